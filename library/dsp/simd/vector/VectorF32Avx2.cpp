@@ -277,51 +277,192 @@ void RampedPan(float* out1, float* out2, const float* in1, const float* in2, int
 
 VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Avx2)
 
-// The clamp with its peak in whole vectors, the last part-vector
-// through masked loads and stores (it touches nothing past the block): each
-// element takes the base clamp's min then max, and the peak is the unsigned
-// maximum of the stored magnitudes' bits, as in
-// loops::ClampWithLargestMagnitudeWide (with its fallback to the lanes when a
-// NaN was stored). The compiler's form of that loop spends about twice the
-// instructions on set-up (overlap tests, a half-width pass, a one-by-one
-// tail); an output that is the input is read before it is written in every
-// turn.
+// The single-pass element-wise kernels in whole vectors of eight, the last
+// part-vector through masked loads and stores (nothing is read or written
+// past the block; the masked-off lanes compute on zeros and are dropped).
+// Each element takes the operations of the base loop in its order, so the
+// bits are the base build's (the fused ones fuse as declared); an output that
+// is an input is read before it is written in every turn. The compiler's form
+// of these loops spends about twice the instructions on set-up a call
+// (overlap tests, a half-width pass, a one-by-one tail), which the short
+// blocks of a chain pay again at every call.
+namespace maps {
+
 alignas(64) constexpr int32_t kFirstLanes[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
 
-float VectorF32_65_Avx2(float* output, const float* input, int32_t count, float lower, float upper) {
-    constexpr uint32_t kInfinity = 0x7f800000u;
-    const __m256 lo = _mm256_set1_ps(lower), hi = _mm256_set1_ps(upper);
+// The mask of the first n lanes, n = 1 ... 7.
+inline __m256i FirstLanes(int32_t n) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kFirstLanes + 8 - n));
+}
+
+// output = f(input).
+template <typename F>
+inline void Map(float* output, const float* input, int32_t count, F f) {
+    const int32_t whole = count & ~7;
+    int32_t i = 0;
+    for (; i < whole; i += 8) _mm256_storeu_ps(output + i, f(_mm256_loadu_ps(input + i)));
+    if (i < count) {
+        const __m256i lanes = FirstLanes(count - i);
+        _mm256_maskstore_ps(output + i, lanes, f(_mm256_maskload_ps(input + i, lanes)));
+    }
+}
+
+// output = f(a, b).
+template <typename F>
+inline void Map(float* output, const float* a, const float* b, int32_t count, F f) {
+    const int32_t whole = count & ~7;
+    int32_t i = 0;
+    for (; i < whole; i += 8) _mm256_storeu_ps(output + i, f(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i)));
+    if (i < count) {
+        const __m256i lanes = FirstLanes(count - i);
+        _mm256_maskstore_ps(output + i, lanes, f(_mm256_maskload_ps(a + i, lanes), _mm256_maskload_ps(b + i, lanes)));
+    }
+}
+
+// The unsigned maximum of the eight lanes.
+inline uint32_t LargestLane(__m256i kept) {
+    __m128i folded = _mm_max_epu32(_mm256_castsi256_si128(kept), _mm256_extracti128_si256(kept, 1));
+    folded = _mm_max_epu32(folded, _mm_shuffle_epi32(folded, 0x4e));
+    folded = _mm_max_epu32(folded, _mm_shuffle_epi32(folded, 0xb1));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(folded));
+}
+
+// The largest of the magnitudes' bits of f(input), storing f(input) with
+// Store: two vectors a turn (the compiler copies the running maximum's
+// register once a turn), then one more vector and a part-vector.
+template <bool Store, typename F>
+inline uint32_t LargestMagnitudeBits(float* output, const float* input, int32_t count, F f) {
     const __m256i magnitude = _mm256_set1_epi32(0x7fffffff);
-    __m256i kept = _mm256_setzero_si256();
-    const auto clamp = [lo, hi](__m256 x) { return _mm256_max_ps(_mm256_min_ps(x, hi), lo); };
     const auto bits = [magnitude](__m256 v) { return _mm256_and_si256(_mm256_castps_si256(v), magnitude); };
-    // Two vectors a turn: the running maximum's register copy, which the
-    // compiler adds to every turn, then comes once per sixteen elements.
+    __m256i kept = _mm256_setzero_si256();
     const int32_t pairs = count & ~15;
     int32_t i = 0;
     for (; i < pairs; i += 16) {
-        const __m256 a = clamp(_mm256_loadu_ps(input + i)), b = clamp(_mm256_loadu_ps(input + i + 8));
-        _mm256_storeu_ps(output + i, a);
-        _mm256_storeu_ps(output + i + 8, b);
+        const __m256 a = f(_mm256_loadu_ps(input + i)), b = f(_mm256_loadu_ps(input + i + 8));
+        if (Store) {
+            _mm256_storeu_ps(output + i, a);
+            _mm256_storeu_ps(output + i + 8, b);
+        }
         kept = _mm256_max_epu32(kept, _mm256_max_epu32(bits(a), bits(b)));
     }
     if (i <= count - 8) {
-        const __m256 a = clamp(_mm256_loadu_ps(input + i));
-        _mm256_storeu_ps(output + i, a);
+        const __m256 a = f(_mm256_loadu_ps(input + i));
+        if (Store) _mm256_storeu_ps(output + i, a);
         kept = _mm256_max_epu32(kept, bits(a));
         i += 8;
     }
     if (i < count) {
-        const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kFirstLanes + 8 - (count - i)));
-        const __m256 v = clamp(_mm256_maskload_ps(input + i, lanes));
-        _mm256_maskstore_ps(output + i, lanes, v);
+        const __m256i lanes = FirstLanes(count - i);
+        const __m256 v = f(_mm256_maskload_ps(input + i, lanes));
+        if (Store) _mm256_maskstore_ps(output + i, lanes, v);
         kept = _mm256_max_epu32(kept, _mm256_and_si256(bits(v), lanes));
     }
-    __m128i folded = _mm_max_epu32(_mm256_castsi256_si128(kept), _mm256_extracti128_si256(kept, 1));
-    folded = _mm_max_epu32(folded, _mm_shuffle_epi32(folded, 0x4e));
-    folded = _mm_max_epu32(folded, _mm_shuffle_epi32(folded, 0xb1));
-    const uint32_t largest = static_cast<uint32_t>(_mm_cvtsi128_si32(folded));
-    if (largest <= kInfinity) return __builtin_bit_cast(float, largest);
+    return LargestLane(kept);
+}
+
+constexpr uint32_t kInfinityBits = 0x7f800000u;
+
+}  // namespace maps
+
+void VectorF32_11_Avx2(float* output, const float* input, int32_t count, float gain) {
+    const __m256 g = _mm256_set1_ps(gain);
+    maps::Map(output, output, input, count, [g](__m256 o, __m256 x) { return _mm256_fmadd_ps(g, x, o); });
+}
+
+void VectorF32_15_Avx2(float* output, const float* input, int32_t count, float factor, float addend) {
+    const __m256 f = _mm256_set1_ps(factor), c = _mm256_set1_ps(addend);
+    maps::Map(output, input, count, [f, c](__m256 x) { return _mm256_fmadd_ps(x, f, c); });
+}
+
+// Without NaN the unsigned maximum of the magnitudes' bits is the largest
+// magnitude (loops::LargestMagnitudeWide); a block holding a NaN goes through
+// the base build's lanes.
+float VectorF32_52_Avx2(const float* input, int32_t count) {
+    const uint32_t largest = maps::LargestMagnitudeBits<false>(nullptr, input, count, [](__m256 x) { return x; });
+    if (largest <= maps::kInfinityBits) return __builtin_bit_cast(float, largest);
+    return loops::LargestMagnitudeInLanes<Tag>(input, count);
+}
+
+void VectorF32_54_Avx2(float* output, const float* input, int32_t count, float gain) {
+    const __m256 g = _mm256_set1_ps(gain);
+    maps::Map(output, input, count, [g](__m256 x) { return _mm256_mul_ps(x, g); });
+}
+
+void VectorF32_55_Avx2(float* output, const float* a, const float* b, int32_t count) {
+    maps::Map(output, a, b, count, [](__m256 x, __m256 y) { return _mm256_mul_ps(x, y); });
+}
+
+void VectorF32_56_Avx2(float* output, const float* input, int32_t count) {
+    maps::Map(output, input, count, [](__m256 x) { return _mm256_sqrt_ps(x); });
+}
+
+void VectorF32_57_Avx2(float* output, const float* input, int32_t count, float addend) {
+    const __m256 c = _mm256_set1_ps(addend);
+    maps::Map(output, input, count, [c](__m256 x) { return _mm256_sqrt_ps(_mm256_add_ps(x, c)); });
+}
+
+// x < level ? level : x is the vector maximum with the level first.
+void VectorF32_58_Avx2(float* output, const float* input, int32_t count, float level) {
+    const __m256 l = _mm256_set1_ps(level);
+    maps::Map(output, input, count, [l](__m256 x) { return _mm256_max_ps(l, x); });
+}
+
+void VectorF32_59_Avx2(float* output, const float* input, int32_t count, float gain, float level) {
+    const __m256 g = _mm256_set1_ps(gain), l = _mm256_set1_ps(level);
+    maps::Map(output, input, count, [g, l](__m256 x) { return _mm256_max_ps(l, _mm256_mul_ps(x, g)); });
+}
+
+void VectorF32_60_Avx2(float* output, const float* a, const float* b, int32_t count, float gain) {
+    const __m256 g = _mm256_set1_ps(gain);
+    maps::Map(output, a, b, count, [g](__m256 x, __m256 y) { return _mm256_mul_ps(_mm256_add_ps(x, y), g); });
+}
+
+void VectorF32_61_Avx2(float* output, const float* input, int32_t count) {
+    maps::Map(output, input, count, [](__m256 x) { return _mm256_mul_ps(x, x); });
+}
+
+void VectorF32_62_Avx2(float* output, const float* input, int32_t count, float addend) {
+    const __m256 c = _mm256_set1_ps(addend);
+    maps::Map(output, input, count, [c](__m256 x) { return _mm256_add_ps(x, c); });
+}
+
+void VectorF32_63_Avx2(float* output, const float* level, const float* curve, int32_t count, float weight, float dry) {
+    const __m256 tiny = _mm256_set1_ps(1e-15f), w = _mm256_set1_ps(weight), d = _mm256_set1_ps(dry);
+    maps::Map(output, level, curve, count, [tiny, w, d](__m256 l, __m256 c) {
+        return _mm256_add_ps(_mm256_mul_ps(_mm256_div_ps(c, _mm256_add_ps(l, tiny)), w), d);
+    });
+}
+
+// The meter is stored before the output, which may be the levels.
+void VectorF32_64_Avx2(float* output, float* meter, const float* level, const float* curve, int32_t count, float weight,
+                       float meterWeight, float dry) {
+    const __m256 tiny = _mm256_set1_ps(1e-15f), w = _mm256_set1_ps(weight), mw = _mm256_set1_ps(meterWeight);
+    const __m256 d = _mm256_set1_ps(dry);
+    const int32_t whole = count & ~7;
+    int32_t i = 0;
+    for (; i < whole; i += 8) {
+        const __m256 gain = _mm256_div_ps(_mm256_loadu_ps(curve + i), _mm256_add_ps(_mm256_loadu_ps(level + i), tiny));
+        _mm256_storeu_ps(meter + i, _mm256_add_ps(_mm256_mul_ps(gain, mw), d));
+        _mm256_storeu_ps(output + i, _mm256_add_ps(_mm256_mul_ps(gain, w), d));
+    }
+    if (i < count) {
+        const __m256i lanes = maps::FirstLanes(count - i);
+        const __m256 gain = _mm256_div_ps(_mm256_maskload_ps(curve + i, lanes),
+                                          _mm256_add_ps(_mm256_maskload_ps(level + i, lanes), tiny));
+        _mm256_maskstore_ps(meter + i, lanes, _mm256_add_ps(_mm256_mul_ps(gain, mw), d));
+        _mm256_maskstore_ps(output + i, lanes, _mm256_add_ps(_mm256_mul_ps(gain, w), d));
+    }
+}
+
+// The clamp with its peak: the base clamp's min then max, stored, and the
+// unsigned maximum of the stored magnitudes' bits, as in
+// loops::ClampWithLargestMagnitudeWide (with its fallback to the lanes over
+// the stored block when a NaN was stored).
+float VectorF32_65_Avx2(float* output, const float* input, int32_t count, float lower, float upper) {
+    const __m256 lo = _mm256_set1_ps(lower), hi = _mm256_set1_ps(upper);
+    const uint32_t largest = maps::LargestMagnitudeBits<true>(
+        output, input, count, [lo, hi](__m256 x) { return _mm256_max_ps(_mm256_min_ps(x, hi), lo); });
+    if (largest <= maps::kInfinityBits) return __builtin_bit_cast(float, largest);
     return loops::LargestMagnitudeInLanes<Tag>(output, count);
 }
 
@@ -419,10 +560,6 @@ double VectorF32_10_Avx2(float* output, const float* input, int32_t count, doubl
         [=](int32_t i, float v) { output[i] = input[i] * v; });
 }
 
-void VectorF32_11_Avx2(float* output, const float* input, int32_t count, float gain) {
-    for (int32_t i = 0; i < count; ++i) output[i] = Fma(gain, input[i], output[i]);
-}
-
 void VectorF32_12_Avx2(float* output, const float* input, int32_t count, double start, double step) {
     RampTurns32(
         count, start, step,
@@ -444,10 +581,6 @@ void VectorF32_14_Avx2(float* output, const float* input, int32_t count, float o
         const float m = v < upper ? v : upper;
         output[i] = m > lower ? m : lower;
     }
-}
-
-void VectorF32_15_Avx2(float* output, const float* input, int32_t count, float factor, float addend) {
-    for (int32_t i = 0; i < count; ++i) output[i] = Fma(input[i], factor, addend);
 }
 
 void VectorF32_16_Avx2(float* first, float* second, const float* input, int32_t count, float gain) {

@@ -340,7 +340,7 @@ inline void GatherAny(float* output, const float* input, int32_t n, int32_t stri
 }  // namespace
 
 VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Avx512)
-VEXHOLT_VECTOR_F32_LOOP_BUILD_CLAMP_PEAK(Avx512)
+VEXHOLT_VECTOR_F32_LOOP_BUILD_MAPS(Avx512)
 
 double VectorF32_66_Avx512(float* output, float* ring, const float* input, int32_t count, double sum, float gain) {
     return movingsum::RunFourLanes<Tag>(output, ring, input, count, sum, gain);

@@ -332,10 +332,10 @@ KVEC_VECTORIZE_END
 // more than two channels run the base build (its own loop of channel sums).
 // The AVX2 build writes the first group itself (VectorF32Avx2.cpp: fused
 // multiply-adds, the scale and offset and the channel power, and the clamp
-// beside them) and takes only the shared part.
-#define VEXHOLT_VECTOR_F32_LOOP_BUILD(Build)                                        \
-    VEXHOLT_VECTOR_F32_LOOP_BUILD_FUSABLE(Build) VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Build) \
-        VEXHOLT_VECTOR_F32_LOOP_BUILD_CLAMP_PEAK(Build)
+// beside them) and the maps, and takes only the shared part.
+#define VEXHOLT_VECTOR_F32_LOOP_BUILD(Build)     \
+    VEXHOLT_VECTOR_F32_LOOP_BUILD_FUSABLE(Build) \
+    VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Build) VEXHOLT_VECTOR_F32_LOOP_BUILD_MAPS(Build)
 #define VEXHOLT_VECTOR_F32_LOOP_BUILD_FUSABLE(Build)                                                             \
     void VectorF32_06_##Build(float* output, const float* input, int32_t count, float lower, float upper) {      \
         loops::Clamp<Tag>(output, input, count, lower, upper);                                                   \
@@ -354,21 +354,25 @@ KVEC_VECTORIZE_END
     void VectorF32_21_##Build(float* output, const float* a, const float* b, int32_t count, float gain) {        \
         loops::MultiplyAddScaled<Tag>(output, a, b, count, gain);                                                \
     }
-#define VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Build)                                                               \
+#define VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Build)                                                       \
+    float VectorF32_53_##Build(const float* input, int32_t count, float start) {                          \
+        return loops::SmallestInLanes<Tag>(input, count, start);                                          \
+    }                                                                                                     \
+    void VectorF32_20_##Build(float* output, const float* a, const float* b, int32_t count, float gain) { \
+        loops::MultiplyScaled<Tag>(output, a, b, count, gain);                                            \
+    }                                                                                                     \
+    void VectorF32_29_##Build(float* output, const float* input, int32_t count) {                         \
+        loops::AddInto<Tag>(output, input, count);                                                        \
+    }
+// The single-pass element-wise kernels and the meter peaks as the compiler
+// vectorises them; the AVX2 build writes these loops itself
+// (VectorF32Avx2.cpp), with a shorter set-up per call.
+#define VEXHOLT_VECTOR_F32_LOOP_BUILD_MAPS(Build)                                                                 \
     float VectorF32_52_##Build(const float* input, int32_t count) {                                               \
         return loops::LargestMagnitudeWide<Tag>(input, count);                                                    \
     }                                                                                                             \
-    float VectorF32_53_##Build(const float* input, int32_t count, float start) {                                  \
-        return loops::SmallestInLanes<Tag>(input, count, start);                                                  \
-    }                                                                                                             \
     void VectorF32_54_##Build(float* output, const float* input, int32_t count, float gain) {                     \
         loops::Scale<Tag>(output, input, count, gain);                                                            \
-    }                                                                                                             \
-    void VectorF32_20_##Build(float* output, const float* a, const float* b, int32_t count, float gain) {         \
-        loops::MultiplyScaled<Tag>(output, a, b, count, gain);                                                    \
-    }                                                                                                             \
-    void VectorF32_29_##Build(float* output, const float* input, int32_t count) {                                 \
-        loops::AddInto<Tag>(output, input, count);                                                                \
     }                                                                                                             \
     void VectorF32_55_##Build(float* output, const float* a, const float* b, int32_t count) {                     \
         loops::Multiply<Tag>(output, a, b, count);                                                                \
@@ -401,10 +405,7 @@ KVEC_VECTORIZE_END
     void VectorF32_64_##Build(float* output, float* meter, const float* level, const float* curve, int32_t count, \
                               float weight, float meterWeight, float dry) {                                       \
         loops::GainsFromCurveAndMeter<Tag>(output, meter, level, curve, count, weight, meterWeight, dry);         \
-    }
-// The clamp with its peak as the compiler vectorises it; the AVX2 build
-// writes its own loop (VectorF32Avx2.cpp), whose set-up is shorter.
-#define VEXHOLT_VECTOR_F32_LOOP_BUILD_CLAMP_PEAK(Build)                                                      \
-    float VectorF32_65_##Build(float* output, const float* input, int32_t count, float lower, float upper) { \
-        return loops::ClampWithLargestMagnitudeWide<Tag>(output, input, count, lower, upper);                \
+    }                                                                                                             \
+    float VectorF32_65_##Build(float* output, const float* input, int32_t count, float lower, float upper) {      \
+        return loops::ClampWithLargestMagnitudeWide<Tag>(output, input, count, lower, upper);                     \
     }
