@@ -11,7 +11,9 @@
 // with its instruction set's flags wherever it lives: "...Avx2.cpp" for AVX2
 // with FMA, "...Avx512.cpp" for the AVX-512 groups of SimdLevel.h.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 #include "dsp/simd/dispatch/SimdLevel.h"
 
@@ -40,12 +42,31 @@ const Build& WidestRunnableBuild(const Build* const (&family)[N]) {
     return *builds[RunnableBuilds(family, builds, N) - 1];
 }
 
+// The build ChosenBuild<family> keeps: none until its first call.
+template <auto& family>
+struct ChosenBuildOf {
+    using Build = std::remove_cvref_t<decltype(*family[0])>;
+    static inline constinit std::atomic<const Build*> chosen{nullptr};
+};
+
+// The first call's choice, out of line so that the callers' usual road is a
+// pointer load with no stack frame. Racing first callers choose the same
+// build.
+template <auto& family>
+[[gnu::noinline, gnu::cold]] const auto& ChooseBuild() {
+    const auto& build = WidestRunnableBuild(family);
+    ChosenBuildOf<family>::chosen.store(&build, std::memory_order_release);
+    return build;
+}
+
 // The widest build of family, chosen on the first call and kept for the
 // process (a family's CurrentBuild).
 template <auto& family>
-const auto& ChosenBuild() {
-    static const auto* const chosen = &WidestRunnableBuild(family);
-    return *chosen;
+inline const auto& ChosenBuild() {
+    const auto* build = ChosenBuildOf<family>::chosen.load(std::memory_order_acquire);
+    if (build != nullptr) [[likely]]
+        return *build;
+    return ChooseBuild<family>();
 }
 
 }  // namespace SimdKernels
