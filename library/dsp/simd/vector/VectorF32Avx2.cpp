@@ -383,6 +383,22 @@ float VectorF32_52_Avx2(const float* input, int32_t count) {
     return loops::LargestMagnitudeInLanes<Tag>(input, count);
 }
 
+// The smallest element in the base build's eight lanes (loops::SmallestInLanes):
+// kept < x ? kept : x is the vector minimum with the kept lanes first, the
+// fold pairs k with k + 4, then k + 2, then 0 with 1 by the same minimum,
+// then start and the leftovers one at a time, in order.
+float VectorF32_53_Avx2(const float* input, int32_t count, float start) {
+    const int32_t whole = count & ~7;
+    __m256 kept = _mm256_set1_ps(start);
+    for (int32_t i = 0; i < whole; i += 8) kept = _mm256_min_ps(kept, _mm256_loadu_ps(input + i));
+    __m128 folded = _mm_min_ps(_mm256_castps256_ps128(kept), _mm256_extractf128_ps(kept, 1));
+    folded = _mm_min_ps(folded, _mm_movehl_ps(folded, folded));
+    folded = _mm_min_ss(folded, _mm_shuffle_ps(folded, folded, 1));
+    __m128 low = _mm_min_ss(_mm_set_ss(start), folded);
+    for (int32_t i = whole < 0 ? 0 : whole; i < count; ++i) low = _mm_min_ss(_mm_load_ss(input + i), low);
+    return _mm_cvtss_f32(low);
+}
+
 void VectorF32_54_Avx2(float* output, const float* input, int32_t count, float gain) {
     const __m256 g = _mm256_set1_ps(gain);
     maps::Map(output, input, count, [g](__m256 x) { return _mm256_mul_ps(x, g); });
@@ -686,9 +702,9 @@ void VectorF32_27_Avx2(float* output, const float* const* channels, int32_t chan
 void VectorF32_28_Avx2(float* output, const float* const* channels, int32_t channelCount, int32_t count, float gain) {
     if (count <= 0) return;
     if (channelCount == 2) {
-        const float* x = channels[0];
-        const float* y = channels[1];
-        for (int32_t i = 0; i < count; ++i) output[i] = Fma(y[i], y[i], x[i] * x[i]) * gain;
+        const __m256 g = _mm256_set1_ps(gain);
+        maps::Map(output, channels[0], channels[1], count,
+                  [g](__m256 x, __m256 y) { return _mm256_mul_ps(_mm256_fmadd_ps(y, y, _mm256_mul_ps(x, x)), g); });
         return;
     }
     VectorF32_28_Sse(output, channels, channelCount, count, gain);

@@ -355,9 +355,6 @@ KVEC_VECTORIZE_END
         loops::MultiplyAddScaled<Tag>(output, a, b, count, gain);                                                \
     }
 #define VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Build)                                                       \
-    float VectorF32_53_##Build(const float* input, int32_t count, float start) {                          \
-        return loops::SmallestInLanes<Tag>(input, count, start);                                          \
-    }                                                                                                     \
     void VectorF32_20_##Build(float* output, const float* a, const float* b, int32_t count, float gain) { \
         loops::MultiplyScaled<Tag>(output, a, b, count, gain);                                            \
     }                                                                                                     \
@@ -370,6 +367,9 @@ KVEC_VECTORIZE_END
 #define VEXHOLT_VECTOR_F32_LOOP_BUILD_MAPS(Build)                                                                 \
     float VectorF32_52_##Build(const float* input, int32_t count) {                                               \
         return loops::LargestMagnitudeWide<Tag>(input, count);                                                    \
+    }                                                                                                             \
+    float VectorF32_53_##Build(const float* input, int32_t count, float start) {                                  \
+        return loops::SmallestInLanes<Tag>(input, count, start);                                                  \
     }                                                                                                             \
     void VectorF32_54_##Build(float* output, const float* input, int32_t count, float gain) {                     \
         loops::Scale<Tag>(output, input, count, gain);                                                            \
