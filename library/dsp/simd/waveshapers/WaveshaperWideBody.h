@@ -228,10 +228,14 @@ typename L::V ShapeVector(const ShapeVectors<L>& s, typename L::V x) {
 
 // Steps of the widest lane type while they fit, then one step of each
 // narrower type that fits; returns where it stopped (count minus 0 to 3).
+// A lane type's constants are set up only when one of its steps fits.
 template <int C, int V, bool Even, class L, class... Narrower>
 int32_t ShapeSteps(const KShapeParameters& p, const float* in, float* out, int32_t i, int32_t count) {
-    const ShapeVectors<L> s(p);
-    for (; i + L::kWidth <= count; i += L::kWidth) L::Store(out + i, ShapeVector<L, C, V, Even>(s, L::Load(in + i)));
+    if (i + L::kWidth <= count) {
+        const ShapeVectors<L> s(p);
+        for (; i + L::kWidth <= count; i += L::kWidth)
+            L::Store(out + i, ShapeVector<L, C, V, Even>(s, L::Load(in + i)));
+    }
     if constexpr (sizeof...(Narrower) == 0)
         return i;
     else
