@@ -323,6 +323,64 @@ TEST(VectorF32LoopBuilds, MeterExtremesOfTheBaseBuild) {
     EXPECT_TRUE(std::isnan(VectorF32_52_Sse(x.data(), 20)));
 }
 
+// The AVX2 build's fused kernels, which WideBuildsGiveTheBaseBits leaves to
+// a tolerance, against their element formula with one rounding: every
+// element of whole vectors and of the masked part-vector, in place and apart,
+// and nothing written past the block. NaN elements compare as NaN (which of
+// two NaN operands passes is the instruction's choice).
+TEST(VectorF32LoopBuilds, FusedKernelsOfTheAvx2BuildRoundOnce) {
+    if (GetCPUFeatureLevel() < kSimdLevelAvx2) GTEST_SKIP() << "no AVX2 build runs here";
+    struct Fused {
+        const char* name;
+        std::function<void(float* o, const float* a, const float* b, int n)> run;
+        std::function<float(float o, float a, float b)> element;
+    };
+    const Fused cases[] = {
+        {"multiply-add", [](float* o, const float* a, const float*, int n) { VectorF32_11_Avx2(o, a, n, -0.3f); },
+         [](float o, float a, float) { return std::fma(-0.3f, a, o); }},
+        {"scale then offset",
+         [](float* o, const float* a, const float*, int n) { VectorF32_15_Avx2(o, a, n, 1.7f, -0.25f); },
+         [](float, float a, float) { return std::fma(a, 1.7f, -0.25f); }},
+        {"power of two channels",
+         [](float* o, const float* a, const float* b, int n) {
+             const float* channels[] = {a, b};
+             VectorF32_28_Avx2(o, channels, 2, n, 0.7f);
+         },
+         [](float, float a, float b) { return std::fma(b, b, a * a) * 0.7f; }},
+    };
+    for (const Fused& fused : cases) {
+        for (int count : {0, 1, 7, 8, 9, 15, 16, 17, 33, 100}) {
+            for (int offset : {0, 1, 3}) {
+                if (offset > count) continue;
+                for (bool inPlace : {false, true}) {
+                    const std::vector<float> a = Input(0, count), b = Input(1, count);
+                    std::vector<float> out(static_cast<size_t>(count + 2 * kLoopPad), kLoopGuard);
+                    for (int i = 0; i < count; ++i)
+                        out[static_cast<size_t>(kLoopPad + i)] = a[static_cast<size_t>(kLoopPad + i)] * 0.5f;
+                    float* o = out.data() + kLoopPad + offset;
+                    const float* pa = a.data() + kLoopPad + offset;
+                    const float* pb = b.data() + kLoopPad + offset;
+                    const int n = count - offset;
+                    if (inPlace) {
+                        std::copy(pa, pa + n, o);
+                        pa = o;
+                    }
+                    std::vector<float> expected = out;
+                    for (int i = 0; i < n; ++i)
+                        expected[static_cast<size_t>(kLoopPad + offset + i)] = fused.element(o[i], pa[i], pb[i]);
+                    fused.run(o, pa, pb, n);
+                    for (size_t i = 0; i < out.size(); ++i) {
+                        const bool same = LoopBits(out[i]) == LoopBits(expected[i]) ||
+                                          (std::isnan(out[i]) && std::isnan(expected[i]));
+                        EXPECT_TRUE(same) << fused.name << " count " << count << " offset " << offset
+                                          << (inPlace ? " in place" : "") << " at " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The clamp with its peak, every build this machine runs (the base build
 // too): it stores what the base clamp stores and returns the bits the base
 // peak finds in the stored block, for limits that keep NaN out (NaN inputs
