@@ -36,7 +36,7 @@ public:
                               bool fromChild);
     // Interns a name (8-bit, base letters for characters from 256 up).
     const char* Intern(const KString& name);
-    // Drops every row (their handlers disconnect), the names and the caches.
+    // Drops every row (each leaves its parameter), the names and the caches.
     void Clear();
 
     int32_t Count() const { return static_cast<int32_t>(rows_.size()); }
