@@ -47,7 +47,7 @@ public:
 };
 
 constexpr uint8_t kHearsAll = KParameterRow::kHearsEdit | KParameterRow::kHearsTouch |
-                         KParameterRow::kHearsAutomationSync | KParameterRow::kHearsHostChange;
+                              KParameterRow::kHearsAutomationSync | KParameterRow::kHearsHostChange;
 
 class ParameterRows : public ::testing::Test {
 protected:
@@ -70,8 +70,8 @@ TEST_F(ParameterRows, EachEventCallsTheRowsThatHearItInOrderThenItsHandlers) {
     EXPECT_TRUE(p.OnAutomationSync.ExecuteImmediately(&payload));
     const KParameterTouch touch{nullptr, &p, nullptr, 3, 0};
     EXPECT_TRUE(p.OnTouch.ExecuteImmediately(&touch));
-    EXPECT_EQ(gRowCalls, (std::vector<std::string>{"a:host", "c:host", "a:sync", "c:sync", "a:touch3", "b:touch3",
-                                                "c:touch3"}));
+    EXPECT_EQ(gRowCalls,
+              (std::vector<std::string>{"a:host", "c:host", "a:sync", "c:sync", "a:touch3", "b:touch3", "c:touch3"}));
     EXPECT_EQ(p.OnEdit.HandlerCount(), 4);
     EXPECT_EQ(p.OnHostChange.HandlerCount(), 2);
     // A row connected again leaves its old place and hears what it is told now.
