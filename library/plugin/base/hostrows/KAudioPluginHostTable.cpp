@@ -26,7 +26,7 @@ bool IsOwnedBy(const KParameter& parameter, const KAudioPluginBase& plugin) {
 
 KHostParameter* KAudioPluginBase::AddHostParameter(KParameter& parameter, const KString& prefix) {
     if (parameter.GetOwner() == nullptr) parameter.SetOwner(this);
-    return &hostTable_.Add(parameter, *this, JoinWithDash(prefix, parameter.GetName(true)), false);
+    return &hostTable_.AddJoined(parameter, *this, prefix, parameter.GetName(true), false);
 }
 
 KHostParameter* KAudioPluginBase::RegisterHostParameter(KParameter& parameter, const KString& prefix, uint32_t stamp,
