@@ -74,7 +74,7 @@ public:
     // removing the child again when it stays empty.
     void StoreAttachment(KXmlNode& node, const KStoreContext& context, const KString& name);
 
-    const KString4& GetNameText() const { return name_; }
+    const KString24& GetNameText() const { return name_; }
     void SetName(const KStringBase& name) { name_ = name; }
     const KString4& GetShortName() const { return shortName_; }
     void SetShortName(const KStringBase& name) { shortName_ = name; }
@@ -110,7 +110,9 @@ protected:
 private:
     uint8_t flagsE_ = 0x5E;
     uint8_t flagsF_ = 0;
-    KString4 name_;
+    // Up to 23 characters (every name the product defines) in place, with
+    // no heap block each; a longer one goes to a block.
+    KString24 name_;
     KString4 shortName_;
     std::unique_ptr<std::array<Slot, kSlotCount>> slots_;
     EditorHints hints_;

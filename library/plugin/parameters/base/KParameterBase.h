@@ -127,7 +127,7 @@ public:
     void SetNextLinked(KParameterBase* next) { nextLinked_ = next; }
     int32_t GetHostIndex() const { return hostIndex_; }
     void SetHostIndex(int32_t index) { hostIndex_ = index; }
-    const KString4& GetIdentifier() const { return identifier_; }
+    const KString24& GetIdentifier() const { return identifier_; }
     void SetIdentifier(const KStringBase& identifier) { identifier_ = identifier; }
     void SetHelp(const KStringBase& help) { help_ = help; }
 
@@ -162,7 +162,9 @@ private:
     KParameterOwner* owner_ = nullptr;
     KParameterBase* nextLinked_ = nullptr;
     int32_t hostIndex_ = 0;
-    KString4 identifier_;
+    // Up to 23 characters (every identifier the product defines) in place,
+    // with no heap block each.
+    KString24 identifier_;
     KString4 help_;
     // Declared after the events: the rows leave before the events go.
     KParameterRows rows_;
