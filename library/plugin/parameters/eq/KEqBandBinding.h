@@ -18,8 +18,12 @@ enum class HostChange : int32_t {
     Immediate = 2,
 };
 
+// shortName is a constant text (a literal), which the short name borrows:
+// thousands of band members would otherwise take a heap copy each.
 inline void Finish(KParameter& p, const char* shortName, uint32_t version, bool isPublic, HostChange change) {
-    p.SetShortName(KString::FromLatin1(shortName));
+    KString borrowed;
+    borrowed.SetLiteral(shortName);
+    p.SetShortName(borrowed);
     p.SetStamp(version);
     const uint8_t mode = static_cast<uint8_t>(change);
     const uint8_t cleared = static_cast<uint8_t>(
