@@ -18,7 +18,7 @@ struct KParameterRows::Frame {
 
 namespace {
 
-void Call(KParameterRow& row, uint8_t event, const void* payload) {
+void CallRow(KParameterRow& row, uint8_t event, const void* payload) {
     switch (event) {
     case KParameterRow::kHearsEdit: row.HearEdit(*static_cast<const KParameterEvent*>(payload)); break;
     case KParameterRow::kHearsTouch: row.HearTouch(*static_cast<const KParameterTouch*>(payload)); break;
@@ -120,7 +120,7 @@ bool KParameterRows::Dispatch(uint8_t event, const void* payload, bool& alive) {
         }
         if (row == nullptr) continue;
         try {
-            Call(*row, event, payload);
+            CallRow(*row, event, payload);
             anyReturned = true;
         } catch (const KException&) {
             // dropped: the next row runs
