@@ -13,8 +13,8 @@ namespace {
 
 bool SameTextNoCase(const KString& a, const KString& b) { return CompareTextNoCase(a, b) == 0; }
 
-void StoreFlag(KXmlNode& node, const KStoreContext& context, const char* key, bool& value, bool defaultValue) {
-    const KXmlName name(KString::FromLatin1(key));
+void StoreFlag(KXmlNode& node, const KStoreContext& context, KXmlKey key, bool& value, bool defaultValue) {
+    const KXmlName name(key);
     if (context.IsStoring()) {
         if (value != defaultValue) {
             KVariant v;
