@@ -92,8 +92,8 @@ void KAudioPluginBase::UpdateParameterList(bool resolveLinks) {
     }
     ClearAutomationEvents();
     int32_t publicCount = 0;
-    // Every row connects three or four handlers: one hold of the event lock
-    // for the whole table instead of one per handler.
+    // Every row links itself into its parameter's row list, which takes the
+    // event lock: one hold of it for the whole table instead of one per row.
     {
         KEventLockHold events;
         const bool withHostLink = GetHostLink() != nullptr;
