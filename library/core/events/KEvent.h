@@ -5,7 +5,7 @@
 // Post stores a copy of the payload and enters the event in a queue so that
 // the handlers run later on the thread that drains it. Handlers run in the
 // order in which they were added, never under the event lock.
-#include "core/containers/KAlignedArray.h"
+#include "core/containers/KSmallArray.h"
 #include "core/events/KEventBase.h"
 #include "core/events/KEventLock.h"
 #include "core/events/KEventQueue.h"
@@ -87,5 +87,7 @@ private:
         return kevent::MakeHandlerRecord<P>(receiver, method);
     }
 
-    KAlignedArray<P, 1> pending_;
+    // Payloads are plain records: their own alignment is enough, and an
+    // event made on demand (KLazyEvent) then needs no aligned allocation.
+    KSmallArray<P, 1> pending_;
 };

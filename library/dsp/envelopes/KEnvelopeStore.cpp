@@ -12,38 +12,38 @@
 
 namespace {
 
-void SetInt8(KXmlNode& node, const KXmlName& name, int32_t value) {
+void SetInt8(KXmlNode& node, KXmlKey key, int32_t value) {
     KVariant v;
     v.SetInt8(static_cast<int8_t>(static_cast<uint8_t>(value & 0xFF)));
-    node.SetAttribute(name, v);
+    node.SetAttribute(KXmlName(key), v);
 }
 
-void SetInt32(KXmlNode& node, const KXmlName& name, int32_t value) {
+void SetInt32(KXmlNode& node, KXmlKey key, int32_t value) {
     KVariant v;
     v.SetInteger(value);
-    node.SetAttribute(name, v);
+    node.SetAttribute(KXmlName(key), v);
 }
 
-void SetDouble(KXmlNode& node, const KXmlName& name, double value) {
+void SetDouble(KXmlNode& node, KXmlKey key, double value) {
     KVariant v;
     v.SetDouble(value);
-    node.SetAttribute(name, v);
+    node.SetAttribute(KXmlName(key), v);
 }
 
-void SetText(KXmlNode& node, const KXmlName& name, const char* text) {
+void SetText(KXmlNode& node, KXmlKey key, const char* text) {
     KString s;
     s.SetLiteral(text);
     KVariant v;
     v.SetText(s);
-    node.SetAttribute(name, v);
+    node.SetAttribute(KXmlName(key), v);
 }
 
-double ReadDouble(KXmlNode& node, const KXmlName& name, double missing) {
-    return node.HasAttribute(name) ? node.GetAttribute().GetDouble() : missing;
+double ReadDouble(KXmlNode& node, KXmlKey key, double missing) {
+    return node.HasAttribute(KXmlName(key)) ? node.GetAttribute().GetDouble() : missing;
 }
 
-int32_t ReadInteger(KXmlNode& node, const KXmlName& name, int32_t missing) {
-    return node.HasAttribute(name) ? node.GetAttribute().GetInteger() : missing;
+int32_t ReadInteger(KXmlNode& node, KXmlKey key, int32_t missing) {
+    return node.HasAttribute(KXmlName(key)) ? node.GetAttribute().GetInteger() : missing;
 }
 
 double ClampUnit(double v) {
@@ -103,21 +103,21 @@ void KEnvelopePoint::Store(KXmlNode& node, const KStoreContext& context) {
     y = ReadDouble(node, "y", 0.0);
     curvature = ClampUnit(ReadDouble(node, "c", 0.0));
     horizontalCurvature = ClampUnit(ReadDouble(node, "cx", 0.0));
-    if (node.HasAttribute("Type")) {
+    if (node.HasAttribute(KXmlKey("Type"))) {
         const KString name = node.GetAttribute().GetString();
         const int32_t found = name.IsEmpty() ? -1 : FindEnvelopePointType(name);
         type = found < 0 ? kPointTypeMode2 : found;
     } else {
         type = ImpliedType(curvature);
     }
-    if (node.HasAttribute("FlagsB"))
+    if (node.HasAttribute(KXmlKey("FlagsB")))
         flags = static_cast<uint32_t>(node.GetAttribute().GetInteger()) & 0xFFu;
-    else if (node.HasAttribute("Flags"))
+    else if (node.HasAttribute(KXmlKey("Flags")))
         flags = ((static_cast<uint32_t>(node.GetAttribute().GetInteger()) & 0xFFu) | kEnvelopePointIntegralCount);
     else
         flags = (static_cast<uint32_t>(ReadInteger(node, "fixed", 0)) & 0xFFu) | 0x0Cu;
     smoothingType = 0;
-    if (node.HasAttribute("SmoothingType")) {
+    if (node.HasAttribute(KXmlKey("SmoothingType"))) {
         const KString name = node.GetAttribute().GetString();
         const int32_t found = name.IsEmpty() ? -1 : FindEnvelopeSmoothingType(name);
         smoothingType = found > 0 ? found : 0;
@@ -252,7 +252,7 @@ void KEnvelope::Store(KXmlNode& node, const KStoreContext& context, bool validat
 void KEnvelope::ReadStored(KXmlNode& node, const KStoreContext& context, bool validateAfterLoad) {
     assignable = static_cast<uint8_t>(ReadInteger(node, "Assignable", 1));
 
-    if (node.HasAttribute("ENVPRESET")) {
+    if (node.HasAttribute(KXmlKey("ENVPRESET"))) {
         const int32_t v = node.GetAttribute().GetInteger();
         const double middle = (minY + maxY) / 2.0;
         const int32_t s = v & 3, e = v & 12;

@@ -8,6 +8,24 @@
 #include <cstddef>
 #include <cstdint>
 
+// A constant key literal with its hash worked out by the compiler: store
+// helpers that are handed key literals take this, so that reading or writing
+// a document hashes none of its constant names at run time.
+struct KXmlKey {
+    template <std::size_t M>
+    consteval KXmlKey(const char (&literal)[M]) : text(literal), hash(NameHashOf(literal, Length(literal, M))) {}
+
+    const char* text;
+    std::uint32_t hash;
+
+private:
+    static consteval std::int32_t Length(const char* literal, std::size_t capacity) {
+        std::size_t n = 0;
+        while (n < capacity && literal[n] != 0) ++n;
+        return static_cast<std::int32_t>(n);
+    }
+};
+
 class KXmlName {
 public:
     KXmlName() : hash_(0) {}
@@ -19,6 +37,8 @@ public:
     // A literal with its hash computed in advance (must equal ComputeNameHash).
     template <std::size_t M>
     KXmlName(const char (&literal)[M], std::uint32_t hash) : hash_(hash), name_(literal) {}
+    // A key literal: borrowed, hash from the compiler.
+    KXmlName(const KXmlKey& key) : hash_(key.hash) { name_.SetLiteral(key.text); }
     // Any text: copied by the copy rules, hash computed.
     explicit KXmlName(const KStringBase& text) : name_(text) { hash_ = ComputeNameHash(name_); }
     KXmlName(const KXmlName& other) = default;

@@ -13,8 +13,8 @@ namespace {
 
 bool SameTextNoCase(const KString& a, const KString& b) { return CompareTextNoCase(a, b) == 0; }
 
-void StoreFlag(KXmlNode& node, const KStoreContext& context, const char* key, bool& value, bool defaultValue) {
-    const KXmlName name(KString::FromLatin1(key));
+void StoreFlag(KXmlNode& node, const KStoreContext& context, KXmlKey key, bool& value, bool defaultValue) {
+    const KXmlName name(key);
     if (context.IsStoring()) {
         if (value != defaultValue) {
             KVariant v;
@@ -95,7 +95,7 @@ void ParameterLink::Store(KXmlNode& node, const KStoreContext& context) {
     const bool storing = context.IsStoring();
     StoreFlag(node, context, "ParameterEnabled", enabled_, true);
 
-    const KXmlName nameKey("ParameterName");
+    const KXmlName nameKey = KXmlKey("ParameterName");
     if (storing) {
         KVariant v;
         v.SetText(parameterName_);
@@ -110,7 +110,7 @@ void ParameterLink::Store(KXmlNode& node, const KStoreContext& context) {
         Resolve();
     }
 
-    const KXmlName displayKey("Name");
+    const KXmlName displayKey = KXmlKey("Name");
     if (storing) {
         if (!name_.IsEmpty()) {
             KVariant v;
@@ -125,7 +125,7 @@ void ParameterLink::Store(KXmlNode& node, const KStoreContext& context) {
     maxValue_.StoreAs(node, context, maxValue_.GetIdentifier(), 1.0);
     range_.StoreAs(node, context, range_.GetIdentifier(), 1.0);
 
-    const KXmlName rangeKey("FullRange");
+    const KXmlName rangeKey = KXmlKey("FullRange");
     if (storing) {
         KVariant v;
         v.SetInteger(rangeMode_);

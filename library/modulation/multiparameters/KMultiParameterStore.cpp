@@ -21,10 +21,8 @@ namespace {
 
 constexpr double kStoreTolerance = 1e-10;
 
-KXmlName Key(const char* key) { return KXmlName(KString::FromLatin1(key)); }
-
-void StoreBool(KXmlNode& node, const KStoreContext& context, const char* key, bool& value, bool absent) {
-    const KXmlName name = Key(key);
+void StoreBool(KXmlNode& node, const KStoreContext& context, KXmlKey key, bool& value, bool absent) {
+    const KXmlName name(key);
     if (context.IsStoring()) {
         if (value != absent) {
             KVariant v;
@@ -38,8 +36,8 @@ void StoreBool(KXmlNode& node, const KStoreContext& context, const char* key, bo
 
 // Written when it differs from absent by the tolerance or more; a stored
 // number that is not finite reads as absent.
-void StoreDouble(KXmlNode& node, const KStoreContext& context, const char* key, double& value, double absent) {
-    const KXmlName name = Key(key);
+void StoreDouble(KXmlNode& node, const KStoreContext& context, KXmlKey key, double& value, double absent) {
+    const KXmlName name(key);
     if (context.IsStoring()) {
         if (!(std::fabs(value - absent) < kStoreTolerance)) {
             KVariant v;
@@ -52,8 +50,8 @@ void StoreDouble(KXmlNode& node, const KStoreContext& context, const char* key, 
     }
 }
 
-void StoreInt(KXmlNode& node, const KStoreContext& context, const char* key, int32_t& value, int32_t absent) {
-    const KXmlName name = Key(key);
+void StoreInt(KXmlNode& node, const KStoreContext& context, KXmlKey key, int32_t& value, int32_t absent) {
+    const KXmlName name(key);
     if (context.IsStoring()) {
         if (value != absent) {
             KVariant v;
@@ -86,17 +84,17 @@ KString Trimmed(const KString& text) {
     return start == 0 && end == text.Length() ? text : text.Mid(start, end - start);
 }
 
-void StoreTrimmedText(KXmlNode& node, const KStoreContext& context, const char* key, KString& value) {
-    StoreText(node, context, Key(key), value);
+void StoreTrimmedText(KXmlNode& node, const KStoreContext& context, KXmlKey key, KString& value) {
+    StoreText(node, context, KXmlName(key), value);
     value = Trimmed(value);
 }
 
 // A keyword value: the word of value (written when always or not 0); read
 // back as its entry, 0 for an absent, empty or unknown word.
 template <int32_t N>
-void StoreKeyword(KXmlNode& node, const KStoreContext& context, const char* key, int32_t& value,
+void StoreKeyword(KXmlNode& node, const KStoreContext& context, KXmlKey key, int32_t& value,
                   const KKeywordTable<N>& table, bool always) {
-    const KXmlName name = Key(key);
+    const KXmlName name(key);
     if (context.IsStoring()) {
         if (value < 0 || value >= N) value = 0;
         if (always || value != 0) {
@@ -113,8 +111,8 @@ void StoreKeyword(KXmlNode& node, const KStoreContext& context, const char* key,
     value = std::max(0, table.IndexOf(word));
 }
 
-void StoreColor(KXmlNode& node, const KStoreContext& context, const char* key, uint32_t& color) {
-    const KXmlName name = Key(key);
+void StoreColor(KXmlNode& node, const KStoreContext& context, KXmlKey key, uint32_t& color) {
+    const KXmlName name(key);
     if (context.IsStoring()) {
         if ((color >> 24) == 0) color = KMultiParameterSettings::kNoColor;
         if (color != KMultiParameterSettings::kNoColor) {
@@ -180,8 +178,8 @@ void KMultiParameter::StoreSettings(KXmlNode& node, const KStoreContext& context
     StoreBool(node, context, "MaxIsOff", s.maxIsOff, false);
     StoreBool(node, context, "OriginIsOff", s.originIsOff, false);
     if (valueMode_ == 9) {
-        StoreText(node, context, Key("VMExpression"), s.vmExpression);
-        StoreText(node, context, Key("VMExpressionToValue"), s.vmExpressionToValue);
+        StoreText(node, context, KXmlName("VMExpression"), s.vmExpression);
+        StoreText(node, context, KXmlName("VMExpressionToValue"), s.vmExpressionToValue);
     } else {
         s.vmExpression = KString();
         s.vmExpressionToValue = KString();
@@ -207,7 +205,7 @@ void KMultiParameter::StoreSettings(KXmlNode& node, const KStoreContext& context
     if (storing) {
         KVariant v;
         v.SetBool(s.sameRow);
-        node.SetAttribute(Key("GUISameRow"), v);
+        node.SetAttribute(KXmlName("GUISameRow"), v);
     } else {
         StoreBool(node, context, "GUISameRow", s.sameRow, owner_ != nullptr && owner_->GetSameRowDefault());
     }
@@ -251,13 +249,13 @@ void KMultiParameter::StoreSettings(KXmlNode& node, const KStoreContext& context
 }
 
 void KMultiParameter::StoreEditorMode(KXmlNode& node, const KStoreContext& context) {
-    const KXmlName current = Key("GUIEditorMode2");
+    const KXmlName current = KXmlKey("GUIEditorMode2");
     if (context.IsStoring() || node.HasAttribute(current)) {
         StoreKeyword(node, context, "GUIEditorMode2", guiEditorMode_, EditorModeKeywords(), true);
         return;
     }
     // Older forms of the editor mode.
-    const KXmlName legacy = Key("GUIEditorMode");
+    const KXmlName legacy = KXmlKey("GUIEditorMode");
     if (node.HasAttribute(legacy)) {
         const KString text = node.GetAttribute().GetString();
         if (text.IsEmpty()) {
@@ -341,7 +339,7 @@ void KMultiParameter::StoreLink(MultiParameterLink& link, KXmlNode& node, const 
     if (context.IsStoring()) {
         KVariant v;
         v.SetInt8(1);
-        node.SetAttribute(Key("ExtRes"), v);
+        node.SetAttribute(KXmlName("ExtRes"), v);
         double values[MultiParameterLink::kBankCount];
         for (int32_t i = 0; i < count; ++i) values[i] = link.GetBankValue(i);
         node.SetValueData(values, static_cast<int64_t>(count) * 8, false);

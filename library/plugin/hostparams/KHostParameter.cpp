@@ -7,29 +7,29 @@ KHostParameter::KHostParameter(KParameter& parameter, KHostRowOwner& owner, cons
     : parameter_(&parameter), owner_(&owner), hostName_(hostName), fromChild_(fromChild) {}
 
 void KHostParameter::Connect(bool withHostLink) {
-    parameter_->OnEdit.AddHandler(this, &KHostParameter::OnEdit);
-    parameter_->OnTouch.AddHandler(this, &KHostParameter::OnTouch);
-    if (withHostLink) parameter_->OnAutomationSync.AddHandler(this, &KHostParameter::OnAutomationSync);
-    if (!fromChild_) parameter_->OnHostChange.AddHandler(this, &KHostParameter::OnHostChange);
+    uint8_t hears = kHearsEdit | kHearsTouch;
+    if (withHostLink) hears |= kHearsAutomationSync;
+    if (!fromChild_) hears |= kHearsHostChange;
+    parameter_->HostRows().Connect(*this, hears);
 }
 
 void KHostParameter::TouchAutomation(KParameterTouch& touch) {
     KGuardedVoid("KAudioPluginBase::Parameter::TouchAutomation", [&] { owner_->RowTouched(row_, touch); });
 }
 
-void KHostParameter::OnEdit(const KParameterEvent&) { owner_->RowEdited(row_, parameter_->GetNormalizedValue()); }
+void KHostParameter::HearEdit(const KParameterEvent&) { owner_->RowEdited(row_, parameter_->GetNormalizedValue()); }
 
-void KHostParameter::OnTouch(const KParameterTouch& touch) {
+void KHostParameter::HearTouch(const KParameterTouch& touch) {
     // The handler sees a copy; a context-menu request that was handled is
     // marked in it for later handlers of the same gesture.
     KParameterTouch copy = touch;
     TouchAutomation(copy);
 }
 
-void KHostParameter::OnAutomationSync(const KParameterEvent&) {
+void KHostParameter::HearAutomationSync(const KParameterEvent&) {
     owner_->RowSynced(row_, parameter_->GetNormalizedValue());
 }
 
-void KHostParameter::OnHostChange(const KParameterEvent&) {
+void KHostParameter::HearHostChange(const KParameterEvent&) {
     owner_->RowChangedByHost(row_, parameter_->GetNormalizedValue());
 }

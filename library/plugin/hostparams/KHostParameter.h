@@ -2,15 +2,15 @@
 // One row of a plug-in's host parameter table (KAudioPluginBase::Parameter):
 // the parameter it stands for, the owner whose table holds it, its
 // interned host name, the last normalised value the host is known to have,
-// its index and whether it was taken over from a child plug-in. The row
-// owns the handlers it connects to its parameter's events, so destroying it
-// disconnects them.
+// its index and whether it was taken over from a child plug-in. The row is
+// one of its parameter's host rows (KParameterRows.h), hearing four of its
+// events; destroying the row disconnects it.
 //
 // LastValue is read and written by whichever thread reports a change (the
 // GUI thread for controls, the audio thread for MIDI controllers): it is an
 // atomic word.
-#include "core/events/KEventReceiver.h"
 #include "plugin/parameters/base/KParameterEvents.h"
+#include "plugin/parameters/base/KParameterRows.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,7 +31,7 @@ protected:
     ~KHostRowOwner() = default;
 };
 
-class KHostParameter : public KEventReceiver {
+class KHostParameter final : public KParameterRow {
 public:
     KHostParameter(KParameter& parameter, KHostRowOwner& owner, const char* hostName, bool fromChild);
 
@@ -44,20 +44,21 @@ public:
     void SetRow(int32_t row) { row_ = row; }
     bool IsFromChild() const { return fromChild_; }
 
-    // Connects the four handlers: OnEdit and OnTouch always, OnAutomationSync
-    // with a host link, OnHostChange unless the row came from a child.
+    // Connects the row to its parameter, hearing OnEdit and OnTouch always,
+    // OnAutomationSync with a host link, OnHostChange unless the row came
+    // from a child.
     void Connect(bool withHostLink);
 
     // The gesture of a control bound to the parameter (see
     // KAudioPluginBase::TouchAutomation).
     void TouchAutomation(KParameterTouch& touch);
 
-private:
-    void OnEdit(const KParameterEvent&);
-    void OnTouch(const KParameterTouch& touch);
-    void OnAutomationSync(const KParameterEvent&);
-    void OnHostChange(const KParameterEvent&);
+    void HearEdit(const KParameterEvent&) override;
+    void HearTouch(const KParameterTouch& touch) override;
+    void HearAutomationSync(const KParameterEvent&) override;
+    void HearHostChange(const KParameterEvent&) override;
 
+private:
     KParameter* parameter_;
     KHostRowOwner* owner_;
     const char* hostName_;

@@ -57,7 +57,7 @@ KHostParameterTable::KHostParameterTable() : names_(std::make_unique<KStringSet>
 KHostParameterTable::~KHostParameterTable() { DestroyRows(); }
 
 void KHostParameterTable::DestroyRows() {
-    // In table order: a row disconnects its handlers as it goes.
+    // In table order: a row leaves its parameter's list as it goes.
     for (KHostParameter* row : rows_) std::destroy_at(row);
     rows_.clear();
     rowBlocks_.clear();
@@ -72,6 +72,11 @@ KHostParameter& KHostParameterTable::Add(KParameter& parameter, KHostRowOwner& o
 
 KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
                                                const char* name, bool fromChild) {
+    return AddInterned(parameter, owner, names_->StoreJoined(prefix, name), fromChild);
+}
+
+KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
+                                               const KString& name, bool fromChild) {
     return AddInterned(parameter, owner, names_->StoreJoined(prefix, name), fromChild);
 }
 
@@ -92,8 +97,8 @@ KHostParameter& KHostParameterTable::AddInterned(KParameter& parameter, KHostRow
 
 void KHostParameterTable::Clear() {
     {
-        // Each row leaves three or four events; one hold of the event lock
-        // for all of them instead of one per event.
+        // Each row leaves its parameter's list under the event lock; one
+        // hold of it for all of them instead of one per row.
         KEventLockHold events;
         DestroyRows();
     }

@@ -34,9 +34,13 @@ public:
     // another table's row, interned without widening it.
     KHostParameter& AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix, const char* name,
                               bool fromChild);
+    // Appends a row named JoinWithDash(prefix, name), interned without
+    // building the joined text.
+    KHostParameter& AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix, const KString& name,
+                              bool fromChild);
     // Interns a name (8-bit, base letters for characters from 256 up).
     const char* Intern(const KString& name);
-    // Drops every row (their handlers disconnect), the names and the caches.
+    // Drops every row (each leaves its parameter), the names and the caches.
     void Clear();
 
     int32_t Count() const { return static_cast<int32_t>(rows_.size()); }

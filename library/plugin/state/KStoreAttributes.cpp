@@ -26,8 +26,8 @@ double NumberOfText(const KString& text) { return text.ToDouble(); }
 
 }  // namespace
 
-void StoreBoolAttribute(KXmlNode& node, const KStoreContext& context, const char* key, bool& value, bool defaultValue) {
-    const KXmlName name{KString::FromLatin1(key)};
+void StoreBoolAttribute(KXmlNode& node, const KStoreContext& context, KXmlKey key, bool& value, bool defaultValue) {
+    const KXmlName name(key);
     if (context.IsStoring()) {
         if (value == defaultValue) return;
         KVariant v;
@@ -38,9 +38,9 @@ void StoreBoolAttribute(KXmlNode& node, const KStoreContext& context, const char
     value = node.HasAttribute(name) ? node.GetAttribute().GetBool() != 0 : defaultValue;
 }
 
-void StoreIntAttribute(KXmlNode& node, const KStoreContext& context, const char* key, int32_t& value,
+void StoreIntAttribute(KXmlNode& node, const KStoreContext& context, KXmlKey key, int32_t& value,
                        int32_t defaultValue) {
-    const KXmlName name{KString::FromLatin1(key)};
+    const KXmlName name(key);
     if (context.IsStoring()) {
         if (value == defaultValue) return;
         KVariant v;
@@ -51,8 +51,8 @@ void StoreIntAttribute(KXmlNode& node, const KStoreContext& context, const char*
     value = node.HasAttribute(name) ? node.GetAttribute().GetInteger() : defaultValue;
 }
 
-void StoreOversamplingAttribute(KXmlNode& node, const KStoreContext& context, const char* key, KParameterList& list) {
-    const KXmlName name{KString::FromLatin1(key)};
+void StoreOversamplingAttribute(KXmlNode& node, const KStoreContext& context, KXmlKey key, KParameterList& list) {
+    const KXmlName name(key);
     if (context.IsStoring()) {
         const int32_t item = list.Value().Get();
         if (item <= 0 || item >= kOversamplingFactorCount) return;

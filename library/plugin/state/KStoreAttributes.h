@@ -3,6 +3,7 @@
 // value while the context is storing (nothing when it holds its default) and
 // reads it otherwise; a missing attribute reads as the default, so a load
 // from an old or partial document leaves a complete state.
+#include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"
 
 #include <cstdint>
@@ -10,14 +11,13 @@
 
 class KParameterList;
 
-void StoreBoolAttribute(KXmlNode& node, const KStoreContext& context, const char* key, bool& value, bool defaultValue);
-void StoreIntAttribute(KXmlNode& node, const KStoreContext& context, const char* key, int32_t& value,
-                       int32_t defaultValue);
+void StoreBoolAttribute(KXmlNode& node, const KStoreContext& context, KXmlKey key, bool& value, bool defaultValue);
+void StoreIntAttribute(KXmlNode& node, const KStoreContext& context, KXmlKey key, int32_t& value, int32_t defaultValue);
 
 // An oversampling list stored as its factor (1, 2, ... 8, 16, ... 1024;
 // nothing for item 0); a read takes the first item whose factor is at least
 // the stored one, item 0 below 2 and above 1024.
-void StoreOversamplingAttribute(KXmlNode& node, const KStoreContext& context, const char* key, KParameterList& list);
+void StoreOversamplingAttribute(KXmlNode& node, const KStoreContext& context, KXmlKey key, KParameterList& list);
 
 // The array as attributes prefix + (first + i), each written when it differs
 // from the default by 1e-10 or more. Reading also takes an older child element

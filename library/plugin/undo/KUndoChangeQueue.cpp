@@ -1,19 +1,18 @@
 #include "plugin/undo/KUndoChangeQueue.h"
 
-KUndoChangeQueue::KUndoChangeQueue() {
-    for (uint32_t i = 0; i < kCapacity; ++i) cells_[i].sequence.store(i, std::memory_order_relaxed);
-}
-
 bool KUndoChangeQueue::Push(const KUndoChange& change) {
     uint32_t position = tail_.load(std::memory_order_relaxed);
     for (;;) {
-        Cell& cell = cells_[position % kCapacity];
-        const uint32_t sequence = cell.sequence.load(std::memory_order_acquire);
+        const uint32_t index = position % kCapacity;
+        Cell& cell = cells_[index];
+        const uint32_t sequence = cell.sequence.load(std::memory_order_acquire) + index;
         const int32_t difference = static_cast<int32_t>(sequence - position);
         if (difference == 0) {
             if (tail_.compare_exchange_weak(position, position + 1, std::memory_order_relaxed)) {
-                cell.change = change;
-                cell.sequence.store(position + 1, std::memory_order_release);
+                cell.time = change.time;
+                cell.row = change.row;
+                cell.oldValue = change.oldValue;
+                cell.sequence.store(position + 1 - index, std::memory_order_release);
                 return true;
             }
         } else if (difference < 0) {
@@ -27,11 +26,14 @@ bool KUndoChangeQueue::Push(const KUndoChange& change) {
 
 bool KUndoChangeQueue::Pop(KUndoChange& change) {
     const uint32_t position = head_.load(std::memory_order_relaxed);
-    Cell& cell = cells_[position % kCapacity];
-    const uint32_t sequence = cell.sequence.load(std::memory_order_acquire);
+    const uint32_t index = position % kCapacity;
+    Cell& cell = cells_[index];
+    const uint32_t sequence = cell.sequence.load(std::memory_order_acquire) + index;
     if (static_cast<int32_t>(sequence - (position + 1)) < 0) return false;
-    change = cell.change;
-    cell.sequence.store(position + kCapacity, std::memory_order_release);
+    change.row = cell.row;
+    change.oldValue = cell.oldValue;
+    change.time = cell.time;
+    cell.sequence.store(position + kCapacity - index, std::memory_order_release);
     head_.store(position + 1, std::memory_order_relaxed);
     return true;
 }

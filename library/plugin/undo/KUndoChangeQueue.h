@@ -6,6 +6,10 @@
 // history itself is touched by one thread. A bounded ring with a sequence
 // word per cell: pushing and popping never lock and never allocate; a push
 // into a full ring fails and the change is counted as lost.
+//
+// A cell keeps its sequence less its own index, so that a new ring (every
+// cell's sequence its index) is all zeros, as its atomics start, and needs no
+// pass of its own: every plug-in of a product's tree has a ring.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -20,7 +24,7 @@ class KUndoChangeQueue {
 public:
     static constexpr uint32_t kCapacity = 4096;
 
-    KUndoChangeQueue();
+    KUndoChangeQueue() = default;
 
     // Any thread; false when the ring is full.
     bool Push(const KUndoChange& change);
@@ -29,9 +33,12 @@ public:
     uint32_t LostCount() const { return lost_.load(std::memory_order_relaxed); }
 
 private:
+    // The change's fields laid out around the sequence word: 24 bytes, not 32.
     struct Cell {
-        std::atomic<uint32_t> sequence;
-        KUndoChange change;
+        std::atomic<uint32_t> sequence{0};
+        uint32_t time;
+        int32_t row;
+        double oldValue;
     };
     std::array<Cell, kCapacity> cells_;
     alignas(64) std::atomic<uint32_t> head_{0};

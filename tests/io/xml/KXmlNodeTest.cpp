@@ -1,5 +1,7 @@
 #include "core/errors/KException.h"
+#include "io/codecs/KVariant.h"
 #include "io/files/filters/KSearchQuery.h"
+#include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"
 #include "io/xml/KXmlPool.h"
 #include "support/XmlTestSupport.h"
@@ -38,6 +40,25 @@ TEST(KXmlName, HashesMatchTheWorkedValues) {
     EXPECT_EQ(KXmlName("min").Hash(), 0xfe30e6f3u);
     EXPECT_EQ(KXmlName("NAME").Hash(), KXmlName("Name").Hash());
     EXPECT_EQ(KXmlName("").Hash(), 0u);
+}
+
+// A key literal's hash is worked out by the compiler; it must be the one the
+// run-time hash gives, or lookups through it would miss the attribute.
+TEST(KXmlName, KeyLiteralsHashAsAtRunTime) {
+    static constexpr KXmlKey kKeys[] = {
+        "", "id", "ID", "GUIEditorMode2", "caf\xE9", "DynamicsPsychoAcousticPrefiltering"};
+    static_assert(KXmlKey("name").hash == 0xe6e17f14u);
+    for (const KXmlKey& key : kKeys) {
+        const KXmlName name(key);
+        EXPECT_EQ(name.Hash(), ComputeNameHash(key.text)) << key.text;
+        EXPECT_EQ(name.Hash(), KXmlName(KString::FromLatin1(key.text)).Hash()) << key.text;
+        EXPECT_TRUE(name.Text() == key.text) << key.text;
+    }
+    KXmlNode node;
+    KVariant v;
+    v.SetInteger(7);
+    node.SetAttribute(KXmlName(KString::FromLatin1("GuiEditorMODE2")), v);
+    EXPECT_TRUE(node.HasAttribute(KXmlKey("GUIEditorMode2")));
 }
 
 TEST(KXmlNode, AttributeLookupComparesHashThenTextAndCachesPerNode) {

@@ -33,11 +33,7 @@ uint32_t ComputeNameHash(const char16_t* text) noexcept {
     return Finish(h);
 }
 
-uint32_t ComputeNameHash(const char* text, int32_t length) noexcept {
-    uint32_t h = 0;
-    for (int32_t i = 0; i < length; ++i) h = Mix(h, static_cast<unsigned char>(text[i]));
-    return Finish(h);
-}
+uint32_t ComputeNameHash(const char* text, int32_t length) noexcept { return NameHashOf(text, length); }
 
 uint32_t ComputeNameHash(const char16_t* text, int32_t length) noexcept {
     uint32_t h = 0;

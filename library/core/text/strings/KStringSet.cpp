@@ -55,3 +55,19 @@ const char* KStringSet::StoreJoined(const KString& first, const char* second) {
     std::memcpy(copy + prefix, second, static_cast<std::size_t>(secondLength));
     return copy;
 }
+
+const char* KStringSet::StoreJoined(const KString& first, const KString& second) {
+    // JoinWithDash gives the other text itself when one is empty.
+    if (first.IsEmpty()) return StoreText(second);
+    if (second.IsEmpty()) return StoreText(first);
+    const std::int32_t n = first.Length();
+    const bool dash = !(n >= 2 && first.At(n - 2) == u'-' && first.At(n - 1) == u' ');
+    const std::int32_t prefix = n + (dash ? 3 : 0);
+    // Each length is below 2^30 units, so the sum stays in range; Room
+    // throws for one past the page.
+    char* copy = Room(prefix + second.Length());
+    CopyNarrowed(first, copy);
+    if (dash) std::memcpy(copy + n, " - ", 3);
+    CopyNarrowed(second, copy + prefix);
+    return copy;
+}

@@ -21,6 +21,10 @@ public:
     // interned row name takes its parent's prefix without being widened and
     // narrowed again. Throws as StoreText for 8192 characters or more.
     const char* StoreJoined(const KString& first, const char* second);
+    // The copy StoreText(JoinWithDash(first, second)) would make, narrowed
+    // straight from both texts: a row's name is a prefix and its parameter's
+    // name, and the joined text is never built. Throws as StoreText.
+    const char* StoreJoined(const KString& first, const KString& second);
 
     static constexpr std::int32_t kPageSize = 8192;
     std::int32_t PageCount() const { return pages_.Count(); }

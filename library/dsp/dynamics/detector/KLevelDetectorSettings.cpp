@@ -21,18 +21,20 @@ void KLevelDetectorSettings::Reset() {
 }
 
 void KLevelDetectorSettings::Store(KXmlNode& node, const KStoreContext& context) {
-    kstore::Double(node, context, "Attack", attack, 0.001);
-    kstore::Double(node, context, "Release", release, 0.01);
-    kstore::Double(node, context, "ReleaseMin", releaseMin, 0.0);
-    kstore::Double(node, context, "AutoReleaseSpeed", autoReleaseSpeed, 0.1);
-    kstore::Double(node, context, "Threshold", threshold, 0.3);
-    kstore::Double(node, context, "RMSLength", rmsLength, 0.0);
-    kstore::Double(node, context, "PeakHold", peakHold, 0.0);
-    kstore::Flag(node, context, "TrueRMS", trueRms, true);
-    kstore::Flag(node, context, "TrueHold", trueHold, false);
-    kstore::Flag(node, context, "LimitLevel", limitLevel, false);
-    kstore::Enumeration(node, context, "ReleaseTimeMode", releaseTimeMode, KReleaseTimeMode::Manual,
+    kstore::Double(node, context, KXmlKey("Attack"), attack, 0.001);
+    kstore::Double(node, context, KXmlKey("Release"), release, 0.01);
+    kstore::Double(node, context, KXmlKey("ReleaseMin"), releaseMin, 0.0);
+    kstore::Double(node, context, KXmlKey("AutoReleaseSpeed"), autoReleaseSpeed, 0.1);
+    kstore::Double(node, context, KXmlKey("Threshold"), threshold, 0.3);
+    kstore::Double(node, context, KXmlKey("RMSLength"), rmsLength, 0.0);
+    kstore::Double(node, context, KXmlKey("PeakHold"), peakHold, 0.0);
+    kstore::Flag(node, context, KXmlKey("TrueRMS"), trueRms, true);
+    kstore::Flag(node, context, KXmlKey("TrueHold"), trueHold, false);
+    kstore::Flag(node, context, KXmlKey("LimitLevel"), limitLevel, false);
+    kstore::Enumeration(node, context, KXmlKey("ReleaseTimeMode"), releaseTimeMode, KReleaseTimeMode::Manual,
                         ReleaseTimeModeNames());
-    kstore::Enumeration(node, context, "AttackMode", attackMode, KDetectorStepMode::Fast, DetectorStepModeNames());
-    kstore::Enumeration(node, context, "ReleaseMode", releaseMode, KDetectorStepMode::Fast, DetectorStepModeNames());
+    kstore::Enumeration(node, context, KXmlKey("AttackMode"), attackMode, KDetectorStepMode::Fast,
+                        DetectorStepModeNames());
+    kstore::Enumeration(node, context, KXmlKey("ReleaseMode"), releaseMode, KDetectorStepMode::Fast,
+                        DetectorStepModeNames());
 }

@@ -26,7 +26,7 @@ bool IsOwnedBy(const KParameter& parameter, const KAudioPluginBase& plugin) {
 
 KHostParameter* KAudioPluginBase::AddHostParameter(KParameter& parameter, const KString& prefix) {
     if (parameter.GetOwner() == nullptr) parameter.SetOwner(this);
-    return &hostTable_.Add(parameter, *this, JoinWithDash(prefix, parameter.GetName(true)), false);
+    return &hostTable_.AddJoined(parameter, *this, prefix, parameter.GetName(true), false);
 }
 
 KHostParameter* KAudioPluginBase::RegisterHostParameter(KParameter& parameter, const KString& prefix, uint32_t stamp,
@@ -92,8 +92,8 @@ void KAudioPluginBase::UpdateParameterList(bool resolveLinks) {
     }
     ClearAutomationEvents();
     int32_t publicCount = 0;
-    // Every row connects three or four handlers: one hold of the event lock
-    // for the whole table instead of one per handler.
+    // Every row links itself into its parameter's row list, which takes the
+    // event lock: one hold of it for the whole table instead of one per row.
     {
         KEventLockHold events;
         const bool withHostLink = GetHostLink() != nullptr;

@@ -9,7 +9,7 @@
 #include "plugin/state/KStoreAttributes.h"
 #include "plugin/state/KStoreFlags.h"
 
-#include <string>
+#include <iterator>
 
 void KAudioPlugin::Store(KXmlNode& node, const KStoreContext& context) {
     KStoreContext local = context;
@@ -90,9 +90,11 @@ void KAudioPlugin::StoreGlobal(KXmlNode& node, const KStoreContext& context) {
         hqOversampling_.Set(hq);
         UpdateOversamplingFactor();
     }
+    static constexpr KXmlKey kSlotKeys[] = {"MC1", "MC2",  "MC3",  "MC4",  "MC5",  "MC6",  "MC7",  "MC8",
+                                            "MC9", "MC10", "MC11", "MC12", "MC13", "MC14", "MC15", "MC16"};
+    static_assert(std::size(kSlotKeys) == KGlobalSettings::kControllerSlotCount);
     for (int32_t k = 0; k < KGlobalSettings::kControllerSlotCount; ++k) {
-        const std::string key = "MC" + std::to_string(k + 1);
-        StoreIntAttribute(node, context, key.c_str(), settings_.controllerSlots[k],
+        StoreIntAttribute(node, context, kSlotKeys[k], settings_.controllerSlots[k],
                           KGlobalSettings::DefaultControllerSlot(k));
     }
 }

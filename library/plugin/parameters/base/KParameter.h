@@ -74,7 +74,7 @@ public:
     // removing the child again when it stays empty.
     void StoreAttachment(KXmlNode& node, const KStoreContext& context, const KString& name);
 
-    const KString4& GetNameText() const { return name_; }
+    const KString24& GetNameText() const { return name_; }
     void SetName(const KStringBase& name) { name_ = name; }
     const KString4& GetShortName() const { return shortName_; }
     void SetShortName(const KStringBase& name) { shortName_ = name; }
@@ -87,7 +87,11 @@ public:
     void SetFlagE(uint8_t bit, bool on) { flagsE_ = static_cast<uint8_t>(on ? flagsE_ | bit : flagsE_ & ~bit); }
     uint8_t GetFlagsF() const { return flagsF_; }
     void SetFlagsF(uint8_t flags) { flagsF_ = flags; }
-    Slot& GetSlot(int32_t index) { return slots_[static_cast<size_t>(index)]; }
+    // The slots are made on first use: few parameters ever fill one.
+    Slot& GetSlot(int32_t index) {
+        if (!slots_) slots_ = std::make_unique<std::array<Slot, kSlotCount>>();
+        return (*slots_)[static_cast<size_t>(index)];
+    }
     EditorHints& Hints() { return hints_; }
     const EditorHints& Hints() const { return hints_; }
     KBoundControl* GetControl() const { return control_; }
@@ -106,9 +110,11 @@ protected:
 private:
     uint8_t flagsE_ = 0x5E;
     uint8_t flagsF_ = 0;
-    KString4 name_;
+    // Up to 23 characters (every name the product defines) in place, with
+    // no heap block each; a longer one goes to a block.
+    KString24 name_;
     KString4 shortName_;
-    std::array<Slot, kSlotCount> slots_;
+    std::unique_ptr<std::array<Slot, kSlotCount>> slots_;
     EditorHints hints_;
     KBoundControl* control_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // KParameterBase: the root of every parameter: its version stamp, the four
-// flag bytes A to D, the six change events, the owner, the ring of parameters
+// flag bytes A to D, the six change events and the host rows that hear four
+// of them (KParameterRows.h), the owner, the ring of parameters
 // reset together, its row in the owner's host table, its identifier (the
 // stored key) and help text, and the virtual interface that every kind
 // implements. KParameter (KParameter.h) adds names, control binding and the
@@ -16,11 +17,12 @@
 // change is pending per parameter, so a burst of changes costs one GUI refresh.
 #include <cstdint>
 
-#include "core/events/KEvent.h"
 #include "core/events/KEventReceiver.h"
 #include "core/events/KLatePost.h"
+#include "core/events/KLazyEvent.h"
 #include "core/text/strings/KString.h"
 #include "plugin/parameters/base/KParameterEvents.h"
+#include "plugin/parameters/base/KParameterRows.h"
 
 class KParameterOwner;
 class KParameterAttachment;
@@ -59,8 +61,9 @@ public:
     static constexpr uint8_t kKeepSecondLastChar = 0x01;
 
     KParameterBase() = default;
-    // Destroying the events removes every handler and pending payload, so no
-    // receiver ever sees a destroyed parameter.
+    // Destroying the rows' list and the events disconnects every row and
+    // removes every handler and pending payload, so no row or receiver ever
+    // sees a destroyed parameter.
     ~KParameterBase() override = default;
 
     virtual int32_t GetType() const { return kContinuous; }
@@ -124,16 +127,23 @@ public:
     void SetNextLinked(KParameterBase* next) { nextLinked_ = next; }
     int32_t GetHostIndex() const { return hostIndex_; }
     void SetHostIndex(int32_t index) { hostIndex_ = index; }
-    const KString4& GetIdentifier() const { return identifier_; }
+    const KString24& GetIdentifier() const { return identifier_; }
     void SetIdentifier(const KStringBase& identifier) { identifier_ = identifier; }
     void SetHelp(const KStringBase& help) { help_ = help; }
 
-    KEvent<KParameterEvent> OnChangeDeferred;
-    KEvent<KParameterEvent> OnChange;
-    KEvent<KParameterEvent> OnEdit;
-    KEvent<KParameterEvent> OnHostChange;
-    KEvent<KParameterEvent> OnAutomationSync;
-    KEvent<KParameterTouch> OnTouch;
+    // The host rows that stand for the parameter: they hear OnEdit,
+    // OnTouch, OnAutomationSync and OnHostChange before those events'
+    // handlers do.
+    KParameterRows& HostRows() { return rows_; }
+
+    // Each event is made when its first handler is added: most parameters
+    // have none but their rows.
+    KLazyEvent<KParameterEvent> OnChangeDeferred;
+    KLazyEvent<KParameterEvent> OnChange;
+    KParameterRowEvent<KParameterEvent, KParameterRow::kHearsEdit> OnEdit{rows_};
+    KParameterRowEvent<KParameterEvent, KParameterRow::kHearsHostChange> OnHostChange{rows_};
+    KParameterRowEvent<KParameterEvent, KParameterRow::kHearsAutomationSync> OnAutomationSync{rows_};
+    KParameterRowEvent<KParameterTouch, KParameterRow::kHearsTouch> OnTouch{rows_};
 
 protected:
     // The payload {0, this, 0}.
@@ -152,8 +162,12 @@ private:
     KParameterOwner* owner_ = nullptr;
     KParameterBase* nextLinked_ = nullptr;
     int32_t hostIndex_ = 0;
-    KString4 identifier_;
+    // Up to 23 characters (every identifier the product defines) in place,
+    // with no heap block each.
+    KString24 identifier_;
     KString4 help_;
+    // Declared after the events: the rows leave before the events go.
+    KParameterRows rows_;
     // Declared after the events: it leaves the queue's list before they go.
     KLatePost latePost_{&KParameterBase::PostLateChange, this};
 };

@@ -35,7 +35,7 @@ public:
     void SetDefault(T value) { default_ = value; }
     T GetInc() const { return inc_; }
     T GetMaxInc() const { return maxInc_; }
-    const KString& GetFormat() const { return format_; }
+    const KString4& GetFormat() const { return format_; }
     void SetFormat(const KString& format) { format_ = format; }
 
 protected:
@@ -53,5 +53,7 @@ protected:
     T inc_ = T(1);
     T maxInc_ = T(10);
     T default_;
-    KString format_;
+    // Formats are literals, kept borrowed: a text of the small capacity
+    // instead of 128 bytes in every value.
+    KString4 format_;
 };

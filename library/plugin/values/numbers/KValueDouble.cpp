@@ -65,7 +65,11 @@ void KValueDouble::LoadXML(KXmlNode& node) {
         maxInc_ = node.GetAttribute().GetDouble();
     else
         maxInc_ = std::max(maxInc_, inc_);
-    if (node.HasAttribute("format")) node.GetAttribute().GetText(format_);
+    if (node.HasAttribute("format")) {
+        KString format;
+        node.GetAttribute().GetText(format);
+        format_ = format;
+    }
     RangeChanged();
 }
 

@@ -43,7 +43,11 @@ void KValueFloat::LoadXML(KXmlNode& node) {
         if (!hasDefault) default_ = *value_;
     }
     if (!std::isfinite(default_)) default_ = min_;
-    if (node.HasAttribute("format")) node.GetAttribute().GetText(format_);
+    if (node.HasAttribute("format")) {
+        KString format;
+        node.GetAttribute().GetText(format);
+        format_ = format;
+    }
     RangeChanged();
 }
 

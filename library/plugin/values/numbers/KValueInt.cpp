@@ -90,7 +90,11 @@ void KValueInt::LoadXML(KXmlNode& node) {
         maxInc_ = node.GetAttribute().GetInteger();
     else
         maxInc_ = std::max(maxInc_, inc_);
-    if (node.HasAttribute("format")) node.GetAttribute().GetText(format_);
+    if (node.HasAttribute("format")) {
+        KString format;
+        node.GetAttribute().GetText(format);
+        format_ = format;
+    }
     RangeChanged();
 }
 

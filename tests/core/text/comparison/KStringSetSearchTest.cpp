@@ -55,7 +55,11 @@ TEST(KStringSet, StoreJoinedEqualsStoringTheJoinedText) {
         for (const char* name : names) {
             const std::string expected = set.StoreText(JoinWithDash(prefix, KString::FromLatin1(name)));
             EXPECT_EQ(set.StoreJoined(prefix, name), expected) << prefix.ToUtf8() << " | " << name;
+            EXPECT_EQ(set.StoreJoined(prefix, KString::FromLatin1(name)), expected) << prefix.ToUtf8() << " | " << name;
         }
+        // A wide second text narrows as the joined one does.
+        const KString wide(u"\u0160aturation \u00e9");
+        EXPECT_EQ(set.StoreJoined(prefix, wide), std::string(set.StoreText(JoinWithDash(prefix, wide))));
     }
     KStringSet fresh;
     const std::string half(4000, 'n');
@@ -66,6 +70,13 @@ TEST(KStringSet, StoreJoinedEqualsStoringTheJoinedText) {
         ADD_FAILURE();
     } catch (const KException& e) { EXPECT_EQ(e.Message(), "KStringSet failure"); }
     EXPECT_EQ(fresh.PageCount(), 1);
+    // The same bounds with a second text of either kind.
+    const KString wideHalf(std::u16string(4000, u'n'));
+    EXPECT_EQ(std::strlen(fresh.StoreJoined(KString(std::u16string(4188, u'p')), wideHalf)), 8191u);
+    try {
+        fresh.StoreJoined(KString(std::u16string(4189, u'p')), wideHalf);
+        ADD_FAILURE();
+    } catch (const KException& e) { EXPECT_EQ(e.Message(), "KStringSet failure"); }
 }
 
 TEST(KStringSearch, FindsIgnoringAccentsAndCase) {

@@ -2,7 +2,10 @@
 // definition and binding, and what a change tells the EQ.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "dsp/dynamics/sidechain/KSideChainFilter.h"
+#include "plugin/parameters/eq/KEqBandBinding.h"
 #include "plugin/parameters/eq/KSideChainEqParameters.h"
 #include "support/ParameterTestSupport.h"
 #include "support/ReceiverTeardown.h"
@@ -134,4 +137,29 @@ TEST(EqBandParameterSet, ConstructionValues) {
 
 TEST(EqBandParameterSet, ASetThatGoesLeavesTheEventsItHandles) {
     testsupport::ExpectReceiverLeavesItsEvents<KEqBandParameterSet>();
+}
+
+// A member name is written into a fixed buffer unless it is too long for it;
+// both roads give the name, a space and the band number.
+TEST(EqBandMemberName, ShortAndLongNamesBothRoads) {
+    const std::string longName(70, 'x');
+    struct Case {
+        const char* name;
+        int32_t n;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Enable", 1, "Enable 1"},
+        {"Frequency", 12, "Frequency 12"},
+        {"", 3, " 3"},
+        {"Gain", -2, "Gain -2"},
+        {"Q", 2147483647, "Q 2147483647"},
+        {"Dynamic range threshold of the band xxxxxxxxxx", -2147483647 - 1,
+         "Dynamic range threshold of the band xxxxxxxxxx -2147483648"},
+        {longName.c_str(), 7, longName + " 7"},
+    };
+    for (const Case& c : cases) {
+        const KString name = keqbinding::BandMemberName(c.name, c.n);
+        EXPECT_EQ(name.ToLatin1(), c.expected);
+    }
 }
