@@ -134,8 +134,9 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) {
 }
 
 bool KAudioPlugin::SleepPermitted() const {
-    return GetPluginSleepOnSilence() && settings_.sleepOnSilence && frame_.SleepAllowed() &&
-           (options_.sleepAllowedAsChild || parent_ == nullptr);
+    // The child's test first: most nested plug-ins stop there.
+    return (options_.sleepAllowedAsChild || parent_ == nullptr) && GetPluginSleepOnSilence() &&
+           settings_.sleepOnSilence && frame_.SleepAllowed();
 }
 
 bool KAudioPlugin::TryEnterHostBlock() {
@@ -228,7 +229,8 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
     // A preparation this block did not use is not kept for a later one.
     preparedByParent_ = false;
     if (parent_ == nullptr) HandOverFeedback();
-    RecheckLatency(count);
+    // Idle in almost every block: looked at here, without the call.
+    if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
 }
 
 void KAudioPlugin::RecheckLatency(int32_t count) {
