@@ -42,4 +42,12 @@ struct KEqChannelState {
     // channel.
     double detectorHighPass[kBiquadStateSize] = {};
     double detectorLowPass[kBiquadStateSize] = {};
+
+private:
+    // One block for every section's and detector filter's biquad states,
+    // each group a slice of groupBiquads_ biquads (not cleared here: a group
+    // clears the states it prepares).
+    std::unique_ptr<double[]> groupStorage_;
+    size_t groupStorageGroups_ = 0;
+    int32_t groupBiquads_ = 0;
 };
