@@ -51,7 +51,9 @@ TEST(KEqGroupStates, AttachedSliceStartsSilentAndGrowsOnItsOwn) {
     for (int32_t b = 0; b < 5; ++b)
         for (int32_t k = 0; k < kBiquadStateSize; ++k) EXPECT_EQ(st.State(b)[k], 0.0);
     for (size_t i = 0; i < block.size(); ++i) {
-        if (i < size_t{2 * kBiquadStateSize} || i >= size_t{3 * kBiquadStateSize}) { EXPECT_EQ(block[i], garbage) << i; }
+        if (i < size_t{2 * kBiquadStateSize} || i >= size_t{3 * kBiquadStateSize}) {
+            EXPECT_EQ(block[i], garbage) << i;
+        }
     }
 }
 
