@@ -26,7 +26,11 @@ void KEqChannelState::Setup(int32_t count, int32_t biquads, double rate) {
                 next += perGroup;
             }
     }
-    while (detectors.size() < sections.size()) detectors.push_back(std::make_unique<KDetectorChannelState>());
+    if (detectors.size() < sections.size()) {
+        const size_t more = sections.size() - detectors.size();
+        detectorBlocks_.push_back(std::make_unique<KDetectorChannelState[]>(more));
+        for (size_t i = 0; i < more; ++i) detectors.push_back(&detectorBlocks_.back()[i]);
+    }
     if (delays.size() < sections.size()) delays.resize(sections.size());
     if (transients.size() < sections.size()) transients.resize(sections.size());
     if (rate > 0.0)
@@ -37,7 +41,7 @@ void KEqChannelState::Setup(int32_t count, int32_t biquads, double rate) {
 void KEqChannelState::Reset() {
     for (KEqGroupStates& s : sections) s.Clear();
     for (KEqGroupStates& s : detectorFilters) s.Clear();
-    for (auto& d : detectors) KLevelDetector::ResetChannel(*d);
+    for (KDetectorChannelState* d : detectors) KLevelDetector::ResetChannel(*d);
     // The next block sets each delay again from an empty ring; the storage
     // stays for it.
     for (KDelayLine& d : delays) {
