@@ -11,17 +11,19 @@ constexpr float kFloor = -3.4e38f;
 
 // Capacity rule of both storages: growing raises the capacity to the wanted
 // one only when it is smaller; keeping or shrinking sets it to exactly the
-// wanted one. Contents are kept up to the new size.
+// wanted one. Contents are kept up to the new size. A capacity of one is the
+// object's own element (most windows hold one sample: no hold time), not an
+// allocation.
 template <typename T>
-void ResizeStorage(T*& data, int32_t& capacity, int32_t& size, int32_t n) {
+void ResizeStorage(T*& data, int32_t& capacity, int32_t& size, int32_t n, T* single) {
     const int32_t wanted = KSampleCapacityFor(n);
     const bool reallocate = size < n ? capacity < wanted : capacity != wanted;
     if (reallocate) {
-        T* block = KVec::AllocateArray<T>(wanted);
+        T* block = wanted == 1 ? single : KVec::AllocateArray<T>(wanted);
         if (block == nullptr) throw std::bad_alloc();
         const int32_t keep = size < wanted ? size : wanted;
-        if (keep > 0) std::memcpy(block, data, static_cast<std::size_t>(keep) * sizeof(T));
-        KVec::AlignedFree(data);
+        if (keep > 0 && block != data) std::memcpy(block, data, static_cast<std::size_t>(keep) * sizeof(T));
+        if (data != single) KVec::AlignedFree(data);
         data = block;
         capacity = wanted;
     }
@@ -30,14 +32,16 @@ void ResizeStorage(T*& data, int32_t& capacity, int32_t& size, int32_t n) {
 }  // namespace
 
 KMovingMaximum::KMovingMaximum() : previous(kFloor) {
-    ResizeStorage(samples, samplesCapacity, samplesSize, 1);
-    ResizeStorage(queue, queueCapacity, queueSize, 1);
+    ResizeStorage(samples, samplesCapacity, samplesSize, 1, &singleSample_);
+    ResizeStorage(queue, queueCapacity, queueSize, 1, &singleSlot_);
     Restart();
 }
 
-KMovingMaximum::~KMovingMaximum() {
-    KVec::AlignedFree(samples);
-    KVec::AlignedFree(queue);
+KMovingMaximum::~KMovingMaximum() { FreeStorage(); }
+
+void KMovingMaximum::FreeStorage() {
+    if (samples != &singleSample_) KVec::AlignedFree(samples);
+    if (queue != &singleSlot_) KVec::AlignedFree(queue);
 }
 
 void KMovingMaximum::SetLength(int32_t newLength, bool clear) {
@@ -49,15 +53,14 @@ void KMovingMaximum::SetLength(int32_t newLength, bool clear) {
         return;
     }
     writeIndex = 0;
-    ResizeStorage(samples, samplesCapacity, samplesSize, n);
-    ResizeStorage(queue, queueCapacity, queueSize, n);
+    ResizeStorage(samples, samplesCapacity, samplesSize, n, &singleSample_);
+    ResizeStorage(queue, queueCapacity, queueSize, n, &singleSlot_);
     length = n;
     Restart();
 }
 
 void KMovingMaximum::Free() {
-    KVec::AlignedFree(samples);
-    KVec::AlignedFree(queue);
+    FreeStorage();
     samples = nullptr;
     queue = nullptr;
     samplesCapacity = samplesSize = 0;

@@ -38,4 +38,9 @@ public:
 
 private:
     void Restart();
+    void FreeStorage();
+
+    // The storages while their capacity is one.
+    float singleSample_ = 0.0f;
+    int32_t singleSlot_ = 0;
 };

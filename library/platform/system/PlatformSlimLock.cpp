@@ -5,15 +5,12 @@
 
 namespace platform {
 
-// The word: the low 30 bits hold the reader count, or kExclusive while a
-// writer holds it; kSleepers is set by a thread about to sleep on the word,
-// and only while the lock is held, so that a release that finds it clear has
-// nobody to wake and skips the wake-up (it costs more than the lock itself).
+// The word's layout is in the header (kSleepers, kHolders, kExclusive).
 namespace {
 constexpr int kSpinRounds = 64;
-constexpr int32_t kSleepers = 1 << 30;
-constexpr int32_t kHolders = kSleepers - 1;
-constexpr int32_t kExclusive = kHolders;
+constexpr int32_t kSleepers = PlatformSlimLock::kSleepers;
+constexpr int32_t kHolders = PlatformSlimLock::kHolders;
+constexpr int32_t kExclusive = PlatformSlimLock::kExclusive;
 
 // Marks the sleeper bit on a held word and sleeps until the word changes;
 // returns at once when the word changed meanwhile.
@@ -25,17 +22,6 @@ void SleepOn(std::atomic<int32_t>& state, int32_t seen) {
     state.wait(seen, std::memory_order_relaxed);
 }
 }  // namespace
-
-bool PlatformSlimLock::TryAcquireExclusive() {
-    int32_t seen = state.load(std::memory_order_relaxed);
-    // A free word may still carry the sleeper bit for a moment (the last
-    // reader is about to clear it); it is kept, so this release wakes them.
-    while ((seen & kHolders) == 0) {
-        if (state.compare_exchange_weak(seen, seen | kExclusive, std::memory_order_acquire, std::memory_order_relaxed))
-            return true;
-    }
-    return false;
-}
 
 void PlatformSlimLock::AcquireExclusive() {
     if (TryAcquireExclusive()) return;
@@ -50,6 +36,8 @@ void PlatformSlimLock::AcquireExclusive() {
     }
 }
 
+// A release that finds the sleeper bit clear has nobody to wake and skips
+// the wake-up (it costs more than the lock itself).
 void PlatformSlimLock::ReleaseExclusive() {
     if ((state.exchange(0, std::memory_order_release) & kSleepers) != 0) state.notify_all();
 }

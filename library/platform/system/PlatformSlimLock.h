@@ -13,8 +13,31 @@ struct PlatformSlimLock {
     std::atomic<int32_t> state;
 
     void AcquireExclusive();
+#if defined(_WIN32)
     bool TryAcquireExclusive();
     void ReleaseExclusive();
+#else
+    // The word of this build: the low 30 bits hold the reader count, or
+    // kExclusive while a writer holds it; kSleepers is set by a thread about
+    // to sleep on the word, and only while the lock is held. The exclusive
+    // try is in line: every audio block tries several of these without
+    // contention, and the call cost more than the compare-and-swap.
+    static constexpr int32_t kSleepers = 1 << 30;
+    static constexpr int32_t kHolders = kSleepers - 1;
+    static constexpr int32_t kExclusive = kHolders;
+    bool TryAcquireExclusive() {
+        int32_t seen = state.load(std::memory_order_relaxed);
+        // A free word may still carry the sleeper bit for a moment (the last
+        // reader is about to clear it); it is kept, so this release wakes them.
+        while ((seen & kHolders) == 0) {
+            if (state.compare_exchange_weak(seen, seen | kExclusive, std::memory_order_acquire,
+                                            std::memory_order_relaxed))
+                return true;
+        }
+        return false;
+    }
+    void ReleaseExclusive();
+#endif
     void AcquireShared();
     bool TryAcquireShared();
     void ReleaseShared();

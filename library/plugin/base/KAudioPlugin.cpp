@@ -210,15 +210,6 @@ void KAudioPlugin::OnStructureChanged() {
     if (parent_ != nullptr) parent_->OnStructureChanged();
 }
 
-void KAudioPlugin::PrepareBlock() {
-    if (TakeParametersChanged()) UpdateParameters();
-}
-
-void KAudioPlugin::PrepareBlockFromParent() {
-    PrepareBlock();
-    preparedByParent_ = true;
-}
-
 void KAudioPlugin::AttachChild(KAudioPlugin& child, bool forwardLatency) {
     if (UsesReadWriteLocks()) child.UseReadWriteLocks();
     child.parent_ = this;

@@ -146,12 +146,18 @@ public:
     // keys at all. The base names none.
     virtual bool GetMIDIKeyName(int32_t /*channel*/, int32_t /*key*/, KString& /*name*/) { return false; }
     // When the parameters changed: clears the mark and runs UpdateParameters.
-    virtual void PrepareBlock();
+    // In line: every module's sub-block and its container's preparation ask.
+    virtual void PrepareBlock() {
+        if (TakeParametersChanged()) UpdateParameters();
+    }
     // A container's per-block preparation of a child: PrepareBlock, after
     // which the child's own next sub-block only checks for changed
     // parameters (running the rest again would repeat it, and would take a
     // modulated parameter's ramp, already moved on, for none).
-    void PrepareBlockFromParent();
+    void PrepareBlockFromParent() {
+        PrepareBlock();
+        preparedByParent_ = true;
+    }
     // --- process contexts (KAudioPluginContext.cpp) ------------------------------
     // The bytes the plug-in's context needs (0: none of its own); with
     // memory, lays the record out there.

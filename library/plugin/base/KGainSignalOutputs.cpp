@@ -15,7 +15,7 @@ void KGainSignalOutputs::Resize(int32_t channels, int32_t capacity) {
     storage_.assign(static_cast<std::size_t>(channels) * static_cast<std::size_t>(capacity), 1.0f);
 }
 
-void KGainSignalOutputs::Write(const float* const* signals, int32_t count, int32_t channels) {
+void KGainSignalOutputs::WriteChannels(const float* const* signals, int32_t count, int32_t channels) {
     const int32_t n = std::clamp(count, 0, capacity_);
     for (int32_t c = 0; c < channels_; ++c) {
         float* out = storage_.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(capacity_);

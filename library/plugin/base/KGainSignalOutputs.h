@@ -23,9 +23,19 @@ public:
     // capacity) samples of its channel's signal; a buffer whose channel has
     // no signal (signals null, the entry null or the channel at or past
     // channels) holds 1 instead.
-    void Write(const float* const* signals, int32_t count, int32_t channels);
+    // Without buffers (the usual module: nobody sized them) nothing is kept,
+    // in line.
+    void Write(const float* const* signals, int32_t count, int32_t channels) {
+        if (channels_ == 0) {
+            length_ = 0;
+            return;
+        }
+        WriteChannels(signals, count, channels);
+    }
 
 private:
+    void WriteChannels(const float* const* signals, int32_t count, int32_t channels);
+
     std::vector<float> storage_;
     int32_t channels_ = 0;
     int32_t capacity_ = 0;

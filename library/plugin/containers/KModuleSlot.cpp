@@ -152,10 +152,6 @@ double KModuleSlot::Minimum(const float* const* buffers, int32_t count, int32_t 
     return low;
 }
 
-bool KModuleSlot::MetersFeedFrom(float* const* buffers, int32_t bufferCount) const {
-    return buffers != nullptr && bufferCount > 0 && buffers[0] != nullptr && hasMeters_ && policy_.keepMeters;
-}
-
 KModuleSlot::Level KModuleSlot::LevelOf(double peak) { return Level{peak, 0.0, false}; }
 
 double KModuleSlot::Level::Decibels() const {

@@ -112,7 +112,9 @@ public:
     // The same from a peak measured already (a chain reuses one module's
     // output peak as the next one's input peak); false, changing nothing,
     // when these buffers would feed no meter. Peak(...) measures it.
-    bool MetersFeedFrom(float* const* buffers, int32_t bufferCount) const;
+    bool MetersFeedFrom(float* const* buffers, int32_t bufferCount) const {
+        return buffers != nullptr && bufferCount > 0 && buffers[0] != nullptr && hasMeters_ && policy_.keepMeters;
+    }
     void UpdateInputLevel(double peak, int32_t count);
     void UpdateOutputLevel(double peak, int32_t count);
     // A peak with its decibels: a chain that hands one module's output peak

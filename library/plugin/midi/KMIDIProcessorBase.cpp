@@ -21,13 +21,8 @@ void KMIDIProcessorBase::Reset() {
     }
     sustainDown_ = false;
     sostenutoDown_ = false;
-    for (ChannelNotes& channel : channels_) {
-        if (!channel.inUse) continue;
-        channel.deferred.fill(0);
-        channel.latched.fill(0);
-        channel.sounding.fill(0);
-        channel.inUse = false;
-    }
+    // A channel's tables are zeroed when it next comes into use.
+    for (ChannelNotes& channel : channels_) channel.inUse = false;
     counts_.fill(0);
 }
 
@@ -40,8 +35,14 @@ void KMIDIProcessorBase::ResetAll() {
 }
 
 void KMIDIProcessorBase::EnsureChannelArrays(int32_t channel) {
-    // The tables are part of the object; "allocating" a channel marks it used.
-    channels_[static_cast<std::size_t>(channel & 15)].inUse = true;
+    // The tables are part of the object; "allocating" a channel zeroes its
+    // tables and marks it used.
+    ChannelNotes& notes = channels_[static_cast<std::size_t>(channel & 15)];
+    if (notes.inUse) return;
+    notes.deferred.fill(0);
+    notes.latched.fill(0);
+    notes.sounding.fill(0);
+    notes.inUse = true;
 }
 
 void KMIDIProcessorBase::RecountNote(int32_t note) {

@@ -94,7 +94,8 @@ public:
     int32_t GetCount(int32_t index) const { return counts_[static_cast<std::size_t>(index)]; }
     bool ChannelInUse(int32_t channel) const { return channels_[static_cast<std::size_t>(channel & 15)].inUse; }
     int32_t SoundingCount(int32_t channel, int32_t note) const {
-        return channels_[static_cast<std::size_t>(channel & 15)].sounding[static_cast<std::size_t>(note & 127)];
+        const ChannelNotes& notes = channels_[static_cast<std::size_t>(channel & 15)];
+        return notes.inUse ? notes.sounding[static_cast<std::size_t>(note & 127)] : 0;
     }
 
 protected:
@@ -115,11 +116,16 @@ protected:
     KLock* lock_ = nullptr;
 
 private:
+    // A channel's tables are written (zeroed) when it first comes into use,
+    // not when the processor is built: most processors never see a note, and
+    // the sixteen channels' tables are 24 KB. Nothing reads a table of a
+    // channel that is not in use.
     struct ChannelNotes {
+        ChannelNotes() {}
         bool inUse = false;
-        std::array<int32_t, kNotes> deferred{};
-        std::array<int32_t, kNotes> latched{};
-        std::array<int32_t, kNotes> sounding{};
+        std::array<int32_t, kNotes> deferred;
+        std::array<int32_t, kNotes> latched;
+        std::array<int32_t, kNotes> sounding;
     };
     // RecountNote without taking the lock (callers hold it).
     void Recount(int32_t note);
@@ -143,8 +149,8 @@ private:
     double pedalThreshold_ = 0.5;
     bool sustainDown_ = false;
     bool sostenutoDown_ = false;
-    std::array<ChannelNotes, kChannels> channels_{};
-    std::array<int32_t, kCountTableSize> counts_{};
+    std::array<ChannelNotes, kChannels> channels_;
+    std::array<int32_t, kCountTableSize> counts_;  // zeroed by the constructor's Reset
     std::array<int32_t, kChannels> banks_{};
     KMIDIFilter* filter_ = nullptr;
 };

@@ -44,6 +44,38 @@ TEST(KMovingMaximum, MatchesBruteForce) {
     }
 }
 
+// A window of one sample holds its storage in the object; windows that grow
+// from it, shrink back to it and grow again keep the maximum right and the
+// capacities the rule gives.
+TEST(KMovingMaximum, ResizingThroughOneSample) {
+    testsupport::AllocationCounter built;
+    KMovingMaximum m;
+    EXPECT_EQ(built.Allocations(), 0u);
+    EXPECT_EQ(m.samplesCapacity, 1);
+    EXPECT_EQ(m.queueCapacity, 1);
+    struct Case {
+        int length;
+        int capacity;
+    };
+    for (Case c : {Case{5, 8}, Case{1, 1}, Case{3, 4}, Case{1, 1}, Case{1, 1}, Case{2, 2}}) {
+        m.SetLength(c.length, true);
+        EXPECT_EQ(m.samplesCapacity, c.capacity) << c.length;
+        EXPECT_EQ(m.queueCapacity, c.capacity) << c.length;
+        std::vector<float> in;
+        for (int i = 0; i < 40; ++i) in.push_back(static_cast<float>((i * 7) % 11) - 5.0f);
+        for (int i = 0; i < static_cast<int>(in.size()); ++i) {
+            float expected = in[i];
+            for (int k = std::max(0, i - c.length + 1); k <= i; ++k) expected = std::max(expected, in[k]);
+            ASSERT_EQ(m.Push(in[i]), expected) << "length " << c.length << " at " << i;
+        }
+    }
+    m.Free();
+    EXPECT_EQ(m.samples, nullptr);
+    m.SetLength(1, false);
+    EXPECT_EQ(m.Push(-2.0f), -2.0f);
+    EXPECT_EQ(m.Push(-3.0f), -3.0f);
+}
+
 TEST(KMovingMaximum, SameLengthWithoutClearKeepsTheWindow) {
     KMovingMaximum m;
     m.SetLength(4, false);

@@ -124,6 +124,7 @@ TEST(KAudioPluginSignals, TheOwnGainOutputsKeepWhatFitsAndOneWhereNoSignalCame) 
         chain.module.PublishGainSignal(chain.module, c.noSignals ? nullptr : block.channels.data(), c.count,
                                        c.channels);
         ASSERT_EQ(out.Channels(), static_cast<int32_t>(c.want.size())) << c.what;
+        if (c.want.empty()) { EXPECT_EQ(out.Length(), 0) << c.what; }
         for (int32_t ch = 0; ch < out.Channels(); ++ch) {
             const auto& want = c.want[static_cast<size_t>(ch)];
             ASSERT_EQ(out.Length(), static_cast<int32_t>(want.size())) << c.what;

@@ -857,6 +857,16 @@ TEST(BlockFrameMeters, AChangeInsideTheBlockLeavesTheQueueAloneAndArrivesWithThe
     EXPECT_DOUBLE_EQ(plugin->meter.GetNormalizedValue(), 0.375);
 }
 
+// A child that notes whether its block runs inside an audio block.
+class BlockNotingChild : public testsupport::PassThroughPlugin {
+public:
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+        inBlock = KAudioPlugin::InAudioBlock();
+        PassThroughPlugin::ProcessBasicPlugin(inputs, outputs, count);
+    }
+    bool inBlock = false;
+};
+
 TEST(BlockFrameClock, ANestedBlockTakesTheOutermostBlocksClockReading) {
     // Every reading moves the clock on, so a second reading inside one block
     // would show; each new block reads it afresh.
@@ -865,19 +875,32 @@ TEST(BlockFrameClock, ANestedBlockTakesTheOutermostBlocksClockReading) {
         mutable uint32_t now = 1000;
     } clock;
     const platform::MillisecondClock* previous = platform::SetMillisecondClock(&clock);
-    auto p = std::make_unique<NestingPlugin<>>();
-    NestingPlugin<>* plugin = p.get();
+    auto p = std::make_unique<NestingPlugin<BlockNotingChild>>();
+    NestingPlugin<BlockNotingChild>* plugin = p.get();
     TestHostAdapter adapter(std::move(p));
     adapter.Configure(48000.0, 2, 2);
     std::vector<float> l(64, 0.25f), r(l), ol(l), orr(l);
     uint32_t last = 0;
     for (int32_t block = 0; block < 3; ++block) {
+        plugin->child.inBlock = false;
         adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
         EXPECT_EQ(plugin->child.GetLastBlockTime(), plugin->GetLastBlockTime()) << block;
         EXPECT_GT(plugin->GetLastBlockTime(), last) << block;
+        EXPECT_TRUE(plugin->child.inBlock) << block;
         last = plugin->GetLastBlockTime();
     }
     EXPECT_EQ(ol, l);
+    // Run outside its parent's block, the child's block is the outermost:
+    // it reads the clock itself, and the thread is in no block afterwards.
+    std::array<float*, 2> in{l.data(), r.data()}, out{ol.data(), orr.data()};
+    plugin->child.inBlock = false;
+    plugin->child.ProcessPlugin(in.data(), out.data(), 64, plugin->GetTransport());
+    EXPECT_GT(plugin->child.GetLastBlockTime(), last);
+    EXPECT_TRUE(plugin->child.inBlock);
+    EXPECT_FALSE(KAudioPlugin::InAudioBlock());
+    adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
+    EXPECT_EQ(plugin->child.GetLastBlockTime(), plugin->GetLastBlockTime());
+    EXPECT_GT(plugin->GetLastBlockTime(), last);
     platform::SetMillisecondClock(previous);
 }
 

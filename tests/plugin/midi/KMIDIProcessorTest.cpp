@@ -183,6 +183,33 @@ TEST(MIDIProcessor, SostenutoLatchesSoundingNotes) {
     EXPECT_EQ(r.SoundingCount(0, 60), 0);
 }
 
+// A channel's tables start from zero whenever it comes into use: on first
+// use, and again after a reset that dropped what was sounding, deferred and
+// latched on it (the pedals' tables included).
+TEST(MIDIProcessor, ChannelTablesStartFromZeroOnEachUse) {
+    Recorder r;
+    EXPECT_EQ(r.SoundingCount(3, 60), 0);
+    EXPECT_FALSE(r.ChannelInUse(3));
+    r.Send(0x93, 60, 100);
+    r.Send(0x93, 60, 100);
+    r.Send(0xB3, 66, 127);  // sostenuto latches both instances
+    r.Send(0xB3, 64, 127);  // sustain defers the next note-off
+    r.Send(0x83, 60, 0);
+    EXPECT_EQ(r.SoundingCount(3, 60), 2);
+    r.Reset();
+    EXPECT_FALSE(r.ChannelInUse(3));
+    EXPECT_EQ(r.SoundingCount(3, 60), 0);
+    r.notes.clear();
+    r.Send(0x93, 60, 100);
+    r.Send(0x83, 60, 0);  // neither pedal is down any more: nothing latched or deferred
+    ASSERT_EQ(r.notes.size(), 2u);
+    EXPECT_EQ(r.notes[0].noteCount, 1);
+    EXPECT_EQ(r.notes[1].noteCount, 0);
+    EXPECT_EQ(r.notes[1].held, 0);
+    EXPECT_EQ(r.GetCount(60), 0);
+    EXPECT_EQ(r.GetCount(KMIDIProcessorBase::kSoundingTotals + 60), 0);
+}
+
 TEST(MIDIProcessor, AllNotesOffReleasesEveryInstance) {
     for (uint8_t controller : {uint8_t{123}, uint8_t{126}}) {
         Recorder r;

@@ -11,6 +11,8 @@ void ReserveGroup(KEqFilterGroup& group, int32_t biquads) {
 
 }  // namespace
 
+KEqBandSection::KEqBandSection() = default;
+
 void KEqBandSection::Reserve(int32_t channels, int32_t biquads) {
     const size_t n = static_cast<size_t>(std::max(channels, 1));
     if (groups.size() < n) groups.resize(n);
@@ -18,7 +20,6 @@ void KEqBandSection::Reserve(int32_t channels, int32_t biquads) {
     ReserveGroup(detectorFilter, biquads);
     const size_t m = std::max(n, size_t{2});
     linkGrid.reserve(m * m);
-    if (!detector) detector = std::make_unique<KLevelDetector>();
 }
 
 void KEqBandSection::SetGroupCount(int32_t count) {

@@ -5,7 +5,6 @@
 // channels are not fully linked) and the values the dynamic gain of the band
 // is computed from.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "dsp/dynamics/detector/KLevelDetector.h"
@@ -15,6 +14,11 @@
 struct KEqBand;
 
 struct KEqBandSection {
+    // Every member starts from its initialiser. Defined out of line so that
+    // make_unique's value-initialisation does not first zero the whole
+    // section (kilobytes, hundreds of sections an EQ) only to write it again.
+    KEqBandSection();
+
     uint8_t perChannel = 0;
     std::vector<KEqFilterGroup> groups;
     uint8_t channelEnable[2] = {1, 1};
@@ -79,9 +83,10 @@ struct KEqBandSection {
 
     // The transient coefficient of a window of u seconds.
     static double TransientCoefficient(double u);
-    // The level detector of a dynamic section, created at set-up and set up
-    // by every rebuild that makes the section dynamic.
-    std::unique_ptr<KLevelDetector> detector;
+    // The level detector of a dynamic section, set up by every rebuild that
+    // makes the section dynamic. Held in the section (the set-up creates
+    // every section, hundreds an EQ), not in an allocation of its own.
+    KLevelDetector detector;
 
     // Sized once at set-up so that a rebuild designs into kept storage.
     void Reserve(int32_t channels, int32_t biquads);

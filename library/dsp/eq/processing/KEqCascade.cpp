@@ -126,7 +126,7 @@ void KEqCascade::InitChannelDynamics(KEqChannelState& state) {
     for (int32_t k = 0; k < n; ++k) {
         KEqBandSection& s = *sections_[static_cast<size_t>(k)];
         if (!s.dynamic) continue;
-        s.detector->InitChannel(*state.detectors[static_cast<size_t>(k)]);
+        s.detector.InitChannel(*state.detectors[static_cast<size_t>(k)]);
         if (s.transientOn) state.transients[static_cast<size_t>(k)].Setup(s.transientWindow, s.transientRate);
     }
     state.boundGeneration = generation_;
@@ -400,6 +400,6 @@ void KEqCascade::SetupDynamics(KEqBandSection& s, const KEqBand& band, int32_t d
     settings.release = std::fabs(dyn.release) >= 1e-10 ? dyn.release : 5.0 * std::max(attack, 0.001);
     settings.threshold = 0.0;
     settings.releaseTimeMode = KReleaseTimeMode::Opto;
-    s.detector->Setup(settings);
+    s.detector.Setup(settings);
     s.attack = attack;
 }

@@ -1,6 +1,7 @@
 #include "dsp/eq/processing/KEqChannelState.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "dsp/dynamics/detector/KLevelDetector.h"
 #include "dsp/eq/processing/KEqBandSection.h"
@@ -8,10 +9,28 @@
 
 void KEqChannelState::Setup(int32_t count, int32_t biquads, double rate) {
     if (sections.size() < static_cast<size_t>(std::max(count, 0))) sections.resize(static_cast<size_t>(count));
-    for (KEqGroupStates& s : sections) s.Reserve(biquads);
     if (detectorFilters.size() < sections.size()) detectorFilters.resize(sections.size());
-    for (KEqGroupStates& s : detectorFilters) s.Reserve(biquads);
-    while (detectors.size() < sections.size()) detectors.push_back(std::make_unique<KDetectorChannelState>());
+    // Every group's reserve in one allocation, not one per group; Reset
+    // below forgets the states anyway, so a new block loses nothing.
+    biquads = std::max(biquads, 0);
+    const size_t groups = sections.size() + detectorFilters.size();
+    if (groups > groupStorageGroups_ || biquads > groupBiquads_) {
+        const size_t perGroup = static_cast<size_t>(biquads) * kBiquadStateSize;
+        groupStorage_.reset(new double[groups * perGroup]);
+        groupStorageGroups_ = groups;
+        groupBiquads_ = biquads;
+        double* next = groupStorage_.get();
+        for (std::vector<KEqGroupStates>* list : {&sections, &detectorFilters})
+            for (KEqGroupStates& s : *list) {
+                s.Attach(next, biquads);
+                next += perGroup;
+            }
+    }
+    if (detectors.size() < sections.size()) {
+        const size_t more = sections.size() - detectors.size();
+        detectorBlocks_.push_back(std::make_unique<KDetectorChannelState[]>(more));
+        for (size_t i = 0; i < more; ++i) detectors.push_back(&detectorBlocks_.back()[i]);
+    }
     if (delays.size() < sections.size()) delays.resize(sections.size());
     if (transients.size() < sections.size()) transients.resize(sections.size());
     if (rate > 0.0)
@@ -22,7 +41,7 @@ void KEqChannelState::Setup(int32_t count, int32_t biquads, double rate) {
 void KEqChannelState::Reset() {
     for (KEqGroupStates& s : sections) s.Clear();
     for (KEqGroupStates& s : detectorFilters) s.Clear();
-    for (auto& d : detectors) KLevelDetector::ResetChannel(*d);
+    for (KDetectorChannelState* d : detectors) KLevelDetector::ResetChannel(*d);
     // The next block sets each delay again from an empty ring; the storage
     // stays for it.
     for (KDelayLine& d : delays) {

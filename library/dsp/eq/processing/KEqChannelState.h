@@ -26,8 +26,9 @@ struct KEqChannelState {
 
     std::vector<KEqGroupStates> sections;
     // Per section: the level detector's channel state and the detector
-    // filter's biquad states.
-    std::vector<std::unique_ptr<KDetectorChannelState>> detectors;
+    // filter's biquad states. The detector states live in detectorBlocks_
+    // (one block per set-up that added sections, at fixed addresses).
+    std::vector<KDetectorChannelState*> detectors;
     std::vector<KEqGroupStates> detectorFilters;
     // Per section: the detector delay and the transient windows.
     std::vector<KDelayLine> delays;
@@ -42,4 +43,13 @@ struct KEqChannelState {
     // channel.
     double detectorHighPass[kBiquadStateSize] = {};
     double detectorLowPass[kBiquadStateSize] = {};
+
+private:
+    // One block for every section's and detector filter's biquad states,
+    // each group a slice of groupBiquads_ biquads (not cleared here: a group
+    // clears the states it prepares).
+    std::unique_ptr<double[]> groupStorage_;
+    std::vector<std::unique_ptr<KDetectorChannelState[]>> detectorBlocks_;
+    size_t groupStorageGroups_ = 0;
+    int32_t groupBiquads_ = 0;
 };

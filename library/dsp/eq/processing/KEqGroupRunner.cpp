@@ -10,18 +10,6 @@
 #include "dsp/eq/processing/KEqGroupStates.h"
 #include "dsp/simd/filters/IirSectionKernels.h"
 
-// The biquad memories of one group in one channel, cleared when the group's
-// size changes.
-void KEqGroupStates::Prepare(int32_t biquads) {
-    if (biquads < 0) biquads = 0;
-    const size_t size = static_cast<size_t>(biquads) * kBiquadStateSize;
-    if (states_.size() < size) states_.resize(size, 0.0);
-    if (prepared_ != biquads) {
-        std::fill(states_.begin(), states_.end(), 0.0);
-        prepared_ = biquads;
-    }
-}
-
 namespace KEqGroupRunner {
 
 namespace {

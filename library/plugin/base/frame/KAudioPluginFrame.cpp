@@ -134,8 +134,9 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) {
 }
 
 bool KAudioPlugin::SleepPermitted() const {
-    return GetPluginSleepOnSilence() && settings_.sleepOnSilence && frame_.SleepAllowed() &&
-           (options_.sleepAllowedAsChild || parent_ == nullptr);
+    // The child's test first: most nested plug-ins stop there.
+    return (options_.sleepAllowedAsChild || parent_ == nullptr) && GetPluginSleepOnSilence() &&
+           settings_.sleepOnSilence && frame_.SleepAllowed();
 }
 
 bool KAudioPlugin::TryEnterHostBlock() {
@@ -193,12 +194,20 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
             return;
         }
         if (frame_.IsAsleep()) frame_.Wake(SleepCountdownSamples());
-        BlockScope scope;
-        // Nested blocks run on the thread the outermost one has marked.
-        if (scope.Outermost()) MarkAudioThread();
         // Every road through the frame reads the block clock once; the
-        // reading is taken here, where the thread's record is at hand.
-        frameClock_ = scope.Clock();
+        // reading is taken here. A plug-in its parent runs inside the
+        // parent's block (on its thread, which that block marked and counts
+        // in) takes the parent's reading, which is the outermost block's:
+        // the thread's record need not be looked up again.
+        std::optional<BlockScope> scope;
+        if (parent_ != nullptr && parent_->frameClockSet_) {
+            frameClock_ = parent_->frameClock_;
+        } else {
+            scope.emplace();
+            // Nested blocks run on the thread the outermost one has marked.
+            if (scope->Outermost()) MarkAudioThread();
+            frameClock_ = scope->Clock();
+        }
         frameClockSet_ = true;
         try {
             ApplyTransport(transport);
@@ -228,7 +237,8 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
     // A preparation this block did not use is not kept for a later one.
     preparedByParent_ = false;
     if (parent_ == nullptr) HandOverFeedback();
-    RecheckLatency(count);
+    // Idle in almost every block: looked at here, without the call.
+    if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
 }
 
 void KAudioPlugin::RecheckLatency(int32_t count) {

@@ -13,13 +13,11 @@ constexpr double kTiny = 1e-10;
 
 }  // namespace
 
-void KModulatedBlock::Prepare(KParameterDouble& parameter) {
-    modulation_ = dynamic_cast<KBlockModulation*>(parameter.GetAttachment());
+void KModulatedBlock::PrepareAttached(KParameterDouble& parameter, KParameterAttachment& attachment) {
+    // An attachment of another kind counts as none.
+    modulation_ = dynamic_cast<KBlockModulation*>(&attachment);
     if (modulation_ == nullptr) {
-        moving_ = false;
-        active_ = false;
-        idle_ = true;
-        static_ = true;
+        SetStatic();
         return;
     }
     rampStart_ = parameter.GetRampStart();

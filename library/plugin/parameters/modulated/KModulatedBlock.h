@@ -9,8 +9,9 @@
 // the rest runs while processing. Nothing here allocates.
 #include <cstdint>
 
+#include "plugin/parameters/kinds/KParameterDouble.h"
+
 class KBlockModulation;
-class KParameterDouble;
 
 class KModulatedBlock {
 public:
@@ -18,7 +19,16 @@ public:
     // previous processed value to the processing value, which becomes the
     // previous one; then the object decides whether modulation is active and
     // idle. Without an object nothing changes and the block is static.
-    void Prepare(KParameterDouble& parameter);
+    // The parameter without an attachment (the usual one) is settled in
+    // line: every module prepares each of its parameters in every block.
+    void Prepare(KParameterDouble& parameter) {
+        KParameterAttachment* attachment = parameter.GetAttachment();
+        if (attachment == nullptr) {
+            SetStatic();
+            return;
+        }
+        PrepareAttached(parameter, *attachment);
+    }
 
     // The object (null without one, or when it is of another kind).
     KBlockModulation* GetModulation() const { return modulation_; }
@@ -42,6 +52,16 @@ public:
     void RenderRamp(const KParameterDouble& parameter, int32_t count, float* values) const;
 
 private:
+    // No modulation object: nothing changes and the block is static.
+    void SetStatic() {
+        modulation_ = nullptr;
+        moving_ = false;
+        active_ = false;
+        idle_ = true;
+        static_ = true;
+    }
+    void PrepareAttached(KParameterDouble& parameter, KParameterAttachment& attachment);
+
     KBlockModulation* modulation_ = nullptr;
     double rampStart_ = 0.0;
     double rampEnd_ = 0.0;

@@ -32,6 +32,31 @@ TEST(KEqGroupStates, CountChangeRestartsAndSameCountKeeps) {
         for (int32_t k = 0; k < kBiquadStateSize; ++k) EXPECT_EQ(st.State(b)[k], 0.0);
 }
 
+// A group on a slice of its channel's block starts silent whatever the block
+// held, stays inside its slice, and keeps its states when it grows past it.
+TEST(KEqGroupStates, AttachedSliceStartsSilentAndGrowsOnItsOwn) {
+    const double garbage = 7.5;
+    std::vector<double> block(3 * 2 * kBiquadStateSize, garbage);
+    KEqGroupStates st;
+    st.Attach(block.data() + 2 * kBiquadStateSize, 2);
+    st.Prepare(1);
+    for (int32_t k = 0; k < kBiquadStateSize; ++k) EXPECT_EQ(st.State(0)[k], 0.0);
+    st.State(0)[1] = 3.0;
+    st.Prepare(1);
+    EXPECT_EQ(st.State(0)[1], 3.0);
+    EXPECT_EQ(st.State(0), block.data() + 2 * kBiquadStateSize);
+    st.Reserve(5);
+    EXPECT_EQ(st.State(0)[1], 3.0);
+    st.Prepare(5);
+    for (int32_t b = 0; b < 5; ++b)
+        for (int32_t k = 0; k < kBiquadStateSize; ++k) EXPECT_EQ(st.State(b)[k], 0.0);
+    for (size_t i = 0; i < block.size(); ++i) {
+        if (i < size_t{2 * kBiquadStateSize} || i >= size_t{3 * kBiquadStateSize}) {
+            EXPECT_EQ(block[i], garbage) << i;
+        }
+    }
+}
+
 TEST(KEqGroupRunner, EmptyGroupWritesNothing) {
     KEqFilterGroup g;
     KEqGroupStates st;

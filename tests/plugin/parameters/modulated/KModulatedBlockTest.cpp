@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
@@ -36,6 +37,35 @@ TEST(KModulatedBlock, WithoutAModulationObjectEveryBlockIsStatic) {
     EXPECT_EQ(block.GetBlockStartValue(g.p), 6.0);
     // The ramp start is the stand-alone path's: untouched.
     EXPECT_EQ(g.p.GetRampStart(), 0.0);
+}
+
+// An attachment that is no modulation object, and none at all after an
+// active one: both leave the block as static as a parameter that never had one.
+TEST(KModulatedBlock, AnotherAttachmentOrNoneAfterAnActiveOneIsStatic) {
+    struct OtherAttachment : KParameterAttachment {
+        void Store(KXmlNode&, const KStoreContext&) override {}
+    };
+    for (const bool other : {false, true}) {
+        SCOPED_TRACE(other ? "another kind" : "none");
+        Parameter g;
+        TestBlockModulation& m = testsupport::AttachModulation(g.p, 0.0);
+        m.ownSourceActive = true;
+        KModulatedBlock block;
+        block.Prepare(g.p);
+        SetParameterValue(g.p, 12.0);
+        block.Prepare(g.p);
+        ASSERT_TRUE(block.IsModulationActive());
+        ASSERT_TRUE(block.IsMoving());
+        g.p.SetAttachment(other ? std::make_unique<OtherAttachment>() : nullptr);
+        block.Prepare(g.p);
+        EXPECT_EQ(block.GetModulation(), nullptr);
+        EXPECT_FALSE(block.IsMoving());
+        EXPECT_FALSE(block.IsModulationActive());
+        EXPECT_TRUE(block.IsIdle());
+        EXPECT_TRUE(block.IsStatic());
+        EXPECT_FALSE(block.NeedsRendering());
+        EXPECT_EQ(block.GetBlockStartValue(g.p), g.p.GetProcessingValue());
+    }
 }
 
 TEST(KModulatedBlock, TheObjectDecidesActiveAndIdle) {
