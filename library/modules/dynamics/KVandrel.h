@@ -28,6 +28,7 @@
 #include "modules/eq/KVandrelEq.h"
 #include "modules/parameters/KParameterTab.h"
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/buffers/KRestingGain.h"
 #include "plugin/meters/KTimeGraph.h"
 #include "plugin/parameters/eq/KSideChainEqParameters.h"
 
@@ -249,6 +250,11 @@ private:
     KExpCache grOffsetGain_;
     KExpCache ceilingGain_;
     std::array<KExpCache, 2> saturatorGainIn_;
+    // The gains' resting answers: a gain at rest asks for no ramp.
+    KRestingGain gainInRest_;
+    KRestingGain postSatRest_;
+    KRestingGain finalRest_;
+    std::array<KRestingGain, 2> saturatorOutRest_;
 };
 
 // The module-type registry's factory for "Vandrel".

@@ -239,7 +239,7 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     const float* const* saturatorInput = working;
     if (inputs != nullptr) {
         double start = 1.0, step = 0.0;
-        general_.gainIn.GetRamp(n, start, step, 1.0);
+        gainInRest_.GetRamp(general_.gainIn, n, start, step, 1.0);
         const bool unchanged = static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f;
         if (unchanged && !(eqOn && eqPre)) {
             saturatorInput = inputs;
@@ -311,8 +311,8 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     UpdateOutputCeiling();
 
     // Post-sat gain scaled in decibels by the dry/wet, then the final gain.
-    KBlockBuffers::MultiplyByParameter(general_.postSatGain, channels, working, n, 1.0, dryWet_);
-    KBlockBuffers::MultiplyByParameter(general_.finalGain, channels, working, n, 1.0);
+    KBlockBuffers::MultiplyByParameter(general_.postSatGain, postSatRest_, channels, working, n, 1.0, dryWet_);
+    KBlockBuffers::MultiplyByParameter(general_.finalGain, finalRest_, channels, working, n, 1.0);
 
     FeedMetersAndSignals(working, n, channels, metered, signals);
     analyzer_.FeedSignal(1, working, n, channels);
