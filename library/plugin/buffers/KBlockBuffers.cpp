@@ -1,10 +1,10 @@
 #include "plugin/buffers/KBlockBuffers.h"
 
 #include "core/math/KDecibels.h"
-#include "plugin/buffers/KRestingGain.h"
 #include "dsp/simd/vector/VectorF32InPlace.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
+#include "plugin/buffers/KRestingGain.h"
 #include "plugin/parameters/kinds/KParameterDouble.h"
 #include "plugin/values/base/KRangedValue.h"
 

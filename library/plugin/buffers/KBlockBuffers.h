@@ -34,8 +34,8 @@ void MultiplyByParameter(KParameterDouble& gain, int32_t channels, float* const*
                          double exponent);
 void MultiplyByParameterInto(KParameterDouble& gain, int32_t channels, float* const* source, float* const* destination,
                              int32_t count, double scale, bool add);
-// The same, with the gain's resting answer kept in rest (KRestingGain.h): a gain that rests where it rested before asks no ramp, and
-// one that leaves buffers in place unchanged visits no channel.
+// The same, with the gain's resting answer kept in rest (KRestingGain.h): a gain that rests where it rested before asks
+// no ramp, and one that leaves buffers in place unchanged visits no channel.
 void MultiplyChannelByParameter(KParameterDouble& gain, KRestingGain& rest, const float* source, float* destination,
                                 int32_t count, double scale, bool add);
 void MultiplyByParameter(KParameterDouble& gain, KRestingGain& rest, int32_t channels, float* const* buffers,

@@ -97,11 +97,11 @@ TEST(BlockBuffers, RestingGainMatchesAskingEveryBlock) {
         double scale;     // the helpers' scale
         double rampFrom;  // the ramp start then (kLeft: where the last block left it)
     };
-    const Block blocks[] = {
-        {0.0, 1.0, kLeft},  {0.0, 1.0, kLeft},  {0.0, 1.0, kLeft},   {-6.0, 1.0, kLeft},  {-6.0, 1.0, kLeft},
-        {-6.0, 0.5, kLeft}, {-6.0, 0.5, kLeft}, {-6.0, 1.0, kLeft},  {0.0, 1.0, kLeft},   {0.0, 1.0, kLeft},
-        {0.0, 1.0, -6.0},   {0.0, 1.0, kLeft},  {1e-12, 1.0, kLeft}, {1e-12, 1.0, kLeft}, {0.0, 1.0, kLeft},
-        {0.0, 2.0, kLeft},  {0.0, 1.0, kLeft},  {0.0, 1.0, kLeft}};
+    const Block blocks[] = {{0.0, 1.0, kLeft},   {0.0, 1.0, kLeft},   {0.0, 1.0, kLeft},  {-6.0, 1.0, kLeft},
+                            {-6.0, 1.0, kLeft},  {-6.0, 0.5, kLeft},  {-6.0, 0.5, kLeft}, {-6.0, 1.0, kLeft},
+                            {0.0, 1.0, kLeft},   {0.0, 1.0, kLeft},   {0.0, 1.0, -6.0},   {0.0, 1.0, kLeft},
+                            {1e-12, 1.0, kLeft}, {1e-12, 1.0, kLeft}, {0.0, 1.0, kLeft},  {0.0, 2.0, kLeft},
+                            {0.0, 1.0, kLeft},   {0.0, 1.0, kLeft}};
     enum Form { InPlace, Power, Into, IntoAdd, Channel };
     for (const Form form : {InPlace, Power, Into, IntoAdd, Channel}) {
         AmplitudeGain asked, kept;
