@@ -31,7 +31,6 @@ bool LeavesInPlace(double start, double step) {
 
 void ChannelByParameter(KParameterDouble& gain, KRestingGain* rest, const float* source, float* destination,
                         int32_t count, double scale, bool add) {
-    if (rest != nullptr && count > 0 && !add && source == destination && rest->RestsAtUnity(gain, scale)) return;
     double start = 1.0, step = 0.0;
     GainRamp(gain, rest, count, start, step, scale);
     MultiplyByRamp(source, destination, count, start, step, add);
@@ -39,7 +38,6 @@ void ChannelByParameter(KParameterDouble& gain, KRestingGain* rest, const float*
 
 void InPlaceByParameter(KParameterDouble& gain, KRestingGain* rest, int32_t channels, float* const* buffers,
                         int32_t count, double scale) {
-    if (rest != nullptr && count > 0 && rest->RestsAtUnity(gain, scale)) return;
     double start = 1.0, step = 0.0;
     GainRamp(gain, rest, count, start, step, scale);
     if (LeavesInPlace(start, step)) return;
@@ -48,7 +46,6 @@ void InPlaceByParameter(KParameterDouble& gain, KRestingGain* rest, int32_t chan
 
 void InPlaceByParameterPower(KParameterDouble& gain, KRestingGain* rest, int32_t channels, float* const* buffers,
                              int32_t count, double scale, double exponent) {
-    if (rest != nullptr && count > 0 && rest->RestsAtUnity(gain, scale)) return;
     double s = 1.0, d = 0.0;
     if (GainRamp(gain, rest, count, s, d, scale) && count > 0) {
         const double from = std::exp(exponent * std::log(s));
@@ -63,10 +60,6 @@ void InPlaceByParameterPower(KParameterDouble& gain, KRestingGain* rest, int32_t
 
 void IntoByParameter(KParameterDouble& gain, KRestingGain* rest, int32_t channels, float* const* source,
                      float* const* destination, int32_t count, double scale, bool add) {
-    if (rest != nullptr && count > 0 && !add && rest->RestsAtUnity(gain, scale)) {
-        CopyChannelBuffers(channels, source, destination, count);
-        return;
-    }
     double start = 1.0, step = 0.0;
     GainRamp(gain, rest, count, start, step, scale);
     for (int32_t c = 0; c < channels; ++c) MultiplyByRamp(source[c], destination[c], count, start, step, add);
@@ -191,23 +184,32 @@ void MultiplyByParameterInto(KParameterDouble& gain, int32_t channels, float* co
     IntoByParameter(gain, nullptr, channels, source, destination, count, scale, add);
 }
 
+// With the resting answers a gain that rests at unity returns before any
+// other work: in place it leaves the samples as they are.
 void MultiplyChannelByParameter(KParameterDouble& gain, KRestingGain& rest, const float* source, float* destination,
                                 int32_t count, double scale, bool add) {
+    if (count > 0 && !add && source == destination && rest.RestsAtUnity(gain, scale)) return;
     ChannelByParameter(gain, &rest, source, destination, count, scale, add);
 }
 
 void MultiplyByParameter(KParameterDouble& gain, KRestingGain& rest, int32_t channels, float* const* buffers,
                          int32_t count, double scale) {
+    if (count > 0 && rest.RestsAtUnity(gain, scale)) return;
     InPlaceByParameter(gain, &rest, channels, buffers, count, scale);
 }
 
 void MultiplyByParameter(KParameterDouble& gain, KRestingGain& rest, int32_t channels, float* const* buffers,
                          int32_t count, double scale, double exponent) {
+    if (count > 0 && rest.RestsAtUnity(gain, scale)) return;
     InPlaceByParameterPower(gain, &rest, channels, buffers, count, scale, exponent);
 }
 
 void MultiplyByParameterInto(KParameterDouble& gain, KRestingGain& rest, int32_t channels, float* const* source,
                              float* const* destination, int32_t count, double scale, bool add) {
+    if (count > 0 && !add && rest.RestsAtUnity(gain, scale)) {
+        CopyChannelBuffers(channels, source, destination, count);
+        return;
+    }
     IntoByParameter(gain, &rest, channels, source, destination, count, scale, add);
 }
 
