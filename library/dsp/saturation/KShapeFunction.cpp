@@ -271,19 +271,20 @@ void KShapeFunction::Process(KShapeState* states, const float* const* inputs, fl
 
     Parameters.Mix = static_cast<float>(mixStart);
     Parameters.EvenHarmonics = static_cast<float>(evenStart);
+    // The gain is the same for every channel: decided once.
+    const bool gainRamp = std::fabs(gainStep) >= kUnchanged;
+    if (!gainRamp && std::fabs(gainStart - 1.0) < kUnchanged) {
+        // No gain: the kernel reads the input itself (what a copy and the
+        // kernel in place would give).
+        for (int32_t c = 0; c < channels; ++c) ShapeKernel(&Parameters, &states[c], inputs[c], outputs[c], count);
+        return;
+    }
     for (int32_t c = 0; c < channels; ++c) {
-        const float* in = inputs[c];
         float* out = outputs[c];
-        if (std::fabs(gainStep) >= kUnchanged) {
-            shapeops::MultiplyRamp(in, out, count, gainStart, gainStep);
-        } else if (std::fabs(gainStart - 1.0) >= kUnchanged) {
-            shapeops::MultiplyConstant(in, out, count, static_cast<float>(gainStart));
-        } else {
-            // No gain: the kernel reads the input itself (what a copy and
-            // the kernel in place would give).
-            ShapeKernel(&Parameters, &states[c], in, out, count);
-            continue;
-        }
+        if (gainRamp)
+            shapeops::MultiplyRamp(inputs[c], out, count, gainStart, gainStep);
+        else
+            shapeops::MultiplyConstant(inputs[c], out, count, static_cast<float>(gainStart));
         ShapeKernel(&Parameters, &states[c], out, out, count);
     }
 }
