@@ -333,6 +333,10 @@ void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n
         LevelRuns::CurrentBuild().process(c, LogReleaseRules(), x, n, logs);
         return;
     }
+    ProcessLevelsByStep(c, x, n);
+}
+
+void KLevelDetector::ProcessLevelsByStep(KDetectorChannelState& c, float* x, int32_t n) const {
     const bool anyLog = attackLog_ || releaseLog_;
     const KDetectorStepRule aRule = attackRule_;
     const KDetectorStepRule rRule = releaseRule_;
