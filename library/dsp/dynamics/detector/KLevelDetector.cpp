@@ -239,7 +239,8 @@ void KLevelDetector::ResetChannel(KDetectorChannelState& c) {
     c.holdWindow.SetLength(c.holdWindow.length, true);
 }
 
-void KLevelDetector::Process(KDetectorChannelState& c, float* x, int32_t n) const {
+// One function from the powers to the levels: the stages share one entry.
+[[gnu::flatten]] void KLevelDetector::Process(KDetectorChannelState& c, float* x, int32_t n) const {
     if (n <= 0) return;
     ProcessPower(c, x, n);
     SimdKernels::SquareRoot(x, x, n);
