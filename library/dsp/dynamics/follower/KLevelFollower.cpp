@@ -136,7 +136,7 @@ void KLevelFollower::CurveGains(const float* levels, float* x, float* gainMeter,
     }
 }
 
-void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32_t n, int32_t channels,
+[[gnu::flatten]] void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32_t n, int32_t channels,
                                    KFollowerChannelState* const* states, double link, bool writeGain) {
     if (n <= 0 || channels <= 0) return;
     const double g = inputGain_;
