@@ -392,7 +392,8 @@ LevelRuns::Rules KLevelDetector::LogReleaseRules() const {
     return {{levelFloor_ > 1e-5, limitLevel_, levelFloor_}, releaseTimeRule_, &releaseTime_, attackRule_};
 }
 
-void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, int32_t n, int32_t channels,
+// Flattened as Process is: one frame for the mixing and the level stages.
+[[gnu::flatten]] void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, int32_t n, int32_t channels,
                                    KDetectorChannelState* const* states, double link, bool firstOnly) const {
     if (n <= 0 || channels <= 0) return;
     if (std::fabs(link - 1.0) < 1e-10) {
