@@ -393,8 +393,9 @@ LevelRuns::Rules KLevelDetector::LogReleaseRules() const {
 }
 
 // Flattened as Process is: one frame for the mixing and the level stages.
-[[gnu::flatten]] void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, int32_t n, int32_t channels,
-                                   KDetectorChannelState* const* states, double link, bool firstOnly) const {
+[[gnu::flatten]] void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, int32_t n,
+                                                    int32_t channels, KDetectorChannelState* const* states, double link,
+                                                    bool firstOnly) const {
     if (n <= 0 || channels <= 0) return;
     if (std::fabs(link - 1.0) < 1e-10) {
         SimdKernels::VectorF32_28(out[0], in, channels, n, static_cast<float>(1.0 / channels));

@@ -139,7 +139,7 @@ void KLevelFollower::CurveGains(const float* levels, float* x, float* gainMeter,
 // Flattened: the mixing, detector, curve and gain steps of a block share one
 // frame instead of setting up one each.
 [[gnu::flatten]] void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32_t n, int32_t channels,
-                                   KFollowerChannelState* const* states, double link, bool writeGain) {
+                                                    KFollowerChannelState* const* states, double link, bool writeGain) {
     if (n <= 0 || channels <= 0) return;
     const double g = inputGain_;
     auto apply = [&](const float* t, int32_t j) {
