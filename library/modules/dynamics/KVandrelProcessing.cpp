@@ -225,7 +225,9 @@ void KVandrel::RunFollower(int32_t u, bool first, float* const* working, float* 
     }
 }
 
-void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
+// Flattened: the block's steps (followers, saturators, meters) run in the one
+// frame of the block instead of setting up one each.
+[[gnu::flatten]] void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     const int32_t channels = std::min(GetProcessedChannelCount(), setupChannels_);
     if (n <= 0 || channels <= 0 || outputs == nullptr) return;
     float* const* working = outputs;
