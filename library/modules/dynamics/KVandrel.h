@@ -187,6 +187,11 @@ private:
     uint8_t shapeCollapsed_ = 0;
     float detectorDrive_ = 1.0f;
     std::array<uint8_t, kUnits> followerEnabled_{};
+    // The enabled units in order (the first enabledUnitCount_ entries), set
+    // wherever followerEnabled_ is, so that a block visits only those.
+    std::array<uint8_t, kUnits> enabledUnits_{};
+    int32_t enabledUnitCount_ = 0;
+    void ListEnabledFollowers();
     bool compactState_ = false;
     KSideChainFilter compressorSideChain_;
     std::array<KLevelDetector, kUnits> followerDetectors_;

@@ -98,10 +98,16 @@ void KVandrel::SetupProcessing() {
     setupChannels_ = n;
 }
 
+void KVandrel::ListEnabledFollowers() {
+    enabledUnitCount_ = 0;
+    for (int32_t u = 0; u < kUnits; ++u)
+        if (followerEnabled_[static_cast<size_t>(u)] != 0)
+            enabledUnits_[static_cast<size_t>(enabledUnitCount_++)] = static_cast<uint8_t>(u);
+}
+
 bool KVandrel::IsReady() {
-    for (int32_t u = 0; u < kUnits; ++u) {
-        if (followerEnabled_[static_cast<size_t>(u)] == 0) continue;
-        KVandrelFollowerState& f = followerStates_[static_cast<size_t>(u)];
+    for (int32_t k = 0; k < enabledUnitCount_; ++k) {
+        KVandrelFollowerState& f = followerStates_[enabledUnits_[static_cast<size_t>(k)]];
         if (!KLevelDetector::IsSettled(f.channels, f.detectorPointers.data())) return false;
     }
     return true;
@@ -155,9 +161,8 @@ bool KVandrel::FollowersShareChannels(int32_t channels, bool keyNeutral) const {
     // memories may differ after the link moved) and no stage key filter
     // (per-channel filter memories).
     if (!channelSharing_ || channels != 2 || !keyNeutral) return false;
-    for (int32_t u = 0; u < kUnits; ++u) {
-        const size_t unit = static_cast<size_t>(u);
-        if (followerEnabled_[unit] == 0) continue;
+    for (int32_t k = 0; k < enabledUnitCount_; ++k) {
+        const size_t unit = enabledUnits_[static_cast<size_t>(k)];
         if (std::fabs(followers_[unit].linkChannels.GetProcessingValue() - 1.0) >= 1e-10) return false;
         for (const KDelayLine& line : followerStates_[unit].delays)
             if (line.requested > 0) return false;
@@ -282,9 +287,9 @@ void KVandrel::RunFollower(int32_t u, bool first, float* const* working, float* 
     const bool keyNeutral = compressorSideChain_.IsNeutral();
     const bool shared = FollowersShareChannels(channels, keyNeutral);
     bool first = true;
-    for (int32_t u = 0; u < kUnits; ++u) {
-        if (followerEnabled_[static_cast<size_t>(u)] == 0) continue;
-        RunFollower(u, first, working, sideChain_.data(), a, b, n, channels, sideChainGain, shared);
+    for (int32_t k = 0; k < enabledUnitCount_; ++k) {
+        RunFollower(enabledUnits_[static_cast<size_t>(k)], first, working, sideChain_.data(), a, b, n, channels,
+                    sideChainGain, shared);
         first = false;
     }
     if (first)
