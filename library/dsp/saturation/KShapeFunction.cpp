@@ -12,8 +12,8 @@ using namespace waveshaper;
 
 namespace {
 
-constexpr double kNegligible = 1e-8;
-constexpr double kUnchanged = 1e-10;
+constexpr double kNegligible = KShapeFunction::kNegligibleAmount;
+constexpr double kUnchanged = KShapeFunction::kUnchangedAmount;
 
 // ---- Scalar operations, one set per curve row and mode ----
 
@@ -126,16 +126,8 @@ float CurveHeightAt(const KShapeParameters& p, int row, float d) {
 
 KShapeFunction::KShapeFunction() { Setup(0, 0.0, true, false); }
 
-void KShapeFunction::Setup(uint32_t type, double amount, bool normalize, bool antialias) {
+void KShapeFunction::Configure(uint32_t type, double amount, bool normalize, bool antialiasing) {
     KShapeParameters& p = Parameters;
-    const bool antialiasing = antialias && SaturationAntialiasing.load(std::memory_order_relaxed) != 0 &&
-                              amount <= kNegligible && static_cast<int32_t>(type) < 7;
-
-    if (type == p.ShapeType && static_cast<uint8_t>(antialiasing) == p.Antialiased &&
-        static_cast<uint8_t>(normalize) == p.Normalize &&
-        std::fabs(static_cast<double>(p.Amount) - static_cast<double>(static_cast<float>(amount))) < kUnchanged)
-        return;
-
     p.ShapeType = type;
     p.Amount = static_cast<float>(amount);
     p.Antialiased = antialiasing ? 1 : 0;
