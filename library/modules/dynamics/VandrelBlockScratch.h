@@ -32,7 +32,10 @@ public:
             b[c] = base + setOffset + c * stride;
         }
     }
-    ~BlockScratch() { ReleasePooledBuffer(pooled_); }
+    // Most blocks fit the stack and have nothing to give back.
+    ~BlockScratch() {
+        if (pooled_ != nullptr) ReleasePooledBuffer(pooled_);
+    }
     BlockScratch(const BlockScratch&) = delete;
     BlockScratch& operator=(const BlockScratch&) = delete;
 
