@@ -23,7 +23,10 @@ public:
             data_ = static_cast<float*>(pooled_->data);
         }
     }
-    ~Scratch() { ReleasePooledBuffer(pooled_); }
+    // Most blocks fit the stack and have nothing to give back.
+    ~Scratch() {
+        if (pooled_ != nullptr) ReleasePooledBuffer(pooled_);
+    }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
     float* Data() { return data_; }
