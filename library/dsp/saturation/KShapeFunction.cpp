@@ -12,8 +12,8 @@ using namespace waveshaper;
 
 namespace {
 
-constexpr double kNegligible = 1e-8;
-constexpr double kUnchanged = 1e-10;
+constexpr double kNegligible = KShapeFunction::kNegligibleAmount;
+constexpr double kUnchanged = KShapeFunction::kUnchangedAmount;
 
 // ---- Scalar operations, one set per curve row and mode ----
 
@@ -126,16 +126,8 @@ float CurveHeightAt(const KShapeParameters& p, int row, float d) {
 
 KShapeFunction::KShapeFunction() { Setup(0, 0.0, true, false); }
 
-void KShapeFunction::Setup(uint32_t type, double amount, bool normalize, bool antialias) {
+void KShapeFunction::Configure(uint32_t type, double amount, bool normalize, bool antialiasing) {
     KShapeParameters& p = Parameters;
-    const bool antialiasing = antialias && SaturationAntialiasing.load(std::memory_order_relaxed) != 0 &&
-                              amount <= kNegligible && static_cast<int32_t>(type) < 7;
-
-    if (type == p.ShapeType && static_cast<uint8_t>(antialiasing) == p.Antialiased &&
-        static_cast<uint8_t>(normalize) == p.Normalize &&
-        std::fabs(static_cast<double>(p.Amount) - static_cast<double>(static_cast<float>(amount))) < kUnchanged)
-        return;
-
     p.ShapeType = type;
     p.Amount = static_cast<float>(amount);
     p.Antialiased = antialiasing ? 1 : 0;
@@ -271,19 +263,20 @@ void KShapeFunction::Process(KShapeState* states, const float* const* inputs, fl
 
     Parameters.Mix = static_cast<float>(mixStart);
     Parameters.EvenHarmonics = static_cast<float>(evenStart);
+    // The gain is the same for every channel: decided once.
+    const bool gainRamp = std::fabs(gainStep) >= kUnchanged;
+    if (!gainRamp && std::fabs(gainStart - 1.0) < kUnchanged) {
+        // No gain: the kernel reads the input itself (what a copy and the
+        // kernel in place would give).
+        for (int32_t c = 0; c < channels; ++c) ShapeKernel(&Parameters, &states[c], inputs[c], outputs[c], count);
+        return;
+    }
     for (int32_t c = 0; c < channels; ++c) {
-        const float* in = inputs[c];
         float* out = outputs[c];
-        if (std::fabs(gainStep) >= kUnchanged) {
-            shapeops::MultiplyRamp(in, out, count, gainStart, gainStep);
-        } else if (std::fabs(gainStart - 1.0) >= kUnchanged) {
-            shapeops::MultiplyConstant(in, out, count, static_cast<float>(gainStart));
-        } else {
-            // No gain: the kernel reads the input itself (what a copy and
-            // the kernel in place would give).
-            ShapeKernel(&Parameters, &states[c], in, out, count);
-            continue;
-        }
+        if (gainRamp)
+            shapeops::MultiplyRamp(inputs[c], out, count, gainStart, gainStep);
+        else
+            shapeops::MultiplyConstant(inputs[c], out, count, static_cast<float>(gainStart));
         ShapeKernel(&Parameters, &states[c], out, out, count);
     }
 }

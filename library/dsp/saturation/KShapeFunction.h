@@ -3,8 +3,10 @@
 // curve and installs the matching per-sample operations and block kernel;
 // ProcessChannel and Process then shape blocks with a dry/wet mix, an input
 // gain and an even-harmonic weight that may glide across the block.
+#include "dsp/saturation/SaturationAntialiasing.h"
 #include "dsp/simd/waveshapers/KShapeParameters.h"
 
+#include <cmath>
 #include <cstdint>
 
 class KShapeFunction {
@@ -35,8 +37,23 @@ public:
     // type: 0..8 (above 8: pass-through); amount: knee threshold 0..1.
     // Antialiasing takes effect only with antialias set, the process-wide
     // SaturationAntialiasing switch on, amount <= 1e-8 and type < 7.
-    // Unchanged settings return at once.
-    void Setup(uint32_t type, double amount, bool normalize, bool antialias);
+    // Unchanged settings return at once (inline: engines call it every block).
+    void Setup(uint32_t type, double amount, bool normalize, bool antialias) {
+        const KShapeParameters& p = Parameters;
+        const bool antialiasing = antialias && SaturationAntialiasing.load(std::memory_order_relaxed) != 0 &&
+                                  amount <= kNegligibleAmount && static_cast<int32_t>(type) < 7;
+        if (type == p.ShapeType && static_cast<uint8_t>(antialiasing) == p.Antialiased &&
+            static_cast<uint8_t>(normalize) == p.Normalize &&
+            std::fabs(static_cast<double>(p.Amount) - static_cast<double>(static_cast<float>(amount))) <
+                kUnchangedAmount)
+            return;
+        Configure(type, amount, normalize, antialiasing);
+    }
+
+    // An amount up to this has no knee; settings closer than kUnchangedAmount
+    // to the current ones count as the same.
+    static constexpr double kNegligibleAmount = 1e-8;
+    static constexpr double kUnchangedAmount = 1e-10;
 
     // One channel. A mix step below 1e-10 runs the block kernel with the mix
     // fixed; otherwise the mix glides per sample (and Mix keeps the last one).
@@ -52,6 +69,8 @@ public:
                  double evenStart, double evenStep);
 
 private:
+    // Setup's work when a setting moved (antialiasing as Setup decided it).
+    void Configure(uint32_t type, double amount, bool normalize, bool antialiasing);
     // Process's gliding form: one channel sample by sample through
     // ProcessSample, or all channels through the glide kernel in runs (the
     // same values).

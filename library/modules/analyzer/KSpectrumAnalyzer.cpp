@@ -218,8 +218,7 @@ KSpectrumAnalyzer::Routing KSpectrumAnalyzer::GetRouting() const {
     return r;
 }
 
-void KSpectrumAnalyzer::FeedSignal(int32_t signal, const float* const* buffers, int32_t n, int32_t channels) {
-    if (!feeding_.load(std::memory_order_relaxed)) return;
+void KSpectrumAnalyzer::FeedRoutes(int32_t signal, const float* const* buffers, int32_t n, int32_t channels) {
     const int32_t a = route_[0].load(std::memory_order_relaxed);
     const int32_t b = route_[1].load(std::memory_order_relaxed);
     if (a == signal) ProcessInput(buffers, n, channels, b < 0 ? -1 : 0);

@@ -76,8 +76,11 @@ public:
 
     // Audio thread: one of the owner's signals (kSignals), channels buffers
     // of n samples. Fed where the decoded "Source" uses it; nothing while
-    // the analyzer does not run (IsFeeding).
-    void FeedSignal(int32_t signal, const float* const* buffers, int32_t n, int32_t channels);
+    // the analyzer does not run (IsFeeding). The test is inline: an engine
+    // asks it several times a block, mostly while the analyzer rests.
+    void FeedSignal(int32_t signal, const float* const* buffers, int32_t n, int32_t channels) {
+        if (feeding_.load(std::memory_order_relaxed)) FeedRoutes(signal, buffers, n, channels);
+    }
     // Audio thread: a block of channels buffers into a state: stateIndex 0
     // or 1, or -1 for the default (state 0, or left into 0 and right into 1
     // in channel mode 3), following "AnalyzerChannelMode".
@@ -125,6 +128,8 @@ public:
     bool CurveShown(int32_t kind) const { return effectiveEnables_[static_cast<size_t>(kind)]; }
 
 private:
+    // FeedSignal while feeding: the signal into each state whose route takes it.
+    void FeedRoutes(int32_t signal, const float* const* buffers, int32_t n, int32_t channels);
     void ConfigureLocked(bool channels);
     // Registers with the analysis worker while feeding, leaves it otherwise.
     // Not under the feed lock: the worker waits for it inside ProcessPending.

@@ -101,6 +101,7 @@ void KVandrel::DefineParameters() {
         transformationsIn_[static_cast<size_t>(n - 1)].SetLine(0.0, 1.0);
         DefineFollowerAutomation(n);
     }
+    ListEnabledFollowers();
     for (int32_t n = 1; n <= kUnits; ++n) processors_[static_cast<size_t>(n - 1)].Define(this, n);
     DefineEqualizer();
     for (int32_t s = 0; s < 2; ++s) saturators_[static_cast<size_t>(s)].Define(this, s);

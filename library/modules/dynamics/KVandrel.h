@@ -28,6 +28,7 @@
 #include "modules/eq/KVandrelEq.h"
 #include "modules/parameters/KParameterTab.h"
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/buffers/KRestingGain.h"
 #include "plugin/meters/KTimeGraph.h"
 #include "plugin/parameters/eq/KSideChainEqParameters.h"
 
@@ -186,6 +187,11 @@ private:
     uint8_t shapeCollapsed_ = 0;
     float detectorDrive_ = 1.0f;
     std::array<uint8_t, kUnits> followerEnabled_{};
+    // The enabled units in order (the first enabledUnitCount_ entries), set
+    // wherever followerEnabled_ is, so that a block visits only those.
+    std::array<uint8_t, kUnits> enabledUnits_{};
+    int32_t enabledUnitCount_ = 0;
+    void ListEnabledFollowers();
     bool compactState_ = false;
     KSideChainFilter compressorSideChain_;
     std::array<KLevelDetector, kUnits> followerDetectors_;
@@ -249,6 +255,11 @@ private:
     KExpCache grOffsetGain_;
     KExpCache ceilingGain_;
     std::array<KExpCache, 2> saturatorGainIn_;
+    // The gains' resting answers: a gain at rest asks for no ramp.
+    KRestingGain gainInRest_;
+    KRestingGain postSatRest_;
+    KRestingGain finalRest_;
+    std::array<KRestingGain, 2> saturatorOutRest_;
 };
 
 // The module-type registry's factory for "Vandrel".

@@ -7,12 +7,11 @@
 void KVandrelMeters::Connect(KVandrelMeter which, KMeterFeed* feed) {
     KTryLockHold hold(&engine_.DisplayLock(), true, true);
     feeds_[static_cast<size_t>(which)].store(feed, std::memory_order_release);
-}
-
-bool KVandrelMeters::HasConnection() const {
-    for (const auto& f : feeds_)
-        if (f.load(std::memory_order_acquire) != nullptr) return true;
-    return false;
+    // Within the same hold: a block that finds the feed but not yet the flag
+    // could not have fed it anyway (it only tries the lock held here).
+    bool any = false;
+    for (const auto& f : feeds_) any = any || f.load(std::memory_order_relaxed) != nullptr;
+    connected_.store(any, std::memory_order_release);
 }
 
 bool KVandrelMeters::WantsStageSignals() const {

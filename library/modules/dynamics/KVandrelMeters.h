@@ -38,7 +38,9 @@ public:
         const float* const* channels;  // null: this meter is skipped
     };
     bool Feed(const Block* blocks, int32_t blockCount, int32_t count, int32_t channels);
-    bool HasConnection() const;
+    // Whether any meter is connected: one flag, set with the feeds under the
+    // display lock, so a block asks one load instead of every feed.
+    bool HasConnection() const { return connected_.load(std::memory_order_acquire); }
     // True when the compressor stage's level and gain are wanted this block
     // (a gain-reduction meter, an owner or the engine's own gain-signal
     // outputs); the stage writes them only then.
@@ -53,4 +55,5 @@ public:
 private:
     KAudioPlugin& engine_;
     std::array<std::atomic<KMeterFeed*>, kMeterCount> feeds_{};
+    std::atomic<bool> connected_{false};
 };

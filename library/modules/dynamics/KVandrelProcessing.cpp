@@ -98,10 +98,16 @@ void KVandrel::SetupProcessing() {
     setupChannels_ = n;
 }
 
+void KVandrel::ListEnabledFollowers() {
+    enabledUnitCount_ = 0;
+    for (int32_t u = 0; u < kUnits; ++u)
+        if (followerEnabled_[static_cast<size_t>(u)] != 0)
+            enabledUnits_[static_cast<size_t>(enabledUnitCount_++)] = static_cast<uint8_t>(u);
+}
+
 bool KVandrel::IsReady() {
-    for (int32_t u = 0; u < kUnits; ++u) {
-        if (followerEnabled_[static_cast<size_t>(u)] == 0) continue;
-        KVandrelFollowerState& f = followerStates_[static_cast<size_t>(u)];
+    for (int32_t k = 0; k < enabledUnitCount_; ++k) {
+        KVandrelFollowerState& f = followerStates_[enabledUnits_[static_cast<size_t>(k)]];
         if (!KLevelDetector::IsSettled(f.channels, f.detectorPointers.data())) return false;
     }
     return true;
@@ -155,9 +161,8 @@ bool KVandrel::FollowersShareChannels(int32_t channels, bool keyNeutral) const {
     // memories may differ after the link moved) and no stage key filter
     // (per-channel filter memories).
     if (!channelSharing_ || channels != 2 || !keyNeutral) return false;
-    for (int32_t u = 0; u < kUnits; ++u) {
-        const size_t unit = static_cast<size_t>(u);
-        if (followerEnabled_[unit] == 0) continue;
+    for (int32_t k = 0; k < enabledUnitCount_; ++k) {
+        const size_t unit = enabledUnits_[static_cast<size_t>(k)];
         if (std::fabs(followers_[unit].linkChannels.GetProcessingValue() - 1.0) >= 1e-10) return false;
         for (const KDelayLine& line : followerStates_[unit].delays)
             if (line.requested > 0) return false;
@@ -225,7 +230,9 @@ void KVandrel::RunFollower(int32_t u, bool first, float* const* working, float* 
     }
 }
 
-void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
+// Flattened: the block's steps (followers, saturators, meters) run in the one
+// frame of the block instead of setting up one each.
+[[gnu::flatten]] void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     const int32_t channels = std::min(GetProcessedChannelCount(), setupChannels_);
     if (n <= 0 || channels <= 0 || outputs == nullptr) return;
     float* const* working = outputs;
@@ -239,7 +246,7 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     const float* const* saturatorInput = working;
     if (inputs != nullptr) {
         double start = 1.0, step = 0.0;
-        general_.gainIn.GetRamp(n, start, step, 1.0);
+        gainInRest_.GetRamp(general_.gainIn, n, start, step, 1.0);
         const bool unchanged = static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f;
         if (unchanged && !(eqOn && eqPre)) {
             saturatorInput = inputs;
@@ -280,9 +287,9 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     const bool keyNeutral = compressorSideChain_.IsNeutral();
     const bool shared = FollowersShareChannels(channels, keyNeutral);
     bool first = true;
-    for (int32_t u = 0; u < kUnits; ++u) {
-        if (followerEnabled_[static_cast<size_t>(u)] == 0) continue;
-        RunFollower(u, first, working, sideChain_.data(), a, b, n, channels, sideChainGain, shared);
+    for (int32_t k = 0; k < enabledUnitCount_; ++k) {
+        RunFollower(enabledUnits_[static_cast<size_t>(k)], first, working, sideChain_.data(), a, b, n, channels,
+                    sideChainGain, shared);
         first = false;
     }
     if (first)
@@ -311,8 +318,8 @@ void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
     UpdateOutputCeiling();
 
     // Post-sat gain scaled in decibels by the dry/wet, then the final gain.
-    KBlockBuffers::MultiplyByParameter(general_.postSatGain, channels, working, n, 1.0, dryWet_);
-    KBlockBuffers::MultiplyByParameter(general_.finalGain, channels, working, n, 1.0);
+    KBlockBuffers::MultiplyByParameter(general_.postSatGain, postSatRest_, channels, working, n, 1.0, dryWet_);
+    KBlockBuffers::MultiplyByParameter(general_.finalGain, finalRest_, channels, working, n, 1.0);
 
     FeedMetersAndSignals(working, n, channels, metered, signals);
     analyzer_.FeedSignal(1, working, n, channels);

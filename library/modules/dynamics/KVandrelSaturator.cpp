@@ -109,7 +109,8 @@ void KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
     }
     if (s.clip.Get())
         for (int32_t ch = 0; ch < c; ++ch) SimdKernels::ClampBetween(buffers[ch], buffers[ch], n, -1.0f, 1.0f);
-    KBlockBuffers::MultiplyByParameter(s.gainOut, c, buffers, n, 1.0, dryWet_);
+    KBlockBuffers::MultiplyByParameter(s.gainOut, saturatorOutRest_[static_cast<size_t>(index)], c, buffers, n, 1.0,
+                                       dryWet_);
 }
 
 void KVandrel::UpdateOutputCeiling() {

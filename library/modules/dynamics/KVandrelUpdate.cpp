@@ -162,4 +162,5 @@ void KVandrel::UpdateParameters() {
         const int32_t samples = static_cast<int32_t>(std::clamp(delay, 0.0, 1048576.0));
         for (KDelayLine& line : state.delays) line.SetLength(samples);
     }
+    ListEnabledFollowers();
 }

@@ -124,7 +124,7 @@ void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
     const int32_t n = GetProcessedChannelCount();
     if (count <= 0 || n <= 0) return;
     ApplyGainAndPanorama(volume_, panorama_, n, inputs, outputs, count, 1.0, 0.0, false);
-    MultiplyByParameter(inputGain_, n, outputs, count, 1.0);
+    MultiplyByParameter(inputGain_, inputGainRest_, n, outputs, count, 1.0);
     float** side = SideChain(inputs);
     if (side == nullptr) return;
     blockMode_ = static_cast<uint32_t>(mode_.Value().Get());

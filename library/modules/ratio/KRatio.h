@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/buffers/KRestingGain.h"
 #include "plugin/parameters/kinds/KParameterList.h"
 #include "plugin/parameters/kinds/KUnitParameters.h"
 #include "plugin/parameters/modulated/KModulatedBlock.h"
@@ -67,6 +68,8 @@ private:
     KModulatedBlock gainBlock_;
     KModulatedBlock volumeBlock_;
     KModulatedBlock panoramaBlock_;
+    // The input gain's resting answer: a gain at rest asks for no ramp.
+    KRestingGain inputGainRest_;
 };
 
 // The module-type registry's factory for "Ratio".

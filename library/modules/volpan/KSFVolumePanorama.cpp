@@ -72,11 +72,11 @@ void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int3
     using namespace KBlockBuffers;
     const int32_t n = GetProcessedChannelCount();
     if (count <= 0 || n <= 0) return;
-    MultiplyByParameterInto(gain_, n, inputs, outputs, count, 1.0, false);
-    MultiplyByParameter(volume_, n, outputs, count, 1.0);
-    MultiplyChannelByParameter(gainLeft_, outputs[0], outputs[0], count, 1.0, false);
+    MultiplyByParameterInto(gain_, gainRest_, n, inputs, outputs, count, 1.0, false);
+    MultiplyByParameter(volume_, volumeRest_, n, outputs, count, 1.0);
+    MultiplyChannelByParameter(gainLeft_, gainLeftRest_, outputs[0], outputs[0], count, 1.0, false);
     if (n < 2) return;
-    MultiplyChannelByParameter(gainRight_, outputs[1], outputs[1], count, 1.0, false);
+    MultiplyChannelByParameter(gainRight_, gainRightRest_, outputs[1], outputs[1], count, 1.0, false);
     ApplyPanoramaWithLaw(panorama_, panoramaLaw_, outputs[0], outputs[1], outputs[0], outputs[1], count, false);
     ApplyWidth(widening_, n, outputs, count, true);
 }
@@ -105,9 +105,9 @@ int32_t KSFVolumePanorama::ProcessModule(float** inputs, float** outputs, int32_
                                rendered(lawBlock_, panoramaLaw_, 3), lawBlock_.GetBlockStartValue(panoramaLaw_),
                                outputs, outputs, count, false, scratch[5]);
     }
-    MultiplyChannelByParameter(gainLeft_, outputs[0], outputs[0], count, 1.0, false);
+    MultiplyChannelByParameter(gainLeft_, gainLeftRest_, outputs[0], outputs[0], count, 1.0, false);
     if (n < 2) return 0;
-    MultiplyChannelByParameter(gainRight_, outputs[1], outputs[1], count, 1.0, false);
+    MultiplyChannelByParameter(gainRight_, gainRightRest_, outputs[1], outputs[1], count, 1.0, false);
     ApplyModulatedWidth(n, rendered(wideningBlock_, widening_, 4), wideningBlock_.GetBlockStartValue(widening_),
                         outputs, count, GetModulationBlockSize());
     return 0;

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/buffers/KRestingGain.h"
 #include "plugin/parameters/kinds/KUnitParameters.h"
 #include "plugin/parameters/modulated/KModulatedBlock.h"
 
@@ -50,6 +51,11 @@ private:
     KModulatedBlock panoramaBlock_;
     KModulatedBlock lawBlock_;
     KModulatedBlock wideningBlock_;
+    // The gains' resting answers: a gain at rest asks for no ramp.
+    KRestingGain gainRest_;
+    KRestingGain volumeRest_;
+    KRestingGain gainLeftRest_;
+    KRestingGain gainRightRest_;
 };
 
 // The module-type registry's factory for "VolPan": a building block without

@@ -4,6 +4,7 @@
 #include "dsp/simd/vector/VectorF32InPlace.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
+#include "plugin/buffers/KRestingGain.h"
 #include "plugin/parameters/kinds/KParameterDouble.h"
 #include "plugin/values/base/KRangedValue.h"
 
@@ -15,6 +16,54 @@ namespace KBlockBuffers {
 namespace {
 
 constexpr double kTiny = 1e-10;
+
+// The gain's ramp for the block, through its kept resting answer when there is one.
+bool GainRamp(KParameterDouble& gain, KRestingGain* rest, int32_t count, double& start, double& step, double scale) {
+    return rest != nullptr ? rest->GetRamp(gain, count, start, step, scale) : gain.GetRamp(count, start, step, scale);
+}
+
+// Whether MultiplyByRamp in place leaves the samples as they are: a step
+// that rounds to less than kTiny and a start that rounds to exactly 1 (the
+// floats next to 1 lie much further from it than kTiny).
+bool LeavesInPlace(double start, double step) {
+    return std::fabs(static_cast<double>(static_cast<float>(step))) < kTiny && static_cast<float>(start) == 1.0f;
+}
+
+void ChannelByParameter(KParameterDouble& gain, KRestingGain* rest, const float* source, float* destination,
+                        int32_t count, double scale, bool add) {
+    double start = 1.0, step = 0.0;
+    GainRamp(gain, rest, count, start, step, scale);
+    MultiplyByRamp(source, destination, count, start, step, add);
+}
+
+void InPlaceByParameter(KParameterDouble& gain, KRestingGain* rest, int32_t channels, float* const* buffers,
+                        int32_t count, double scale) {
+    double start = 1.0, step = 0.0;
+    GainRamp(gain, rest, count, start, step, scale);
+    if (LeavesInPlace(start, step)) return;
+    for (int32_t c = 0; c < channels; ++c) MultiplyByRamp(buffers[c], buffers[c], count, start, step, false);
+}
+
+void InPlaceByParameterPower(KParameterDouble& gain, KRestingGain* rest, int32_t channels, float* const* buffers,
+                             int32_t count, double scale, double exponent) {
+    double s = 1.0, d = 0.0;
+    if (GainRamp(gain, rest, count, s, d, scale) && count > 0) {
+        const double from = std::exp(exponent * std::log(s));
+        const double to = std::exp(exponent * std::log(s + d * count));
+        const double step = (to - from) / count;
+        for (int32_t c = 0; c < channels; ++c) MultiplyByRamp(buffers[c], buffers[c], count, from, step, false);
+    } else if (std::fabs(s - 1.0) >= kTiny) {
+        const float g = static_cast<float>(std::exp(exponent * std::log(s)));
+        for (int32_t c = 0; c < channels; ++c) SimdKernels::ScaleKeepingRules(buffers[c], buffers[c], count, g);
+    }
+}
+
+void IntoByParameter(KParameterDouble& gain, KRestingGain* rest, int32_t channels, float* const* source,
+                     float* const* destination, int32_t count, double scale, bool add) {
+    double start = 1.0, step = 0.0;
+    GainRamp(gain, rest, count, start, step, scale);
+    for (int32_t c = 0; c < channels; ++c) MultiplyByRamp(source[c], destination[c], count, start, step, add);
+}
 
 // A position ramp from the ramp start to the processing value that never
 // leaves -1 .. 1; the ramp start moves to the value.
@@ -118,36 +167,50 @@ void MultiplyByRamp(const float* source, float* destination, int32_t count, doub
 
 void MultiplyChannelByParameter(KParameterDouble& gain, const float* source, float* destination, int32_t count,
                                 double scale, bool add) {
-    double start = 1.0, step = 0.0;
-    gain.GetRamp(count, start, step, scale);
-    MultiplyByRamp(source, destination, count, start, step, add);
+    ChannelByParameter(gain, nullptr, source, destination, count, scale, add);
 }
 
 void MultiplyByParameter(KParameterDouble& gain, int32_t channels, float* const* buffers, int32_t count, double scale) {
-    double start = 1.0, step = 0.0;
-    gain.GetRamp(count, start, step, scale);
-    for (int32_t c = 0; c < channels; ++c) MultiplyByRamp(buffers[c], buffers[c], count, start, step, false);
+    InPlaceByParameter(gain, nullptr, channels, buffers, count, scale);
 }
 
 void MultiplyByParameter(KParameterDouble& gain, int32_t channels, float* const* buffers, int32_t count, double scale,
                          double exponent) {
-    double s = 1.0, d = 0.0;
-    if (gain.GetRamp(count, s, d, scale) && count > 0) {
-        const double from = std::exp(exponent * std::log(s));
-        const double to = std::exp(exponent * std::log(s + d * count));
-        const double step = (to - from) / count;
-        for (int32_t c = 0; c < channels; ++c) MultiplyByRamp(buffers[c], buffers[c], count, from, step, false);
-    } else if (std::fabs(s - 1.0) >= kTiny) {
-        const float g = static_cast<float>(std::exp(exponent * std::log(s)));
-        for (int32_t c = 0; c < channels; ++c) SimdKernels::ScaleKeepingRules(buffers[c], buffers[c], count, g);
-    }
+    InPlaceByParameterPower(gain, nullptr, channels, buffers, count, scale, exponent);
 }
 
 void MultiplyByParameterInto(KParameterDouble& gain, int32_t channels, float* const* source, float* const* destination,
                              int32_t count, double scale, bool add) {
-    double start = 1.0, step = 0.0;
-    gain.GetRamp(count, start, step, scale);
-    for (int32_t c = 0; c < channels; ++c) MultiplyByRamp(source[c], destination[c], count, start, step, add);
+    IntoByParameter(gain, nullptr, channels, source, destination, count, scale, add);
+}
+
+// With the resting answers a gain that rests at unity returns before any
+// other work: in place it leaves the samples as they are.
+void MultiplyChannelByParameter(KParameterDouble& gain, KRestingGain& rest, const float* source, float* destination,
+                                int32_t count, double scale, bool add) {
+    if (count > 0 && !add && source == destination && rest.RestsAtUnity(gain, scale)) return;
+    ChannelByParameter(gain, &rest, source, destination, count, scale, add);
+}
+
+void MultiplyByParameter(KParameterDouble& gain, KRestingGain& rest, int32_t channels, float* const* buffers,
+                         int32_t count, double scale) {
+    if (count > 0 && rest.RestsAtUnity(gain, scale)) return;
+    InPlaceByParameter(gain, &rest, channels, buffers, count, scale);
+}
+
+void MultiplyByParameter(KParameterDouble& gain, KRestingGain& rest, int32_t channels, float* const* buffers,
+                         int32_t count, double scale, double exponent) {
+    if (count > 0 && rest.RestsAtUnity(gain, scale)) return;
+    InPlaceByParameterPower(gain, &rest, channels, buffers, count, scale, exponent);
+}
+
+void MultiplyByParameterInto(KParameterDouble& gain, KRestingGain& rest, int32_t channels, float* const* source,
+                             float* const* destination, int32_t count, double scale, bool add) {
+    if (count > 0 && !add && rest.RestsAtUnity(gain, scale)) {
+        CopyChannelBuffers(channels, source, destination, count);
+        return;
+    }
+    IntoByParameter(gain, &rest, channels, source, destination, count, scale, add);
 }
 
 void ApplyPanorama(KParameterDouble& position, const float* leftIn, const float* rightIn, float* leftOut,

@@ -12,6 +12,7 @@
 
 class KParameterDouble;
 class KRangedValue;
+class KRestingGain;
 
 namespace KBlockBuffers {
 
@@ -33,6 +34,16 @@ void MultiplyByParameter(KParameterDouble& gain, int32_t channels, float* const*
                          double exponent);
 void MultiplyByParameterInto(KParameterDouble& gain, int32_t channels, float* const* source, float* const* destination,
                              int32_t count, double scale, bool add);
+// The same, with the gain's resting answer kept in rest (KRestingGain.h): a gain that rests where it rested before asks
+// no ramp, and one that leaves buffers in place unchanged visits no channel.
+void MultiplyChannelByParameter(KParameterDouble& gain, KRestingGain& rest, const float* source, float* destination,
+                                int32_t count, double scale, bool add);
+void MultiplyByParameter(KParameterDouble& gain, KRestingGain& rest, int32_t channels, float* const* buffers,
+                         int32_t count, double scale);
+void MultiplyByParameter(KParameterDouble& gain, KRestingGain& rest, int32_t channels, float* const* buffers,
+                         int32_t count, double scale, double exponent);
+void MultiplyByParameterInto(KParameterDouble& gain, KRestingGain& rest, int32_t channels, float* const* source,
+                             float* const* destination, int32_t count, double scale, bool add);
 
 // Panorama with gain 1: content moves, it is not attenuated (at +1 the right
 // output carries L + R).

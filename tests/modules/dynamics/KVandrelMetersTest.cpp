@@ -155,6 +155,26 @@ TEST(KVandrelMeters, EachMeterSeesItsPointOfTheBlock) {
     EXPECT_GT(slot.GetMeterValue(KModuleMeter::LevelDetector), 0.0);
 }
 
+// The block asks one flag whether any meter is connected; it follows every
+// connect and disconnect, whichever meter was last.
+TEST(KVandrelMeters, ConnectionFlagFollowsEveryFeed) {
+    MeteredEngine m(0.0);
+    KVandrelMeters& meters = m.e.engine->Meters();
+    EXPECT_TRUE(meters.HasConnection());
+    const KVandrelMeter order[] = {KVandrelMeter::GainReduction, KVandrelMeter::Input, KVandrelMeter::Output};
+    for (const KVandrelMeter which : order) {
+        meters.Connect(which, nullptr);
+        EXPECT_TRUE(meters.HasConnection());
+    }
+    meters.Connect(KVandrelMeter::SideChain, nullptr);
+    EXPECT_FALSE(meters.HasConnection());
+    meters.Connect(KVandrelMeter::Output, &m.output);
+    EXPECT_TRUE(meters.HasConnection());
+    m.Run(kVandrelMetersBlock * 2);
+    EXPECT_GT(m.output.record.calls, 0);
+    EXPECT_EQ(m.input.record.calls, 0);
+}
+
 TEST(KVandrelMeters, GainReductionOffsetMovesTheShownGainOnly) {
     MeteredEngine plain(0.0);
     const auto reference = plain.Run(kVandrelMetersBlock * 38);

@@ -2,6 +2,7 @@
 // panorama laws, width with and without level compensation, and the
 // modulated position of a parameter.
 #include "plugin/buffers/KBlockBuffers.h"
+#include "plugin/buffers/KRestingGain.h"
 #include "plugin/parameters/kinds/KGainParameterOf.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/numbers/KValueDouble.h"
@@ -83,6 +84,62 @@ TEST(BlockBuffers, SteadyUnityGainDecisions) {
     std::vector<float> src(4, 1.0f), dst(4, 3.0f);
     MultiplyByRamp(src.data(), dst.data(), 4, 0.0, 0.0, true);
     EXPECT_EQ(dst[2], 3.0f);
+}
+
+// The helpers that keep a gain's resting answer give, block by block, the
+// samples and the ramp starts of the helpers that ask the gain every block:
+// through rests at unity and elsewhere, ramps (one to the kept value), a
+// move too small to ramp and changes of scale, for each helper form.
+TEST(BlockBuffers, RestingGainMatchesAskingEveryBlock) {
+    constexpr double kLeft = std::numeric_limits<double>::quiet_NaN();
+    struct Block {
+        double db;        // the processing value set before the block
+        double scale;     // the helpers' scale
+        double rampFrom;  // the ramp start then (kLeft: where the last block left it)
+    };
+    const Block blocks[] = {{0.0, 1.0, kLeft},   {0.0, 1.0, kLeft},   {0.0, 1.0, kLeft},  {-6.0, 1.0, kLeft},
+                            {-6.0, 1.0, kLeft},  {-6.0, 0.5, kLeft},  {-6.0, 0.5, kLeft}, {-6.0, 1.0, kLeft},
+                            {0.0, 1.0, kLeft},   {0.0, 1.0, kLeft},   {0.0, 1.0, -6.0},   {0.0, 1.0, kLeft},
+                            {1e-12, 1.0, kLeft}, {1e-12, 1.0, kLeft}, {0.0, 1.0, kLeft},  {0.0, 2.0, kLeft},
+                            {0.0, 1.0, kLeft},   {0.0, 1.0, kLeft}};
+    enum Form { InPlace, Power, Into, IntoAdd, Channel };
+    for (const Form form : {InPlace, Power, Into, IntoAdd, Channel}) {
+        AmplitudeGain asked, kept;
+        KRestingGain rest;
+        Stereo a(0.75f, -0.5f, 9), b(0.75f, -0.5f, 9);
+        Stereo ia(0.25f, 0.125f, 9), ib(0.25f, 0.125f, 9);
+        for (const Block& block : blocks) {
+            for (AmplitudeGain* g : {&asked, &kept}) {
+                const double start = std::isnan(block.rampFrom) ? g->GetRampStart() : block.rampFrom;
+                g->SetDb(block.db);
+                g->MoveRampStart(start);
+            }
+            switch (form) {
+            case InPlace:
+                MultiplyByParameter(asked, 2, a.Channels(), 9, block.scale);
+                MultiplyByParameter(kept, rest, 2, b.Channels(), 9, block.scale);
+                break;
+            case Power:
+                MultiplyByParameter(asked, 2, a.Channels(), 9, block.scale, 0.5);
+                MultiplyByParameter(kept, rest, 2, b.Channels(), 9, block.scale, 0.5);
+                break;
+            case Into:
+            case IntoAdd:
+                MultiplyByParameterInto(asked, 2, ia.Channels(), a.Channels(), 9, block.scale, form == IntoAdd);
+                MultiplyByParameterInto(kept, rest, 2, ib.Channels(), b.Channels(), 9, block.scale, form == IntoAdd);
+                break;
+            case Channel:
+                MultiplyChannelByParameter(asked, a.l.data(), a.l.data(), 9, block.scale, false);
+                MultiplyChannelByParameter(kept, rest, b.l.data(), b.l.data(), 9, block.scale, false);
+                break;
+            }
+            ASSERT_EQ(asked.GetRampStart(), kept.GetRampStart()) << "form " << form;
+            for (std::size_t i = 0; i < 9; ++i) {
+                ASSERT_EQ(std::bit_cast<uint32_t>(a.l[i]), std::bit_cast<uint32_t>(b.l[i])) << "form " << form;
+                ASSERT_EQ(std::bit_cast<uint32_t>(a.r[i]), std::bit_cast<uint32_t>(b.r[i])) << "form " << form;
+            }
+        }
+    }
 }
 
 // A steady gain over specials, in place and into another buffer: in place a

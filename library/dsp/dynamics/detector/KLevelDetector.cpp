@@ -239,7 +239,8 @@ void KLevelDetector::ResetChannel(KDetectorChannelState& c) {
     c.holdWindow.SetLength(c.holdWindow.length, true);
 }
 
-void KLevelDetector::Process(KDetectorChannelState& c, float* x, int32_t n) const {
+// One function from the powers to the levels: the stages share one entry.
+[[gnu::flatten]] void KLevelDetector::Process(KDetectorChannelState& c, float* x, int32_t n) const {
     if (n <= 0) return;
     ProcessPower(c, x, n);
     SimdKernels::SquareRoot(x, x, n);
@@ -333,6 +334,10 @@ void KLevelDetector::ProcessLevels(KDetectorChannelState& c, float* x, int32_t n
         LevelRuns::CurrentBuild().process(c, LogReleaseRules(), x, n, logs);
         return;
     }
+    ProcessLevelsByStep(c, x, n);
+}
+
+void KLevelDetector::ProcessLevelsByStep(KDetectorChannelState& c, float* x, int32_t n) const {
     const bool anyLog = attackLog_ || releaseLog_;
     const KDetectorStepRule aRule = attackRule_;
     const KDetectorStepRule rRule = releaseRule_;
@@ -387,8 +392,10 @@ LevelRuns::Rules KLevelDetector::LogReleaseRules() const {
     return {{levelFloor_ > 1e-5, limitLevel_, levelFloor_}, releaseTimeRule_, &releaseTime_, attackRule_};
 }
 
-void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, int32_t n, int32_t channels,
-                                   KDetectorChannelState* const* states, double link, bool firstOnly) const {
+// Flattened as Process is: one frame for the mixing and the level stages.
+[[gnu::flatten]] void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, int32_t n,
+                                                    int32_t channels, KDetectorChannelState* const* states, double link,
+                                                    bool firstOnly) const {
     if (n <= 0 || channels <= 0) return;
     if (std::fabs(link - 1.0) < 1e-10) {
         SimdKernels::VectorF32_28(out[0], in, channels, n, static_cast<float>(1.0 / channels));

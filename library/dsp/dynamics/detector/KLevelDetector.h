@@ -107,6 +107,9 @@ private:
     // logs: ln(x + 1e-15) of the block as LnBlock forms it, or null to form
     // it here (always formed here outside the log-release loop).
     void ProcessLevels(KDetectorChannelState& channel, float* x, int32_t n, const float* logs = nullptr) const;
+    // Every other rule pair, step by step (its scratch lives here, so the
+    // log-release road above sets up none).
+    [[gnu::noinline]] void ProcessLevelsByStep(KDetectorChannelState& channel, float* x, int32_t n) const;
     // The loop for the default log one-pole release with a non-log attack
     // (LevelRunBuilds.h), and what it reads of the detector.
     bool LogReleaseLoop() const { return releaseRule_ == StepLogOnePole && !attackLog_; }

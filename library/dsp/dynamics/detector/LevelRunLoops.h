@@ -301,8 +301,10 @@ public:
     bool Done() const { return i_ >= m_; }
 
     // The attack run and the release run that start at the next sample.
-    // logLevels and exps: scratch of the chunk's count plus kExpPad.
-    void Next(double* logLevels, float* exps) {
+    // logLevels and exps: scratch of the chunk's count plus kExpPad. Inlined
+    // into its loops: the run state then stays in registers from one call to
+    // the next instead of going through the object each time.
+    [[gnu::always_inline]] void Next(double* logLevels, float* exps) {
         const float* const chunk = chunk_;
         float* const out = out_;
         const float* const lx = lx_;

@@ -23,7 +23,10 @@ public:
             data_ = static_cast<float*>(pooled_->data);
         }
     }
-    ~Scratch() { ReleasePooledBuffer(pooled_); }
+    // Most blocks fit the stack and have nothing to give back.
+    ~Scratch() {
+        if (pooled_ != nullptr) ReleasePooledBuffer(pooled_);
+    }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
     float* Data() { return data_; }
@@ -136,8 +139,10 @@ void KLevelFollower::CurveGains(const float* levels, float* x, float* gainMeter,
     }
 }
 
-void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32_t n, int32_t channels,
-                                   KFollowerChannelState* const* states, double link, bool writeGain) {
+// Flattened: the mixing, detector, curve and gain steps of a block share one
+// frame instead of setting up one each.
+[[gnu::flatten]] void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32_t n, int32_t channels,
+                                                    KFollowerChannelState* const* states, double link, bool writeGain) {
     if (n <= 0 || channels <= 0) return;
     const double g = inputGain_;
     auto apply = [&](const float* t, int32_t j) {

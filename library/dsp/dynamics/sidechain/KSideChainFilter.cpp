@@ -188,15 +188,10 @@ void KSideChainFilter::Process(ChannelState& s, const float* x, float* y, int32_
     ProcessChannels(&s, &x, &y, 1, n, allowThreePhase);
 }
 
-void KSideChainFilter::ProcessChannels(ChannelState* states, const float* const* x, float* const* y, int32_t channels,
-                                       int32_t n, uint8_t allowThreePhase) {
-    if (n <= 0) return;
-    for (int32_t first = 0; first < channels; first += kGroup)
-        ProcessGroup(states + first, x + first, y + first, std::min(kGroup, channels - first), n, allowThreePhase);
-}
-
-void KSideChainFilter::ProcessGroup(ChannelState* s, const float* const* x, float* const* y, int32_t m, int32_t n,
-                                    uint8_t allowThreePhase) {
+// Inlined into ProcessChannels: a block of one group sets up one frame.
+[[gnu::always_inline]] inline void KSideChainFilter::ProcessGroup(ChannelState* s, const float* const* x,
+                                                                  float* const* y, int32_t m, int32_t n,
+                                                                  uint8_t allowThreePhase) {
     const float* current[kGroup] = {};
     double* sectionStates[kGroup] = {};
     for (int32_t k = 0; k < m; ++k) current[k] = x[k];
@@ -249,6 +244,13 @@ void KSideChainFilter::ProcessGroup(ChannelState* s, const float* const* x, floa
         else if (current[k] != y[k])
             KVec::Copy(current[k], y[k], n);
     }
+}
+
+void KSideChainFilter::ProcessChannels(ChannelState* states, const float* const* x, float* const* y, int32_t channels,
+                                       int32_t n, uint8_t allowThreePhase) {
+    if (n <= 0) return;
+    for (int32_t first = 0; first < channels; first += kGroup)
+        ProcessGroup(states + first, x + first, y + first, std::min(kGroup, channels - first), n, allowThreePhase);
 }
 
 void KSideChainFilter::ProcessThreePhase(ChannelState& s, const float* x, float* y, int32_t n) {

@@ -251,8 +251,10 @@ constexpr int32_t kPassFadeFrames = 480;
 // signal moves between its input and its output by the weight. A filter
 // switched in starts from silence: a state left from when it last ran
 // belongs to another signal. Returns whether the output was written.
-bool RunPassFilter(KEqCascade& cascade, KEqChannelState* const* states, const ChunkSources& src, float* const* output,
-                   bool highPass, bool fromOutput, int32_t frames, int32_t channels) {
+// Inlined into the chunk: both filters are asked every chunk, mostly at rest.
+[[gnu::always_inline]] inline bool RunPassFilter(KEqCascade& cascade, KEqChannelState* const* states,
+                                                 const ChunkSources& src, float* const* output, bool highPass,
+                                                 bool fromOutput, int32_t frames, int32_t channels) {
     KBiquadFilter* filters = highPass ? cascade.highPass : cascade.lowPass;
     const int32_t count = highPass ? cascade.highPassCount : cascade.lowPassCount;
     const bool on = (highPass ? cascade.highPassOn : cascade.lowPassOn) != 0 && count > 0;

@@ -33,7 +33,9 @@ public:
     virtual const KValueDouble& DoubleValue() const = 0;
 
     // A start gain and a per-sample increment over count samples; the base
-    // does not ramp (start 0, step 0, false).
+    // does not ramp (start 0, step 0, false). An answer without a ramp (step
+    // 0, false) must depend only on the processing value and scale, never on
+    // count or other state: KRestingGain reuses it while those two rest.
     virtual bool GetRamp(int32_t count, double& start, double& step, double scale);
     // The stored form of a value and back; the identity unless logarithmic.
     virtual double ToStored(double value) const { return value; }
