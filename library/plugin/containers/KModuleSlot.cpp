@@ -147,8 +147,13 @@ double KModuleSlot::OutputPeak(const KAudioPlugin& module, const float* const* b
 double KModuleSlot::Minimum(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (buffers == nullptr || count <= 0 || bufferCount <= 0 || buffers[0] == nullptr) return 1.0;
     float low = buffers[0][0];
-    for (int32_t b = 0; b < bufferCount; ++b)
-        if (buffers[b] != nullptr) low = SimdKernels::Smallest(buffers[b], count, low);
+    for (int32_t b = 0; b < bufferCount; ++b) {
+        // A channel that repeats the one before (a linked module publishes
+        // one gain for all) gives low again: a second pass from its own
+        // result keeps the very bits, NaN and signed zeros included.
+        if (buffers[b] == nullptr || (b > 0 && buffers[b] == buffers[b - 1])) continue;
+        low = SimdKernels::Smallest(buffers[b], count, low);
+    }
     return low;
 }
 

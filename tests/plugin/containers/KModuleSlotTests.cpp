@@ -1,6 +1,7 @@
 #include "plugin/containers/KModuleSlot.h"
 
 #include "core/math/KDecibels.h"
+#include "dsp/simd/vector/VectorF32Kernels.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/containers/KAudioPluginWithFX.h"
 #include "support/ModuleContainerSupport.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -105,6 +107,27 @@ TEST(KModuleSlot, PeakOfChannelsSharingABuffer) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KModuleSlot::Peak(c.channels.data(), 37, static_cast<int32_t>(c.channels.size())), c.peak) << c.what;
+    }
+}
+
+// Channels that share one buffer are measured once for the smallest sample:
+// the same bits as a second pass over the repeat from the first pass's
+// result, with NaN and zeros of both signs in the lanes and in the tail.
+TEST(KModuleSlot, MinimumOfChannelsSharingABuffer) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {nan, -nan, 0.0f, -0.0f, 0.5f, -0.25f, 1.0f, std::numeric_limits<float>::infinity()};
+    uint32_t seed = 12345u;
+    const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int32_t trial = 0; trial < 4000; ++trial) {
+        const int32_t count = 1 + static_cast<int32_t>(next() >> 27);  // 1 to 32
+        std::vector<float> a(static_cast<std::size_t>(count));
+        for (float& x : a) x = values[(next() >> 16) % std::size(values)];
+        const float once = SimdKernels::Smallest(a.data(), count, a[0]);
+        const float twice = SimdKernels::Smallest(a.data(), count, once);
+        const float* shared[] = {a.data(), a.data()};
+        ASSERT_EQ(std::bit_cast<uint32_t>(static_cast<float>(KModuleSlot::Minimum(shared, count, 2))),
+                  std::bit_cast<uint32_t>(twice))
+            << trial;
     }
 }
 
