@@ -101,7 +101,9 @@ KHostParameter& KHostParameterTable::AddInterned(KParameter& parameter, KHostRow
     KHostParameter* row = new (block.Place(block.used)) KHostParameter(parameter, owner, name, fromChild);
     ++block.used;
     rows_.push_back(row);
-    InvalidateIndexes();
+    // A table is built row by row before anything looks a row up: the
+    // indexes are then still empty and there is nothing to drop.
+    if (!nameSlots_.empty() || !parameterSlots_.empty() || !similarityWords_.empty()) InvalidateIndexes();
     return *row;
 }
 
