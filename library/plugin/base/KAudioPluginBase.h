@@ -149,7 +149,9 @@ public:
     // (negative: unchanged), then AddHostParameter.
     Parameter* RegisterHostParameter(KParameter& parameter, const KString& prefix, uint32_t stamp, int32_t isPublic,
                                      bool keepLarger);
-    Parameter* AddHostParameterCopy(const Parameter& source, const KString& prefix);
+    // A child's row under prefix; joinedPrefix is KStringSet::JoinedPrefix(prefix),
+    // made once for all of one child's rows.
+    Parameter* AddHostParameterCopy(const Parameter& source, const KString& prefix, const std::string& joinedPrefix);
     // Rows of a parameter list named by their group path.
     void AddHostParametersFromList(const std::vector<KParameter*>& list, const KString& prefix);
 

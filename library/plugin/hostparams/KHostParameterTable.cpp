@@ -80,6 +80,16 @@ KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOw
     return AddInterned(parameter, owner, names_->StoreJoined(prefix, name), fromChild);
 }
 
+KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
+                                               const std::string& joinedPrefix, const char* name, bool fromChild) {
+    return AddInterned(parameter, owner, names_->StoreJoined(prefix, joinedPrefix, name), fromChild);
+}
+
+KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
+                                               const std::string& joinedPrefix, const KString& name, bool fromChild) {
+    return AddInterned(parameter, owner, names_->StoreJoined(prefix, joinedPrefix, name), fromChild);
+}
+
 KHostParameter& KHostParameterTable::AddInterned(KParameter& parameter, KHostRowOwner& owner, const char* name,
                                                  bool fromChild) {
     if (rows_.size() == rows_.capacity()) rows_.reserve(std::bit_ceil(rows_.size() + 1));
@@ -91,7 +101,9 @@ KHostParameter& KHostParameterTable::AddInterned(KParameter& parameter, KHostRow
     KHostParameter* row = new (block.Place(block.used)) KHostParameter(parameter, owner, name, fromChild);
     ++block.used;
     rows_.push_back(row);
-    InvalidateIndexes();
+    // A table is built row by row before anything looks a row up: the
+    // indexes are then still empty and there is nothing to drop.
+    if (!nameSlots_.empty() || !parameterSlots_.empty() || !similarityWords_.empty()) InvalidateIndexes();
     return *row;
 }
 

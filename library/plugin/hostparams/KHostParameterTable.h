@@ -38,6 +38,12 @@ public:
     // building the joined text.
     KHostParameter& AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix, const KString& name,
                               bool fromChild);
+    // The two above with joinedPrefix == KStringSet::JoinedPrefix(prefix),
+    // for rows that share one prefix.
+    KHostParameter& AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
+                              const std::string& joinedPrefix, const char* name, bool fromChild);
+    KHostParameter& AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
+                              const std::string& joinedPrefix, const KString& name, bool fromChild);
     // Interns a name (8-bit, base letters for characters from 256 up).
     const char* Intern(const KString& name);
     // Drops every row (each leaves its parameter), the names and the caches.

@@ -71,3 +71,34 @@ const char* KStringSet::StoreJoined(const KString& first, const KString& second)
     CopyNarrowed(second, copy + prefix);
     return copy;
 }
+
+std::string KStringSet::JoinedPrefix(const KString& first) {
+    const std::int32_t n = first.Length();
+    const bool dash = n > 0 && !(n >= 2 && first.At(n - 2) == u'-' && first.At(n - 1) == u' ');
+    std::string text(static_cast<std::size_t>(n + (dash ? 3 : 0)), '\0');
+    CopyNarrowed(first, text.data());
+    if (dash) std::memcpy(text.data() + n, " - ", 3);
+    return text;
+}
+
+const char* KStringSet::StoreJoined(const KString& first, const std::string& joinedPrefix, const char* second) {
+    const std::size_t secondBytes = std::strlen(second);
+    if (!first.IsEmpty() && secondBytes == 0) return StoreText(first);
+    const std::int32_t secondLength = static_cast<std::int32_t>(std::min<std::size_t>(secondBytes, kPageSize));
+    // The prefix is a text's length and three, below 2^30 + 3.
+    const std::int32_t prefix = static_cast<std::int32_t>(joinedPrefix.size());
+    char* copy = Room(std::min(prefix + secondLength, kPageSize));
+    std::memcpy(copy, joinedPrefix.data(), static_cast<std::size_t>(prefix));
+    std::memcpy(copy + prefix, second, static_cast<std::size_t>(secondLength));
+    return copy;
+}
+
+const char* KStringSet::StoreJoined(const KString& first, const std::string& joinedPrefix, const KString& second) {
+    if (first.IsEmpty()) return StoreText(second);
+    if (second.IsEmpty()) return StoreText(first);
+    const std::int32_t prefix = static_cast<std::int32_t>(joinedPrefix.size());
+    char* copy = Room(prefix + second.Length());
+    std::memcpy(copy, joinedPrefix.data(), static_cast<std::size_t>(prefix));
+    CopyNarrowed(second, copy + prefix);
+    return copy;
+}

@@ -5,6 +5,8 @@
 #include "core/containers/KObjectArray.h"
 #include "core/text/strings/KString.h"
 
+#include <string>
+
 class KStringSet {
 public:
     KStringSet() = default;
@@ -25,6 +27,14 @@ public:
     // straight from both texts: a row's name is a prefix and its parameter's
     // name, and the joined text is never built. Throws as StoreText.
     const char* StoreJoined(const KString& first, const KString& second);
+    // The 8-bit text the joined copies above start with when first is not
+    // empty: first narrowed, with the dash JoinWithDash adds. Rows that share
+    // a prefix (a child table's, a parameter group's) narrow it once.
+    static std::string JoinedPrefix(const KString& first);
+    // StoreJoined(first, second) with joinedPrefix == JoinedPrefix(first)
+    // made beforehand. Throws as StoreText.
+    const char* StoreJoined(const KString& first, const std::string& joinedPrefix, const char* second);
+    const char* StoreJoined(const KString& first, const std::string& joinedPrefix, const KString& second);
 
     static constexpr std::int32_t kPageSize = 8192;
     std::int32_t PageCount() const { return pages_.Count(); }

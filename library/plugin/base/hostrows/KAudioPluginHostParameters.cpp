@@ -56,9 +56,10 @@ void KAudioPlugin::OnParameterChanged(int32_t row, double value) {
 void KAudioPlugin::AddChildHostParameters(KAudioPlugin& child, const KString& prefix, bool hideInChild) {
     if (!options_.keepChildParameterLists) return;
     child.UpdateParameterList(true);
+    const std::string joinedPrefix = KStringSet::JoinedPrefix(prefix);
     for (int32_t i = 0; i < child.GetHostRowCount(); ++i) {
         KHostParameter& row = *child.GetHostRow(i);
-        AddHostParameterCopy(row, prefix);
+        AddHostParameterCopy(row, prefix, joinedPrefix);
         if (hideInChild) row.GetParameter().SetFlagA(KParameterBase::kPublic, false);
     }
 }

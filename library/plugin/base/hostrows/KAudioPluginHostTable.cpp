@@ -36,13 +36,19 @@ KHostParameter* KAudioPluginBase::RegisterHostParameter(KParameter& parameter, c
     return AddHostParameter(parameter, prefix);
 }
 
-KHostParameter* KAudioPluginBase::AddHostParameterCopy(const KHostParameter& source, const KString& prefix) {
-    return &hostTable_.AddJoined(source.GetParameter(), *this, prefix, source.GetHostName(), true);
+KHostParameter* KAudioPluginBase::AddHostParameterCopy(const KHostParameter& source, const KString& prefix,
+                                                       const std::string& joinedPrefix) {
+    return &hostTable_.AddJoined(source.GetParameter(), *this, prefix, joinedPrefix, source.GetHostName(), true);
 }
 
 void KAudioPluginBase::AddHostParametersFromList(const std::vector<KParameter*>& list, const KString& prefix) {
     KString path;
     KString outer;
+    // The rows of one group share their prefix: it is joined and narrowed
+    // once a group, not once a row.
+    KString rowPrefix = prefix;
+    std::string joinedPrefix = KStringSet::JoinedPrefix(rowPrefix);
+    bool prefixStale = false;
     for (KParameter* parameter : list) {
         if (parameter == nullptr) continue;
         if (parameter->GetType() == KParameterBase::kGroup) {
@@ -53,9 +59,16 @@ void KAudioPluginBase::AddHostParametersFromList(const std::vector<KParameter*>&
             } else {
                 path = JoinWithDash(outer, name);
             }
+            prefixStale = true;
         }
         if (parameter->HasFlagA(KParameterBase::kHostPublished) && !parameter->HasFlagA(KParameterBase::kFixedGroup)) {
-            AddHostParameter(*parameter, JoinWithDash(prefix, path));
+            if (prefixStale) {
+                rowPrefix = JoinWithDash(prefix, path);
+                joinedPrefix = KStringSet::JoinedPrefix(rowPrefix);
+                prefixStale = false;
+            }
+            if (parameter->GetOwner() == nullptr) parameter->SetOwner(this);
+            hostTable_.AddJoined(*parameter, *this, rowPrefix, joinedPrefix, parameter->GetName(true), false);
         }
     }
 }

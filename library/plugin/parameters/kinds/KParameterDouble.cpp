@@ -82,7 +82,9 @@ void KParameterDouble::Store(KXmlNode& node, const KStoreContext& context, bool 
         SetProcessing(x);
         value.Set(x);
     }
-    StoreAttachment(node, context, GetStoreName(true, force));
+    // Most parameters carry no attachment: their store name is not built a
+    // second time for nothing.
+    if (GetAttachment() != nullptr) StoreAttachment(node, context, GetStoreName(true, force));
 }
 
 void KParameterDouble::StoreAs(KXmlNode& node, const KStoreContext& context, const KString& name, double defaultValue) {

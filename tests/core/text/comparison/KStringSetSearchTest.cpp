@@ -52,14 +52,20 @@ TEST(KStringSet, StoreJoinedEqualsStoringTheJoinedText) {
     const char* names[] = {"", "Gain", "Caf\xE9 - Mix", "-"};
     KStringSet set;
     for (const KString& prefix : prefixes) {
+        const std::string joined = KStringSet::JoinedPrefix(prefix);
         for (const char* name : names) {
             const std::string expected = set.StoreText(JoinWithDash(prefix, KString::FromLatin1(name)));
             EXPECT_EQ(set.StoreJoined(prefix, name), expected) << prefix.ToUtf8() << " | " << name;
             EXPECT_EQ(set.StoreJoined(prefix, KString::FromLatin1(name)), expected) << prefix.ToUtf8() << " | " << name;
+            // The prefix narrowed beforehand gives the same copies.
+            EXPECT_EQ(set.StoreJoined(prefix, joined, name), expected) << prefix.ToUtf8() << " | " << name;
+            EXPECT_EQ(set.StoreJoined(prefix, joined, KString::FromLatin1(name)), expected)
+                << prefix.ToUtf8() << " | " << name;
         }
         // A wide second text narrows as the joined one does.
         const KString wide(u"\u0160aturation \u00e9");
         EXPECT_EQ(set.StoreJoined(prefix, wide), std::string(set.StoreText(JoinWithDash(prefix, wide))));
+        EXPECT_EQ(set.StoreJoined(prefix, joined, wide), std::string(set.StoreText(JoinWithDash(prefix, wide))));
     }
     KStringSet fresh;
     const std::string half(4000, 'n');
@@ -70,6 +76,11 @@ TEST(KStringSet, StoreJoinedEqualsStoringTheJoinedText) {
         ADD_FAILURE();
     } catch (const KException& e) { EXPECT_EQ(e.Message(), "KStringSet failure"); }
     EXPECT_EQ(fresh.PageCount(), 1);
+    const KString longPrefix(std::u16string(4189, u'p'));
+    try {
+        fresh.StoreJoined(longPrefix, KStringSet::JoinedPrefix(longPrefix), half.c_str());
+        ADD_FAILURE();
+    } catch (const KException& e) { EXPECT_EQ(e.Message(), "KStringSet failure"); }
     // The same bounds with a second text of either kind.
     const KString wideHalf(std::u16string(4000, u'n'));
     EXPECT_EQ(std::strlen(fresh.StoreJoined(KString(std::u16string(4188, u'p')), wideHalf)), 8191u);
