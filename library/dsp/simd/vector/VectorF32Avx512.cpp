@@ -7,8 +7,8 @@
 // operations with the same roundings, and no step reads or writes beyond
 // element n - 1. Within a step all loads precede the stores, so an output may
 // be its input. The single-pass element-wise kernels (below the shared loop
-// bodies, and the multiply-adds and channel powers among the mixes) take
-// whole vectors of sixteen and one masked part-vector instead (maps below),
+// bodies, and the scale and offset and the channel powers among the mixes)
+// take whole vectors of sixteen and one masked part-vector instead (maps below),
 // the same operations on every element.
 //
 // Where it differs from the base build: the multiply-adds written fused
@@ -356,6 +356,21 @@ VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Avx512)
 namespace {
 namespace maps {
 
+// The zero-masked forms with every lane kept (see loops::kAllLanes): the
+// plain 512-bit maximum, minimum and extraction leave their unused merge
+// operand undefined, which GCC 12 warns about.
+inline __m512i MaxBits(__m512i a, __m512i b) { return _mm512_maskz_max_epu32(loops::kAllLanes, a, b); }
+
+// The unsigned maximum of the sixteen lanes.
+inline uint32_t LargestLane(__m512i kept) {
+    const __m256i half = _mm256_max_epu32(_mm512_maskz_extracti32x8_epi32(0xff, kept, 0),
+                                          _mm512_maskz_extracti32x8_epi32(0xff, kept, 1));
+    __m128i folded = _mm_max_epu32(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
+    folded = _mm_max_epu32(folded, _mm_shuffle_epi32(folded, 0x4e));
+    folded = _mm_max_epu32(folded, _mm_shuffle_epi32(folded, 0xb1));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(folded));
+}
+
 // The mask of the first n lanes, n = 1 ... 15.
 inline __mmask16 FirstLanes(int32_t n) { return static_cast<__mmask16>((1u << n) - 1u); }
 
@@ -384,21 +399,6 @@ inline void Map(float* output, const float* a, const float* b, int32_t count, F 
     }
 }
 
-// output = f(a, b, c).
-template <typename F>
-inline void Map(float* output, const float* a, const float* b, const float* c, int32_t count, F f) {
-    const int32_t whole = count & ~15;
-    int32_t i = 0;
-    for (; i < whole; i += 16)
-        _mm512_storeu_ps(output + i, f(_mm512_loadu_ps(a + i), _mm512_loadu_ps(b + i), _mm512_loadu_ps(c + i)));
-    if (i < count) {
-        const __mmask16 part = FirstLanes(count - i);
-        _mm512_mask_storeu_ps(output + i, part,
-                              f(_mm512_maskz_loadu_ps(part, a + i), _mm512_maskz_loadu_ps(part, b + i),
-                                _mm512_maskz_loadu_ps(part, c + i)));
-    }
-}
-
 // The largest of the magnitudes' bits of f(input), storing f(input) with
 // Store: two vectors a turn, then one more vector and a part-vector (whose
 // dropped lanes do not count: the clamp of a zero need not be zero).
@@ -415,12 +415,12 @@ inline uint32_t LargestMagnitudeBits(float* output, const float* input, int32_t 
             _mm512_storeu_ps(output + i, a);
             _mm512_storeu_ps(output + i + 16, b);
         }
-        kept = _mm512_max_epu32(kept, _mm512_max_epu32(bits(a), bits(b)));
+        kept = MaxBits(kept, MaxBits(bits(a), bits(b)));
     }
     if (i <= count - 16) {
         const __m512 a = f(_mm512_loadu_ps(input + i));
         if (Store) _mm512_storeu_ps(output + i, a);
-        kept = _mm512_max_epu32(kept, bits(a));
+        kept = MaxBits(kept, bits(a));
         i += 16;
     }
     if (i < count) {
@@ -429,7 +429,7 @@ inline uint32_t LargestMagnitudeBits(float* output, const float* input, int32_t 
         if (Store) _mm512_mask_storeu_ps(output + i, part, v);
         kept = _mm512_mask_max_epu32(kept, part, kept, bits(v));
     }
-    return static_cast<uint32_t>(_mm512_reduce_max_epu32(kept));
+    return LargestLane(kept);
 }
 
 constexpr uint32_t kInfinityBits = 0x7f800000u;
@@ -486,12 +486,13 @@ void VectorF32_57_Avx512(float* output, const float* input, int32_t count, float
 // x < level ? level : x is the vector maximum with the level first.
 void VectorF32_58_Avx512(float* output, const float* input, int32_t count, float level) {
     const __m512 l = _mm512_set1_ps(level);
-    maps::Map(output, input, count, [l](__m512 x) { return _mm512_max_ps(l, x); });
+    maps::Map(output, input, count, [l](__m512 x) { return _mm512_maskz_max_ps(loops::kAllLanes, l, x); });
 }
 
 void VectorF32_59_Avx512(float* output, const float* input, int32_t count, float gain, float level) {
     const __m512 g = _mm512_set1_ps(gain), l = _mm512_set1_ps(level);
-    maps::Map(output, input, count, [g, l](__m512 x) { return _mm512_max_ps(l, _mm512_mul_ps(x, g)); });
+    maps::Map(output, input, count,
+              [g, l](__m512 x) { return _mm512_maskz_max_ps(loops::kAllLanes, l, _mm512_mul_ps(x, g)); });
 }
 
 void VectorF32_60_Avx512(float* output, const float* a, const float* b, int32_t count, float gain) {
@@ -543,8 +544,9 @@ void VectorF32_64_Avx512(float* output, float* meter, const float* level, const 
 // the stored block when a NaN was stored).
 float VectorF32_65_Avx512(float* output, const float* input, int32_t count, float lower, float upper) {
     const __m512 lo = _mm512_set1_ps(lower), hi = _mm512_set1_ps(upper);
-    const uint32_t largest = maps::LargestMagnitudeBits<true>(
-        output, input, count, [lo, hi](__m512 x) { return _mm512_max_ps(_mm512_min_ps(x, hi), lo); });
+    const uint32_t largest = maps::LargestMagnitudeBits<true>(output, input, count, [lo, hi](__m512 x) {
+        return _mm512_maskz_max_ps(loops::kAllLanes, _mm512_maskz_min_ps(loops::kAllLanes, x, hi), lo);
+    });
     if (largest <= maps::kInfinityBits) return __builtin_bit_cast(float, largest);
     return loops::LargestMagnitudeInLanes<Tag>(output, count);
 }
@@ -630,9 +632,11 @@ void VectorF32_45_Avx512(float* target, int32_t count, float value, float amount
 
 // ---- mixes and gains of two or more arrays ----
 
+// Its lane steps, not the maps: it reads the output it adds to, and through
+// the maps a call over the block the last call stored took about twice the
+// time at 8 and 32 elements (the loads wait for the wide and masked stores).
 void VectorF32_11_Avx512(float* output, const float* input, int32_t count, float gain) {
-    const __m512 g = _mm512_set1_ps(gain);
-    maps::Map(output, output, input, count, [g](__m512 d, __m512 s) { return _mm512_fmadd_ps(s, g, d); });
+    Update<64>(output, input, count, [=](auto d, auto s) { return Fma(s, Splat<decltype(s)>(gain), d); });
 }
 
 void VectorF32_16_Avx512(float* first, float* second, const float* input, int32_t count, float gain) {
@@ -673,10 +677,13 @@ void VectorF32_19_Avx512(float* first, float* second, const float* a, const floa
     });
 }
 
+// Its lane steps, as the multiply-add of a constant (see there).
 void VectorF32_21_Avx512(float* output, const float* a, const float* b, int32_t count, float gain) {
-    const __m512 g = _mm512_set1_ps(gain);
-    maps::Map(output, a, b, output, count,
-              [g](__m512 x, __m512 y, __m512 o) { return _mm512_fmadd_ps(_mm512_mul_ps(x, g), y, o); });
+    Steps<64, true>(count, [&](int32_t i, auto v) {
+        using V = decltype(v);
+        const V t = Load<V>(a + i) * Splat<V>(gain);
+        Store(output + i, Fma(t, Load<V>(b + i), Load<V>(output + i)));
+    });
 }
 
 void VectorF32_22_Avx512(float* output, const float* a, const float* b, int32_t count, float gainA, float gainB) {
