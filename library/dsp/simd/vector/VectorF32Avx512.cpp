@@ -6,7 +6,10 @@
 // blocks of 32 or 16; "64/1" has no 8-lane steps. Every step takes the same
 // operations with the same roundings, and no step reads or writes beyond
 // element n - 1. Within a step all loads precede the stores, so an output may
-// be its input.
+// be its input. The single-pass element-wise kernels (below the shared loop
+// bodies, and the scale and offset and the channel powers among the mixes)
+// take whole vectors of sixteen and one masked part-vector instead (maps below),
+// the same operations on every element.
 //
 // Where it differs from the base build: the multiply-adds written fused
 // below are one rounding (the last bit); ramps are walked in double from
@@ -340,7 +343,213 @@ inline void GatherAny(float* output, const float* input, int32_t n, int32_t stri
 }  // namespace
 
 VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Avx512)
-VEXHOLT_VECTOR_F32_LOOP_BUILD_MAPS(Avx512)
+
+// The single-pass element-wise kernels in whole vectors of sixteen, the last
+// part-vector through masked loads and stores (nothing is read or written
+// past the block; the masked-off lanes compute on zeros and are dropped).
+// Each element takes the operations of the base loop in its order, so the
+// bits are the base build's; an output that is an input is read before it is
+// written in every turn. The compiler's form of these loops spends several
+// times the instructions on set-up a call (overlap tests, narrower passes, a
+// one-by-one tail), which the short blocks of a chain pay again at every
+// call. In the unnamed namespace: the AVX2 build has helpers of these names.
+namespace {
+namespace maps {
+
+// The zero-masked forms with every lane kept (see loops::kAllLanes): the
+// plain 512-bit maximum, minimum and extraction leave their unused merge
+// operand undefined, which GCC 12 warns about.
+inline __m512i MaxBits(__m512i a, __m512i b) { return _mm512_maskz_max_epu32(loops::kAllLanes, a, b); }
+
+// The unsigned maximum of the sixteen lanes.
+inline uint32_t LargestLane(__m512i kept) {
+    const __m256i half = _mm256_max_epu32(_mm512_maskz_extracti32x8_epi32(0xff, kept, 0),
+                                          _mm512_maskz_extracti32x8_epi32(0xff, kept, 1));
+    __m128i folded = _mm_max_epu32(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
+    folded = _mm_max_epu32(folded, _mm_shuffle_epi32(folded, 0x4e));
+    folded = _mm_max_epu32(folded, _mm_shuffle_epi32(folded, 0xb1));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(folded));
+}
+
+// The mask of the first n lanes, n = 1 ... 15.
+inline __mmask16 FirstLanes(int32_t n) { return static_cast<__mmask16>((1u << n) - 1u); }
+
+// output = f(input).
+template <typename F>
+inline void Map(float* output, const float* input, int32_t count, F f) {
+    const int32_t whole = count & ~15;
+    int32_t i = 0;
+    for (; i < whole; i += 16) _mm512_storeu_ps(output + i, f(_mm512_loadu_ps(input + i)));
+    if (i < count) {
+        const __mmask16 part = FirstLanes(count - i);
+        _mm512_mask_storeu_ps(output + i, part, f(_mm512_maskz_loadu_ps(part, input + i)));
+    }
+}
+
+// output = f(a, b).
+template <typename F>
+inline void Map(float* output, const float* a, const float* b, int32_t count, F f) {
+    const int32_t whole = count & ~15;
+    int32_t i = 0;
+    for (; i < whole; i += 16) _mm512_storeu_ps(output + i, f(_mm512_loadu_ps(a + i), _mm512_loadu_ps(b + i)));
+    if (i < count) {
+        const __mmask16 part = FirstLanes(count - i);
+        _mm512_mask_storeu_ps(output + i, part,
+                              f(_mm512_maskz_loadu_ps(part, a + i), _mm512_maskz_loadu_ps(part, b + i)));
+    }
+}
+
+// The largest of the magnitudes' bits of f(input), storing f(input) with
+// Store: two vectors a turn, then one more vector and a part-vector (whose
+// dropped lanes do not count: the clamp of a zero need not be zero).
+template <bool Store, typename F>
+inline uint32_t LargestMagnitudeBits(float* output, const float* input, int32_t count, F f) {
+    const __m512i magnitude = _mm512_set1_epi32(0x7fffffff);
+    const auto bits = [magnitude](__m512 v) { return _mm512_and_si512(_mm512_castps_si512(v), magnitude); };
+    __m512i kept = _mm512_setzero_si512();
+    const int32_t pairs = count & ~31;
+    int32_t i = 0;
+    for (; i < pairs; i += 32) {
+        const __m512 a = f(_mm512_loadu_ps(input + i)), b = f(_mm512_loadu_ps(input + i + 16));
+        if (Store) {
+            _mm512_storeu_ps(output + i, a);
+            _mm512_storeu_ps(output + i + 16, b);
+        }
+        kept = MaxBits(kept, MaxBits(bits(a), bits(b)));
+    }
+    if (i <= count - 16) {
+        const __m512 a = f(_mm512_loadu_ps(input + i));
+        if (Store) _mm512_storeu_ps(output + i, a);
+        kept = MaxBits(kept, bits(a));
+        i += 16;
+    }
+    if (i < count) {
+        const __mmask16 part = FirstLanes(count - i);
+        const __m512 v = f(_mm512_maskz_loadu_ps(part, input + i));
+        if (Store) _mm512_mask_storeu_ps(output + i, part, v);
+        kept = _mm512_mask_max_epu32(kept, part, kept, bits(v));
+    }
+    return LargestLane(kept);
+}
+
+constexpr uint32_t kInfinityBits = 0x7f800000u;
+
+}  // namespace maps
+}  // namespace
+
+// Without NaN the unsigned maximum of the magnitudes' bits is the largest
+// magnitude (loops::LargestMagnitudeWide); a block holding a NaN goes through
+// the base build's lanes.
+float VectorF32_52_Avx512(const float* input, int32_t count) {
+    const uint32_t largest = maps::LargestMagnitudeBits<false>(nullptr, input, count, [](__m512 x) { return x; });
+    if (largest <= maps::kInfinityBits) return __builtin_bit_cast(float, largest);
+    return loops::LargestMagnitudeInLanes<Tag>(input, count);
+}
+
+// The smallest element in the base build's eight lanes (loops::SmallestInLanes),
+// which fix the order of the comparisons (and so the pick among NaNs and
+// zeros of either sign): kept < x ? kept : x is the vector minimum with the
+// kept lanes first, the fold pairs k with k + 4, then k + 2, then 0 with 1 by
+// the same minimum, then start and the leftovers one at a time, in order.
+float VectorF32_53_Avx512(const float* input, int32_t count, float start) {
+    const int32_t whole = count & ~7;
+    __m256 kept = _mm256_set1_ps(start);
+    for (int32_t i = 0; i < whole; i += 8) kept = _mm256_min_ps(kept, _mm256_loadu_ps(input + i));
+    __m128 folded = _mm_min_ps(_mm256_castps256_ps128(kept), _mm256_extractf128_ps(kept, 1));
+    folded = _mm_min_ps(folded, _mm_movehl_ps(folded, folded));
+    folded = _mm_min_ss(folded, _mm_shuffle_ps(folded, folded, 1));
+    __m128 low = _mm_min_ss(_mm_set_ss(start), folded);
+    for (int32_t i = whole < 0 ? 0 : whole; i < count; ++i) low = _mm_min_ss(_mm_load_ss(input + i), low);
+    return _mm_cvtss_f32(low);
+}
+
+void VectorF32_54_Avx512(float* output, const float* input, int32_t count, float gain) {
+    const __m512 g = _mm512_set1_ps(gain);
+    maps::Map(output, input, count, [g](__m512 x) { return _mm512_mul_ps(x, g); });
+}
+
+void VectorF32_55_Avx512(float* output, const float* a, const float* b, int32_t count) {
+    maps::Map(output, a, b, count, [](__m512 x, __m512 y) { return _mm512_mul_ps(x, y); });
+}
+
+// The zero-masked root with every lane kept (see loops::kAllLanes).
+void VectorF32_56_Avx512(float* output, const float* input, int32_t count) {
+    maps::Map(output, input, count, [](__m512 x) { return _mm512_maskz_sqrt_ps(loops::kAllLanes, x); });
+}
+
+void VectorF32_57_Avx512(float* output, const float* input, int32_t count, float addend) {
+    const __m512 c = _mm512_set1_ps(addend);
+    maps::Map(output, input, count,
+              [c](__m512 x) { return _mm512_maskz_sqrt_ps(loops::kAllLanes, _mm512_add_ps(x, c)); });
+}
+
+// x < level ? level : x is the vector maximum with the level first.
+void VectorF32_58_Avx512(float* output, const float* input, int32_t count, float level) {
+    const __m512 l = _mm512_set1_ps(level);
+    maps::Map(output, input, count, [l](__m512 x) { return _mm512_maskz_max_ps(loops::kAllLanes, l, x); });
+}
+
+void VectorF32_59_Avx512(float* output, const float* input, int32_t count, float gain, float level) {
+    const __m512 g = _mm512_set1_ps(gain), l = _mm512_set1_ps(level);
+    maps::Map(output, input, count,
+              [g, l](__m512 x) { return _mm512_maskz_max_ps(loops::kAllLanes, l, _mm512_mul_ps(x, g)); });
+}
+
+void VectorF32_60_Avx512(float* output, const float* a, const float* b, int32_t count, float gain) {
+    const __m512 g = _mm512_set1_ps(gain);
+    maps::Map(output, a, b, count, [g](__m512 x, __m512 y) { return _mm512_mul_ps(_mm512_add_ps(x, y), g); });
+}
+
+void VectorF32_61_Avx512(float* output, const float* input, int32_t count) {
+    maps::Map(output, input, count, [](__m512 x) { return _mm512_mul_ps(x, x); });
+}
+
+void VectorF32_62_Avx512(float* output, const float* input, int32_t count, float addend) {
+    const __m512 c = _mm512_set1_ps(addend);
+    maps::Map(output, input, count, [c](__m512 x) { return _mm512_add_ps(x, c); });
+}
+
+void VectorF32_63_Avx512(float* output, const float* level, const float* curve, int32_t count, float weight,
+                         float dry) {
+    const __m512 tiny = _mm512_set1_ps(1e-15f), w = _mm512_set1_ps(weight), d = _mm512_set1_ps(dry);
+    maps::Map(output, level, curve, count, [tiny, w, d](__m512 l, __m512 c) {
+        return _mm512_add_ps(_mm512_mul_ps(_mm512_div_ps(c, _mm512_add_ps(l, tiny)), w), d);
+    });
+}
+
+// The meter is stored before the output, which may be the levels.
+void VectorF32_64_Avx512(float* output, float* meter, const float* level, const float* curve, int32_t count,
+                         float weight, float meterWeight, float dry) {
+    const __m512 tiny = _mm512_set1_ps(1e-15f), w = _mm512_set1_ps(weight), mw = _mm512_set1_ps(meterWeight);
+    const __m512 d = _mm512_set1_ps(dry);
+    const int32_t whole = count & ~15;
+    int32_t i = 0;
+    for (; i < whole; i += 16) {
+        const __m512 gain = _mm512_div_ps(_mm512_loadu_ps(curve + i), _mm512_add_ps(_mm512_loadu_ps(level + i), tiny));
+        _mm512_storeu_ps(meter + i, _mm512_add_ps(_mm512_mul_ps(gain, mw), d));
+        _mm512_storeu_ps(output + i, _mm512_add_ps(_mm512_mul_ps(gain, w), d));
+    }
+    if (i < count) {
+        const __mmask16 part = maps::FirstLanes(count - i);
+        const __m512 gain = _mm512_div_ps(_mm512_maskz_loadu_ps(part, curve + i),
+                                          _mm512_add_ps(_mm512_maskz_loadu_ps(part, level + i), tiny));
+        _mm512_mask_storeu_ps(meter + i, part, _mm512_add_ps(_mm512_mul_ps(gain, mw), d));
+        _mm512_mask_storeu_ps(output + i, part, _mm512_add_ps(_mm512_mul_ps(gain, w), d));
+    }
+}
+
+// The clamp with its peak: the base clamp's min then max, stored, and the
+// unsigned maximum of the stored magnitudes' bits, as in
+// loops::ClampWithLargestMagnitudeWide (with its fallback to the lanes over
+// the stored block when a NaN was stored).
+float VectorF32_65_Avx512(float* output, const float* input, int32_t count, float lower, float upper) {
+    const __m512 lo = _mm512_set1_ps(lower), hi = _mm512_set1_ps(upper);
+    const uint32_t largest = maps::LargestMagnitudeBits<true>(output, input, count, [lo, hi](__m512 x) {
+        return _mm512_maskz_max_ps(loops::kAllLanes, _mm512_maskz_min_ps(loops::kAllLanes, x, hi), lo);
+    });
+    if (largest <= maps::kInfinityBits) return __builtin_bit_cast(float, largest);
+    return loops::LargestMagnitudeInLanes<Tag>(output, count);
+}
 
 double VectorF32_66_Avx512(float* output, float* ring, const float* input, int32_t count, double sum, float gain) {
     return movingsum::RunFourLanes<Tag>(output, ring, input, count, sum, gain);
@@ -389,10 +598,8 @@ void VectorF32_14_Avx512(float* output, const float* input, int32_t count, float
 }
 
 void VectorF32_15_Avx512(float* output, const float* input, int32_t count, float factor, float addend) {
-    Map<64>(output, input, count, [=](auto x) {
-        using V = decltype(x);
-        return Fma(x, Splat<V>(factor), Splat<V>(addend));
-    });
+    const __m512 f = _mm512_set1_ps(factor), c = _mm512_set1_ps(addend);
+    maps::Map(output, input, count, [f, c](__m512 x) { return _mm512_fmadd_ps(x, f, c); });
 }
 
 void VectorF32_26_Avx512(float* output, const float* input, int32_t count) {
@@ -425,6 +632,9 @@ void VectorF32_45_Avx512(float* target, int32_t count, float value, float amount
 
 // ---- mixes and gains of two or more arrays ----
 
+// Its lane steps, not the maps: it reads the output it adds to, and through
+// the maps a call over the block the last call stored took about twice the
+// time at 8 and 32 elements (the loads wait for the wide and masked stores).
 void VectorF32_11_Avx512(float* output, const float* input, int32_t count, float gain) {
     Update<64>(output, input, count, [=](auto d, auto s) { return Fma(s, Splat<decltype(s)>(gain), d); });
 }
@@ -467,6 +677,7 @@ void VectorF32_19_Avx512(float* first, float* second, const float* a, const floa
     });
 }
 
+// Its lane steps, as the multiply-add of a constant (see there).
 void VectorF32_21_Avx512(float* output, const float* a, const float* b, int32_t count, float gain) {
     Steps<64, true>(count, [&](int32_t i, auto v) {
         using V = decltype(v);
@@ -814,10 +1025,17 @@ inline void PowerOfOneOrTwo(float* output, const float* const* channels, int32_t
         }
         Store(output + i, Scaled ? p * Splat<V>(gain) : p);
     };
-    if (count >= 8 && !NearChannel(output, channels, channelCount))
-        Steps<64, true>(count, power);
-    else
+    if (count < 8 || NearChannel(output, channels, channelCount)) {
         for (int32_t i = 0; i < count; ++i) power(i, float{});
+        return;
+    }
+    const __m512 g = _mm512_set1_ps(gain);
+    const auto scaled = [g](__m512 p) { return Scaled ? _mm512_mul_ps(p, g) : p; };
+    if (y)
+        maps::Map(output, x, y, count,
+                  [scaled](__m512 a, __m512 b) { return scaled(_mm512_fmadd_ps(b, b, _mm512_mul_ps(a, a))); });
+    else
+        maps::Map(output, x, count, [scaled](__m512 a) { return scaled(_mm512_mul_ps(a, a)); });
 }
 }  // namespace
 

@@ -362,8 +362,8 @@ KVEC_VECTORIZE_END
         loops::AddInto<Tag>(output, input, count);                                                        \
     }
 // The single-pass element-wise kernels and the meter peaks as the compiler
-// vectorises them; the AVX2 build writes these loops itself
-// (VectorF32Avx2.cpp), with a shorter set-up per call.
+// vectorises them; the AVX2 and AVX-512 builds write these loops themselves
+// (VectorF32Avx2.cpp, VectorF32Avx512.cpp), with a shorter set-up per call.
 #define VEXHOLT_VECTOR_F32_LOOP_BUILD_MAPS(Build)                                                                 \
     float VectorF32_52_##Build(const float* input, int32_t count) {                                               \
         return loops::LargestMagnitudeWide<Tag>(input, count);                                                    \

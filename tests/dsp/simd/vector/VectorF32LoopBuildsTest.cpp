@@ -193,7 +193,7 @@ std::vector<float> RunBuild(const Kernel& kernel, int build, int count, int offs
 TEST(VectorF32LoopBuilds, WideBuildsGiveTheBaseBits) {
     const SimdLevel machine = GetCPUFeatureLevel();
     const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
-    const int counts[] = {0, 1, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 255, 512, 1000};
+    const int counts[] = {0, 1, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 255, 512, 513, 1000};
     int checked = 0;
     for (const Kernel& kernel : kKernels) {
         for (int count : counts) {
@@ -263,7 +263,7 @@ TEST(VectorF32LoopBuilds, MeterExtremesGiveTheBaseBits) {
                             -std::numeric_limits<float>::infinity(),
                             std::numeric_limits<float>::infinity(),
                             std::numeric_limits<float>::denorm_min()};
-    const int counts[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64, 100, 512};
+    const int counts[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 64, 100, 512, 513};
     int checked = 0;
     for (int count : counts) {
         // No NaN, one NaN at each place, or two of them in different lanes.
@@ -323,57 +323,79 @@ TEST(VectorF32LoopBuilds, MeterExtremesOfTheBaseBuild) {
     EXPECT_TRUE(std::isnan(VectorF32_52_Sse(x.data(), 20)));
 }
 
-// The AVX2 build's fused kernels, which WideBuildsGiveTheBaseBits leaves to
+// The wide builds' fused kernels, which WideBuildsGiveTheBaseBits leaves to
 // a tolerance, against their element formula with one rounding: every
 // element of whole vectors and of the masked part-vector, in place and apart,
 // and nothing written past the block. NaN elements compare as NaN (which of
 // two NaN operands passes is the instruction's choice).
-TEST(VectorF32LoopBuilds, FusedKernelsOfTheAvx2BuildRoundOnce) {
-    if (GetCPUFeatureLevel() < kSimdLevelAvx2) GTEST_SKIP() << "no AVX2 build runs here";
+TEST(VectorF32LoopBuilds, FusedKernelsOfTheWideBuildsRoundOnce) {
+    const SimdLevel machine = GetCPUFeatureLevel();
+    if (machine < kSimdLevelAvx2) GTEST_SKIP() << "no AVX2 build runs here";
+    const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
     struct Fused {
         const char* name;
-        std::function<void(float* o, const float* a, const float* b, int n)> run;
+        std::function<void(int build, float* o, const float* a, const float* b, int n)> run;
         std::function<float(float o, float a, float b)> element;
     };
+    const auto power = [](int build, float* o, const float* a, const float* b, int n, bool scaled) {
+        const float* channels[] = {a, b};
+        if (scaled)
+            (build == 1 ? VectorF32_28_Avx2 : VectorF32_28_Avx512)(o, channels, 2, n, 0.7f);
+        else
+            (build == 1 ? VectorF32_27_Avx2 : VectorF32_27_Avx512)(o, channels, 2, n);
+    };
     const Fused cases[] = {
-        {"multiply-add", [](float* o, const float* a, const float*, int n) { VectorF32_11_Avx2(o, a, n, -0.3f); },
+        {"multiply-add",
+         [](int build, float* o, const float* a, const float*, int n) {
+             (build == 1 ? VectorF32_11_Avx2 : VectorF32_11_Avx512)(o, a, n, -0.3f);
+         },
          [](float o, float a, float) { return std::fma(-0.3f, a, o); }},
         {"scale then offset",
-         [](float* o, const float* a, const float*, int n) { VectorF32_15_Avx2(o, a, n, 1.7f, -0.25f); },
-         [](float, float a, float) { return std::fma(a, 1.7f, -0.25f); }},
-        {"power of two channels",
-         [](float* o, const float* a, const float* b, int n) {
-             const float* channels[] = {a, b};
-             VectorF32_28_Avx2(o, channels, 2, n, 0.7f);
+         [](int build, float* o, const float* a, const float*, int n) {
+             (build == 1 ? VectorF32_15_Avx2 : VectorF32_15_Avx512)(o, a, n, 1.7f, -0.25f);
          },
+         [](float, float a, float) { return std::fma(a, 1.7f, -0.25f); }},
+        {"multiply-add scaled",
+         [](int build, float* o, const float* a, const float* b, int n) {
+             (build == 1 ? VectorF32_21_Avx2 : VectorF32_21_Avx512)(o, a, b, n, -1.3f);
+         },
+         [](float o, float a, float b) { return std::fma(a * -1.3f, b, o); }},
+        {"power of two channels",
+         [power](int build, float* o, const float* a, const float* b, int n) { power(build, o, a, b, n, true); },
          [](float, float a, float b) { return std::fma(b, b, a * a) * 0.7f; }},
+        {"power of two channels, unscaled",
+         [power](int build, float* o, const float* a, const float* b, int n) { power(build, o, a, b, n, false); },
+         [](float, float a, float b) { return std::fma(b, b, a * a); }},
     };
     for (const Fused& fused : cases) {
-        for (int count : {0, 1, 7, 8, 9, 15, 16, 17, 33, 100}) {
-            for (int offset : {0, 1, 3}) {
-                if (offset > count) continue;
-                for (bool inPlace : {false, true}) {
-                    const std::vector<float> a = Input(0, count), b = Input(1, count);
-                    std::vector<float> out(static_cast<size_t>(count + 2 * kLoopPad), kLoopGuard);
-                    for (int i = 0; i < count; ++i)
-                        out[static_cast<size_t>(kLoopPad + i)] = a[static_cast<size_t>(kLoopPad + i)] * 0.5f;
-                    float* o = out.data() + kLoopPad + offset;
-                    const float* pa = a.data() + kLoopPad + offset;
-                    const float* pb = b.data() + kLoopPad + offset;
-                    const int n = count - offset;
-                    if (inPlace) {
-                        std::copy(pa, pa + n, o);
-                        pa = o;
-                    }
-                    std::vector<float> expected = out;
-                    for (int i = 0; i < n; ++i)
-                        expected[static_cast<size_t>(kLoopPad + offset + i)] = fused.element(o[i], pa[i], pb[i]);
-                    fused.run(o, pa, pb, n);
-                    for (size_t i = 0; i < out.size(); ++i) {
-                        const bool same = LoopBits(out[i]) == LoopBits(expected[i]) ||
-                                          (std::isnan(out[i]) && std::isnan(expected[i]));
-                        EXPECT_TRUE(same) << fused.name << " count " << count << " offset " << offset
-                                          << (inPlace ? " in place" : "") << " at " << i;
+        for (int build = 1; build < 3; ++build) {
+            if (machine < levels[build]) continue;
+            for (int count : {0, 1, 7, 8, 9, 15, 16, 17, 31, 33, 100, 513}) {
+                for (int offset : {0, 1, 3}) {
+                    if (offset > count) continue;
+                    for (bool inPlace : {false, true}) {
+                        const std::vector<float> a = Input(0, count), b = Input(1, count);
+                        std::vector<float> out(static_cast<size_t>(count + 2 * kLoopPad), kLoopGuard);
+                        for (int i = 0; i < count; ++i)
+                            out[static_cast<size_t>(kLoopPad + i)] = a[static_cast<size_t>(kLoopPad + i)] * 0.5f;
+                        float* o = out.data() + kLoopPad + offset;
+                        const float* pa = a.data() + kLoopPad + offset;
+                        const float* pb = b.data() + kLoopPad + offset;
+                        const int n = count - offset;
+                        if (inPlace) {
+                            std::copy(pa, pa + n, o);
+                            pa = o;
+                        }
+                        std::vector<float> expected = out;
+                        for (int i = 0; i < n; ++i)
+                            expected[static_cast<size_t>(kLoopPad + offset + i)] = fused.element(o[i], pa[i], pb[i]);
+                        fused.run(build, o, pa, pb, n);
+                        for (size_t i = 0; i < out.size(); ++i) {
+                            const bool same = LoopBits(out[i]) == LoopBits(expected[i]) ||
+                                              (std::isnan(out[i]) && std::isnan(expected[i]));
+                            EXPECT_TRUE(same) << fused.name << " build " << build << " count " << count << " offset "
+                                              << offset << (inPlace ? " in place" : "") << " at " << i;
+                        }
                     }
                 }
             }
@@ -393,7 +415,7 @@ TEST(VectorF32LoopBuilds, ClampWithItsPeakIsTheClampThenThePeak) {
     const float inf = std::numeric_limits<float>::infinity();
     const std::pair<float, float> limits[] = {
         {-100000.0f, 100000.0f}, {-1.0f, 1.0f}, {0.5f, -0.5f}, {-inf, inf}, {nan, 1.0f}, {-1.0f, nan}, {0.0f, 0.0f}};
-    const int counts[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64, 100, 512};
+    const int counts[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 64, 100, 512, 513};
     for (const auto& [lower, upper] : limits) {
         for (int count : counts) {
             for (int offset : {0, 1, 3}) {
