@@ -375,7 +375,8 @@ void VectorF32_15_Avx2(float* output, const float* input, int32_t count, float f
 }
 
 // Without NaN the unsigned maximum of the magnitudes' bits is the largest
-// magnitude (loops::LargestMagnitudeWide); a block holding a NaN goes through
+// magnitude (the unsigned order of a magnitude's bits is the order of the
+// values, infinity included); a block holding a NaN goes through
 // the base build's lanes.
 float VectorF32_52_Avx2(const float* input, int32_t count) {
     const uint32_t largest = maps::LargestMagnitudeBits<false>(nullptr, input, count, [](__m256 x) { return x; });
@@ -471,9 +472,8 @@ void VectorF32_64_Avx2(float* output, float* meter, const float* level, const fl
 }
 
 // The clamp with its peak: the base clamp's min then max, stored, and the
-// unsigned maximum of the stored magnitudes' bits, as in
-// loops::ClampWithLargestMagnitudeWide (with its fallback to the lanes over
-// the stored block when a NaN was stored).
+// unsigned maximum of the stored magnitudes' bits (with its fallback to the
+// lanes over the stored block when a NaN was stored).
 float VectorF32_65_Avx2(float* output, const float* input, int32_t count, float lower, float upper) {
     const __m256 lo = _mm256_set1_ps(lower), hi = _mm256_set1_ps(upper);
     const uint32_t largest = maps::LargestMagnitudeBits<true>(

@@ -438,7 +438,8 @@ constexpr uint32_t kInfinityBits = 0x7f800000u;
 }  // namespace
 
 // Without NaN the unsigned maximum of the magnitudes' bits is the largest
-// magnitude (loops::LargestMagnitudeWide); a block holding a NaN goes through
+// magnitude (the unsigned order of a magnitude's bits is the order of the
+// values, infinity included); a block holding a NaN goes through
 // the base build's lanes.
 float VectorF32_52_Avx512(const float* input, int32_t count) {
     const uint32_t largest = maps::LargestMagnitudeBits<false>(nullptr, input, count, [](__m512 x) { return x; });
@@ -539,9 +540,8 @@ void VectorF32_64_Avx512(float* output, float* meter, const float* level, const 
 }
 
 // The clamp with its peak: the base clamp's min then max, stored, and the
-// unsigned maximum of the stored magnitudes' bits, as in
-// loops::ClampWithLargestMagnitudeWide (with its fallback to the lanes over
-// the stored block when a NaN was stored).
+// unsigned maximum of the stored magnitudes' bits (with its fallback to the
+// lanes over the stored block when a NaN was stored).
 float VectorF32_65_Avx512(float* output, const float* input, int32_t count, float lower, float upper) {
     const __m512 lo = _mm512_set1_ps(lower), hi = _mm512_set1_ps(upper);
     const uint32_t largest = maps::LargestMagnitudeBits<true>(output, input, count, [lo, hi](__m512 x) {

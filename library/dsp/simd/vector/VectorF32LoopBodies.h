@@ -223,28 +223,12 @@ float LargestMagnitudeInLanes(const float* x, int32_t count) {
     return peak;
 }
 
-// Without NaN the largest magnitude does not depend on the order of the
-// comparisons, and for magnitudes (sign bit clear) the unsigned order of the
-// bits is the order of the values, infinity included: one unsigned maximum
-// over any number of lanes. Any NaN is above infinity there; such a block goes
-// through the lanes, so that it picks what the base build picks.
-template <class Tag>
-float LargestMagnitudeWide(const float* x, int32_t count) {
-    constexpr uint32_t kMagnitude = 0x7fffffffu;
-    constexpr uint32_t kInfinity = 0x7f800000u;
-    uint32_t largest = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t bits = __builtin_bit_cast(uint32_t, x[i]) & kMagnitude;
-        largest = largest > bits ? largest : bits;
-    }
-    if (largest <= kInfinity) return __builtin_bit_cast(float, largest);
-    return LargestMagnitudeInLanes<Tag>(x, count);
-}
-
 // The clamp and the largest magnitude of what it stores in one pass: the
 // base build keeps the eight lanes of LargestMagnitudeInLanes over the stored
 // values (the same comparisons in the same order, so the same pick), the
-// wide builds the unsigned maximum of LargestMagnitudeWide, with its fallback
+// wide builds the unsigned maximum of the stored magnitudes' bits (without
+// NaN the unsigned order of a magnitude's bits is the order of the values,
+// infinity included; any NaN is above infinity there), with their fallback
 // to the lanes over the stored block when a NaN was stored (only when a
 // limit is NaN: a NaN input stores upper).
 template <class Tag>
@@ -270,22 +254,6 @@ float ClampWithLargestMagnitudeInLanes(float* output, const float* input, int32_
         peak = peak < a ? a : peak;
     }
     return peak;
-}
-
-template <class Tag>
-float ClampWithLargestMagnitudeWide(float* output, const float* input, int32_t count, float lower, float upper) {
-    constexpr uint32_t kMagnitude = 0x7fffffffu;
-    constexpr uint32_t kInfinity = 0x7f800000u;
-    uint32_t largest = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const float m = input[i] < upper ? input[i] : upper;
-        const float v = m > lower ? m : lower;
-        output[i] = v;
-        const uint32_t bits = __builtin_bit_cast(uint32_t, v) & kMagnitude;
-        largest = largest > bits ? largest : bits;
-    }
-    if (largest <= kInfinity) return __builtin_bit_cast(float, largest);
-    return LargestMagnitudeInLanes<Tag>(output, count);
 }
 
 template <class Tag>
@@ -328,84 +296,15 @@ KVEC_VECTORIZE_END
 
 }  // namespace SimdKernels::loops
 
-// The entry points of one wide build over the tag type `Tag` of its file;
-// more than two channels run the base build (its own loop of channel sums).
-// The AVX2 build writes the first group itself (VectorF32Avx2.cpp: fused
-// multiply-adds, the scale and offset and the channel power, and the clamp
-// beside them) and the maps, and takes only the shared part.
-#define VEXHOLT_VECTOR_F32_LOOP_BUILD(Build)     \
-    VEXHOLT_VECTOR_F32_LOOP_BUILD_FUSABLE(Build) \
-    VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Build) VEXHOLT_VECTOR_F32_LOOP_BUILD_MAPS(Build)
-#define VEXHOLT_VECTOR_F32_LOOP_BUILD_FUSABLE(Build)                                                             \
-    void VectorF32_06_##Build(float* output, const float* input, int32_t count, float lower, float upper) {      \
-        loops::Clamp<Tag>(output, input, count, lower, upper);                                                   \
-    }                                                                                                            \
-    void VectorF32_11_##Build(float* output, const float* input, int32_t count, float gain) {                    \
-        loops::MultiplyAddConstant<Tag>(output, input, count, gain);                                             \
-    }                                                                                                            \
-    void VectorF32_15_##Build(float* output, const float* input, int32_t count, float factor, float addend) {    \
-        loops::ScaleThenOffset<Tag>(output, input, count, factor, addend);                                       \
-    }                                                                                                            \
-    void VectorF32_28_##Build(float* output, const float* const* channels, int32_t channelCount, int32_t count,  \
-                              float gain) {                                                                      \
-        if (count > 0 && loops::ScaledPowerOfOneOrTwo<Tag>(output, channels, channelCount, count, gain)) return; \
-        VectorF32_28_Sse(output, channels, channelCount, count, gain);                                           \
-    }                                                                                                            \
-    void VectorF32_21_##Build(float* output, const float* a, const float* b, int32_t count, float gain) {        \
-        loops::MultiplyAddScaled<Tag>(output, a, b, count, gain);                                                \
-    }
+// The entry points both wide builds share, over the tag type `Tag` of the
+// file that expands them; more than two channels run the base build (its own
+// loop of channel sums). Each wide build writes the element-wise kernels
+// itself (VectorF32Avx2.cpp, VectorF32Avx512.cpp: whole vectors and a masked
+// part-vector).
 #define VEXHOLT_VECTOR_F32_LOOP_BUILD_SHARED(Build)                                                       \
     void VectorF32_20_##Build(float* output, const float* a, const float* b, int32_t count, float gain) { \
         loops::MultiplyScaled<Tag>(output, a, b, count, gain);                                            \
     }                                                                                                     \
     void VectorF32_29_##Build(float* output, const float* input, int32_t count) {                         \
         loops::AddInto<Tag>(output, input, count);                                                        \
-    }
-// The single-pass element-wise kernels and the meter peaks as the compiler
-// vectorises them; the AVX2 and AVX-512 builds write these loops themselves
-// (VectorF32Avx2.cpp, VectorF32Avx512.cpp), with a shorter set-up per call.
-#define VEXHOLT_VECTOR_F32_LOOP_BUILD_MAPS(Build)                                                                 \
-    float VectorF32_52_##Build(const float* input, int32_t count) {                                               \
-        return loops::LargestMagnitudeWide<Tag>(input, count);                                                    \
-    }                                                                                                             \
-    float VectorF32_53_##Build(const float* input, int32_t count, float start) {                                  \
-        return loops::SmallestInLanes<Tag>(input, count, start);                                                  \
-    }                                                                                                             \
-    void VectorF32_54_##Build(float* output, const float* input, int32_t count, float gain) {                     \
-        loops::Scale<Tag>(output, input, count, gain);                                                            \
-    }                                                                                                             \
-    void VectorF32_55_##Build(float* output, const float* a, const float* b, int32_t count) {                     \
-        loops::Multiply<Tag>(output, a, b, count);                                                                \
-    }                                                                                                             \
-    void VectorF32_56_##Build(float* output, const float* input, int32_t count) {                                 \
-        loops::SquareRoot<Tag>(output, input, count);                                                             \
-    }                                                                                                             \
-    void VectorF32_57_##Build(float* output, const float* input, int32_t count, float addend) {                   \
-        loops::SquareRootOfSum<Tag>(output, input, count, addend);                                                \
-    }                                                                                                             \
-    void VectorF32_58_##Build(float* output, const float* input, int32_t count, float level) {                    \
-        loops::RaiseTo<Tag>(output, input, count, level);                                                         \
-    }                                                                                                             \
-    void VectorF32_59_##Build(float* output, const float* input, int32_t count, float gain, float level) {        \
-        loops::ScaleThenRaise<Tag>(output, input, count, gain, level);                                            \
-    }                                                                                                             \
-    void VectorF32_60_##Build(float* output, const float* a, const float* b, int32_t count, float gain) {         \
-        loops::SumThenScale<Tag>(output, a, b, count, gain);                                                      \
-    }                                                                                                             \
-    void VectorF32_61_##Build(float* output, const float* input, int32_t count) {                                 \
-        loops::Square<Tag>(output, input, count);                                                                 \
-    }                                                                                                             \
-    void VectorF32_62_##Build(float* output, const float* input, int32_t count, float addend) {                   \
-        loops::AddConstant<Tag>(output, input, count, addend);                                                    \
-    }                                                                                                             \
-    void VectorF32_63_##Build(float* output, const float* level, const float* curve, int32_t count, float weight, \
-                              float dry) {                                                                        \
-        loops::GainsFromCurve<Tag>(output, level, curve, count, weight, dry);                                     \
-    }                                                                                                             \
-    void VectorF32_64_##Build(float* output, float* meter, const float* level, const float* curve, int32_t count, \
-                              float weight, float meterWeight, float dry) {                                       \
-        loops::GainsFromCurveAndMeter<Tag>(output, meter, level, curve, count, weight, meterWeight, dry);         \
-    }                                                                                                             \
-    float VectorF32_65_##Build(float* output, const float* input, int32_t count, float lower, float upper) {      \
-        return loops::ClampWithLargestMagnitudeWide<Tag>(output, input, count, lower, upper);                     \
     }
