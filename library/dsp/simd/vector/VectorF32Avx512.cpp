@@ -447,21 +447,8 @@ float VectorF32_52_Avx512(const float* input, int32_t count) {
     return loops::LargestMagnitudeInLanes<Tag>(input, count);
 }
 
-// The smallest element in the base build's eight lanes (loops::SmallestInLanes),
-// which fix the order of the comparisons (and so the pick among NaNs and
-// zeros of either sign): kept < x ? kept : x is the vector minimum with the
-// kept lanes first, the fold pairs k with k + 4, then k + 2, then 0 with 1 by
-// the same minimum, then start and the leftovers one at a time, in order.
 float VectorF32_53_Avx512(const float* input, int32_t count, float start) {
-    const int32_t whole = count & ~7;
-    __m256 kept = _mm256_set1_ps(start);
-    for (int32_t i = 0; i < whole; i += 8) kept = _mm256_min_ps(kept, _mm256_loadu_ps(input + i));
-    __m128 folded = _mm_min_ps(_mm256_castps256_ps128(kept), _mm256_extractf128_ps(kept, 1));
-    folded = _mm_min_ps(folded, _mm_movehl_ps(folded, folded));
-    folded = _mm_min_ss(folded, _mm_shuffle_ps(folded, folded, 1));
-    __m128 low = _mm_min_ss(_mm_set_ss(start), folded);
-    for (int32_t i = whole < 0 ? 0 : whole; i < count; ++i) low = _mm_min_ss(_mm_load_ss(input + i), low);
-    return _mm_cvtss_f32(low);
+    return loops::SmallestInEightLanes<Tag>(input, count, start);
 }
 
 void VectorF32_54_Avx512(float* output, const float* input, int32_t count, float gain) {
