@@ -168,7 +168,13 @@ std::vector<float> Input(int k, int n) {
 }
 
 bool SameLoopBits(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+
+// Whether got starts with want's bits (an empty want has no storage to compare).
+bool StartsWithBits(const std::vector<float>& got, const std::vector<float>& want) {
+    return want.empty() ||
+           (got.size() >= want.size() && std::memcmp(got.data(), want.data(), want.size() * sizeof(float)) == 0);
 }
 
 // The output after one build ran: guards around the block, the output filled
@@ -498,10 +504,8 @@ TEST(VectorF32LoopBuilds, MovingSumRunIsTheSampleStep) {
                                                      std::to_string(count) + " special " + std::to_string(special) +
                                                      (inPlace ? " in place" : "");
                             EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want)) << what;
-                            EXPECT_EQ(std::memcmp(out.data(), wantOut.data(), wantOut.size() * sizeof(float)), 0)
-                                << what;
-                            EXPECT_EQ(std::memcmp(r.data(), wantRing.data(), wantRing.size() * sizeof(float)), 0)
-                                << what;
+                            EXPECT_TRUE(StartsWithBits(out, wantOut)) << what;
+                            EXPECT_TRUE(StartsWithBits(r, wantRing)) << what;
                             for (size_t k = static_cast<size_t>(count); k < out.size(); ++k) {
                                 EXPECT_EQ(out[k], kLoopGuard) << what;
                                 EXPECT_EQ(r[k], kLoopGuard) << what;
