@@ -4,6 +4,7 @@
 // inputs holding NaN, infinities, signed zeros, subnormals and values at the
 // clamp limits; in every build this machine runs.
 #include <gtest/gtest.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <bit>
@@ -32,6 +33,12 @@ Fn Pick(int b, Fn base, Fn avx2, Fn avx512) {
     return b == 0 ? base : (b == 1 ? avx2 : avx512);
 }
 #define VEXHOLT_BUILDS(Name) &Name##_Sse, &Name##_Avx2, &Name##_Avx512
+
+// a * b + c rounded once, by the processor's own fused multiply-add (the wide
+// builds' machines have it): not every C library's fmaf rounds only once.
+__attribute__((target("fma"))) float FusedMultiplyAdd(float a, float b, float c) {
+    return _mm_cvtss_f32(_mm_fmadd_ss(_mm_set_ss(a), _mm_set_ss(b), _mm_set_ss(c)));
+}
 
 // Runs one build of one kernel over out[0 ... count) with inputs in[k].
 using Runner = std::function<void(int build, float* out, const float* const* in, int count)>;
@@ -355,23 +362,23 @@ TEST(VectorF32LoopBuilds, FusedKernelsOfTheWideBuildsRoundOnce) {
          [](int build, float* o, const float* a, const float*, int n) {
              (build == 1 ? VectorF32_11_Avx2 : VectorF32_11_Avx512)(o, a, n, -0.3f);
          },
-         [](float o, float a, float) { return std::fma(-0.3f, a, o); }},
+         [](float o, float a, float) { return FusedMultiplyAdd(-0.3f, a, o); }},
         {"scale then offset",
          [](int build, float* o, const float* a, const float*, int n) {
              (build == 1 ? VectorF32_15_Avx2 : VectorF32_15_Avx512)(o, a, n, 1.7f, -0.25f);
          },
-         [](float, float a, float) { return std::fma(a, 1.7f, -0.25f); }},
+         [](float, float a, float) { return FusedMultiplyAdd(a, 1.7f, -0.25f); }},
         {"multiply-add scaled",
          [](int build, float* o, const float* a, const float* b, int n) {
              (build == 1 ? VectorF32_21_Avx2 : VectorF32_21_Avx512)(o, a, b, n, -1.3f);
          },
-         [](float o, float a, float b) { return std::fma(a * -1.3f, b, o); }},
+         [](float o, float a, float b) { return FusedMultiplyAdd(a * -1.3f, b, o); }},
         {"power of two channels",
          [power](int build, float* o, const float* a, const float* b, int n) { power(build, o, a, b, n, true); },
-         [](float, float a, float b) { return std::fma(b, b, a * a) * 0.7f; }},
+         [](float, float a, float b) { return FusedMultiplyAdd(b, b, a * a) * 0.7f; }},
         {"power of two channels, unscaled",
          [power](int build, float* o, const float* a, const float* b, int n) { power(build, o, a, b, n, false); },
-         [](float, float a, float b) { return std::fma(b, b, a * a); }},
+         [](float, float a, float b) { return FusedMultiplyAdd(b, b, a * a); }},
     };
     for (const Fused& fused : cases) {
         for (int build = 1; build < 3; ++build) {
