@@ -153,6 +153,33 @@ TEST(KMovingSum, DriftBelowZeroGivesZero) {
     for (float v : out) EXPECT_EQ(v, 0.0f);
 }
 
+// The running sum taken one sample at a time, as the filter's definition
+// reads: the oldest sample leaves, the new one enters, the average is the
+// sum scaled and floored at 0 (a NaN stays). `rounds`, when given, counts
+// the two additions that round.
+struct SampleStepSum {
+    explicit SampleStepSum(int32_t length) : ring(static_cast<size_t>(length), 0.0f), n(length) {}
+    template <typename Rounds>
+    float Step(float in, double scale, Rounds&& rounds) {
+        const float old = ring[static_cast<size_t>(index)];
+        ring[static_cast<size_t>(index)] = in;
+        const double less = sum - static_cast<double>(old);
+        rounds(sum, -static_cast<double>(old));
+        rounds(less, static_cast<double>(in));
+        sum = less + static_cast<double>(in);
+        if (++index == n) index = 0;
+        const float m = static_cast<float>(sum) * static_cast<float>(scale);
+        return m < 0.0f ? 0.0f : m;
+    }
+    float Step(float in, double scale) {
+        return Step(in, scale, [](double, double) {});
+    }
+    std::vector<float> ring;
+    int32_t n;
+    double sum = 0.0;
+    int32_t index = 0;
+};
+
 // The averages equal the running sum taken one sample at a time, bit for
 // bit, whatever the block lengths (runs of four and their tails), the ring
 // wraps and whether the output is the source.
@@ -162,9 +189,7 @@ TEST(KMovingSum, AveragesEqualTheSampleBySampleSum) {
             KMovingSum s;
             s.SetLength(length);
             const int32_t n = s.length;
-            std::vector<float> ring(static_cast<size_t>(n), 0.0f);
-            double sum = 0.0;
-            int32_t index = 0;
+            SampleStepSum reference(n);
             uint32_t seed = 12345u;
             for (const int32_t block : {1, 2, 3, 4, 5, 8, 13, 64, 3, 31}) {
                 std::vector<float> in(static_cast<size_t>(block));
@@ -173,20 +198,14 @@ TEST(KMovingSum, AveragesEqualTheSampleBySampleSum) {
                     v = std::ldexp(static_cast<float>(seed >> 8), -24) * (seed & 1 ? 1e-3f : 3.0f);
                 }
                 std::vector<float> expected(in.size());
-                for (int32_t k = 0; k < block; ++k) {
-                    const float old = ring[static_cast<size_t>(index)];
-                    ring[static_cast<size_t>(index)] = in[static_cast<size_t>(k)];
-                    sum = (sum - static_cast<double>(old)) + static_cast<double>(in[static_cast<size_t>(k)]);
-                    if (++index == n) index = 0;
-                    const float f = static_cast<float>(sum) * static_cast<float>(s.scale);
-                    expected[static_cast<size_t>(k)] = f > 0.0f ? f : 0.0f;
-                }
+                for (int32_t k = 0; k < block; ++k)
+                    expected[static_cast<size_t>(k)] = reference.Step(in[static_cast<size_t>(k)], s.scale);
                 std::vector<float> out(in.size(), -1.0f);
                 float* target = inPlace ? in.data() : out.data();
                 s.ProcessAverage(in.data(), target, block);
                 EXPECT_EQ(std::vector<float>(target, target + block), expected)
                     << "length " << n << " block " << block << (inPlace ? " in place" : "");
-                EXPECT_EQ(s.sum, sum);
+                EXPECT_EQ(s.sum, reference.sum);
             }
         }
     }
@@ -212,10 +231,9 @@ TEST(KMovingSum, AveragesEqualTheSampleBySampleSumWhenSumsRound) {
                 KMovingSum s;
                 s.SetLength(length);
                 const int32_t n = s.length;
-                std::vector<float> ring(static_cast<size_t>(n), 0.0f);
-                double sum = 0.0;
-                int32_t index = 0;
+                SampleStepSum reference(n);
                 int32_t rounded = 0;
+                const auto count = [&](double a, double b) { rounded += rounds(a, b) ? 1 : 0; };
                 uint32_t seed = 777u;
                 int32_t at = 0;
                 for (const int32_t block : {1, 3, 4, 5, 7, 8, 9, 31, 513, 2, 513}) {
@@ -228,25 +246,16 @@ TEST(KMovingSum, AveragesEqualTheSampleBySampleSumWhenSumsRound) {
                         ++at;
                     }
                     std::vector<float> expected(in.size());
-                    for (int32_t k = 0; k < block; ++k) {
-                        const float old = ring[static_cast<size_t>(index)];
-                        ring[static_cast<size_t>(index)] = in[static_cast<size_t>(k)];
-                        const double less = sum - static_cast<double>(old);
-                        rounded += rounds(sum, -static_cast<double>(old)) ? 1 : 0;
-                        rounded += rounds(less, static_cast<double>(in[static_cast<size_t>(k)])) ? 1 : 0;
-                        sum = less + static_cast<double>(in[static_cast<size_t>(k)]);
-                        if (++index == n) index = 0;
-                        const float m = static_cast<float>(sum) * static_cast<float>(s.scale);
-                        expected[static_cast<size_t>(k)] = m < 0.0f ? 0.0f : m;
-                    }
+                    for (int32_t k = 0; k < block; ++k)
+                        expected[static_cast<size_t>(k)] = reference.Step(in[static_cast<size_t>(k)], s.scale, count);
                     std::vector<float> out(in.size(), -1.0f);
                     float* target = inPlace ? in.data() : out.data();
                     s.ProcessAverage(in.data(), target, block);
                     EXPECT_EQ(std::memcmp(target, expected.data(), expected.size() * sizeof(float)), 0)
                         << "length " << n << " block " << block << (inPlace ? " in place" : "") << " special "
                         << static_cast<int>(special);
-                    EXPECT_EQ(std::memcmp(&s.sum, &sum, sizeof sum), 0);
-                    EXPECT_EQ(s.writeIndex, index);
+                    EXPECT_EQ(std::memcmp(&s.sum, &reference.sum, sizeof reference.sum), 0);
+                    EXPECT_EQ(s.writeIndex, reference.index);
                 }
                 if (n > 1) { EXPECT_GT(rounded, 50) << "length " << n << ": too few sums round to test the restart"; }
             }
