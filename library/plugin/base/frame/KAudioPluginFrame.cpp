@@ -352,8 +352,8 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
         // buses passed in, null up to a main and a side-chain bus.
         float* in[kPlainTable] = {};
         float* out[kPlainTable] = {};
-        for (int32_t i = 0; hasInputs && i < inputBuses_ * channelStride_; ++i) in[i] = inputs[i];
-        for (int32_t i = 0; i < outputBuses_ * channelStride_; ++i) out[i] = outputs[i];
+        if (hasInputs) blockframe::CopyChannelTable(in, inputs, inputBuses_ * channelStride_);
+        blockframe::CopyChannelTable(out, outputs, outputBuses_ * channelStride_);
         PrepareChannels(in, out, count);
         int32_t maxStep = std::max(modulationBlockSize_, 1);
         InterpolationPrepare(count, maxStep, std::max(minModulationBlockSize_, 1));

@@ -271,8 +271,8 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
         std::fill(out, out + cleared, nullptr);
     }
     // The tables passed in hold the slots of their own buses only.
-    if (hasInputs) std::copy(inputs, inputs + inputBuses_ * channelStride_, in);
-    std::copy(outputs, outputs + outputBuses_ * channelStride_, out);
+    if (hasInputs) blockframe::CopyChannelTable(in, inputs, inputBuses_ * channelStride_);
+    blockframe::CopyChannelTable(out, outputs, outputBuses_ * channelStride_);
 
     // The in-place transforms of the first bus work on a copy, so the
     // buffers the frame passed in keep the input ("AuditionDifference" and
