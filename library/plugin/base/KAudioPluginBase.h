@@ -17,6 +17,7 @@
 #include "core/locks/KReadWriteLock.h"
 #include "core/text/strings/KString.h"
 #include "plugin/base/KParameterMenu.h"
+#include "plugin/base/frame/KOfferedInputLevel.h"
 #include "plugin/hostparams/KHostAutomation.h"
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/hostparams/KHostParameterTable.h"
@@ -346,6 +347,9 @@ public:
     void SetBusCounts(int32_t inputs, int32_t outputs);
 
     // --- flags and counters ------------------------------------------------------
+    // The input peak a container offers for this plug-in's next block.
+    KOfferedInputLevel& OfferedInputLevel() { return offeredInput_; }
+    const KOfferedInputLevel& OfferedInputLevel() const { return offeredInput_; }
     bool IsChild() const { return (flagsA_ & kChildBit) != 0; }
     bool SharesLocks() const { return (flagsA_ & kLockSharingBit) != 0; }
     void SetLockSharing() { flagsA_ |= kLockSharingBit; }
@@ -495,6 +499,7 @@ private:
     const KString* formatName_ = nullptr;
 
     uint8_t flagsA_ = 0;
+    KOfferedInputLevel offeredInput_;
     std::atomic<bool> parametersChanged_{false};
     bool jump_ = false;
     bool deferredList_ = false;

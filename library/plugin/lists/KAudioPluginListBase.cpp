@@ -58,6 +58,8 @@ KAudioPluginListBase::KAudioPluginListBase(const KPluginConstruction& constructi
     SetHideChildParameters(true);
     SetKeepMeters(true);
     SetLockSharing();
+    // The first module's input meter reads the list's input.
+    OfferedInputLevel().wanted = true;
     // Every module sees the side chain of the list's own input.
     options_.passSidechainToChildren = true;
     // Main input and side chain.
@@ -290,6 +292,10 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
     // it is the next module's input.
     // (a negative peak: none measured).
     KModuleSlot::Level carried{-1.0, 0.0};
+    // The list's container may have measured the same input just before.
+    const KOfferedInputLevel& offer = OfferedInputLevel();
+    if (offset == 0 && offer.Covers(inputs, channels, n))
+        carried = KModuleSlot::Level{offer.peak, offer.decibels, offer.decibelsKnown};
     const auto runs = [](const KModuleSlot& slot) { return slot.IsEnabled(); };
     RunPiece(inputs, outputs, offset, n, tables, runs, [&](int32_t, KModuleSlot& slot, float** in, float** out) {
         gainPublished_ = false;

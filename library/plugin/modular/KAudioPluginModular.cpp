@@ -477,10 +477,16 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
         // A module that throws costs only its own step.
         const CarriedPeak before = carried;
         carried = CarriedPeak{};
+        KOfferedInputLevel& offer = child.OfferedInputLevel();
         KGuardedVoid("KAudioPluginModular::Processor::Process plugin", [&] {
             if (!bypassed)
                 slot.FeedChainedInput(in, count, channels,
                                       [&] { return before.Holds(in, channels) ? &before.level : nullptr; });
+            // A module that meters its input (a list) takes the peak measured
+            // already when its input is where it was measured.
+            if (offer.wanted && before.buffers != nullptr)
+                offer.Offer(before.buffers, channels, count, before.level.peak, before.level.decibels,
+                            before.level.known);
             child.ProcessPlugin(in, out, count, GetTransport());
             const bool muted = slot.IsMuted();
             if (muted) {
@@ -491,6 +497,8 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
                 carried = CarriedPeak{out, level};
             if (!planned.outputs.IsEmpty()) SendFeedback(slot, out, count, channels);
         });
+        // Whatever ended the block: the offer holds for this one only.
+        offer.Withdraw();
     } else {
         carried = CarriedPeak{};
     }

@@ -4,6 +4,7 @@
 #include "support/GainTestPlugin.h"
 #include "support/HostBlock.h"
 #include "support/ModularTestContainer.h"
+#include "support/OrderTestModules.h"
 #include "support/PassThroughPlugin.h"
 #include "support/ThreadActor.h"
 
@@ -372,6 +373,52 @@ TEST(KAudioPluginModular, InputMeterFollowsWhatTheModuleReads) {
             EXPECT_LE(inDb, -80.0) << c.what;  // the meter's floor
         }
         if (c.secondColumn == 0) { EXPECT_EQ(inDb, first->GetMeterValue(KModuleMeter::OutDb)) << c.what; }
+    }
+}
+
+// A list chained after a module meters its first module's input from the
+// peak the container measured at that module's output, and only in the
+// block it was measured for: in a block the container measures nothing for
+// (the module before bypassed), and beside it reading the host input, the
+// list reads its input itself.
+TEST(KAudioPluginModular, AListsInputMeterShowsThePeakOfWhatItReads) {
+    struct Case {
+        const char* what;
+        int32_t listColumn;
+        bool bypassBefore[2];  // the module before the list, in each block
+        double listInPeak[2];
+    };
+    const Case cases[] = {
+        {"chained", 0, {false, false}, {0.1, 0.4}},
+        {"chained, the module before bypassed next", 0, {false, true}, {0.1, 0.8}},
+        {"chained, the module before bypassed first", 0, {true, false}, {0.2, 0.4}},
+        {"beside in another column", 1, {false, false}, {0.2, 0.8}},
+    };
+    for (const Case& c : cases) {
+        auto modular = AudioPluginModularMakeContainer();
+        modular->SetKeepMeters(true);
+        KModularModuleSlot* before = modular->PlaceModule(0, 0, Gain(0.5f), 1, 1);
+        // Bypassed, it passes its input as it is.
+        before->Module().Settings().smartBypass = false;
+        // A stereo list: its blocks take the frame's short road, as in the product.
+        auto order = testsupport::MakeList({"Gain"});
+        order->Options().maxChannels = 2;
+        KModularModuleSlot* list = modular->PlaceModule(c.listColumn, 1, std::move(order), 1, 1);
+        KModuleSlot& first = *static_cast<KOrder&>(list->Module()).GetSlot(0);
+        Block block(*modular, 16);
+        const float levels[] = {0.2f, 0.8f};
+        for (int32_t k = 0; k < 2; ++k) {
+            before->Module().SetBypass(c.bypassBefore[k]);
+            block.FillIn(0, 0.01f);
+            block.In(1)[11] = -levels[k];
+            first.Meter(KModuleMeter::In).DoubleValue().Set(0.0);
+            first.Meter(KModuleMeter::InDb).DoubleValue().Set(-80.0);
+            modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+            const double peak = c.listInPeak[k];
+            EXPECT_NEAR(first.GetMeterValue(KModuleMeter::In), std::sqrt(peak), 1e-7) << c.what << " block " << k;
+            EXPECT_NEAR(first.GetMeterValue(KModuleMeter::InDb), 20.0 * std::log10(peak), 1e-5)
+                << c.what << " block " << k;
+        }
     }
 }
 

@@ -364,6 +364,9 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
         InterpolationFinish();
         return;
     }
+    // The frame's own stages may hand the DSP other samples than the
+    // container measured.
+    OfferedInputLevel().Withdraw();
     if (agcEnabled_) {
         if (hasInputs) {
             agc_.MeasureInput(inputs, count, used);
