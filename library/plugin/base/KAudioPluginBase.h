@@ -34,6 +34,7 @@
 class KControl;
 class KEnvelope;
 class KHostLink;
+class KOutputPeaks;
 class KParameter;
 class KBoundControl;
 class KParameterDouble;
@@ -347,6 +348,12 @@ public:
     void SetBusCounts(int32_t inputs, int32_t outputs);
 
     // --- flags and counters ------------------------------------------------------
+    // What the block clamp of the child that wrote this plug-in's first
+    // output bus last kept, when nothing changed those buffers since (the
+    // container's block notes it; the frame forgets it at the start of every
+    // block and on every road whose own stages change the outputs).
+    void NoteOutputsClampedBy(const KOutputPeaks* kept) { outputsClampedBy_ = kept; }
+    const KOutputPeaks* OutputsClampedBy() const { return outputsClampedBy_; }
     // The input peak a container offers for this plug-in's next block.
     KOfferedInputLevel& OfferedInputLevel() { return offeredInput_; }
     const KOfferedInputLevel& OfferedInputLevel() const { return offeredInput_; }
@@ -500,6 +507,7 @@ private:
 
     uint8_t flagsA_ = 0;
     KOfferedInputLevel offeredInput_;
+    const KOutputPeaks* outputsClampedBy_ = nullptr;
     std::atomic<bool> parametersChanged_{false};
     bool jump_ = false;
     bool deferredList_ = false;

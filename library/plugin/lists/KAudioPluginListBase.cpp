@@ -297,6 +297,9 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
     if (offset == 0 && offer.Covers(inputs, channels, n))
         carried = KModuleSlot::Level{offer.peak, offer.decibels, offer.decibelsKnown};
     const auto runs = [](const KModuleSlot& slot) { return slot.IsEnabled(); };
+    // The module that ran last and the table it wrote.
+    const KAudioPlugin* last = nullptr;
+    float** lastOut = nullptr;
     RunPiece(inputs, outputs, offset, n, tables, runs, [&](int32_t, KModuleSlot& slot, float** in, float** out) {
         gainPublished_ = false;
         if (!slot.IsEnabled()) {
@@ -307,11 +310,18 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
         const bool bypassed = module.GetBypass();
         if (!bypassed) slot.FeedChainedInput(in, n, channels, [&] { return carried.peak >= 0.0 ? &carried : nullptr; });
         module.ProcessPlugin(in, out, n, GetTransport());
+        last = &module;
+        lastOut = out;
         ReleaseUnpublishedGain(slot, n);
         carried = KModuleSlot::Level{-1.0, 0.0};
         if (!bypassed) slot.FeedChainedOutput(out, n, channels, false, carried);
         return StepResult::Ran;
     });
+    // A block in one piece whose last module wrote the outputs (no copy
+    // followed) and no fade: that module's block clamp is the last that
+    // touched them.
+    const bool clamped = offset == 0 && n == remaining && !fading && last != nullptr && lastOut == tables.a;
+    NoteOutputsClampedBy(clamped ? &last->LastOutputPeaks() : nullptr);
     if (!fading) return n;
     // A raised-cosine fade: its slope is 0 at both ends, so the fade bends
     // the signal without a corner.

@@ -46,6 +46,16 @@ public:
         return true;
     }
 
+    // True when the record kept exactly the first `channels` buffers of
+    // `buffers` (null ones included) over count samples: a copy of it is
+    // the record a clamp of those buffers would keep.
+    bool KeptExactly(const float* const* buffers, int32_t count, int32_t channels) const {
+        if (count_ <= 0 || count != count_ || channels != channels_) return false;
+        for (int32_t b = 0; b < channels; ++b)
+            if (buffers_[static_cast<std::size_t>(b)] != buffers[b]) return false;
+        return true;
+    }
+
 private:
     int32_t count_ = 0;
     int32_t channels_ = 0;

@@ -422,6 +422,52 @@ TEST(KAudioPluginModular, AListsInputMeterShowsThePeakOfWhatItReads) {
     }
 }
 
+// A list's output meter in its container shows the peak of what the list
+// left, clamped, whether the list's own clamp measured it or took what its
+// last module's clamp kept over the same buffers: with levels beyond the
+// clamp and NaN, its last module switched off, and through a new order's fade.
+TEST(KAudioPluginModular, AListsOutputMeterShowsThePeakOfWhatItLeft) {
+    struct Case {
+        const char* what;
+        bool lastEnabled;
+        bool reorder;  // a new order from the second block on, heard through a fade
+    };
+    const Case cases[] = {
+        {"both modules", true, false},
+        {"the last module off", false, false},
+        {"a new order", true, true},
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float levels[] = {0.3f, 6e4f, nan, -0.1f, 2e-3f};
+    for (const Case& c : cases) {
+        auto modular = AudioPluginModularMakeContainer();
+        modular->SetKeepMeters(true);
+        auto order = testsupport::MakeList({"Gain", "Clip"});
+        order->Options().maxChannels = 2;
+        KOrder& list = *order;
+        KModularModuleSlot* slot = modular->PlaceModule(0, 0, std::move(order), 1, 1);
+        list.GetSlot(1)->SetEnabled(c.lastEnabled);
+        Block block(*modular, 16);
+        for (int32_t k = 0; k < 5; ++k) {
+            if (c.reorder && k == 1) list.SetOrderCode(1);
+            block.FillIn(0, 0.01f);
+            block.FillIn(1, -0.02f);
+            block.In(k % 2)[7] = levels[k];
+            slot->Meter(KModuleMeter::Out).DoubleValue().Set(0.0);
+            slot->Meter(KModuleMeter::OutDb).DoubleValue().Set(-80.0);
+            modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+            const float* outs[] = {block.Out(0), block.Out(1)};
+            for (const float* out : outs)
+                for (int32_t i = 0; i < 16; ++i) ASSERT_LE(std::fabs(out[i]), 1e5f) << c.what << " block " << k;
+            const KModuleSlot::Level level = KModuleSlot::LevelOf(KModuleSlot::Peak(outs, 16, 2));
+            EXPECT_EQ(slot->GetMeterValue(KModuleMeter::Out), std::min(std::sqrt(level.peak), 1.0))
+                << c.what << " block " << k;
+            EXPECT_EQ(slot->GetMeterValue(KModuleMeter::OutDb), std::clamp(level.Decibels(), -80.0, 0.0))
+                << c.what << " block " << k;
+        }
+    }
+}
+
 // The output meters show the peak of what the module's block left in its
 // buffers, whether the container reads it again or takes what the module's
 // output clamp kept: after a mute, a block the module passed through

@@ -209,13 +209,25 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
             frameClock_ = scope->Clock();
         }
         frameClockSet_ = true;
+        NoteOutputsClampedBy(nullptr);
         try {
             ApplyTransport(transport);
             ProcessFrame(inputs, outputs, count);
             // Whatever the DSP produced, nothing beyond +-100000 leaves. The
             // first bus keeps its peaks for the container's output meter.
-            if (outputBuses_ > 0) outputPeaks_.Start(count);
-            for (int32_t b = 0; b < outputBuses_; ++b) {
+            // Where a child's block clamp wrote the first bus last (a list's
+            // last module) and nothing changed it since, a clamp again would
+            // store the same samples and find the same peaks: its record is
+            // taken instead.
+            const KOutputPeaks* kept = OutputsClampedBy();
+            const bool firstClamped =
+                kept != nullptr && outputBuses_ > 0 && kept->KeptExactly(outputs, count, usedHostChannels_);
+            if (firstClamped) {
+                outputPeaks_ = *kept;
+            } else if (outputBuses_ > 0) {
+                outputPeaks_.Start(count);
+            }
+            for (int32_t b = firstClamped ? 1 : 0; b < outputBuses_; ++b) {
                 for (int32_t c = 0; c < usedHostChannels_; ++c) {
                     float* out = outputs[b * channelStride_ + c];
                     if (out == nullptr) {
@@ -452,4 +464,6 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
     } else {
         if (!dryDelays_.empty()) FeedDryDelays(inputs, count);
     }
+    // The stages after the DSP may have changed the outputs a child clamped.
+    NoteOutputsClampedBy(nullptr);
 }
