@@ -167,6 +167,16 @@ int32_t KAudioPluginListBase::GetLatency() {
     return total;
 }
 
+// In line: a piece asks it for every position of the order it runs.
+inline int32_t KAudioPluginListBase::HeardOrderAt(int32_t position) const {
+    const int32_t slots = GetSlotCount();
+    const int32_t positions = std::min(std::max(slots, heard_.count), kMaxModules);
+    if (position < 0 || position >= positions) return -1;
+    // Past the heard count a position stands for the module of that index.
+    const int32_t entry = position < heard_.count ? heard_.entries[static_cast<std::size_t>(position)] : position;
+    return entry < slots ? entry : -1;
+}
+
 template <class Runs, class Step>
 bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t offset, int32_t count,
                                     const ChainTables& t, Runs&& runs, Step&& step) {
@@ -240,15 +250,6 @@ bool KAudioPluginListBase::HeardOrderIsTheModels() const {
         if (HeardOrderAt(j) != GetOrderAt(j)) return false;
     }
     return true;
-}
-
-int32_t KAudioPluginListBase::HeardOrderAt(int32_t position) const {
-    const int32_t slots = GetSlotCount();
-    const int32_t positions = std::min(std::max(slots, heard_.count), kMaxModules);
-    if (position < 0 || position >= positions) return -1;
-    // Past the heard count a position stands for the module of that index.
-    const int32_t entry = position < heard_.count ? heard_.entries[static_cast<std::size_t>(position)] : position;
-    return entry < slots ? entry : -1;
 }
 
 void KAudioPluginListBase::SettleOwnStateAtOnce() {
