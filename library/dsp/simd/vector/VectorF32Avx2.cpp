@@ -444,7 +444,7 @@ void VectorF32_67_Avx2(float* levels, float* roots, const float* a, const float*
 }
 
 void VectorF32_68_Avx2(float* first, float* second, float* meter, const float* level, const float* curve, int32_t count,
-                      float weight, float meterWeight, float dry) {
+                       float weight, float meterWeight, float dry) {
     loops::PairTimesCurveGains<Tag>(first, second, meter, level, curve, count, weight, meterWeight, dry);
 }
 

@@ -510,8 +510,8 @@ void VectorF32_67_Avx512(float* levels, float* roots, const float* a, const floa
     loops::LinkedLevelRoots<Tag>(levels, roots, a, b, count, gain);
 }
 
-void VectorF32_68_Avx512(float* first, float* second, float* meter, const float* level, const float* curve, int32_t count,
-                      float weight, float meterWeight, float dry) {
+void VectorF32_68_Avx512(float* first, float* second, float* meter, const float* level, const float* curve,
+                         int32_t count, float weight, float meterWeight, float dry) {
     loops::PairTimesCurveGains<Tag>(first, second, meter, level, curve, count, weight, meterWeight, dry);
 }
 

@@ -353,24 +353,24 @@ void LinkedLevelRoots(float* levels, float* roots, const float* a, const float* 
     }
 }
 
+// One group of PairTimesCurveGains at any width: the operations and their
+// order are those of the scalar steps.
+#define VEXHOLT_PAIR_CURVE_GAINS_STEP(W, V, load, store, add, mul, div) \
+    for (; i + W <= count; i += W) {                                    \
+        const V y = load(curve + i);                                    \
+        const V gain = div(mul(y, y), add(load(level + i), tiny##W));   \
+        if (meter) store(meter + i, add(mul(gain, mw##W), d##W));       \
+        const V g = add(mul(gain, w##W), d##W);                         \
+        store(first + i, mul(load(first + i), g));                      \
+        store(second + i, mul(load(second + i), g));                    \
+    }
+
 // A follower's gains from its curve in the square-root domain applied to a
 // pair: gain = (curve * curve) / (level + 1e-15), meter = gain * meterWeight
 // + dry (meter may be null), then first *= gain * weight + dry and second
 // likewise, element by element: Square, GainsFromCurve(AndMeter) and two
 // Multiply passes in one. first may be second (multiplied twice, as two
 // passes do).
-// One group of PairTimesCurveGains at any width: the operations and their
-// order are those of the scalar steps.
-#define VEXHOLT_PAIR_CURVE_GAINS_STEP(W, V, load, store, add, mul, div)                              \
-    for (; i + W <= count; i += W) {                                                                   \
-        const V y = load(curve + i);                                                                   \
-        const V gain = div(mul(y, y), add(load(level + i), tiny##W));                                 \
-        if (meter) store(meter + i, add(mul(gain, mw##W), d##W));                                     \
-        const V g = add(mul(gain, w##W), d##W);                                                        \
-        store(first + i, mul(load(first + i), g));                                                     \
-        store(second + i, mul(load(second + i), g));                                                   \
-    }
-
 template <class Tag>
 void PairTimesCurveGains(float* first, float* second, float* meter, const float* level, const float* curve,
                          int32_t count, float weight, float meterWeight, float dry) {
