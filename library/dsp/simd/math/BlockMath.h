@@ -57,6 +57,10 @@ void LnBlock(const float* x, float offset, float* y, int32_t n);
 void ExpBlock(const float* x, float* y, int32_t n);
 void ExpBlock(const double* x, double* y, int32_t n);
 void ExpBlockToFloat(const double* x, float* y, int32_t n);
+// ExpBlockToFloat, each float then bounded (bound 0: as it is, 1: raised to
+// floor, 2: lowered to 1; a NaN becomes the bound), in one pass; returns the
+// largest float stored, at least peak (NaN never counts).
+float ExpBlockToBoundedFloats(const double* x, float* y, int32_t n, int32_t bound, float floor, float peak);
 bool CurveExpGains(const float* x, float* levels, int32_t n, const LinearCurve& curve, float w, float dry);
 void Amplitudes(const float* a, float* out, int32_t n, float gain);
 void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own, float other);
