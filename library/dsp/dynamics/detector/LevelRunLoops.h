@@ -62,8 +62,10 @@ inline bool BelowTarget(double logLevel, float target, float lx, const LevelBoun
 // The levels of log states as floats, bounded; returns the running maximum
 // (at least peak; NaN never counts). The exponential, the bound and the
 // maximum are one pass: the bounds in float give the float of the bounded
-// double, as rounding to float keeps the order.
-float StoreLevels(const double* logLevels, float* out, int32_t n, const LevelBound& bound, float peak) {
+// double, as rounding to float keeps the order. Kept out of line: inlined,
+// it costs the runs' loop around it registers.
+[[gnu::noinline]] float StoreLevels(const double* logLevels, float* out, int32_t n, const LevelBound& bound,
+                                    float peak) {
     const int32_t kind = bound.floored ? 1 : bound.limit ? 2 : 0;
     return BlockMath::ExpBlockToBoundedFloats(logLevels, out, n, kind, static_cast<float>(bound.floor), peak);
 }
