@@ -262,9 +262,9 @@ public:
     bool Done() const { return i_ >= m_; }
 
     // The attack run and the release run that start at the next sample.
-    // logLevels: scratch of the chunk's count. Inlined
-    // into its loops: the run state then stays in registers from one call to
-    // the next instead of going through the object each time.
+    // logLevels: scratch of the chunk's count. Inlined into its loops: the
+    // run state then stays in registers from one call to the next instead of
+    // going through the object each time.
     [[gnu::always_inline]] void Next(double* logLevels) {
         const float* const chunk = chunk_;
         float* const out = out_;
