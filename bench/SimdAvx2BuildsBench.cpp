@@ -247,6 +247,7 @@ std::vector<Kernel> Kernels() {
     MATH(sinBlock, w.o2.data(), n)
     MATH(expBlockF64, w.da.data(), w.db.data(), n)
     MATH(expBlockF64ToF32, w.da.data(), w.o1.data(), n)
+    MATH(expBlockToBoundedFloats, w.da.data(), w.o1.data(), n, 0, 0.0f, -3.4e38f)
     MATH(amplitudes, w.a.data(), w.o1.data(), n, 0.8f)
     MATH(stereoAmplitudes, w.a.data(), w.b.data(), w.o1.data(), w.o2.data(), n, 0.8f, 0.2f)
     MATH(sinCosBlock, w.a.data(), w.o1.data(), w.o2.data(), n)

@@ -59,54 +59,15 @@ inline bool BelowTarget(double logLevel, float target, float lx, const LevelBoun
     return below;
 }
 
-KVEC_VECTORIZE_BEGIN
-
-// Stores the levels bounded and returns the largest of them (at least start;
-// NaN never counts), so that the block maximum needs no second pass. The
-// bounds in float give the float of the bounded double, as rounding to float
-// keeps the order.
-template <int kBound>  // 0 none, 1 floor, 2 limit
-float BoundLevels(const float* in, float* out, int32_t n, float floor, float start) {
-    float m[8] = {start, start, start, start, start, start, start, start};
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        for (int32_t k = 0; k < 8; ++k) {
-            float f = in[i + k];
-            if constexpr (kBound == 1) f = f > floor ? f : floor;
-            if constexpr (kBound == 2) f = f < 1.0f ? f : 1.0f;
-            out[i + k] = f;
-            m[k] = f > m[k] ? f : m[k];
-        }
-    for (; i < n; ++i) {
-        float f = in[i];
-        if constexpr (kBound == 1) f = f > floor ? f : floor;
-        if constexpr (kBound == 2) f = f < 1.0f ? f : 1.0f;
-        out[i] = f;
-        m[0] = f > m[0] ? f : m[0];
-    }
-    for (int32_t k = 1; k < 8; ++k) m[0] = m[k] > m[0] ? m[k] : m[0];
-    return m[0];
-}
-
-KVEC_VECTORIZE_END
-
-// The exponential's loops take whole vectors of this many doubles at most:
-// runs padded to a multiple of it leave no element-by-element tail.
-constexpr int32_t kExpPad = 8;
-
-// The levels of log states as floats, bounded; returns the running maximum.
-// logLevels and exps hold room for kExpPad - 1 more entries after the n
-// used: the log states there are set to 0 (in the exponential's fast range),
-// so that the exponential runs whole vectors only; the bound then writes the
-// n levels straight to out.
-float StoreLevels(double* logLevels, float* exps, float* out, int32_t n, const LevelBound& bound, float peak) {
-    const int32_t padded = (n + kExpPad - 1) / kExpPad * kExpPad;
-    for (int32_t k = n; k < padded; ++k) logLevels[k] = 0.0;
-    BlockMath::ExpBlockToFloat(logLevels, exps, padded);
-    const float floor = static_cast<float>(bound.floor);
-    if (bound.floored) return BoundLevels<1>(exps, out, n, floor, peak);
-    if (bound.limit) return BoundLevels<2>(exps, out, n, floor, peak);
-    return BoundLevels<0>(exps, out, n, floor, peak);
+// The levels of log states as floats, bounded; returns the running maximum
+// (at least peak; NaN never counts). The exponential, the bound and the
+// maximum are one pass: the bounds in float give the float of the bounded
+// double, as rounding to float keeps the order. Kept out of line: inlined,
+// it costs the runs' loop around it registers.
+[[gnu::noinline]] float StoreLevels(const double* logLevels, float* out, int32_t n, const LevelBound& bound,
+                                    float peak) {
+    const int32_t kind = bound.floored ? 1 : bound.limit ? 2 : 0;
+    return BlockMath::ExpBlockToBoundedFloats(logLevels, out, n, kind, static_cast<float>(bound.floor), peak);
 }
 
 // Four steps of the one-pole recursion s' = c s + (1 - c) x from s over
@@ -301,10 +262,10 @@ public:
     bool Done() const { return i_ >= m_; }
 
     // The attack run and the release run that start at the next sample.
-    // logLevels and exps: scratch of the chunk's count plus kExpPad. Inlined
-    // into its loops: the run state then stays in registers from one call to
-    // the next instead of going through the object each time.
-    [[gnu::always_inline]] void Next(double* logLevels, float* exps) {
+    // logLevels: scratch of the chunk's count. Inlined into its loops: the
+    // run state then stays in registers from one call to the next instead of
+    // going through the object each time.
+    [[gnu::always_inline]] void Next(double* logLevels) {
         const float* const chunk = chunk_;
         float* const out = out_;
         const float* const lx = lx_;
@@ -378,7 +339,7 @@ public:
             }
             // The floats within 1.5 ulps of the double's; the level carried on
             // is the double one, as the exponential of the double block form.
-            peak = StoreLevels(logLevels + first, exps, out + first, i - first, bound, peak);
+            peak = StoreLevels(logLevels + first, out + first, i - first, bound, peak);
             const double last = logState;
             y = Bounded(bound, std::fabs(last) <= 700.0 ? BlockMath::ExpScalar(last) : std::exp(last));
             logState_ = logState;
@@ -456,14 +417,13 @@ void ProcessWith(KDetectorChannelState& c, const Rules& rules, AttackStep step, 
     constexpr int32_t kChunk = KLevelDetector::kChunk;
     LogReleaseRuns<AttackStep> runs(c, rules, step);
     float ownLogs[kChunk];
-    double logLevels[kChunk + kExpPad];
-    float exps[kChunk + kExpPad];
+    double logLevels[kChunk];
     for (int32_t start = 0; start < n; start += kChunk) {
         const int32_t m = std::min(kChunk, n - start);
         float* chunk = x + start;
         if (!logs) BlockMath::LnBlock(chunk, static_cast<float>(kLogOffset), ownLogs, m);
         runs.Start(chunk, chunk, logs ? logs + start : ownLogs, m);
-        while (!runs.Done()) runs.Next(logLevels, exps);
+        while (!runs.Done()) runs.Next(logLevels);
     }
     runs.Finish();
 }
@@ -493,8 +453,8 @@ public:
     bool Done() const { return done_; }
 
     // One group or one step of the current run, or the change to the next run.
-    // logLevels and exps: scratch of the count plus kExpPad.
-    inline __attribute__((always_inline)) void Step(double* logLevels, float* exps) {
+    // logLevels: scratch of the count.
+    inline __attribute__((always_inline)) void Step(double* logLevels) {
         const int32_t m = m_;
         int32_t i = i_;
         if (!releasing_) {
@@ -533,7 +493,7 @@ public:
             FourSteps::WriteDoubles(group, logLevels + i);
             logState_ = group.last;
             i_ = i + 4;
-            if (i_ == m) EndRelease(logLevels, exps);
+            if (i_ == m) EndRelease(logLevels);
             return;
         }
         const double logState = rc_ * logState_ + rf_ * static_cast<double>(lx_[i]);
@@ -541,7 +501,7 @@ public:
         logLevels[i] = logState;
         ++i;
         i_ = i;
-        if (i == m || BelowTarget(logState, x_[i], lx_[i], kNoBound)) EndRelease(logLevels, exps);
+        if (i == m || BelowTarget(logState, x_[i], lx_[i], kNoBound)) EndRelease(logLevels);
     }
 
     void Finish() {
@@ -556,8 +516,8 @@ private:
 
     // The levels of the release run that ends before i_, and the level
     // carried on from its last log state.
-    void EndRelease(double* logLevels, float* exps) {
-        peak_ = StoreLevels(logLevels + first_, exps, out_ + first_, i_ - first_, kNoBound, peak_);
+    void EndRelease(double* logLevels) {
+        peak_ = StoreLevels(logLevels + first_, out_ + first_, i_ - first_, kNoBound, peak_);
         y_ = std::fabs(logState_) <= 700.0 ? BlockMath::ExpScalar(logState_) : std::exp(logState_);
         releasing_ = false;
     }
@@ -596,14 +556,13 @@ void Process(KDetectorChannelState& c, const Rules& rules, float* x, int32_t n, 
 void ProcessPair(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, const float* x,
                  int32_t n, const float* logs, float* firstOut, float* secondOut) {
     if (n <= 0) return;
-    double logLevels[2][kPairCount + kExpPad];
-    float exps[2][kPairCount + kExpPad];
+    double logLevels[2][kPairCount];
     if (!rules.timeRule && !rules.bound.limit && !rules.bound.floored) {
         GroupedPairRuns a(first, x, logs, firstOut, n);
         GroupedPairRuns b(second, x + n, logs + n, secondOut, n);
         while (!a.Done() || !b.Done()) {
-            if (!a.Done()) a.Step(logLevels[0], exps[0]);
-            if (!b.Done()) b.Step(logLevels[1], exps[1]);
+            if (!a.Done()) a.Step(logLevels[0]);
+            if (!b.Done()) b.Step(logLevels[1]);
         }
         a.Finish();
         b.Finish();
@@ -614,8 +573,8 @@ void ProcessPair(KDetectorChannelState& first, KDetectorChannelState& second, co
     a.Start(x, firstOut, logs, n);
     b.Start(x + n, secondOut, logs + n, n);
     while (!a.Done() || !b.Done()) {
-        if (!a.Done()) a.Next(logLevels[0], exps[0]);
-        if (!b.Done()) b.Next(logLevels[1], exps[1]);
+        if (!a.Done()) a.Next(logLevels[0]);
+        if (!b.Done()) b.Next(logLevels[1]);
     }
     a.Finish();
     b.Finish();

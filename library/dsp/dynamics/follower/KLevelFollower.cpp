@@ -154,6 +154,23 @@ void KLevelFollower::CurveGains(const float* levels, float* x, float* gainMeter,
     if (std::fabs(link - 1.0) < 1e-10) {
         Scratch scratch(n);
         float* t = scratch.Data();
+        const float half = static_cast<float>(g / channels);
+        if (!detectorOn_ && channels == 2 && !writeGain && curveDomain_ == 1 && n <= kChunk && half != 0.0f) {
+            // The compressor stage's usual block: the eight passes from the
+            // key to the gained outputs as two around the curve.
+            KFollowerChannelState& c = *states[0];
+            float* levels = levelMeterOn_ ? GrowChannelBuffer(c.levelMeter, n) : t;
+            float* meter = gainMeterOn_ ? GrowChannelBuffer(c.gainMeter, n) : nullptr;
+            alignas(32) float y[kChunk];
+            SimdKernels::LinkedLevelRoots(levels, y, s[0], s[1], n, half);
+            c.level = levels[n - 1];
+            KCurve::Evaluate(curves_.first, y, y, n);
+            SimdKernels::PairTimesCurveGains(o[0], o[1], meter, levels, y, n, static_cast<float>(outputFactor_),
+                                             static_cast<float>(depth_), static_cast<float>(dryShare_));
+            meterChannels_ = 1;
+            states[1]->followsFirst = true;
+            return;
+        }
         if (detectorOn_) {
             SimdKernels::VectorF32_28(t, s, channels, n, static_cast<float>(g * g / channels));
         } else {

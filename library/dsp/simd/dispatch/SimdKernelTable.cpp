@@ -180,7 +180,9 @@ namespace SimdKernels {
         VEXHOLT_SIMD_ENTRY(VectorF32_63),          /* 168 */ \
         VEXHOLT_SIMD_ENTRY(VectorF32_64),          /* 169 */ \
         VEXHOLT_SIMD_ENTRY(VectorF32_65),          /* 170 */ \
-        VEXHOLT_SIMD_ENTRY(VectorF32_66),          /* 171 */
+        VEXHOLT_SIMD_ENTRY(VectorF32_66),          /* 171 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_67),          /* 172 */ \
+        VEXHOLT_SIMD_ENTRY(VectorF32_68),          /* 173 */
 
 namespace {
 const SimdEntry kInitialTable[] = {VEXHOLT_SIMD_INITIAL_TABLE};

@@ -191,7 +191,10 @@ enum : int32_t {
     VectorF32_65 = 170,
     // The moving sum's run (float vector family)
     VectorF32_66 = 171,
-    Count = 172
+    // The follower's linked stereo passes (float vector family)
+    VectorF32_67 = 172,
+    VectorF32_68 = 173,
+    Count = 174
 };
 }  // namespace SimdSlot
 }  // namespace SimdKernels

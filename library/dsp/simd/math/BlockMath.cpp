@@ -20,6 +20,9 @@ void LnBlock(const float* x, float offset, float* y, int32_t n) { CurrentBuild()
 void ExpBlock(const float* x, float* y, int32_t n) { CurrentBuild().expBlockF32(x, y, n); }
 void ExpBlock(const double* x, double* y, int32_t n) { CurrentBuild().expBlockF64(x, y, n); }
 void ExpBlockToFloat(const double* x, float* y, int32_t n) { CurrentBuild().expBlockF64ToF32(x, y, n); }
+float ExpBlockToBoundedFloats(const double* x, float* y, int32_t n, int32_t bound, float floor, float peak) {
+    return CurrentBuild().expBlockToBoundedFloats(x, y, n, bound, floor, peak);
+}
 bool CurveExpGains(const float* x, float* levels, int32_t n, const LinearCurve& curve, float w, float dry) {
     return CurrentBuild().curveExpGains(x, levels, n, curve, w, dry);
 }

@@ -10,6 +10,10 @@
 //  - ExpBlock (double): relative error below 5e-16.
 //  - ExpBlockToFloat (double in, float out): within 1.5 float ulps of exp,
 //    for results that are stored as floats anyway.
+//  - ExpBlockToBoundedFloats: ExpBlockToFloat's floats, each then bounded
+//    (bound 0: as it is, 1: raised to floor, 2: lowered to 1; a NaN becomes
+//    the bound), in one pass; returns the largest float stored, at least
+//    peak (NaN never counts).
 //  - CurveExpGains: the follower's gains through a curve of linear pieces
 //    in the log domain: with y = the piece's slope * x + offset (in float,
 //    the piece chosen as the curve's segment search chooses it) and
@@ -57,6 +61,7 @@ void LnBlock(const float* x, float offset, float* y, int32_t n);
 void ExpBlock(const float* x, float* y, int32_t n);
 void ExpBlock(const double* x, double* y, int32_t n);
 void ExpBlockToFloat(const double* x, float* y, int32_t n);
+float ExpBlockToBoundedFloats(const double* x, float* y, int32_t n, int32_t bound, float floor, float peak);
 bool CurveExpGains(const float* x, float* levels, int32_t n, const LinearCurve& curve, float w, float dry);
 void Amplitudes(const float* a, float* out, int32_t n, float gain);
 void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own, float other);

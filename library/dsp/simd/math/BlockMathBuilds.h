@@ -14,6 +14,7 @@ struct Build {
     void (*expBlockF32)(const float* x, float* y, int32_t n);
     void (*expBlockF64)(const double* x, double* y, int32_t n);
     void (*expBlockF64ToF32)(const double* x, float* y, int32_t n);
+    float (*expBlockToBoundedFloats)(const double* x, float* y, int32_t n, int32_t bound, float floor, float peak);
     bool (*curveExpGains)(const float* x, float* levels, int32_t n, const LinearCurve& curve, float w, float dry);
     void (*amplitudes)(const float* a, float* out, int32_t n, float gain);
     void (*stereoAmplitudes)(const float* a, const float* b, float* outA, float* outB, int32_t n, float own,
@@ -22,20 +23,22 @@ struct Build {
     void (*sinCosBlock)(const float* angle, float* sine, float* cosine, int32_t n);
 };
 
-#define VEXHOLT_BLOCK_MATH_DECLARE(build)                                                                       \
-    namespace build {                                                                                           \
-    void LnBlock(const float* x, float offset, float* y, int32_t n);                                            \
-    void ExpBlock(const float* x, float* y, int32_t n);                                                         \
-    void ExpBlock(const double* x, double* y, int32_t n);                                                       \
-    void ExpBlockToFloat(const double* x, float* y, int32_t n);                                                 \
-    bool CurveExpGains(const float* x, float* levels, int32_t n, const LinearCurve& curve, float w, float dry); \
-    void Amplitudes(const float* a, float* out, int32_t n, float gain);                                         \
-    void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own,       \
-                          float other);                                                                         \
-    void SinBlock(float* x, int32_t n);                                                                         \
-    void SinCosBlock(const float* angle, float* sine, float* cosine, int32_t n);                                \
-    inline constexpr Build kBuild = {#build,        LnBlock,    ExpBlock,         ExpBlock, ExpBlockToFloat,    \
-                                     CurveExpGains, Amplitudes, StereoAmplitudes, SinBlock, SinCosBlock};       \
+#define VEXHOLT_BLOCK_MATH_DECLARE(build)                                                                        \
+    namespace build {                                                                                            \
+    void LnBlock(const float* x, float offset, float* y, int32_t n);                                             \
+    void ExpBlock(const float* x, float* y, int32_t n);                                                          \
+    void ExpBlock(const double* x, double* y, int32_t n);                                                        \
+    void ExpBlockToFloat(const double* x, float* y, int32_t n);                                                  \
+    float ExpBlockToBoundedFloats(const double* x, float* y, int32_t n, int32_t bound, float floor, float peak); \
+    bool CurveExpGains(const float* x, float* levels, int32_t n, const LinearCurve& curve, float w, float dry);  \
+    void Amplitudes(const float* a, float* out, int32_t n, float gain);                                          \
+    void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own,        \
+                          float other);                                                                          \
+    void SinBlock(float* x, int32_t n);                                                                          \
+    void SinCosBlock(const float* angle, float* sine, float* cosine, int32_t n);                                 \
+    inline constexpr Build kBuild = {                                                                            \
+        #build,        LnBlock,    ExpBlock,         ExpBlock, ExpBlockToFloat, ExpBlockToBoundedFloats,         \
+        CurveExpGains, Amplitudes, StereoAmplitudes, SinBlock, SinCosBlock};                                     \
     }
 VEXHOLT_BLOCK_MATH_DECLARE(base)
 VEXHOLT_BLOCK_MATH_DECLARE(avx2)

@@ -90,6 +90,62 @@ void ExpBlockToFloat(const double* x, float* y, int32_t n) {
 }
 
 namespace {
+// The bound of ExpBlockToBoundedFloats (0 none, 1 the floor, 2 the limit 1):
+// the comparisons put the bound in place of a NaN.
+template <int32_t kBound>
+inline float Bounded(float f, float floor) {
+    if constexpr (kBound == 1) return f > floor ? f : floor;
+    if constexpr (kBound == 2) return f < 1.0f ? f : 1.0f;
+    return f;
+}
+
+// Eight running maxima (element i goes to lane i % 8 of its group, the rest
+// of a pass to lane 0): one pass keeps them in whole registers. The largest
+// of values that hold no -0 is the same whatever the lanes, and NaN never
+// counts in any of them.
+template <int32_t kBound>
+float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak) {
+    float m[8] = {peak, peak, peak, peak, peak, peak, peak, peak};
+    for (int32_t start = 0; start < n; start += kStep) {
+        const int32_t count = std::min(kStep, n - start);
+        const double* in = x + start;
+        float* out = y + start;
+        int64_t outside = 0;  // as ExpBlockToFloat decides it, pass by pass
+        for (int32_t i = 0; i < count; ++i)
+            outside |= static_cast<int64_t>((std::bit_cast<int64_t>(in[i]) & 0x7fffffffffffffff) > 0x4055c00000000000);
+        int32_t i = 0;
+        if (outside) {
+            for (; i < count; ++i) {
+                const float f = Bounded<kBound>(static_cast<float>(::exp(in[i])), floor);
+                out[i] = f;
+                m[0] = f > m[0] ? f : m[0];
+            }
+            continue;
+        }
+        for (; i + 8 <= count; i += 8)
+            for (int32_t k = 0; k < 8; ++k) {
+                const float f = Bounded<kBound>(core::ExpDoubleToFloat(in[i + k]), floor);
+                out[i + k] = f;
+                m[k] = f > m[k] ? f : m[k];
+            }
+        for (; i < count; ++i) {
+            const float f = Bounded<kBound>(core::ExpDoubleToFloat(in[i]), floor);
+            out[i] = f;
+            m[0] = f > m[0] ? f : m[0];
+        }
+    }
+    for (int32_t k = 1; k < 8; ++k) m[0] = m[k] > m[0] ? m[k] : m[0];
+    return m[0];
+}
+}  // namespace
+
+float ExpBlockToBoundedFloats(const double* x, float* y, int32_t n, int32_t bound, float floor, float peak) {
+    if (bound == 1) return ExpToBounded<1>(x, y, n, floor, peak);
+    if (bound == 2) return ExpToBounded<2>(x, y, n, floor, peak);
+    return ExpToBounded<0>(x, y, n, floor, peak);
+}
+
+namespace {
 // y = slope * x + offset of the piece whose bounds hold x, for a curve of
 // kCount pieces: the bounds rise (those past the count are infinite and
 // finite x never reach them), so the last one at or below x decides.

@@ -506,6 +506,15 @@ void VectorF32_63_Avx512(float* output, const float* level, const float* curve, 
 }
 
 // The meter is stored before the output, which may be the levels.
+void VectorF32_67_Avx512(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain) {
+    loops::LinkedLevelRoots<Tag>(levels, roots, a, b, count, gain);
+}
+
+void VectorF32_68_Avx512(float* first, float* second, float* meter, const float* level, const float* curve,
+                         int32_t count, float weight, float meterWeight, float dry) {
+    loops::PairTimesCurveGains<Tag>(first, second, meter, level, curve, count, weight, meterWeight, dry);
+}
+
 void VectorF32_64_Avx512(float* output, float* meter, const float* level, const float* curve, int32_t count,
                          float weight, float meterWeight, float dry) {
     const __m512 tiny = _mm512_set1_ps(1e-15f), w = _mm512_set1_ps(weight), mw = _mm512_set1_ps(meterWeight);

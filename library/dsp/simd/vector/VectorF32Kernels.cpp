@@ -412,6 +412,15 @@ void VectorF32_63_Sse(float* output, const float* level, const float* curve, int
     loops::GainsFromCurve<VectorBaseBuild>(output, level, curve, count, weight, dry);
 }
 
+void VectorF32_67_Sse(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain) {
+    loops::LinkedLevelRoots<VectorBaseBuild>(levels, roots, a, b, count, gain);
+}
+
+void VectorF32_68_Sse(float* first, float* second, float* meter, const float* level, const float* curve, int32_t count,
+                      float weight, float meterWeight, float dry) {
+    loops::PairTimesCurveGains<VectorBaseBuild>(first, second, meter, level, curve, count, weight, meterWeight, dry);
+}
+
 void VectorF32_64_Sse(float* output, float* meter, const float* level, const float* curve, int32_t count, float weight,
                       float meterWeight, float dry) {
     loops::GainsFromCurveAndMeter<VectorBaseBuild>(output, meter, level, curve, count, weight, meterWeight, dry);

@@ -4,7 +4,9 @@
 // meter extremes and the constant gain, slots 157 to 159 (VectorF32_52 ...
 // VectorF32_54), the detectors' and followers' passes, slots 160 to 169
 // (VectorF32_55 ... VectorF32_64), the clamp with its peak, slot 170
-// (VectorF32_65), and the moving sum's run, slot 171 (VectorF32_66).
+// (VectorF32_65), the moving sum's run, slot 171 (VectorF32_66), and the
+// follower's linked stereo passes, slots 172 and 173 (VectorF32_67,
+// VectorF32_68).
 //
 // Conventions:
 //  - Outputs come first, then inputs, the count, then scalars. x is input[i];
@@ -60,7 +62,12 @@
   X(VectorF32_65, float, (float* output, const float* input, int32_t count, float lower, float upper),         \
     (output, input, count, lower, upper))                                                                      \
   X(VectorF32_66, double, (float* output, float* ring, const float* input, int32_t count, double sum, float gain), \
-    (output, ring, input, count, sum, gain))
+    (output, ring, input, count, sum, gain))                                                                   \
+  X(VectorF32_67, void, (float* levels, float* roots, const float* a, const float* b, int32_t count, float gain), \
+    (levels, roots, a, b, count, gain))                                                                        \
+  X(VectorF32_68, void, (float* first, float* second, float* meter, const float* level, const float* curve,    \
+    int32_t count, float weight, float meterWeight, float dry),                                                \
+    (first, second, meter, level, curve, count, weight, meterWeight, dry))
 // The kernels whose wide builds run the base build.
 #define VEXHOLT_KERNELS_VECTOR_F32_OTHERS(X)                                                                   \
   X(VectorF32_01, uint8_t, (const float* buffer, int32_t count, float threshold), (buffer, count, threshold))  \
@@ -313,5 +320,14 @@ inline constexpr auto& ClampWithLargestMagnitude = VectorF32_65;
 // (a line of old values, then the new: ring[k] is written only after
 // input[k] is read).
 inline constexpr auto& MovingSumRun = VectorF32_66;
+// The linked stereo levels and their roots: level = (a + b) * gain raised to
+// 1e-15 (RaiseTo's rules), root = sqrt(level + 1e-15); SumThenScale, RaiseTo
+// and SquareRootOfSum in one pass.
+inline constexpr auto& LinkedLevelRoots = VectorF32_67;
+// gain = (curve * curve) / (level + 1e-15), meter = gain * meterWeight + dry
+// (meter may be null), first *= gain * weight + dry, second likewise:
+// Square, GainsFromCurve(AndMeter) and two Multiply passes in one; first may
+// be second.
+inline constexpr auto& PairTimesCurveGains = VectorF32_68;
 
 }  // namespace SimdKernels

@@ -313,6 +313,95 @@ bool CopiedAtUnitWidth(float* outLeft, float* outRight, const float* inLeft, con
     return true;
 }
 
+// The fully linked stereo key of a follower without detector, as its
+// square-root domain takes it: level = (a + b) * gain raised to 1e-15 (the
+// maximum with the floor first, so NaN passes), root = sqrt(level + 1e-15).
+// Per element SumThenScale, RaiseTo and SquareRootOfSum in their order, in
+// intrinsics for the root (see SquareRootLoop), the widest loop each build
+// file has first.
+template <class Tag>
+void LinkedLevelRoots(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain) {
+    int32_t i = 0;
+#if defined(__AVX512F__)
+    const __m512 g16 = _mm512_set1_ps(gain), f16 = _mm512_set1_ps(1e-15f);
+    for (; i + 16 <= count; i += 16) {
+        const __m512 sum = _mm512_add_ps(_mm512_loadu_ps(a + i), _mm512_loadu_ps(b + i));
+        const __m512 level = _mm512_maskz_max_ps(kAllLanes, f16, _mm512_mul_ps(sum, g16));
+        _mm512_storeu_ps(levels + i, level);
+        _mm512_storeu_ps(roots + i, _mm512_maskz_sqrt_ps(kAllLanes, _mm512_add_ps(level, f16)));
+    }
+#endif
+#if defined(__AVX__)
+    const __m256 g8 = _mm256_set1_ps(gain), f8 = _mm256_set1_ps(1e-15f);
+    for (; i + 8 <= count; i += 8) {
+        const __m256 sum = _mm256_add_ps(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i));
+        const __m256 level = _mm256_max_ps(f8, _mm256_mul_ps(sum, g8));
+        _mm256_storeu_ps(levels + i, level);
+        _mm256_storeu_ps(roots + i, _mm256_sqrt_ps(_mm256_add_ps(level, f8)));
+    }
+#endif
+    const __m128 g4 = _mm_set1_ps(gain), f4 = _mm_set1_ps(1e-15f);
+    for (; i + 4 <= count; i += 4) {
+        const __m128 level = _mm_max_ps(f4, _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)), g4));
+        _mm_storeu_ps(levels + i, level);
+        _mm_storeu_ps(roots + i, _mm_sqrt_ps(_mm_add_ps(level, f4)));
+    }
+    for (; i < count; ++i) {
+        const __m128 level = _mm_max_ss(f4, _mm_mul_ss(_mm_add_ss(_mm_set_ss(a[i]), _mm_set_ss(b[i])), g4));
+        levels[i] = _mm_cvtss_f32(level);
+        roots[i] = _mm_cvtss_f32(_mm_sqrt_ss(_mm_add_ss(level, f4)));
+    }
+}
+
+// One group of PairTimesCurveGains at any width: the operations and their
+// order are those of the scalar steps.
+#define VEXHOLT_PAIR_CURVE_GAINS_STEP(W, V, load, store, add, mul, div) \
+    for (; i + W <= count; i += W) {                                    \
+        const V y = load(curve + i);                                    \
+        const V gain = div(mul(y, y), add(load(level + i), tiny##W));   \
+        if (meter) store(meter + i, add(mul(gain, mw##W), d##W));       \
+        const V g = add(mul(gain, w##W), d##W);                         \
+        store(first + i, mul(load(first + i), g));                      \
+        store(second + i, mul(load(second + i), g));                    \
+    }
+
+// A follower's gains from its curve in the square-root domain applied to a
+// pair: gain = (curve * curve) / (level + 1e-15), meter = gain * meterWeight
+// + dry (meter may be null), then first *= gain * weight + dry and second
+// likewise, element by element: Square, GainsFromCurve(AndMeter) and two
+// Multiply passes in one. first may be second (multiplied twice, as two
+// passes do).
+template <class Tag>
+void PairTimesCurveGains(float* first, float* second, float* meter, const float* level, const float* curve,
+                         int32_t count, float weight, float meterWeight, float dry) {
+    int32_t i = 0;
+#if defined(__AVX512F__)
+    const __m512 tiny16 = _mm512_set1_ps(1e-15f), w16 = _mm512_set1_ps(weight);
+    const __m512 mw16 = _mm512_set1_ps(meterWeight), d16 = _mm512_set1_ps(dry);
+    VEXHOLT_PAIR_CURVE_GAINS_STEP(16, __m512, _mm512_loadu_ps, _mm512_storeu_ps, _mm512_add_ps, _mm512_mul_ps,
+                                  _mm512_div_ps)
+#endif
+#if defined(__AVX__)
+    const __m256 tiny8 = _mm256_set1_ps(1e-15f), w8 = _mm256_set1_ps(weight);
+    const __m256 mw8 = _mm256_set1_ps(meterWeight), d8 = _mm256_set1_ps(dry);
+    VEXHOLT_PAIR_CURVE_GAINS_STEP(8, __m256, _mm256_loadu_ps, _mm256_storeu_ps, _mm256_add_ps, _mm256_mul_ps,
+                                  _mm256_div_ps)
+#endif
+    const __m128 tiny4 = _mm_set1_ps(1e-15f), w4 = _mm_set1_ps(weight);
+    const __m128 mw4 = _mm_set1_ps(meterWeight), d4 = _mm_set1_ps(dry);
+    VEXHOLT_PAIR_CURVE_GAINS_STEP(4, __m128, _mm_loadu_ps, _mm_storeu_ps, _mm_add_ps, _mm_mul_ps, _mm_div_ps)
+    for (; i < count; ++i) {
+        const float y = curve[i];
+        const float gain = (y * y) / (level[i] + 1e-15f);
+        if (meter) meter[i] = gain * meterWeight + dry;
+        const float g = gain * weight + dry;
+        first[i] = first[i] * g;
+        second[i] = second[i] * g;
+    }
+}
+
+#undef VEXHOLT_PAIR_CURVE_GAINS_STEP
+
 KVEC_VECTORIZE_END
 
 }  // namespace SimdKernels::loops

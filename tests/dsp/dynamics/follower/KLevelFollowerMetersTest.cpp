@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "dsp/dynamics/follower/KLevelFollower.h"
@@ -50,6 +51,67 @@ TEST(KLevelFollowerMeters, DetectorOffGainsDoNotDependOnTheMeters) {
         }
         EXPECT_EQ(b.level, static_cast<double>(x.back()));
         EXPECT_EQ(a.level, b.level);
+    }
+}
+
+// Fully linked stereo without detector: the outputs are multiplied by exactly
+// the gains the follower writes when asked for them, with the same meters and
+// level, in every curve domain, with and without meters, at short and odd
+// block lengths, also when the keys are the audio being gained.
+TEST(KLevelFollowerMeters, LinkedStereoAppliesTheGainsItWrites) {
+    for (const int32_t domain : {0, 1, 2}) {
+        for (const bool meters : {false, true}) {
+            for (const int32_t n : {1, 6, 32, 101}) {
+                for (const bool keyIsAudio : {false, true}) {
+                    KLevelFollower writing, applying;
+                    KFollowerChannelState w[2], a[2];
+                    SetupFollower(writing, w[0], domain, meters);
+                    SetupFollower(applying, a[0], domain, meters);
+                    for (KLevelFollower* f : {&writing, &applying}) {
+                        KFollowerChannelState& second = f == &writing ? w[1] : a[1];
+                        f->ResetChannel(second);
+                        f->InitChannel(second);
+                    }
+                    KFollowerChannelState* wp[2] = {&w[0], &w[1]};
+                    KFollowerChannelState* ap[2] = {&a[0], &a[1]};
+                    for (int32_t block = 0; block < 2; ++block) {
+                        std::vector<float> left(static_cast<size_t>(n)), right(left.size());
+                        for (size_t i = 0; i < left.size(); ++i) {
+                            const float k = static_cast<float>(i + static_cast<size_t>(block * n));
+                            left[i] = i % 5 == 0 ? 0.0f : 0.013f * k;
+                            right[i] = 0.6f - 0.007f * k;
+                        }
+                        std::vector<float> ol = left, orr = right;
+                        std::vector<float> keyL = keyIsAudio ? ol : left, keyR = keyIsAudio ? orr : right;
+                        std::vector<float> gl(left.size(), 7.0f), gr(left.size(), 7.0f);
+                        const float* keys[2] = {keyL.data(), keyR.data()};
+                        float* gains[2] = {gl.data(), gr.data()};
+                        writing.ProcessLinked(keys, gains, n, 2, wp, 1.0, true);
+                        float* outs[2] = {ol.data(), orr.data()};
+                        const float* applyKeys[2] = {keys[0], keys[1]};
+                        if (keyIsAudio) applyKeys[0] = ol.data(), applyKeys[1] = orr.data();
+                        applying.ProcessLinked(applyKeys, outs, n, 2, ap, 1.0, false);
+                        const std::string at = "domain " + std::to_string(domain) + " meters " +
+                                               std::to_string(meters) + " n " + std::to_string(n) + " key " +
+                                               std::to_string(keyIsAudio) + " block " + std::to_string(block);
+                        for (size_t i = 0; i < left.size(); ++i) {
+                            const float audioL = keyIsAudio ? keyL[i] : left[i];
+                            const float audioR = keyIsAudio ? keyR[i] : right[i];
+                            EXPECT_EQ(ol[i], audioL * gl[i]) << at << " " << i;
+                            EXPECT_EQ(orr[i], audioR * gr[i]) << at << " " << i;
+                            if (meters) {
+                                const int32_t k = static_cast<int32_t>(i);
+                                EXPECT_EQ(a[0].levelMeter[k], w[0].levelMeter[k]) << at << " " << i;
+                                EXPECT_EQ(a[0].gainMeter[k], w[0].gainMeter[k]) << at << " " << i;
+                            }
+                        }
+                        EXPECT_EQ(a[0].level, w[0].level) << at;
+                        EXPECT_EQ(applying.MeterChannels(), 1) << at;
+                        EXPECT_TRUE(a[1].followsFirst) << at;
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -148,6 +148,31 @@ const Kernel kKernels[] = {
          std::vector<float> gains(static_cast<size_t>(std::max(n, 0)));
          Pick(b, VEXHOLT_BUILDS(VectorF32_64))(gains.data(), o, in[0], in[1], n, -0.8f, 0.6f, 0.2f);
      }},
+    {"linked levels", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         std::vector<float> roots(static_cast<size_t>(std::max(n, 0)));
+         Pick(b, VEXHOLT_BUILDS(VectorF32_67))(o, roots.data(), in[0], in[1], n, 0.5f);
+     }},
+    {"roots of the linked levels", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         std::vector<float> levels(static_cast<size_t>(std::max(n, 0)));
+         Pick(b, VEXHOLT_BUILDS(VectorF32_67))(levels.data(), o, in[0], in[1], n, 0.5f);
+     }},
+    {"pair times the curve gains, first", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         std::vector<float> second(static_cast<size_t>(std::max(n, 0)), 0.75f);
+         std::vector<float> meter(second.size());
+         Pick(b, VEXHOLT_BUILDS(VectorF32_68))(o, second.data(), meter.data(), in[0], in[1], n, -0.8f, 0.6f, 0.2f);
+     }},
+    {"pair times the curve gains, one buffer twice, no meter", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         Pick(b, VEXHOLT_BUILDS(VectorF32_68))(o, o, nullptr, in[0], in[1], n, -0.8f, 0.6f, 0.2f);
+     }},
+    {"meter of the pair's curve gains", 2,
+     [](int b, float* o, const float* const* in, int n) {
+         std::vector<float> first(static_cast<size_t>(std::max(n, 0)), 0.75f), second(first.size(), -2.0f);
+         Pick(b, VEXHOLT_BUILDS(VectorF32_68))(first.data(), second.data(), o, in[0], in[1], n, -0.8f, 0.6f, 0.2f);
+     }},
     {"power of three channels", 3,
      [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_28))(o, in, 3, n, 0.7f); }},
 };
