@@ -181,7 +181,10 @@ public:
     int32_t GetIndex() const { return index_; }
     void SetIndex(int32_t index) { index_ = index; }
     KMultiParameterMode GetMode() const { return mode_; }
-    void SetMode(KMultiParameterMode mode) { mode_ = mode; }
+    void SetMode(KMultiParameterMode mode) {
+        mode_ = mode;
+        MarkBlockWork();
+    }
     // Clamped into 1 .. kMaxBankCount.
     int32_t GetBankCount() const { return bankCount_; }
     void SetBankCount(int32_t count);
@@ -234,6 +237,13 @@ public:
     double GetSwitchPosition() const { return switchPosition_.load(std::memory_order_relaxed); }
     bool IsSwitching() const { return switching_.load(std::memory_order_relaxed); }
 
+    // The owner's flag that some multiparameter's kind or ramp state changed
+    // since its last block start (null: nobody watches). Every change that can
+    // make NeedsBlockUpdate true, or the kind of one, sets it after it is
+    // made, so a block start that finds it clear knows the answers of the last
+    // one still hold and asks nobody.
+    void SetBlockWorkFlag(std::atomic<bool>* flag) { blockWork_ = flag; }
+
 protected:
     // A section preset keeps the banks and "Interpolate" of Banks and Meter links.
     void StorePresetLink(ParameterLink& link, KXmlNode& node, const KStoreContext& context) override {
@@ -242,6 +252,9 @@ protected:
 
 private:
     bool NeedsSwitchUpdate();
+    void MarkBlockWork() {
+        if (blockWork_ != nullptr) blockWork_->store(true, std::memory_order_release);
+    }
     friend class KMultiParameterValue;
     enum class LockMode { Wait, Try };
     enum class Outcome { Ran, Busy, LockTaken, Idle };
@@ -309,6 +322,7 @@ private:
     KParameterIntOff stepCount_{1, 1, 1000};
     int32_t index_;
     std::atomic<int32_t> busy_{0};
+    std::atomic<bool>* blockWork_ = nullptr;
     bool cyclic_ = false;
     int32_t bankCount_ = 4;
     std::vector<KString> bankNames_;

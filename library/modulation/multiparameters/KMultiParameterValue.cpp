@@ -39,10 +39,14 @@ bool KMultiParameterValue::SetValueAndProcessing(double v) {
     DoubleValue().Set(v);
     SetProcessing(v);
     owner_.target_.store(v, std::memory_order_relaxed);
+    // A meter's target moves every block and starts no ramp (its kind's
+    // block test reads only the retry flag).
+    if (owner_.mode_ != KMultiParameterMode::Meter) owner_.MarkBlockWork();
     return true;
 }
 
 void KMultiParameterValue::SyncProcessingValue() {
     KParameterDoubleOf<KValueMultiParameter>::SyncProcessingValue();
     owner_.target_.store(GetProcessingValue(), std::memory_order_relaxed);
+    owner_.MarkBlockWork();
 }
