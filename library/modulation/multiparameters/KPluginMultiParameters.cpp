@@ -281,6 +281,8 @@ void KPluginMultiParameters::SetupSections(double processingRate, bool hasInputs
 bool KPluginMultiParameters::NeedsBlockModulation() const {
     if (modulators_ != nullptr && modulators_->IsActive()) return true;
     if (!mayRamp_.load(std::memory_order_relaxed)) return false;
+    // Clear: the last block start found no ramp and nothing changed since.
+    if (!blockWork_.load(std::memory_order_acquire)) return false;
     for (const auto& mp : list_)
         if (mp->NeedsBlockUpdate()) return true;
     return false;

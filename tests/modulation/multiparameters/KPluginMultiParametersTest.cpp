@@ -347,7 +347,9 @@ TEST(PluginMultiParameters, ABlockStartAtRestSeesEachChangeThatStartsARamp) {
         const double before = h.plugin->ValueAt(0).GetProcessingValue();
         h.Run(512);
         EXPECT_NE(h.plugin->ValueAt(0).GetProcessingValue(), before) << c.name;
+        EXPECT_TRUE(h.multi->NeedsBlockModulation()) << c.name;  // half a second: still under way
         for (int32_t i = 0; i < 100; ++i) h.Run(512);
+        EXPECT_FALSE(h.multi->NeedsBlockModulation()) << c.name;
         EXPECT_FALSE(h.multi->BeginBlock()) << c.name;
     }
 }
