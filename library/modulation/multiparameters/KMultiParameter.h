@@ -14,6 +14,7 @@
 // slice, so the audio thread never waits. ProcessRamp releases the section
 // lock before it propagates. The values that the audio thread and the
 // setters share (target, current value, switch state) are atomics.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -333,3 +334,17 @@ private:
     std::vector<int32_t> dependents_;
     mutable platform::PlatformSlimLock dependentsLock_{};
 };
+
+inline bool KMultiParameterValue::SetValueAndProcessing(double v) {
+    const KValueDouble& value = DoubleValue();
+    v = std::clamp(v, value.GetMin(), value.GetMax());
+    if (v == value.Get() && v == GetProcessingValue() && v == owner_.target_.load(std::memory_order_relaxed))
+        return false;
+    DoubleValue().Set(v);
+    SetProcessing(v);
+    owner_.target_.store(v, std::memory_order_relaxed);
+    // A meter's target moves every block and starts no ramp (its kind's
+    // block test reads only the retry flag).
+    if (owner_.mode_ != KMultiParameterMode::Meter) owner_.MarkBlockWork();
+    return true;
+}

@@ -31,20 +31,6 @@ bool KMultiParameterValue::HasCustomHostName() const { return !owner_.GetName().
 
 KString KMultiParameterValue::GetCustomHostName(bool) const { return owner_.GetName(); }
 
-bool KMultiParameterValue::SetValueAndProcessing(double v) {
-    const KValueDouble& value = DoubleValue();
-    v = std::clamp(v, value.GetMin(), value.GetMax());
-    if (v == value.Get() && v == GetProcessingValue() && v == owner_.target_.load(std::memory_order_relaxed))
-        return false;
-    DoubleValue().Set(v);
-    SetProcessing(v);
-    owner_.target_.store(v, std::memory_order_relaxed);
-    // A meter's target moves every block and starts no ramp (its kind's
-    // block test reads only the retry flag).
-    if (owner_.mode_ != KMultiParameterMode::Meter) owner_.MarkBlockWork();
-    return true;
-}
-
 void KMultiParameterValue::SyncProcessingValue() {
     KParameterDoubleOf<KValueMultiParameter>::SyncProcessingValue();
     owner_.target_.store(GetProcessingValue(), std::memory_order_relaxed);

@@ -157,8 +157,6 @@ double KModuleSlot::Minimum(const float* const* buffers, int32_t count, int32_t 
     return low;
 }
 
-KModuleSlot::Level KModuleSlot::LevelOf(double peak) { return Level{peak, 0.0, false}; }
-
 double KModuleSlot::Level::Decibels() const {
     if (!known) {
         decibels = kDecibelsPerNeper * std::log(std::max(peak, kMeterFloor));
@@ -218,14 +216,6 @@ void KModuleSlot::UpdateLevel(const Level& level, int32_t count, KModuleMeter li
 void KModuleSlot::UpdateInputLevel(double peak, int32_t count) { UpdateInputLevel(LevelOf(peak), count); }
 
 void KModuleSlot::UpdateOutputLevel(double peak, int32_t count) { UpdateOutputLevel(LevelOf(peak), count); }
-
-void KModuleSlot::UpdateInputLevel(const Level& level, int32_t count) {
-    UpdateLevel(level, count, KModuleMeter::In, KModuleMeter::InDb);
-}
-
-void KModuleSlot::UpdateOutputLevel(const Level& level, int32_t count) {
-    UpdateLevel(level, count, KModuleMeter::Out, KModuleMeter::OutDb);
-}
 
 void KModuleSlot::UpdateInputMeters(float* const* buffers, int32_t count, int32_t bufferCount) {
     if (MetersFeedFrom(buffers, bufferCount)) UpdateInputLevel(Peak(buffers, count, bufferCount), count);

@@ -129,9 +129,14 @@ public:
         // taken to find max(value, decibels).
         bool Below(double value) const;
     };
-    static Level LevelOf(double peak);
-    void UpdateInputLevel(const Level& level, int32_t count);
-    void UpdateOutputLevel(const Level& level, int32_t count);
+    // In line, as the chain's feeds: the decibels are taken when first asked.
+    static Level LevelOf(double peak) { return Level{peak, 0.0, false}; }
+    void UpdateInputLevel(const Level& level, int32_t count) {
+        UpdateLevel(level, count, KModuleMeter::In, KModuleMeter::InDb);
+    }
+    void UpdateOutputLevel(const Level& level, int32_t count) {
+        UpdateLevel(level, count, KModuleMeter::Out, KModuleMeter::OutDb);
+    }
     // The meters around one block of a module in a chain, where one
     // module's output feeds the next one's input, so a peak is taken once.
     // Before the block: the input meter from the level carried() answers
