@@ -213,6 +213,24 @@ void KModuleSlot::UpdateLevel(const Level& level, int32_t count, KModuleMeter li
     ShowOnMeter(meter, v, DecibelsBelow(level, fallen) ? fallen : std::max(fallen, level.Decibels()));
 }
 
+bool KModuleSlot::TakeFedStep(const Level& level, int32_t count) {
+    // The same level over the same count from the same standing, with the
+    // owner's fall and the ranges every slot's meters share, gives the same
+    // step: its result is copied. Bits are compared, so that signed zeros
+    // and NaNs take the road that works it out.
+    const KModuleSlot* from = level.fed;
+    if (from == nullptr || level.fedCount != count || &from->owner_ != &owner_) return false;
+    MeterParameter& linear = *meters_[static_cast<std::size_t>(KModuleMeter::In)];
+    MeterParameter& decibels = *meters_[static_cast<std::size_t>(KModuleMeter::InDb)];
+    if (std::bit_cast<uint64_t>(linear.Value().Get()) != std::bit_cast<uint64_t>(from->outBefore_) ||
+        std::bit_cast<uint64_t>(decibels.Value().Get()) != std::bit_cast<uint64_t>(from->outDbBefore_))
+        return false;
+    ShowOnMeter(linear, linear.Value(), from->meters_[static_cast<std::size_t>(KModuleMeter::Out)]->Value().Get());
+    ShowOnMeter(decibels, decibels.Value(),
+                from->meters_[static_cast<std::size_t>(KModuleMeter::OutDb)]->Value().Get());
+    return true;
+}
+
 void KModuleSlot::UpdateInputLevel(double peak, int32_t count) { UpdateInputLevel(LevelOf(peak), count); }
 
 void KModuleSlot::UpdateOutputLevel(double peak, int32_t count) { UpdateOutputLevel(LevelOf(peak), count); }
