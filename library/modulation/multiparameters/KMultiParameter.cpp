@@ -83,6 +83,7 @@ void KMultiParameter::DefineParameters() {
     switching_.store(false, std::memory_order_relaxed);
     switchPosition_.store(0.0, std::memory_order_relaxed);
     switchDirection_.store(0.0, std::memory_order_relaxed);
+    MarkBlockWork();
     lastTriggerValue_ = 0.0;
     ResetBanks();
     name_ = KString();

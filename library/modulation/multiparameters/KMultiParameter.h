@@ -14,6 +14,7 @@
 // slice, so the audio thread never waits. ProcessRamp releases the section
 // lock before it propagates. The values that the audio thread and the
 // setters share (target, current value, switch state) are atomics.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -181,7 +182,10 @@ public:
     int32_t GetIndex() const { return index_; }
     void SetIndex(int32_t index) { index_ = index; }
     KMultiParameterMode GetMode() const { return mode_; }
-    void SetMode(KMultiParameterMode mode) { mode_ = mode; }
+    void SetMode(KMultiParameterMode mode) {
+        mode_ = mode;
+        MarkBlockWork();
+    }
     // Clamped into 1 .. kMaxBankCount.
     int32_t GetBankCount() const { return bankCount_; }
     void SetBankCount(int32_t count);
@@ -234,6 +238,13 @@ public:
     double GetSwitchPosition() const { return switchPosition_.load(std::memory_order_relaxed); }
     bool IsSwitching() const { return switching_.load(std::memory_order_relaxed); }
 
+    // The owner's flag that some multiparameter's kind or ramp state changed
+    // since its last block start (null: nobody watches). Every change that can
+    // make NeedsBlockUpdate true, or the kind of one, sets it after it is
+    // made, so a block start that finds it clear knows the answers of the last
+    // one still hold and asks nobody.
+    void SetBlockWorkFlag(std::atomic<bool>* flag) { blockWork_ = flag; }
+
 protected:
     // A section preset keeps the banks and "Interpolate" of Banks and Meter links.
     void StorePresetLink(ParameterLink& link, KXmlNode& node, const KStoreContext& context) override {
@@ -242,6 +253,9 @@ protected:
 
 private:
     bool NeedsSwitchUpdate();
+    void MarkBlockWork() {
+        if (blockWork_ != nullptr) blockWork_->store(true, std::memory_order_release);
+    }
     friend class KMultiParameterValue;
     enum class LockMode { Wait, Try };
     enum class Outcome { Ran, Busy, LockTaken, Idle };
@@ -309,6 +323,7 @@ private:
     KParameterIntOff stepCount_{1, 1, 1000};
     int32_t index_;
     std::atomic<int32_t> busy_{0};
+    std::atomic<bool>* blockWork_ = nullptr;
     bool cyclic_ = false;
     int32_t bankCount_ = 4;
     std::vector<KString> bankNames_;
@@ -319,3 +334,17 @@ private:
     std::vector<int32_t> dependents_;
     mutable platform::PlatformSlimLock dependentsLock_{};
 };
+
+inline bool KMultiParameterValue::SetValueAndProcessing(double v) {
+    const KValueDouble& value = DoubleValue();
+    v = std::clamp(v, value.GetMin(), value.GetMax());
+    if (v == value.Get() && v == GetProcessingValue() && v == owner_.target_.load(std::memory_order_relaxed))
+        return false;
+    DoubleValue().Set(v);
+    SetProcessing(v);
+    owner_.target_.store(v, std::memory_order_relaxed);
+    // A meter's target moves every block and starts no ramp (its kind's
+    // block test reads only the retry flag).
+    if (owner_.mode_ != KMultiParameterMode::Meter) owner_.MarkBlockWork();
+    return true;
+}

@@ -55,11 +55,15 @@ double Random01() { return KRandom48::Next() / 4294967296.0; }
 }  // namespace
 
 void KMultiParameter::OnSwitchTimeZeroSet(double x) {
-    if (GetSwitchSeconds() <= kEpsilon) switchPosition_.store(x, std::memory_order_relaxed);
+    if (GetSwitchSeconds() <= kEpsilon) {
+        switchPosition_.store(x, std::memory_order_relaxed);
+        MarkBlockWork();
+    }
 }
 
 void KMultiParameter::OnValueChanged(double processing) {
     target_.store(processing, std::memory_order_relaxed);
+    MarkBlockWork();
     UpdateTargets(false, false);
 }
 
@@ -86,6 +90,7 @@ KMultiParameter::Outcome KMultiParameter::Propagate(bool notify, bool force, Loc
         const Outcome first = previous->Propagate(false, force, lockMode);
         if (first == Outcome::LockTaken || (first == Outcome::Busy && !wait)) return first;
         current_.store(target_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        MarkBlockWork();
     } else {
         double x = 0.0;
         switch (mode_) {
@@ -96,6 +101,7 @@ KMultiParameter::Outcome KMultiParameter::Propagate(bool notify, bool force, Loc
             const bool gliding = std::fabs(current - target) >= kEpsilon && GetSpeedSeconds() > kEpsilon;
             if (force || !gliding) current = target;
             current_.store(current, std::memory_order_relaxed);
+            MarkBlockWork();
             x = current;
             break;
         }
@@ -243,6 +249,7 @@ bool KMultiParameter::NeedsSwitchUpdate() {
         switchDirection_.store(up ? 1.0 : -1.0, std::memory_order_relaxed);
         value_.SetValueAndProcessing(up ? 1.0 : 0.0);
         switching_.store(true, std::memory_order_relaxed);
+        MarkBlockWork();
     }
     return switching_.load(std::memory_order_relaxed) || retry;
 }
@@ -266,6 +273,7 @@ void KMultiParameter::SettleRamp() {
     default: return;
     }
     stale_.store(true, std::memory_order_relaxed);
+    MarkBlockWork();
 }
 
 void KMultiParameter::ProcessRamp(int32_t n) {
@@ -310,7 +318,9 @@ void KMultiParameter::ProcessRamp(int32_t n) {
     if (!run) return;
     const Outcome outcome = Propagate(false, false, LockMode::Try);
     // A slice that could not propagate leaves its value for the next one.
-    stale_.store(outcome == Outcome::Busy || outcome == Outcome::LockTaken, std::memory_order_relaxed);
+    const bool stale = outcome == Outcome::Busy || outcome == Outcome::LockTaken;
+    stale_.store(stale, std::memory_order_relaxed);
+    if (stale) MarkBlockWork();
     if (outcome != Outcome::Ran) value_.PostDeferredChange();
 }
 
@@ -343,6 +353,7 @@ void KMultiParameter::Refresh() {
     current_.store(target, std::memory_order_relaxed);
     switching_.store(false, std::memory_order_relaxed);
     switchPosition_.store(target >= 0.5 ? 1.0 : 0.0, std::memory_order_relaxed);
+    MarkBlockWork();
     KValueDouble& value = value_.DoubleValue();
     double step = (value.GetMax() - value.GetMin()) * (guiFineControl_ ? 0.000025 : 0.00025);
     if (!(step > 0.0)) step = 1.0;

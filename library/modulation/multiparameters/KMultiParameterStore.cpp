@@ -152,6 +152,7 @@ void KMultiParameter::StoreSettings(KXmlNode& node, const KStoreContext& context
     int32_t mode = static_cast<int32_t>(mode_);
     StoreKeyword(node, context, "Mode", mode, MultiParameterModeKeywords().table, true);
     mode_ = static_cast<KMultiParameterMode>(mode);
+    MarkBlockWork();
 
     if (mode_ == KMultiParameterMode::Trigger) {
         StoreBool(node, context, "Randomizer", randomizer_, false);

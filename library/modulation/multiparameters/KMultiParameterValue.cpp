@@ -31,18 +31,8 @@ bool KMultiParameterValue::HasCustomHostName() const { return !owner_.GetName().
 
 KString KMultiParameterValue::GetCustomHostName(bool) const { return owner_.GetName(); }
 
-bool KMultiParameterValue::SetValueAndProcessing(double v) {
-    const KValueDouble& value = DoubleValue();
-    v = std::clamp(v, value.GetMin(), value.GetMax());
-    if (v == value.Get() && v == GetProcessingValue() && v == owner_.target_.load(std::memory_order_relaxed))
-        return false;
-    DoubleValue().Set(v);
-    SetProcessing(v);
-    owner_.target_.store(v, std::memory_order_relaxed);
-    return true;
-}
-
 void KMultiParameterValue::SyncProcessingValue() {
     KParameterDoubleOf<KValueMultiParameter>::SyncProcessingValue();
     owner_.target_.store(GetProcessingValue(), std::memory_order_relaxed);
+    owner_.MarkBlockWork();
 }

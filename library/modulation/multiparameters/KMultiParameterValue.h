@@ -26,8 +26,9 @@ public:
     // Value and processing value at once (trigger fall-back, meters,
     // randomizing), clamped into the range; no propagation. False, storing
     // nothing, when value, processing value and glide target all hold it
-    // already.
-    bool SetValueAndProcessing(double v);
+    // already. In line (KMultiParameter.h), for the meters' step of every
+    // block.
+    inline bool SetValueAndProcessing(double v);
 
     // A named multiparameter shows its name to the host; its row keeps the
     // numbered host name that states and links refer to.

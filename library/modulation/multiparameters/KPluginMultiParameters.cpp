@@ -8,7 +8,10 @@
 
 KPluginMultiParameters::KPluginMultiParameters(KAudioPlugin& plugin, int32_t count)
     : plugin_(plugin), routing_(plugin) {
-    for (int32_t i = 0; i < count; ++i) list_.push_back(std::make_unique<KMultiParameter>(this, i));
+    for (int32_t i = 0; i < count; ++i) {
+        list_.push_back(std::make_unique<KMultiParameter>(this, i));
+        list_.back()->SetBlockWorkFlag(&blockWork_);
+    }
     meterSlice_.reserve(list_.size());
 }
 
@@ -92,14 +95,26 @@ void KPluginMultiParameters::UpdateMultiParameterRampFlag() {
 }
 
 bool KPluginMultiParameters::BeginBlock() {
-    rampsThisBlock_ = false;
-    metersThisBlock_ = false;
-    meterSlice_.clear();
-    if (!mayRamp_.load(std::memory_order_relaxed)) return false;
-    for (const auto& mp : list_) {
-        if (mp->NeedsBlockUpdate()) rampsThisBlock_ = true;
-        // Within the room made at construction: no heap call.
-        if (mp->GetMode() == KMultiParameterMode::Meter) meterSlice_.push_back(mp.get());
+    if (!mayRamp_.load(std::memory_order_relaxed)) {
+        rampsThisBlock_ = false;
+        metersThisBlock_ = false;
+        meterSlice_.clear();
+        // Once something may ramp, its first block start asks everyone.
+        blockWork_.store(true, std::memory_order_relaxed);
+        return false;
+    }
+    // Nothing changed since a block start that found no ramp: its answers
+    // (no ramp, the same meters) still hold.
+    if (blockWork_.load(std::memory_order_relaxed) && blockWork_.exchange(false, std::memory_order_acquire)) {
+        rampsThisBlock_ = false;
+        meterSlice_.clear();
+        for (const auto& mp : list_) {
+            if (mp->NeedsBlockUpdate()) rampsThisBlock_ = true;
+            // Within the room made at construction: no heap call.
+            if (mp->GetMode() == KMultiParameterMode::Meter) meterSlice_.push_back(mp.get());
+        }
+        // A ramp under way moves its state in the slices: ask again next time.
+        if (rampsThisBlock_) blockWork_.store(true, std::memory_order_relaxed);
     }
     metersThisBlock_ = rampsThisBlock_ || !meterSlice_.empty();
     return metersThisBlock_;
@@ -266,6 +281,8 @@ void KPluginMultiParameters::SetupSections(double processingRate, bool hasInputs
 bool KPluginMultiParameters::NeedsBlockModulation() const {
     if (modulators_ != nullptr && modulators_->IsActive()) return true;
     if (!mayRamp_.load(std::memory_order_relaxed)) return false;
+    // Clear: the last block start found no ramp and nothing changed since.
+    if (!blockWork_.load(std::memory_order_acquire)) return false;
     for (const auto& mp : list_)
         if (mp->NeedsBlockUpdate()) return true;
     return false;

@@ -152,4 +152,7 @@ private:
     // The meter-kind multiparameters found at the block start (room for the
     // whole list is made once): the slices visit only them for meter steps.
     std::vector<KMultiParameter*> meterSlice_;
+    // Set by the multiparameters when a kind or a ramp state changes (and
+    // kept while a ramp runs): only then does a block start ask each of them.
+    std::atomic<bool> blockWork_{true};
 };

@@ -157,8 +157,6 @@ double KModuleSlot::Minimum(const float* const* buffers, int32_t count, int32_t 
     return low;
 }
 
-KModuleSlot::Level KModuleSlot::LevelOf(double peak) { return Level{peak, 0.0, false}; }
-
 double KModuleSlot::Level::Decibels() const {
     if (!known) {
         decibels = kDecibelsPerNeper * std::log(std::max(peak, kMeterFloor));
@@ -215,17 +213,27 @@ void KModuleSlot::UpdateLevel(const Level& level, int32_t count, KModuleMeter li
     ShowOnMeter(meter, v, DecibelsBelow(level, fallen) ? fallen : std::max(fallen, level.Decibels()));
 }
 
+bool KModuleSlot::TakeFedStep(const Level& level, int32_t count) {
+    // The same level over the same count from the same standing, with the
+    // owner's fall and the ranges every slot's meters share, gives the same
+    // step: its result is copied. Bits are compared, so that signed zeros
+    // and NaNs take the road that works it out.
+    const KModuleSlot* from = level.fed;
+    if (from == nullptr || level.fedCount != count || &from->owner_ != &owner_) return false;
+    MeterParameter& linear = *meters_[static_cast<std::size_t>(KModuleMeter::In)];
+    MeterParameter& decibels = *meters_[static_cast<std::size_t>(KModuleMeter::InDb)];
+    if (std::bit_cast<uint64_t>(linear.Value().Get()) != std::bit_cast<uint64_t>(from->outBefore_) ||
+        std::bit_cast<uint64_t>(decibels.Value().Get()) != std::bit_cast<uint64_t>(from->outDbBefore_))
+        return false;
+    ShowOnMeter(linear, linear.Value(), from->meters_[static_cast<std::size_t>(KModuleMeter::Out)]->Value().Get());
+    ShowOnMeter(decibels, decibels.Value(),
+                from->meters_[static_cast<std::size_t>(KModuleMeter::OutDb)]->Value().Get());
+    return true;
+}
+
 void KModuleSlot::UpdateInputLevel(double peak, int32_t count) { UpdateInputLevel(LevelOf(peak), count); }
 
 void KModuleSlot::UpdateOutputLevel(double peak, int32_t count) { UpdateOutputLevel(LevelOf(peak), count); }
-
-void KModuleSlot::UpdateInputLevel(const Level& level, int32_t count) {
-    UpdateLevel(level, count, KModuleMeter::In, KModuleMeter::InDb);
-}
-
-void KModuleSlot::UpdateOutputLevel(const Level& level, int32_t count) {
-    UpdateLevel(level, count, KModuleMeter::Out, KModuleMeter::OutDb);
-}
 
 void KModuleSlot::UpdateInputMeters(float* const* buffers, int32_t count, int32_t bufferCount) {
     if (MetersFeedFrom(buffers, bufferCount)) UpdateInputLevel(Peak(buffers, count, bufferCount), count);

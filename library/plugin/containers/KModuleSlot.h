@@ -124,14 +124,24 @@ public:
         double peak = 0.0;
         mutable double decibels = 0.0;
         mutable bool known = true;
+        // The slot whose output meters this level moved over fedCount
+        // samples: a next slot whose input meters stood where those stood
+        // before comes to their new values.
+        const KModuleSlot* fed = nullptr;
+        int32_t fedCount = 0;
         double Decibels() const;
         // True when the decibels are surely below value: they need not be
         // taken to find max(value, decibels).
         bool Below(double value) const;
     };
-    static Level LevelOf(double peak);
-    void UpdateInputLevel(const Level& level, int32_t count);
-    void UpdateOutputLevel(const Level& level, int32_t count);
+    // In line, as the chain's feeds: the decibels are taken when first asked.
+    static Level LevelOf(double peak) { return Level{peak, 0.0, false}; }
+    void UpdateInputLevel(const Level& level, int32_t count) {
+        UpdateLevel(level, count, KModuleMeter::In, KModuleMeter::InDb);
+    }
+    void UpdateOutputLevel(const Level& level, int32_t count) {
+        UpdateLevel(level, count, KModuleMeter::Out, KModuleMeter::OutDb);
+    }
     // The meters around one block of a module in a chain, where one
     // module's output feeds the next one's input, so a peak is taken once.
     // Before the block: the input meter from the level carried() answers
@@ -139,16 +149,23 @@ public:
     // output; null: in is measured). After it: the output meter from the
     // peak the module's output clamp kept (measured again when the caller
     // changed the output since, as a mute does); true, with the level to
-    // carry on, when it fed. Audio thread; inline, as they run per module.
+    // carry on, when it fed. An input meter that stands at the bits the
+    // output meters it follows stood at takes their new values: the same
+    // step over the same count. Audio thread; inline, as they run per module.
     template <class Carried>
     void FeedChainedInput(float* const* in, int32_t count, int32_t channels, Carried&& carried) {
         if (!MetersFeedFrom(in, channels)) return;
         const Level* held = carried();
+        if (held != nullptr && TakeFedStep(*held, count)) return;
         UpdateInputLevel(held != nullptr ? *held : LevelOf(Peak(in, count, channels)), count);
     }
     bool FeedChainedOutput(float* const* out, int32_t count, int32_t channels, bool changed, Level& level) {
         if (!MetersFeedFrom(out, channels)) return false;
         level = LevelOf(changed ? Peak(out, count, channels) : OutputPeak(Module(), out, count, channels));
+        level.fed = this;
+        level.fedCount = count;
+        outBefore_ = meters_[static_cast<std::size_t>(KModuleMeter::Out)]->Value().Get();
+        outDbBefore_ = meters_[static_cast<std::size_t>(KModuleMeter::OutDb)]->Value().Get();
         UpdateOutputLevel(level, count);
         return true;
     }
@@ -176,6 +193,9 @@ private:
     using MeterParameter = KParameterDoubleOf<KValueDouble>;
     void OnModuleEvent(const KPluginEventPayload&);
     void UpdateLevel(const Level& level, int32_t count, KModuleMeter linear, KModuleMeter decibels);
+    // The input meters take the new values of the output meters the level
+    // fed, when that step is surely theirs; false, changing nothing, if not.
+    bool TakeFedStep(const Level& level, int32_t count);
     void UpdateExponential(MeterParameter& meter, double level, int32_t count);
     void DefineMeters();
 
@@ -190,4 +210,7 @@ private:
     bool hasMeters_ = false;
     KParameterBool enabled_;
     std::array<std::unique_ptr<MeterParameter>, kMeterCount> meters_;
+    // The output meters' values before the last chained output step.
+    double outBefore_ = 0.0;
+    double outDbBefore_ = 0.0;
 };

@@ -289,3 +289,67 @@ TEST(PluginMultiParameters, GlidesAndMetersGoOnWhileThePluginSleeps) {
     EXPECT_NEAR(gain.GetProcessingValue() - before, 0.1, 1e-9);
     EXPECT_NEAR(meter.Value().DoubleValue().Get(), gain.GetNormalizedValue() - 0.01, 1e-6);
 }
+
+// A block start that finds nothing changed since one without a ramp keeps
+// that one's answer; each change below needs a ramp in the next block, and
+// the block start must see it.
+TEST(PluginMultiParameters, ABlockStartAtRestSeesEachChangeThatStartsARamp) {
+    auto automate = [](KMultiParameter& mp, double x) {
+        if (mp.Value().SetNormalizedValue(x)) mp.Value().NotifyChanged(x);
+    };
+    const struct {
+        const char* name;
+        KMultiParameterMode mode;
+        void (*change)(KMultiParameter&);
+    } cases[] = {
+        {"glide to a new value", KMultiParameterMode::Normal,
+         [](KMultiParameter& mp) {
+             mp.Value().SetNormalizedValue(1.0);
+             mp.Value().NotifyChanged(1.0);
+         }},
+        {"restored value synced", KMultiParameterMode::Normal,
+         [](KMultiParameter& mp) {
+             mp.Value().DoubleValue().Set(0.25);
+             mp.Value().SyncProcessingValue();
+         }},
+        {"switch turned on", KMultiParameterMode::Switch,
+         [](KMultiParameter& mp) {
+             mp.Value().SetNormalizedValue(1.0);
+             mp.Value().NotifyChanged(1.0);
+         }},
+        {"value set without propagation", KMultiParameterMode::Switch,
+         [](KMultiParameter& mp) { mp.Value().SetValueAndProcessing(1.0); }},
+        // A meter's own moves start nothing; the kind change does.
+        {"meter turned into a switch that stands off its value", KMultiParameterMode::Meter,
+         [](KMultiParameter& mp) {
+             mp.Value().SetValueAndProcessing(1.0);
+             mp.SetMode(KMultiParameterMode::Switch);
+         }},
+    };
+    for (const auto& c : cases) {
+        GlideHost h;
+        KMultiParameter& mp = *h.multi->GetMultiParameter(0);
+        MultiParameterLink& link = mp.AddMultiLink(KString("Gain"));
+        link.SetValue(0.0);
+        link.SetMaxValue(1.0);
+        mp.SetMode(c.mode);
+        automate(mp, 0.0);
+        mp.Speed().DoubleValue().Set(0.5);
+        mp.SwitchTime().DoubleValue().Set(0.5);
+        h.multi->UpdateMultiParameterRampFlag();
+        ASSERT_TRUE(h.multi->MayRamp()) << c.name;
+        for (int32_t i = 0; i < 4; ++i) h.Run(512);
+        // At rest only a meter has work in a block.
+        EXPECT_EQ(h.multi->BeginBlock(), c.mode == KMultiParameterMode::Meter) << c.name;
+        c.change(mp);
+        // The ramp moves the target in the very next block (asking a
+        // multiparameter here would start a switch itself and hide a miss).
+        const double before = h.plugin->ValueAt(0).GetProcessingValue();
+        h.Run(512);
+        EXPECT_NE(h.plugin->ValueAt(0).GetProcessingValue(), before) << c.name;
+        EXPECT_TRUE(h.multi->NeedsBlockModulation()) << c.name;  // half a second: still under way
+        for (int32_t i = 0; i < 100; ++i) h.Run(512);
+        EXPECT_FALSE(h.multi->NeedsBlockModulation()) << c.name;
+        EXPECT_FALSE(h.multi->BeginBlock()) << c.name;
+    }
+}

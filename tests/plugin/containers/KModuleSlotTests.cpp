@@ -282,3 +282,61 @@ TEST(KModuleSlot, TheDecibelBoundNeverHidesALevelAtOrAboveTheFall) {
     // The bound is tight enough to skip most falls a tenth of a dB up.
     EXPECT_GT(skipped, 2000);
 }
+
+// A chained input meter that stands where the output meters it follows stood
+// takes their new values instead of working the step out; both roads must
+// give the bits a slot fed the level directly shows. Each case leaves the
+// next slot's input standing elsewhere (or not) before the step.
+TEST(KModuleSlot, AChainedInputStepCopiedOrWorkedOutShowsTheSameBits) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        double peak;
+        int32_t count;          // of the next slot's step (the first one's is 64)
+        double outputStanding;  // of the first slot's linear meter; NaN: as its history left it
+        double inputStanding;   // of the next one's; NaN: where the first slot's output stood
+        double dbStanding;
+    } cases[] = {
+        {"same standing", 0.25, 64, nan, nan, nan},
+        {"same standing, silence", 0.0, 64, nan, nan, nan},
+        {"same standing, above full scale", 4.0, 64, nan, nan, nan},
+        {"a NaN peak", nan, 64, nan, nan, nan},
+        {"linear meter elsewhere", 0.25, 64, nan, 0.125, nan},
+        {"dB meter elsewhere", 0.25, 64, nan, nan, -30.0},
+        {"a negative zero where a zero stood", 0.0, 64, 0.0, -0.0, nan},
+        {"another count", 0.25, 32, nan, nan, nan},
+    };
+    for (const auto& c : cases) {
+        SlotTestContainer container(true);
+        KModuleSlot& first = container.Add(std::make_unique<PassThroughPlugin>(), "A");
+        KModuleSlot& next = container.Add(std::make_unique<PassThroughPlugin>(), "B");
+        KModuleSlot& direct = container.Add(std::make_unique<PassThroughPlugin>(), "C");
+        // A history that leaves the meters falling from a level.
+        std::vector<float> loud(64, 0.5f), quiet(64, 0.01f);
+        float* out[] = {loud.data(), loud.data()};
+        for (float* const* buffers : {out, out}) {
+            first.UpdateOutputMeters(buffers, 64, 2);
+            next.UpdateInputMeters(buffers, 64, 2);
+            direct.UpdateInputMeters(buffers, 64, 2);
+        }
+        float* soft[] = {quiet.data(), quiet.data()};
+        first.UpdateOutputMeters(soft, 64, 2);
+        next.UpdateInputMeters(soft, 64, 2);
+        direct.UpdateInputMeters(soft, 64, 2);
+        if (!std::isnan(c.outputStanding)) first.Meter(KModuleMeter::Out).DoubleValue().Set(c.outputStanding);
+        for (KModuleSlot* s : {&next, &direct}) {
+            if (!std::isnan(c.inputStanding)) s->Meter(KModuleMeter::In).DoubleValue().Set(c.inputStanding);
+            if (!std::isnan(c.dbStanding)) s->Meter(KModuleMeter::InDb).DoubleValue().Set(c.dbStanding);
+        }
+        // The first slot's chained output step; its level goes on to the next.
+        std::vector<float> block(64, static_cast<float>(c.peak));
+        float* chained[] = {block.data(), block.data()};
+        KModuleSlot::Level level;
+        ASSERT_TRUE(first.FeedChainedOutput(chained, 64, 2, true, level)) << c.what;
+        next.FeedChainedInput(chained, c.count, 2, [&] { return &level; });
+        direct.UpdateInputLevel(KModuleSlot::LevelOf(level.peak), c.count);
+        for (KModuleMeter m : {KModuleMeter::In, KModuleMeter::InDb})
+            EXPECT_EQ(std::bit_cast<uint64_t>(next.GetMeterValue(m)), std::bit_cast<uint64_t>(direct.GetMeterValue(m)))
+                << c.what << " " << static_cast<int>(m);
+    }
+}
