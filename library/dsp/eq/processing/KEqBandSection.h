@@ -86,7 +86,9 @@ struct KEqBandSection {
     // The level detector of a dynamic section, set up by every rebuild that
     // makes the section dynamic. Held in the section (the set-up creates
     // every section, hundreds an EQ), not in an allocation of its own.
-    KLevelDetector detector;
+    // Its custom shapes are never used (the sections' detectors run the
+    // fast modes), so they are made only if asked for.
+    KLevelDetector detector{KLevelDetector::ShapesOnFirstUse{}};
 
     // Sized once at set-up so that a rebuild designs into kept storage.
     void Reserve(int32_t channels, int32_t biquads);
