@@ -10,6 +10,7 @@
 // around every other operation.
 #include "core/containers/KSmallArray.h"
 #include "core/events/KEvent.h"
+#include "core/events/KLazyEvent.h"
 #include "dsp/envelopes/KEnvelopePoint.h"
 
 #include <cstdint>
@@ -168,12 +169,14 @@ public:
     bool IsHostParameterMode() const { return (optionFlags & kEnvelopeHostParameterMode) != 0; }
 
     // ---- settings (plain fields; editors and owners use them directly) ----
-    KEvent<KEventPayload> changeEvent;     // raised by owners and editors
-    KEvent<KEventPayload> parameterEvent;  // raised by the host-parameter section
+    // The events are made when a first handler connects: most envelopes (the
+    // detectors' shapes, hundreds an instance) never connect one.
+    KLazyEvent<KEventPayload> changeEvent;     // raised by owners and editors
+    KLazyEvent<KEventPayload> parameterEvent;  // raised by the host-parameter section
     // Raised by an editor, with itself as sender, as a gesture that may
     // change the points begins (before the first change): owners keep the
     // state before it for their undo.
-    KEvent<KEventPayload> gestureEvent;
+    KLazyEvent<KEventPayload> gestureEvent;
     KEnvelopeParameterCopy parameterCopy;
     double minX = 0.0;
     double maxX = 1.0;
