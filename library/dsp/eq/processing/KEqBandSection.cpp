@@ -9,6 +9,27 @@ void ReserveGroup(KEqFilterGroup& group, int32_t biquads) {
     group.weights.reserve(static_cast<size_t>(biquads));
 }
 
+// Room a group still lacks for `biquads` sections and weights.
+size_t GroupRoomWanted(const KEqFilterGroup& group, size_t biquads) {
+    size_t bytes = 0;
+    if (group.sections.capacity() < biquads) bytes += KRoomVector<KBiquadFilter>::RoomBytes(biquads);
+    if (group.weights.capacity() < biquads) bytes += KRoomVector<double>::RoomBytes(biquads);
+    return bytes;
+}
+
+void LendGroup(KEqFilterGroup& group, size_t biquads, std::byte*& room) {
+    if (group.sections.capacity() < biquads) {
+        group.sections.Lend(room, biquads);
+        room += KRoomVector<KBiquadFilter>::RoomBytes(biquads);
+    }
+    if (group.weights.capacity() < biquads) {
+        group.weights.Lend(room, biquads);
+        room += KRoomVector<double>::RoomBytes(biquads);
+    }
+}
+
+static_assert(alignof(KBiquadFilter) <= 8 && alignof(double) <= 8, "rooms are laid end to end at 8-byte steps");
+
 }  // namespace
 
 KEqBandSection::KEqBandSection() = default;
@@ -18,6 +39,25 @@ void KEqBandSection::Reserve(int32_t channels, int32_t biquads) {
     if (groups.size() < n) groups.resize(n);
     for (KEqFilterGroup& g : groups) ReserveGroup(g, biquads);
     ReserveGroup(detectorFilter, biquads);
+    const size_t m = std::max(n, size_t{2});
+    linkGrid.reserve(m * m);
+}
+
+size_t KEqBandSection::RoomWanted(int32_t channels, int32_t biquads) const {
+    const size_t n = static_cast<size_t>(std::max(channels, 1));
+    const size_t b = static_cast<size_t>(std::max(biquads, 0));
+    // Groups not made yet have no storage.
+    size_t bytes = (n > groups.size() ? n - groups.size() : 0) * GroupRoomWanted(KEqFilterGroup{}, b);
+    for (const KEqFilterGroup& g : groups) bytes += GroupRoomWanted(g, b);
+    return bytes + GroupRoomWanted(detectorFilter, b);
+}
+
+void KEqBandSection::Reserve(int32_t channels, int32_t biquads, std::byte*& room) {
+    const size_t n = static_cast<size_t>(std::max(channels, 1));
+    const size_t b = static_cast<size_t>(std::max(biquads, 0));
+    if (groups.size() < n) groups.resize(n);
+    for (KEqFilterGroup& g : groups) LendGroup(g, b, room);
+    LendGroup(detectorFilter, b, room);
     const size_t m = std::max(n, size_t{2});
     linkGrid.reserve(m * m);
 }

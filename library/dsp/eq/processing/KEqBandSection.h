@@ -4,6 +4,7 @@
 // filter groups (one for all channels, or one per channel when the band's
 // channels are not fully linked) and the values the dynamic gain of the band
 // is computed from.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -92,6 +93,11 @@ struct KEqBandSection {
 
     // Sized once at set-up so that a rebuild designs into kept storage.
     void Reserve(int32_t channels, int32_t biquads);
+    // The same in room the caller gives: RoomWanted bytes (a multiple of 8,
+    // aligned to 8) are taken from `room`, which moves past them. The room
+    // is the caller's and must outlive the section's use of it.
+    size_t RoomWanted(int32_t channels, int32_t biquads) const;
+    void Reserve(int32_t channels, int32_t biquads, std::byte*& room);
     // Copies the band's link grid (reserved storage; set-up reserve only
     // grows when the grid is larger than the channel count).
     void CopyLinkGrid(const std::vector<std::vector<float>>& grid);
