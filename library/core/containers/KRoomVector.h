@@ -108,6 +108,32 @@ public:
         for (size_t i = n; i < size_; ++i) data_[i].~T();
         size_ = n;
     }
+    // n copies of value, as assign(first, last) keeps, builds or destroys.
+    void assign(size_t n, const T& value) {
+        if (n > capacity_) {
+            // Built in the new block first: value may be one of ours.
+            T* block = Allocate(n);
+            for (size_t i = 0; i < n; ++i) ::new (static_cast<void*>(block + i)) T(value);
+            Release();
+            data_ = block;
+            size_ = n;
+            capacity_ = n;
+            owned_ = true;
+            return;
+        }
+        const size_t common = size_ < n ? size_ : n;
+        for (size_t i = 0; i < common; ++i) data_[i] = value;
+        for (size_t i = common; i < n; ++i) ::new (static_cast<void*>(data_ + i)) T(value);
+        for (size_t i = n; i < size_; ++i) data_[i].~T();
+        size_ = n;
+    }
+    // Default-built elements up to n, or the last ones destroyed down to it.
+    void resize(size_t n) {
+        if (n > capacity_) reserve(n > 2 * size_ ? n : 2 * size_);
+        for (size_t i = size_; i < n; ++i) ::new (static_cast<void*>(data_ + i)) T();
+        for (size_t i = n; i < size_; ++i) data_[i].~T();
+        size_ = n;
+    }
     // Destroys every element; the storage stays.
     void clear() {
         for (size_t i = 0; i < size_; ++i) data_[i].~T();

@@ -37,6 +37,10 @@ struct Tally {
     bool operator==(const Tally&) const = default;
 };
 
+// Steps: n > 0 adds n; 0 clears; -1 pushes a copy of the front (which may
+// move); -2 and -3 copy to and from a second vector; -4 reserves more; -5
+// assigns its own copy less the front; -6 and -7 resize up and down; -8
+// assigns copies of its front.
 template <typename V>
 Tally RunScript(const std::vector<int32_t>& script) {
     Tracked::live = Tracked::built = Tracked::assigned = 0;
@@ -57,9 +61,15 @@ Tally RunScript(const std::vector<int32_t>& script) {
                 v = other;
             } else if (step == -4) {
                 v.reserve(v.size() + 3);
-            } else {
+            } else if (step == -5) {
                 const V copy(v);
                 v.assign(copy.data() + 1, copy.data() + copy.size());
+            } else if (step == -6) {
+                v.resize(v.size() + 2);
+            } else if (step == -7) {
+                v.resize(1);
+            } else {
+                v.assign(v.size() + 1 + (v.size() & 1) * 4, v.front());
             }
         }
         for (const Tracked& e : v) t.values.push_back(e.value);
@@ -84,6 +94,8 @@ TEST(KRoomVector, KeepsElementsAsStdVector) {
         {1, 2, -2, 3, 4, 5, 6, -3},
         {1, 2, 3, 4, -5, -5, 9, -1},
         {5, -4, 6, -4, -1, 0, -4, 7},
+        {1, -6, 2, -6, -6, 3, -7, -6, 4},
+        {1, 2, -8, -8, 3, -7, -8, -2, -8, -3},
     };
     for (size_t i = 0; i < scripts.size(); ++i)
         EXPECT_EQ(RunScript<KRoomVector<Tracked>>(scripts[i]), RunScript<std::vector<Tracked>>(scripts[i])) << i;
