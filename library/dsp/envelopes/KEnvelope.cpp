@@ -20,6 +20,21 @@ double Clamp(double v, double lo, double hi) {
 
 }  // namespace
 
+const KEnvelopePoint KEnvelopeParameterCopy::kUnwritten{};
+
+void KEnvelopeParameterCopy::MakeRest() { rest_ = std::make_unique<KEnvelopePoint[]>(kCount - kInPlace); }
+
+void KEnvelopeParameterCopy::Assign(const KEnvelopeParameterCopy& other) {
+    if (&other == this) return;
+    for (int32_t i = 0; i < kInPlace; ++i) head_[i] = other.head_[i];
+    if (other.rest_) {
+        if (!rest_) MakeRest();
+        for (int32_t i = 0; i < kCount - kInPlace; ++i) rest_[i] = other.rest_[i];
+    } else if (rest_) {
+        for (int32_t i = 0; i < kCount - kInPlace; ++i) rest_[i] = kUnwritten;
+    }
+}
+
 int32_t KEnvelope::RandomCounterStart() {
     const int32_t value = static_cast<int32_t>(KRandom48::Next());
     return value == -1 ? 0 : value;
@@ -40,6 +55,7 @@ void KEnvelope::AdvanceChangeCounter() {
 KEnvelopePoint& KEnvelope::AddPoint(const KEnvelopePoint& point) { return InsertPoint(points_.Count(), point); }
 
 KEnvelopePoint& KEnvelope::InsertPoint(int32_t index, const KEnvelopePoint& point) {
+    parameterCopy.Reserve(points_.Count() + 1);
     KEnvelopePoint* copy = new KEnvelopePoint(point);
     try {
         return *points_[points_.InsertAt(index, copy)];
@@ -75,7 +91,7 @@ void KEnvelope::CopyFrom(const KEnvelope& other) {
     const uint8_t copied = kEnvelopeOwnerOption | kEnvelopeVariableRanges | kEnvelopeParameterOption;
     optionFlags =
         static_cast<uint8_t>((optionFlags & ~(copied | kEnvelopeHostParameterMode)) | (other.optionFlags & copied));
-    for (int32_t i = 0; i < kParameterCopyCount; ++i) parameterCopy[i] = other.parameterCopy[i];
+    parameterCopy.Assign(other.parameterCopy);
     assignable = 1;
     changeCounter_ = RandomCounterStart();
 }

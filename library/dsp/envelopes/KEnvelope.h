@@ -10,9 +10,11 @@
 // around every other operation.
 #include "core/containers/KSmallArray.h"
 #include "core/events/KEvent.h"
+#include "core/events/KLazyEvent.h"
 #include "dsp/envelopes/KEnvelopePoint.h"
 
 #include <cstdint>
+#include <memory>
 
 class KEnvelopeEvaluator;
 class KLock;
@@ -28,9 +30,49 @@ enum KEnvelopeOption : uint8_t {
     kEnvelopeDefaultOptions = 0x0A,
 };
 
+// The host parameters' copy of an envelope's first 32 points. Most envelopes
+// are lines of two points (every level detector carries two), so the first
+// few points live in place and the rest in a block that is made once the
+// envelope first holds more points than that, or an index past them is
+// written. Until then the rest read as default points, as a full copy that
+// was never written would. A copy whose envelope holds its points through
+// InsertPoint, CopyFrom or Store already has its block, so writing any
+// index below the point count never allocates (the host parameters write
+// it on the audio thread).
+class KEnvelopeParameterCopy {
+public:
+    static constexpr int32_t kCount = 32;
+    static constexpr int32_t kInPlace = 4;
+
+    const KEnvelopePoint& operator[](int32_t index) const {
+        if (index < kInPlace) return head_[index];
+        return rest_ ? rest_[index - kInPlace] : kUnwritten;
+    }
+    KEnvelopePoint& operator[](int32_t index) {
+        if (index < kInPlace) return head_[index];
+        if (!rest_) MakeRest();
+        return rest_[index - kInPlace];
+    }
+    // Makes the block when count points no longer fit in place (may
+    // allocate: set-up and editing only).
+    void Reserve(int32_t count) {
+        if (count > kInPlace && !rest_) MakeRest();
+    }
+    // The other's 32 points; allocates only when the other has a block and
+    // this one has none.
+    void Assign(const KEnvelopeParameterCopy& other);
+
+private:
+    static const KEnvelopePoint kUnwritten;
+    void MakeRest();
+
+    KEnvelopePoint head_[kInPlace];
+    std::unique_ptr<KEnvelopePoint[]> rest_;
+};
+
 class KEnvelope {
 public:
-    static constexpr int32_t kParameterCopyCount = 32;
+    static constexpr int32_t kParameterCopyCount = KEnvelopeParameterCopy::kCount;
     using PointList = KSmallArray<KEnvelopePoint*, 8, kcontainer::DeleteObject>;
 
     KEnvelope();
@@ -127,13 +169,15 @@ public:
     bool IsHostParameterMode() const { return (optionFlags & kEnvelopeHostParameterMode) != 0; }
 
     // ---- settings (plain fields; editors and owners use them directly) ----
-    KEvent<KEventPayload> changeEvent;     // raised by owners and editors
-    KEvent<KEventPayload> parameterEvent;  // raised by the host-parameter section
+    // The events are made when a first handler connects: most envelopes (the
+    // detectors' shapes, hundreds an instance) never connect one.
+    KLazyEvent<KEventPayload> changeEvent;     // raised by owners and editors
+    KLazyEvent<KEventPayload> parameterEvent;  // raised by the host-parameter section
     // Raised by an editor, with itself as sender, as a gesture that may
     // change the points begins (before the first change): owners keep the
     // state before it for their undo.
-    KEvent<KEventPayload> gestureEvent;
-    KEnvelopePoint parameterCopy[kParameterCopyCount];
+    KLazyEvent<KEventPayload> gestureEvent;
+    KEnvelopeParameterCopy parameterCopy;
     double minX = 0.0;
     double maxX = 1.0;
     double minY = 0.0;

@@ -165,6 +165,7 @@ void KEnvelope::StorePoints(KXmlNode& node, const KStoreContext& context, const 
         }
     }
     if (clearFirst) FreePoints();
+    parameterCopy.Reserve(points_.Count() + read.Count());
     if (points_.Capacity() < points_.Count() + read.Count())
         points_.Resize(kcontainer::ShrunkCapacity(points_.Count() + read.Count(), 8));
     for (KEnvelopePoint* p : read) points_.Add(p);
@@ -227,10 +228,12 @@ void KEnvelope::Store(KXmlNode& node, const KStoreContext& context, bool validat
     staged.snapToGridY = snapToGridY;
     staged.drawingMode = drawingMode;
     staged.optionFlags = optionFlags;
-    for (int32_t i = 0; i < kParameterCopyCount; ++i) staged.parameterCopy[i] = parameterCopy[i];
+    staged.parameterCopy.Assign(parameterCopy);
     staged.ReadStored(node, context, validateAfterLoad);
 
-    // Commit.
+    // Commit (the copy first: only it may allocate).
+    parameterCopy.Assign(staged.parameterCopy);
+    parameterCopy.Reserve(staged.points_.Count());
     FreePoints();
     points_.Resize(kcontainer::ShrunkCapacity(staged.points_.Count(), 8));
     for (KEnvelopePoint* p : staged.points_) points_.Add(p);
@@ -245,7 +248,6 @@ void KEnvelope::Store(KXmlNode& node, const KStoreContext& context, bool validat
     snapToGridY = staged.snapToGridY;
     drawingMode = staged.drawingMode;
     assignable = staged.assignable;
-    for (int32_t i = 0; i < kParameterCopyCount; ++i) parameterCopy[i] = staged.parameterCopy[i];
     changeCounter_ = staged.changeCounter_;
 }
 

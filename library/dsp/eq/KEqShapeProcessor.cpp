@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/events/KEventLock.h"
 #include "core/events/KEventQueue.h"
@@ -74,6 +75,9 @@ bool KEqShapeProcessor::NotifyChanged() {
 }
 KEqShapeProcessor::~KEqShapeProcessor() {
     if (binder != nullptr) binder->ReleaseEq(*this);
+    // Pooled records live in sectionPools_, which goes after the body.
+    sections.clear();
+    spareSections_.clear();
 }
 
 void KEqShapeProcessor::EnsureSections(SectionList& list, int32_t length) {
@@ -81,7 +85,7 @@ void KEqShapeProcessor::EnsureSections(SectionList& list, int32_t length) {
     // the next design instead of being freed and made again.
     while (static_cast<int32_t>(list.size()) < length) {
         if (spareSections_.empty()) {
-            list.push_back(std::make_unique<KEqSection>());
+            list.push_back(SectionPointer(new KEqSection));
         } else {
             list.push_back(std::move(spareSections_.back()));
             spareSections_.pop_back();
@@ -100,7 +104,16 @@ void KEqShapeProcessor::ReserveSections() {
     KLockGuard cascade(lock_);
     sections.reserve(most);
     spareSections_.reserve(most);
-    while (sections.size() + spareSections_.size() < most) spareSections_.push_back(std::make_unique<KEqSection>());
+    const size_t have = sections.size() + spareSections_.size();
+    if (have >= most) return;
+    // The missing records in one block: an EQ reserves hundreds of them, and
+    // one allocation each was a large share of an instance's heap calls.
+    static_assert(alignof(KEqSection) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "records are laid end to end in a block");
+    const size_t more = most - have;
+    sectionPools_.push_back(std::make_unique_for_overwrite<std::byte[]>(more * sizeof(KEqSection)));
+    std::byte* room = sectionPools_.back().get();
+    for (size_t i = 0; i < more; ++i)
+        spareSections_.emplace_back(::new (room + i * sizeof(KEqSection)) KEqSection, SectionRelease{true});
 }
 
 void KEqShapeProcessor::ReserveChannelState(ChannelState& state) const {

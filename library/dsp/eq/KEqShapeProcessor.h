@@ -5,6 +5,7 @@
 // from them, optional high-pass and low-pass cascades and the stored "Eq"
 // description. The variant is fixed at construction.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -61,7 +62,19 @@ private:
 class KEqShapeProcessor : public KEventReceiver {
 public:
     static constexpr int32_t kCascadeSections = 10;
-    using SectionList = std::vector<std::unique_ptr<KEqSection>>;
+    // A section record from the processor's pool (destroyed in place; the
+    // pool's block goes with the processor) or one of its own.
+    struct SectionRelease {
+        bool pooled = false;
+        void operator()(KEqSection* s) const noexcept {
+            if (pooled)
+                s->~KEqSection();
+            else
+                delete s;
+        }
+    };
+    using SectionPointer = std::unique_ptr<KEqSection, SectionRelease>;
+    using SectionList = std::vector<SectionPointer>;
 
     struct SectionState {
         double s[kBiquadStateSize];
@@ -226,6 +239,9 @@ private:
     void EnsureSections(SectionList& list, int32_t length);
     bool DesignSections();
     SectionList spareSections_;
+    // The records ReserveSections makes, in one block per call that added
+    // any; the lists above are emptied before these go.
+    std::vector<std::unique_ptr<std::byte[]>> sectionPools_;
     KCriticalSectionLock lock_;
     std::unique_ptr<KEqCompressorProcessing> compressor_;
     KLock* ownerLock_ = nullptr;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/errors/KException.h"
 #include "core/math/KRandom48.h"
 #include "dsp/envelopes/KEnvelope.h"
+#include "io/xml/KXmlNode.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -151,6 +155,93 @@ TEST(KEnvelope, HostParameterModeRefreshesTheCopyOnlyWhenXMoved) {
     e.Validate();  // clamped: x changed, so the copy follows the points again
     EXPECT_EQ(e.parameterCopy[0].y, 0.5);
     EXPECT_EQ(e.parameterCopy[1].x, 1.0);
+}
+
+// Point i of a numbered envelope: every field distinct, so a copy that took
+// the wrong point or kept a stale one shows.
+KEnvelopePoint Numbered(int32_t i) {
+    KEnvelopePoint p(0.01 * i, 0.5 + 0.001 * i, -0.002 * i);
+    p.smoothLeft = 0.003 * i;
+    p.smoothRight = 0.004 * i;
+    p.flags &= ~kEnvelopePointSidesLocked;  // both widths kept through a load
+    p.type = i % kPointTypeCount;
+    return p;
+}
+
+// The first `points` entries of the copy are the numbered points; with
+// restUnwritten the others read as default points.
+void ExpectCopyHolds(const KEnvelope& e, int32_t points, int32_t count, bool restUnwritten = true) {
+    const KEnvelopePoint unwritten;
+    for (int32_t i = 0; i < (restUnwritten ? KEnvelope::kParameterCopyCount : points); ++i) {
+        const KEnvelopePoint& c = e.parameterCopy[i];
+        const KEnvelopePoint want = i < points ? Numbered(i) : unwritten;
+        SCOPED_TRACE(testing::Message() << "points " << count << ", copy " << i);
+        EXPECT_EQ(c.x, want.x);
+        EXPECT_EQ(c.y, want.y);
+        EXPECT_EQ(c.curvature, want.curvature);
+        EXPECT_EQ(c.smoothLeft, want.smoothLeft);
+        EXPECT_EQ(c.smoothRight, want.smoothRight);
+        EXPECT_EQ(c.type, want.type);
+        EXPECT_EQ(c.flags, want.flags);
+    }
+}
+
+// Short envelopes keep their copy's first points in place and the rest in a
+// block of its own: every count around that boundary reads the same 32
+// points a full copy would, through a refresh, CopyFrom in both directions
+// and a load.
+TEST(KEnvelope, ParameterCopyHoldsTheFirstPointsAtEveryCount) {
+    for (int32_t count : {0, 1, 2, 4, 5, 31, 32, 40}) {
+        KEnvelope e;
+        for (int32_t i = 0; i < count; ++i) e.AddPoint(Numbered(i));
+        e.RefreshParameterCopy();
+        ExpectCopyHolds(e, std::min(count, 32), count);
+
+        // Onto envelopes holding more and fewer points than the source.
+        for (int32_t other : {2, 40}) {
+            KEnvelope target;
+            for (int32_t i = 0; i < other; ++i) target.AddPoint(KEnvelopePoint(0.02 * i, 0.9, 0.1));
+            target.RefreshParameterCopy();
+            target.CopyFrom(e);
+            ExpectCopyHolds(target, std::min(count, 32), count);
+        }
+
+        KXmlNode node(KString("Env"));
+        e.Store(node, KStoreContext{1u}, false);
+        KEnvelope loaded;
+        for (int32_t i = 0; i < 40; ++i) loaded.AddPoint(KEnvelopePoint(0.02 * i, 0.9, 0.1));
+        loaded.RefreshParameterCopy();
+        loaded.Store(node, KStoreContext{0u}, false);
+        // A load without validation leaves the copy as it was; a refresh
+        // writes the loaded points over its first entries only.
+        EXPECT_EQ(loaded.parameterCopy[31].y, 0.9);
+        loaded.RefreshParameterCopy();
+        ExpectCopyHolds(loaded, std::min(count, 32), count, false);
+        if (count < 32) { EXPECT_EQ(loaded.parameterCopy[31].y, 0.9); }
+    }
+}
+
+// The host parameters write the copy of every point the envelope holds,
+// possibly on the audio thread: however the points came in, that writes
+// into storage made beforehand.
+TEST(KEnvelope, WritingTheParameterCopyOfHeldPointsNeverAllocates) {
+    for (int32_t count : {2, 4, 5, 32, 40}) {
+        KEnvelope added;
+        for (int32_t i = 0; i < count; ++i) added.AddPoint(Numbered(i));
+        KEnvelope copied;
+        copied.CopyFrom(added);
+        KXmlNode node(KString("Env"));
+        added.Store(node, KStoreContext{1u}, false);
+        KEnvelope loaded;
+        loaded.Store(node, KStoreContext{0u}, false);
+        for (KEnvelope* e : {&added, &copied, &loaded}) {
+            const int32_t n = std::min(e->GetPointCount(), KEnvelope::kParameterCopyCount);
+            testsupport::AllocationCounter counter;
+            e->RefreshParameterCopy();
+            for (int32_t i = 0; i < n; ++i) e->parameterCopy[i].y = 0.25;
+            EXPECT_EQ(counter.Allocations(), 0u) << "points " << count;
+        }
+    }
 }
 
 TEST(KEnvelope, FindPointBefore) {

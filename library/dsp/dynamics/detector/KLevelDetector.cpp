@@ -136,11 +136,12 @@ void KDetectorChannelState::Release() {
     holdWindow.Free();
 }
 
-KLevelDetector::KLevelDetector() {
+KLevelDetector::KLevelDetector() : KLevelDetector(ShapesOnFirstUse{}) { ResetShapes(); }
+
+KLevelDetector::KLevelDetector(ShapesOnFirstUse) : shapesPending_(true) {
     attackRule_ = StepLinearOnePole;
     releaseRule_ = StepLogOnePole;
     releaseTimeRule_ = nullptr;
-    ResetShapes();
 }
 
 KLevelDetector::~KLevelDetector() = default;
@@ -174,6 +175,7 @@ void KLevelDetector::Setup(const KLevelDetectorSettings& s) {
     const auto custom = [](KDetectorStepMode m) {
         return m == KDetectorStepMode::Custom || m == KDetectorStepMode::CustomLog;
     };
+    if (custom(s.attackMode) || custom(s.releaseMode)) MakePendingShapes();
     if (custom(s.attackMode)) attackShape_.Evaluate(attackEvaluator_);
     if (custom(s.releaseMode)) releaseShape_.Evaluate(releaseEvaluator_);
 
@@ -470,6 +472,7 @@ double KLevelDetector::AttackShapeAt(double distance) const { return attackEvalu
 double KLevelDetector::ReleaseShapeAt(double distance) const { return releaseEvaluator_.ValueAt(distance); }
 
 void KLevelDetector::ResetShapes() {
+    shapesPending_ = false;
     for (KEnvelope* shape : {&attackShape_, &releaseShape_}) {
         shape->FreePoints();
         shape->AdvanceChangeCounter();

@@ -37,6 +37,13 @@ public:
                                        double level);
 
     KLevelDetector();
+    // A detector whose custom shapes become flat lines only when first asked
+    // for (AttackShape, ReleaseShape, a Setup in a custom mode), for owners
+    // that make hundreds and set up few of them in those modes (the EQ's
+    // sections). Asking may allocate: such an owner never sets one up in a
+    // custom mode on the audio thread before it asked for the shapes.
+    struct ShapesOnFirstUse {};
+    explicit KLevelDetector(ShapesOnFirstUse);
     virtual ~KLevelDetector();
     KLevelDetector(const KLevelDetector&) = delete;
     KLevelDetector& operator=(const KLevelDetector&) = delete;
@@ -82,8 +89,14 @@ public:
     // The custom attack and release shapes (stored by their owner as
     // "CustomAttackShape" and "CustomReleaseShape"); Setup prepares their
     // evaluators for the custom modes only.
-    KEnvelope& AttackShape() { return attackShape_; }
-    KEnvelope& ReleaseShape() { return releaseShape_; }
+    KEnvelope& AttackShape() {
+        MakePendingShapes();
+        return attackShape_;
+    }
+    KEnvelope& ReleaseShape() {
+        MakePendingShapes();
+        return releaseShape_;
+    }
 
     // The custom shapes' values at a level distance (custom step modes),
     // through the evaluators' cursors.
@@ -113,6 +126,9 @@ private:
     // The loop for the default log one-pole release with a non-log attack
     // (LevelRunBuilds.h), and what it reads of the detector.
     bool LogReleaseLoop() const { return releaseRule_ == StepLogOnePole && !attackLog_; }
+    void MakePendingShapes() {
+        if (shapesPending_) ResetShapes();
+    }
 
     double sampleRate_ = 0.0;
     bool trueRms_ = true;
@@ -139,6 +155,7 @@ private:
     mutable KEnvelopeEvaluator attackEvaluator_;
     mutable KEnvelopeEvaluator releaseEvaluator_;
     KLock* lock_ = nullptr;
+    bool shapesPending_ = false;  // the shapes are still empty (ShapesOnFirstUse)
 };
 
 // exp(-1/samples), or 0 (an immediate step) when |samples| < 1e-10.

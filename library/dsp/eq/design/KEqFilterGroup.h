@@ -4,14 +4,16 @@
 // share of the band's current gain (dB) that the section follows at run
 // time (0: the section keeps its designed coefficients).
 #include <cstdint>
-#include <vector>
 
+#include "core/containers/KRoomVector.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 
 struct KEqFilterGroup {
     int32_t designType = 0;
-    std::vector<KBiquadFilter> sections;
-    std::vector<double> weights;
+    // In room the owner of many groups lends (KEqBandSection::Reserve), or
+    // on the heap.
+    KRoomVector<KBiquadFilter> sections;
+    KRoomVector<double> weights;
 
     int32_t Count() const { return static_cast<int32_t>(sections.size()); }
     // Empties the cascade; the storage is kept for the next design.

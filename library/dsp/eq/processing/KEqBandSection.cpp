@@ -9,6 +9,35 @@ void ReserveGroup(KEqFilterGroup& group, int32_t biquads) {
     group.weights.reserve(static_cast<size_t>(biquads));
 }
 
+// Rooms are laid end to end at 8-byte steps.
+template <typename T>
+size_t RoomStep(size_t count) {
+    static_assert(alignof(T) <= 8, "rooms are laid end to end at 8-byte steps");
+    return (KRoomVector<T>::RoomBytes(count) + 7) & ~size_t{7};
+}
+
+template <typename T>
+size_t RoomWantedFor(const KRoomVector<T>& v, size_t count) {
+    return v.capacity() < count ? RoomStep<T>(count) : 0;
+}
+
+template <typename T>
+void LendRoom(KRoomVector<T>& v, size_t count, std::byte*& room) {
+    if (v.capacity() >= count) return;
+    v.Lend(room, count);
+    room += RoomStep<T>(count);
+}
+
+// Room a group still lacks for `biquads` sections and weights.
+size_t GroupRoomWanted(const KEqFilterGroup& group, size_t biquads) {
+    return RoomWantedFor(group.sections, biquads) + RoomWantedFor(group.weights, biquads);
+}
+
+void LendGroup(KEqFilterGroup& group, size_t biquads, std::byte*& room) {
+    LendRoom(group.sections, biquads, room);
+    LendRoom(group.weights, biquads, room);
+}
+
 }  // namespace
 
 KEqBandSection::KEqBandSection() = default;
@@ -20,6 +49,28 @@ void KEqBandSection::Reserve(int32_t channels, int32_t biquads) {
     ReserveGroup(detectorFilter, biquads);
     const size_t m = std::max(n, size_t{2});
     linkGrid.reserve(m * m);
+}
+
+size_t KEqBandSection::RoomWanted(int32_t channels, int32_t biquads) const {
+    const size_t n = static_cast<size_t>(std::max(channels, 1));
+    const size_t b = static_cast<size_t>(std::max(biquads, 0));
+    const size_t m = std::max(n, size_t{2});
+    size_t bytes = RoomWantedFor(groups, n);
+    // Groups not made yet have no storage.
+    bytes += (n > groups.size() ? n - groups.size() : 0) * GroupRoomWanted(KEqFilterGroup{}, b);
+    for (const KEqFilterGroup& g : groups) bytes += GroupRoomWanted(g, b);
+    return bytes + GroupRoomWanted(detectorFilter, b) + RoomWantedFor(linkGrid, m * m);
+}
+
+void KEqBandSection::Reserve(int32_t channels, int32_t biquads, std::byte*& room) {
+    const size_t n = static_cast<size_t>(std::max(channels, 1));
+    const size_t b = static_cast<size_t>(std::max(biquads, 0));
+    const size_t m = std::max(n, size_t{2});
+    LendRoom(groups, n, room);
+    if (groups.size() < n) groups.resize(n);
+    for (KEqFilterGroup& g : groups) LendGroup(g, b, room);
+    LendGroup(detectorFilter, b, room);
+    LendRoom(linkGrid, m * m, room);
 }
 
 void KEqBandSection::SetGroupCount(int32_t count) {

@@ -4,6 +4,7 @@
 // filter groups (one for all channels, or one per channel when the band's
 // channels are not fully linked) and the values the dynamic gain of the band
 // is computed from.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct KEqBandSection {
     KEqBandSection();
 
     uint8_t perChannel = 0;
-    std::vector<KEqFilterGroup> groups;
+    KRoomVector<KEqFilterGroup> groups;
     uint8_t channelEnable[2] = {1, 1};
     int32_t detectionMode = 0;   // 0 filtered compensated, 1 filtered, 2 entire spectrum
     int32_t detectionShape = 0;  // 0 linear, 1 squared, 2 logarithmic
@@ -42,7 +43,7 @@ struct KEqBandSection {
     uint8_t linkGridOn = 0;
     // The band's link grid while it is on: linkGridSize rows of as many
     // cells, row by row (storage reserved at set-up).
-    std::vector<float> linkGrid;
+    KRoomVector<float> linkGrid;
     int32_t linkGridSize = 0;
     // The weight of channel k in channel c's detector (1 outside the grid).
     float LinkCell(int32_t c, int32_t k) const {
@@ -86,10 +87,18 @@ struct KEqBandSection {
     // The level detector of a dynamic section, set up by every rebuild that
     // makes the section dynamic. Held in the section (the set-up creates
     // every section, hundreds an EQ), not in an allocation of its own.
-    KLevelDetector detector;
+    // Its custom shapes are never used (the sections' detectors run the
+    // fast modes), so they are made only if asked for.
+    KLevelDetector detector{KLevelDetector::ShapesOnFirstUse{}};
 
     // Sized once at set-up so that a rebuild designs into kept storage.
     void Reserve(int32_t channels, int32_t biquads);
+    // The same in room the caller gives (the groups, their reserves and the
+    // link grid's): RoomWanted bytes (a multiple of 8, aligned to 8) are
+    // taken from `room`, which moves past them. The room is the caller's
+    // and must outlive the section's use of it.
+    size_t RoomWanted(int32_t channels, int32_t biquads) const;
+    void Reserve(int32_t channels, int32_t biquads, std::byte*& room);
     // Copies the band's link grid (reserved storage; set-up reserve only
     // grows when the grid is larger than the channel count).
     void CopyLinkGrid(const std::vector<std::vector<float>>& grid);

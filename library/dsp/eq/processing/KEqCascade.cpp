@@ -44,7 +44,17 @@ void KEqCascade::Setup(int32_t bands, int32_t channels) {
     channels_ = std::max(channels, 1);
     const size_t n = static_cast<size_t>(std::max(bands, 0)) * kSectionsPerBand + 1;
     while (sections_.size() < n) sections_.push_back(std::make_unique<KEqBandSection>());
-    for (auto& s : sections_) s->Reserve(channels_, kReservedBiquads);
+    // Every section's reserve in one block: a cascade holds hundreds of
+    // sections of three groups each, and one allocation per reserve was most
+    // of the heap calls set-up made. Blocks of earlier set-ups stay: groups
+    // that had room keep it.
+    size_t bytes = 0;
+    for (auto& s : sections_) bytes += s->RoomWanted(channels_, kReservedBiquads);
+    if (bytes > 0) {
+        reserveBlocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+        std::byte* room = reserveBlocks_.back().get();
+        for (auto& s : sections_) s->Reserve(channels_, kReservedBiquads, room);
+    }
     work_.assign(static_cast<size_t>(2 * channels_ + 3) * kChunkFrames, 0.0f);
     runningGains_.assign(sections_.size() * static_cast<size_t>(channels_), 0.0);
     runningGainsValid = 0;

@@ -6,6 +6,7 @@
 // list is sized at set-up for the most sections the band set can need and a
 // rebuild designs into kept storage.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -160,6 +161,9 @@ private:
     void SetupDynamics(KEqBandSection& s, const KEqBand& band, int32_t designType, double sampleRate,
                        const DetectorBase& base);
 
+    // Declared before the sections, whose filter groups keep their
+    // reserves in these blocks, so that the sections go first.
+    std::vector<std::unique_ptr<std::byte[]>> reserveBlocks_;
     std::vector<std::unique_ptr<KEqBandSection>> sections_;
     std::vector<float> work_;
     std::vector<double> runningGains_;

@@ -33,8 +33,24 @@ void KEqChannelState::Setup(int32_t count, int32_t biquads, double rate) {
     }
     if (delays.size() < sections.size()) delays.resize(sections.size());
     if (transients.size() < sections.size()) transients.resize(sections.size());
-    if (rate > 0.0)
+    if (rate > 0.0 && (rate != transientRate_ || transients.size() != transientCount_)) {
+        // Every section's windows in one block: a channel holds hundreds of
+        // them, and one allocation in place of two each is what set-up
+        // saves. The block before is let go only after every window has
+        // moved to the new one.
+        const size_t room = static_cast<size_t>(KEqTransientDetector::RoomFor(KEqBandSection::kTransientWindow, rate));
+        std::unique_ptr<float[]> block = std::make_unique_for_overwrite<float[]>(transients.size() * room);
+        float* next = block.get();
+        for (KEqTransientDetector& t : transients) {
+            t.Setup(KEqBandSection::kTransientWindow, rate, next);
+            next += room;
+        }
+        transientStorage_ = std::move(block);
+        transientRate_ = rate;
+        transientCount_ = transients.size();
+    } else if (rate > 0.0) {
         for (KEqTransientDetector& t : transients) t.Setup(KEqBandSection::kTransientWindow, rate);
+    }
     Reset();
 }
 

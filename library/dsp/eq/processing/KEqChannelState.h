@@ -50,6 +50,10 @@ private:
     // clears the states it prepares).
     std::unique_ptr<double[]> groupStorage_;
     std::vector<std::unique_ptr<KDetectorChannelState[]>> detectorBlocks_;
+    // The transient windows' samples, every detector's in its slice.
+    std::unique_ptr<float[]> transientStorage_;
+    double transientRate_ = 0.0;
+    size_t transientCount_ = 0;
     size_t groupStorageGroups_ = 0;
     int32_t groupBiquads_ = 0;
 };

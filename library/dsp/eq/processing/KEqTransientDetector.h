@@ -6,14 +6,23 @@
 // steady level, up to 1 for a sharp onset). One per channel and section, so
 // independent channels do not feed each other's windows.
 #include <cstdint>
-
-#include "dsp/filters/KMovingSum.h"
+#include <memory>
 
 class KEqTransientDetector {
 public:
+    // Floats both windows hold for `window` seconds at `rate`: what the
+    // room given to Setup must have.
+    static int32_t RoomFor(double window, double rate);
+
     // Window lengths for `window` seconds at `rate`: the first window at
-    // least 0.01 s. Unchanged lengths keep the windows (no allocation).
+    // least 0.01 s. Unchanged lengths keep the windows (no allocation); a
+    // window longer than its storage takes storage of its own.
     void Setup(double window, double rate);
+    // Set-up only: as above, but both windows start empty in `room`
+    // (RoomFor(window, rate) floats, owned by the caller and kept until the
+    // windows are given room again or the detector is gone), so that an
+    // owner of hundreds of detectors makes one block for all of them.
+    void Setup(double window, double rate, float* room);
     // Both windows empty.
     void Clear();
     // output[i] = the measure after input[i] (times input[i] when multiply
@@ -23,8 +32,24 @@ public:
                  bool multiply);
 
 private:
-    KMovingSum first_;
-    KMovingSum second_;
+    // The last `length` samples in a ring and their running double sum.
+    struct Window {
+        float* data = nullptr;
+        int32_t capacity = 0;
+        int32_t length = 0;
+        int32_t writeIndex = 0;
+        double sum = 0.0;
+        double scale = 0.0;
+        std::unique_ptr<float[]> own;
+
+        // Starts empty at length n, in `room` when given (n floats).
+        void SetLength(int32_t n, float* room);
+        void Clear();
+        void Add(float v);
+    };
+
+    Window first_;
+    Window second_;
     // Both windows hold nothing but their set-up's zeros: clearing them again
     // (every set-up of an engine clears hundreds of windows) changes nothing.
     bool empty_ = true;

@@ -462,6 +462,47 @@ TEST(KLevelDetector, CustomModesFollowTheirShapes) {
     EXPECT_NEAR(x[0], std::exp(logState + kr * (lx - logState)), 1e-6);
 }
 
+// A detector whose shapes are made on first use answers as one made with
+// them: whether the shapes are first asked for through either accessor or
+// by a Setup in a custom mode, and when nothing asks (the fast modes).
+TEST(KLevelDetector, ShapesMadeOnFirstUseMatchANewDetectorsShapes) {
+    const KDetectorStepMode modes[][2] = {{KDetectorStepMode::Custom, KDetectorStepMode::CustomLog},
+                                          {KDetectorStepMode::Fast, KDetectorStepMode::Custom},
+                                          {KDetectorStepMode::CustomLog, KDetectorStepMode::Fast},
+                                          {KDetectorStepMode::Fast, KDetectorStepMode::Fast}};
+    for (int32_t ask = 0; ask < 3; ++ask) {
+        for (const auto& m : modes) {
+            SCOPED_TRACE(testing::Message()
+                         << "ask " << ask << ", modes " << static_cast<int>(m[0]) << " " << static_cast<int>(m[1]));
+            KLevelDetectorSettings s = Defaults();
+            s.attackMode = m[0];
+            s.releaseMode = m[1];
+            KLevelDetector made;
+            KLevelDetector later{KLevelDetector::ShapesOnFirstUse{}};
+            if (ask == 1) later.AttackShape();
+            if (ask == 2) later.ReleaseShape();
+            made.Setup(s);
+            later.Setup(s);
+            KDetectorChannelState a, b;
+            made.InitChannel(a);
+            later.InitChannel(b);
+            std::vector<float> x(512), y(512);
+            for (size_t i = 0; i < x.size(); ++i) x[i] = y[i] = (i / 64) % 2 == 0 ? 0.3f : 0.001f;
+            made.Process(a, x.data(), 512);
+            later.Process(b, y.data(), 512);
+            EXPECT_EQ(x, y);
+            for (KLevelDetector* d : {&made, &later}) {
+                for (KEnvelope* shape : {&d->AttackShape(), &d->ReleaseShape()}) {
+                    ASSERT_EQ(shape->GetPointCount(), 2);
+                    EXPECT_EQ(shape->maxY, 4.0);
+                    EXPECT_EQ(shape->GetPoint(0).y, 1.0);
+                    EXPECT_EQ(shape->GetPoint(1).y, 1.0);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 #include "io/codecs/KVariant.h"

@@ -59,3 +59,44 @@ TEST(KEqTransientDetector, ClearedAfterUseMeasuresAsAFreshOne) {
         EXPECT_EQ(Measure(d, step, false), expected) << variant;
     }
 }
+
+// Windows in a room the owner gives measure as windows with storage of their
+// own, at lengths from one sample up, and a later set-up at another rate
+// (storage of its own again) measures as a fresh detector at that rate.
+TEST(KEqTransientDetector, WindowsInGivenRoomMeasureAsOwnStorage) {
+    std::vector<float> x(3000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<float>((i * 7919u) % 1000u) * 1e-3f * (i > 1500 ? 2.0f : 0.5f);
+    struct Case {
+        double window;
+        double rate;
+        double later;
+    };
+    const Case cases[] = {
+        {0.01, 48000.0, 44100.0}, {0.01, 150.0, 96000.0}, {0.002, 44100.0, 100.0}, {0.05, 22050.0, 48000.0}};
+    for (const Case& c : cases) {
+        const double ratio = c.rate / 44100.0, cap = KEqBandSection::TransientCoefficient(c.window);
+        KEqTransientDetector own;
+        own.Setup(c.window, c.rate);
+        std::vector<float> expected(x.size()), y(x.size());
+        own.Process(x.data(), expected.data(), static_cast<int32_t>(x.size()), ratio, cap, true);
+        // Guards around the room show the windows stay inside it.
+        const int32_t room = KEqTransientDetector::RoomFor(c.window, c.rate);
+        std::vector<float> block(static_cast<size_t>(room) + 2, -7.0f);
+        KEqTransientDetector lent;
+        lent.Setup(c.window, c.rate, block.data() + 1);
+        lent.Process(x.data(), y.data(), static_cast<int32_t>(x.size()), ratio, cap, true);
+        EXPECT_EQ(y, expected) << c.rate;
+        EXPECT_EQ(block.front(), -7.0f);
+        EXPECT_EQ(block.back(), -7.0f);
+
+        KEqTransientDetector fresh;
+        fresh.Setup(c.window, c.later);
+        lent.Setup(c.window, c.later);
+        lent.Clear();
+        const double laterRatio = c.later / 44100.0;
+        fresh.Process(x.data(), expected.data(), static_cast<int32_t>(x.size()), laterRatio, cap, false);
+        lent.Process(x.data(), y.data(), static_cast<int32_t>(x.size()), laterRatio, cap, false);
+        EXPECT_EQ(y, expected) << c.later;
+    }
+}
