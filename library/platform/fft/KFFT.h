@@ -1,8 +1,9 @@
 #pragma once
 // Real FFT of one power-of-two size, in place, in the packed real order
 //   [re0, reN/2, re1, im1, re2, im2, ..., re(N/2-1), im(N/2-1)]
-// (N floats, bin 0 and bin N/2 are real). The transform engine behind it is a
-// maintained FFT library; callers see only this class, so the engine can change.
+// (N floats, bin 0 and bin N/2 are real). The transform engine behind it is
+// KRealFFTEngine, whose results are bit for bit those of the maintained FFT
+// library KFFT used to call; callers see only this class.
 //
 // Set-up (SetSize) allocates; after it and the first transform (which allocates
 // the work buffer) Forward and Inverse make no heap call and take no lock.
@@ -10,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "platform/fft/KRealFFTEngine.h"
 
 class KFFT {
 public:
@@ -74,10 +77,8 @@ private:
         void operator()(void* block) const noexcept;
     };
 
-    std::unique_ptr<float, FreeAligned> work_;  // (N/2 + 1) complex values
+    std::unique_ptr<float, FreeAligned> work_;  // the engine's two split buffers
     int workBytes_ = 0;
-    void* forwardSetup_ = nullptr;  // both inside setupMemory_
-    void* inverseSetup_ = nullptr;
-    std::unique_ptr<char, FreeAligned> setupMemory_;
+    KRealFFTEngine engine_;
     float inverseFactor_ = 1.0f;  // 1/N or 1, fixed at set-up
 };

@@ -1,0 +1,478 @@
+#include "platform/fft/KRealFFTEngine.h"
+
+#include <emmintrin.h>
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+// Layout. The complex transform of n = N/2 points z[t] = x[2t] + i x[2t+1]
+// is a chain of stages; a stage of radix p, span m and stride s combines, for
+// every offset o < s, the p transforms of length m of the subsequences
+// z[o + s q + s p j] (j < m) into the transform of length p m of z[o + s j].
+// Between stages the partial transform of offset o, bin b, sits at b * s + o
+// (split real / imaginary arrays): each stage reads and writes whole rows of
+// offsets, the first stage reads z in its own order and the last (s = 1)
+// leaves the bins in order, so no reordering pass is needed. Which buffer a
+// value sits in never changes which operations make it.
+
+namespace {
+
+inline float Add(float a, float b) { return a + b; }
+inline float Sub(float a, float b) { return a - b; }
+inline float Mul(float a, float b) { return a * b; }
+inline __m128 Add(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
+inline __m128 Sub(__m128 a, __m128 b) { return _mm_sub_ps(a, b); }
+inline __m128 Mul(__m128 a, __m128 b) { return _mm_mul_ps(a, b); }
+
+// One radix-4 butterfly, in the compiled library's operation order. In:
+// (ar, ai) ... (dr, di) and the twiddles of inputs 1 to 3. Out in place.
+template <typename V>
+inline void Butterfly4(bool inverse, V& ar, V& ai, V& br, V& bi, V& cr, V& ci, V& dr, V& di, V w1r, V w1i,
+                       V w2r, V w2i, V w3r, V w3i) {
+    const V s0r = Sub(Mul(br, w1r), Mul(bi, w1i));
+    const V s0i = Add(Mul(bi, w1r), Mul(br, w1i));
+    const V s1i = Add(Mul(ci, w2r), Mul(cr, w2i));
+    const V s2i = Add(Mul(di, w3r), Mul(dr, w3i));
+    const V s5r = Sub(Add(ar, Mul(ci, w2i)), Mul(cr, w2r));
+    const V f0r = Sub(Add(ar, Mul(cr, w2r)), Mul(ci, w2i));
+    const V f0i = Add(ai, s1i);
+    const V s5i = Sub(ai, s1i);
+    const V s4r = Add(Sub(s0r, Mul(dr, w3r)), Mul(di, w3i));
+    const V s3r = Add(Sub(s0r, Mul(di, w3i)), Mul(dr, w3r));
+    const V s3i = Add(s2i, s0i);
+    const V s4i = Sub(s0i, s2i);
+    const V ns4i = Sub(s2i, s0i);
+    cr = Sub(f0r, s3r);
+    ci = Sub(f0i, s3i);
+    ar = Add(f0r, s3r);
+    ai = Add(f0i, s3i);
+    const V plusR = Add(s4i, s5r);   // s5 - i s4, real part
+    const V plusI = Sub(s5i, s4r);
+    const V minusR = Add(ns4i, s5r);  // s5 + i s4
+    const V minusI = Add(s4r, s5i);
+    if (inverse) {
+        br = minusR;
+        bi = minusI;
+        dr = plusR;
+        di = plusI;
+    } else {
+        br = plusR;
+        bi = plusI;
+        dr = minusR;
+        di = minusI;
+    }
+}
+
+template <typename V>
+inline void Butterfly2(V& ar, V& ai, V& br, V& bi, V wr, V wi) {
+    const V ti = Add(Mul(br, wi), Mul(bi, wr));
+    const V nbr = Sub(Add(ar, Mul(bi, wi)), Mul(br, wr));
+    const V nbi = Sub(ai, ti);
+    ar = Sub(Add(ar, Mul(br, wr)), Mul(bi, wi));
+    ai = Add(ai, ti);
+    br = nbr;
+    bi = nbi;
+}
+
+struct StageView {
+    int radix;
+    std::uint32_t span;
+    std::uint32_t stride;
+    const float* tw;  // wr[q-1] at tw + 2 (q-1) span, wi right after it
+};
+
+// Any stage, one butterfly at a time.
+void StageScalar(const StageView& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
+    const std::uint32_t m = st.span;
+    const std::uint32_t s = st.stride;
+    const std::uint32_t p = static_cast<std::uint32_t>(st.radix);
+    for (std::uint32_t k = 0; k < m; ++k) {
+        for (std::uint32_t o = 0; o < s; ++o) {
+            const std::uint32_t in = k * s * p + o;
+            const std::uint32_t out = k * s + o;
+            if (p == 4) {
+                float ar = sr[in], ai = si[in];
+                float br = sr[in + s], bi = si[in + s];
+                float cr = sr[in + 2 * s], ci = si[in + 2 * s];
+                float xr = sr[in + 3 * s], xi = si[in + 3 * s];
+                Butterfly4(inverse, ar, ai, br, bi, cr, ci, xr, xi, st.tw[k], st.tw[m + k], st.tw[2 * m + k],
+                           st.tw[3 * m + k], st.tw[4 * m + k], st.tw[5 * m + k]);
+                dr[out] = ar;
+                di[out] = ai;
+                dr[out + m * s] = br;
+                di[out + m * s] = bi;
+                dr[out + 2 * m * s] = cr;
+                di[out + 2 * m * s] = ci;
+                dr[out + 3 * m * s] = xr;
+                di[out + 3 * m * s] = xi;
+            } else {
+                float ar = sr[in], ai = si[in];
+                float br = sr[in + s], bi = si[in + s];
+                Butterfly2(ar, ai, br, bi, st.tw[k], st.tw[m + k]);
+                dr[out] = ar;
+                di[out] = ai;
+                dr[out + m * s] = br;
+                di[out + m * s] = bi;
+            }
+        }
+    }
+}
+
+// A stage whose stride is a multiple of 4: four offsets at a time, one
+// twiddle set for all four.
+void StageAcrossOffsets(const StageView& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
+    const std::uint32_t m = st.span;
+    const std::uint32_t s = st.stride;
+    const std::uint32_t p = static_cast<std::uint32_t>(st.radix);
+    const std::size_t quarter = static_cast<std::size_t>(m) * s;  // distance of the outputs
+    for (std::uint32_t k = 0; k < m; ++k) {
+        const float* ir = sr + static_cast<std::size_t>(k) * s * p;
+        const float* ii = si + static_cast<std::size_t>(k) * s * p;
+        float* orr = dr + static_cast<std::size_t>(k) * s;
+        float* oi = di + static_cast<std::size_t>(k) * s;
+        if (p == 4) {
+            const __m128 w1r = _mm_set1_ps(st.tw[k]);
+            const __m128 w1i = _mm_set1_ps(st.tw[m + k]);
+            const __m128 w2r = _mm_set1_ps(st.tw[2 * m + k]);
+            const __m128 w2i = _mm_set1_ps(st.tw[3 * m + k]);
+            const __m128 w3r = _mm_set1_ps(st.tw[4 * m + k]);
+            const __m128 w3i = _mm_set1_ps(st.tw[5 * m + k]);
+            for (std::uint32_t o = 0; o < s; o += 4) {
+                __m128 ar = _mm_loadu_ps(ir + o), ai = _mm_loadu_ps(ii + o);
+                __m128 br = _mm_loadu_ps(ir + s + o), bi = _mm_loadu_ps(ii + s + o);
+                __m128 cr = _mm_loadu_ps(ir + 2 * s + o), ci = _mm_loadu_ps(ii + 2 * s + o);
+                __m128 xr = _mm_loadu_ps(ir + 3 * s + o), xi = _mm_loadu_ps(ii + 3 * s + o);
+                Butterfly4(inverse, ar, ai, br, bi, cr, ci, xr, xi, w1r, w1i, w2r, w2i, w3r, w3i);
+                _mm_storeu_ps(orr + o, ar);
+                _mm_storeu_ps(oi + o, ai);
+                _mm_storeu_ps(orr + quarter + o, br);
+                _mm_storeu_ps(oi + quarter + o, bi);
+                _mm_storeu_ps(orr + 2 * quarter + o, cr);
+                _mm_storeu_ps(oi + 2 * quarter + o, ci);
+                _mm_storeu_ps(orr + 3 * quarter + o, xr);
+                _mm_storeu_ps(oi + 3 * quarter + o, xi);
+            }
+        } else {
+            const __m128 wr = _mm_set1_ps(st.tw[k]);
+            const __m128 wi = _mm_set1_ps(st.tw[m + k]);
+            for (std::uint32_t o = 0; o < s; o += 4) {
+                __m128 ar = _mm_loadu_ps(ir + o), ai = _mm_loadu_ps(ii + o);
+                __m128 br = _mm_loadu_ps(ir + s + o), bi = _mm_loadu_ps(ii + s + o);
+                Butterfly2(ar, ai, br, bi, wr, wi);
+                _mm_storeu_ps(orr + o, ar);
+                _mm_storeu_ps(oi + o, ai);
+                _mm_storeu_ps(orr + quarter + o, br);
+                _mm_storeu_ps(oi + quarter + o, bi);
+            }
+        }
+    }
+}
+
+// 4 x 4 transpose: rows r0..r3 become columns.
+inline void Transpose4(__m128& r0, __m128& r1, __m128& r2, __m128& r3) {
+    const __m128 t0 = _mm_unpacklo_ps(r0, r1);
+    const __m128 t1 = _mm_unpackhi_ps(r0, r1);
+    const __m128 t2 = _mm_unpacklo_ps(r2, r3);
+    const __m128 t3 = _mm_unpackhi_ps(r2, r3);
+    r0 = _mm_movelh_ps(t0, t2);
+    r1 = _mm_movehl_ps(t2, t0);
+    r2 = _mm_movelh_ps(t1, t3);
+    r3 = _mm_movehl_ps(t3, t1);
+}
+
+// The last radix-4 stage (stride 1, span a multiple of 4): four spans at a
+// time; its four inputs of one span are neighbours, so four spans are a 4 x 4
+// block to transpose.
+void StageAcrossSpans(const StageView& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
+    const std::uint32_t m = st.span;
+    for (std::uint32_t k = 0; k < m; k += 4) {
+        __m128 ar = _mm_loadu_ps(sr + 4 * k), br = _mm_loadu_ps(sr + 4 * k + 4);
+        __m128 cr = _mm_loadu_ps(sr + 4 * k + 8), xr = _mm_loadu_ps(sr + 4 * k + 12);
+        __m128 ai = _mm_loadu_ps(si + 4 * k), bi = _mm_loadu_ps(si + 4 * k + 4);
+        __m128 ci = _mm_loadu_ps(si + 4 * k + 8), xi = _mm_loadu_ps(si + 4 * k + 12);
+        Transpose4(ar, br, cr, xr);
+        Transpose4(ai, bi, ci, xi);
+        Butterfly4(inverse, ar, ai, br, bi, cr, ci, xr, xi, _mm_loadu_ps(st.tw + k), _mm_loadu_ps(st.tw + m + k),
+                   _mm_loadu_ps(st.tw + 2 * m + k), _mm_loadu_ps(st.tw + 3 * m + k), _mm_loadu_ps(st.tw + 4 * m + k),
+                   _mm_loadu_ps(st.tw + 5 * m + k));
+        _mm_storeu_ps(dr + k, ar);
+        _mm_storeu_ps(di + k, ai);
+        _mm_storeu_ps(dr + m + k, br);
+        _mm_storeu_ps(di + m + k, bi);
+        _mm_storeu_ps(dr + 2 * m + k, cr);
+        _mm_storeu_ps(di + 2 * m + k, ci);
+        _mm_storeu_ps(dr + 3 * m + k, xr);
+        _mm_storeu_ps(di + 3 * m + k, xi);
+    }
+}
+
+inline __m128 Reverse(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
+
+}  // namespace
+
+namespace {
+
+// Radix 4 while four divides what is left, then one radix 2; outer first, as
+// the library factors n.
+std::vector<int> Radices(std::uint32_t n) {
+    std::vector<int> radices;
+    for (std::uint32_t left = n; left > 1;) {
+        const int p = left % 4 == 0 ? 4 : 2;
+        radices.push_back(p);
+        left /= static_cast<std::uint32_t>(p);
+    }
+    return radices;
+}
+
+}  // namespace
+
+std::size_t KRealFFTEngine::TableFloats(int order) {
+    if (order <= 0) { return 0; }
+    const std::uint32_t n = (1u << order) / 2;
+    std::size_t floats = n / 2 * 2;  // the split's twiddles
+    std::uint32_t stride = 1;
+    for (int p : Radices(n)) {
+        floats += static_cast<std::size_t>(p - 1) * 2 * (n / (stride * static_cast<std::uint32_t>(p)));
+        stride *= static_cast<std::uint32_t>(p);
+    }
+    return 2 * floats;
+}
+
+void KRealFFTEngine::Release() {
+    size_ = 0;
+    stages_.clear();
+    forward_ = Direction{};
+    inverse_ = Direction{};
+}
+
+void KRealFFTEngine::Setup(int order) {
+    Release();
+    if (order <= 0) { return; }
+    size_ = 1u << order;
+    const std::uint32_t n = size_ / 2;
+    const std::vector<int> radices = Radices(n);
+    std::size_t twiddleFloats = 0;
+    std::uint32_t stride = 1;
+    std::vector<Stage> outerFirst;
+    for (int p : radices) {
+        Stage st;
+        st.radix = p;
+        st.stride = stride;
+        st.span = n / (stride * static_cast<std::uint32_t>(p));
+        st.twiddleOffset = twiddleFloats;
+        twiddleFloats += static_cast<std::size_t>(p - 1) * 2 * st.span;
+        outerFirst.push_back(st);
+        stride *= static_cast<std::uint32_t>(p);
+    }
+    stages_.assign(outerFirst.rbegin(), outerFirst.rend());
+
+    for (int dir = 0; dir < 2; ++dir) {
+        const bool inverse = dir == 1;
+        Direction& d = inverse ? inverse_ : forward_;
+        // The library's twiddles: e^(-+2 pi i j / n) worked out in double as
+        // j * ((1 / n) * -2 pi), rounded to float.
+        std::vector<float> baseRe(n);
+        std::vector<float> baseIm(n);
+        const double step = (1.0 / static_cast<double>(n)) * (-2.0 * std::numbers::pi);
+        for (std::uint32_t j = 0; j < n; ++j) {
+            double phase = static_cast<double>(j) * step;
+            if (inverse) { phase = -phase; }
+            baseRe[j] = static_cast<float>(std::cos(phase));
+            baseIm[j] = static_cast<float>(std::sin(phase));
+        }
+        d.twiddles.assign(twiddleFloats, 0.0f);
+        for (const Stage& st : stages_) {
+            float* tw = d.twiddles.data() + st.twiddleOffset;
+            for (int q = 1; q < st.radix; ++q) {
+                float* wr = tw + static_cast<std::size_t>(q - 1) * 2 * st.span;
+                float* wi = wr + st.span;
+                for (std::uint32_t k = 0; k < st.span; ++k) {
+                    const std::size_t j = static_cast<std::size_t>(q) * k * st.stride;
+                    wr[k] = baseRe[j];
+                    wi[k] = baseIm[j];
+                }
+            }
+        }
+        // The split of the two real halves: e^(-+i pi ((i + 1) / n + 1/2)).
+        const std::uint32_t quarter = n / 2;
+        d.superRe.assign(quarter, 0.0f);
+        d.superIm.assign(quarter, 0.0f);
+        const double reciprocal = 1.0 / static_cast<double>(n);
+        const double halfTurn = inverse ? std::numbers::pi : -std::numbers::pi;
+        for (std::uint32_t i = 0; i < quarter; ++i) {
+            const double phase = (static_cast<double>(i + 1) * reciprocal + 0.5) * halfTurn;
+            d.superRe[i] = static_cast<float>(std::cos(phase));
+            d.superIm[i] = static_cast<float>(std::sin(phase));
+        }
+    }
+}
+
+void KRealFFTEngine::RunStages(const Direction& direction, bool inverse, float* re, float* im, float* otherRe,
+                               float* otherIm, float*& outRe, float*& outIm) const {
+    for (const Stage& st : stages_) {
+        const StageView view{st.radix, st.span, st.stride, direction.twiddles.data() + st.twiddleOffset};
+        if (st.stride % 4 == 0) {
+            StageAcrossOffsets(view, inverse, re, im, otherRe, otherIm);
+        } else if (st.stride == 1 && st.radix == 4 && st.span % 4 == 0) {
+            StageAcrossSpans(view, inverse, re, im, otherRe, otherIm);
+        } else {
+            StageScalar(view, inverse, re, im, otherRe, otherIm);
+        }
+        std::swap(re, otherRe);
+        std::swap(im, otherIm);
+    }
+    outRe = re;
+    outIm = im;
+}
+
+void KRealFFTEngine::Forward(const float* x, float* packed, float* work) const {
+    if (size_ < 2) { return; }
+    const std::uint32_t n = size_ / 2;
+    float* re = work;
+    float* im = work + n;
+    float* otherRe = work + 2 * n;
+    float* otherIm = work + 3 * n;
+    std::uint32_t t = 0;
+    for (; t + 4 <= n; t += 4) {
+        const __m128 lo = _mm_loadu_ps(x + 2 * t);
+        const __m128 hi = _mm_loadu_ps(x + 2 * t + 4);
+        _mm_storeu_ps(re + t, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(im + t, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    for (; t < n; ++t) {
+        re[t] = x[2 * t];
+        im[t] = x[2 * t + 1];
+    }
+    float* zr = nullptr;
+    float* zi = nullptr;
+    RunStages(forward_, false, re, im, otherRe, otherIm, zr, zi);
+
+    // Bins k and n - k come from z[k] and z[n - k]. The middle bin (k = n/2)
+    // is its own partner: the library writes it twice and keeps the second
+    // (the n - k) form.
+    const float* sr = forward_.superRe.data();
+    const float* sj = forward_.superIm.data();
+    const float dc = zr[0];
+    const float odd = zi[0];
+    const std::uint32_t middle = n / 2;
+    const __m128 half4 = _mm_set1_ps(0.5f);
+    std::uint32_t k = 1;
+    for (; k + 4 <= middle; k += 4) {
+        const __m128 ar = _mm_loadu_ps(zr + k);
+        const __m128 ai = _mm_loadu_ps(zi + k);
+        const __m128 br = Reverse(_mm_loadu_ps(zr + n - k - 3));
+        const __m128 bi = Reverse(_mm_loadu_ps(zi + n - k - 3));
+        const __m128 tr = _mm_loadu_ps(sr + k - 1);
+        const __m128 ti = _mm_loadu_ps(sj + k - 1);
+        const __m128 f2r = _mm_sub_ps(ar, br);
+        const __m128 f1r = _mm_add_ps(ar, br);
+        const __m128 f2i = _mm_add_ps(ai, bi);
+        const __m128 f1i = _mm_sub_ps(ai, bi);
+        const __m128 nf1i = _mm_sub_ps(bi, ai);
+        const __m128 twi = _mm_add_ps(_mm_mul_ps(f2i, tr), _mm_mul_ps(f2r, ti));
+        const __m128 lowR = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(f1r, _mm_mul_ps(f2r, tr)), _mm_mul_ps(f2i, ti)), half4);
+        const __m128 lowI = _mm_mul_ps(_mm_add_ps(f1i, twi), half4);
+        const __m128 highR = Reverse(
+            _mm_mul_ps(_mm_sub_ps(_mm_add_ps(f1r, _mm_mul_ps(f2i, ti)), _mm_mul_ps(f2r, tr)), half4));
+        const __m128 highI = Reverse(_mm_mul_ps(_mm_add_ps(nf1i, twi), half4));
+        _mm_storeu_ps(packed + 2 * k, _mm_unpacklo_ps(lowR, lowI));
+        _mm_storeu_ps(packed + 2 * k + 4, _mm_unpackhi_ps(lowR, lowI));
+        _mm_storeu_ps(packed + 2 * (n - k - 3), _mm_unpacklo_ps(highR, highI));
+        _mm_storeu_ps(packed + 2 * (n - k - 3) + 4, _mm_unpackhi_ps(highR, highI));
+    }
+    for (; k <= middle && k >= 1; ++k) {
+        const float ar = zr[k], ai = zi[k];
+        const float br = zr[n - k], bi = zi[n - k];
+        const float tr = sr[k - 1], ti = sj[k - 1];
+        const float f2r = ar - br;
+        const float f1r = ar + br;
+        const float f2i = ai + bi;
+        const float f1i = ai - bi;
+        const float nf1i = bi - ai;
+        const float twi = f2i * tr + f2r * ti;
+        if (k != n - k) {
+            packed[2 * k] = ((f1r + f2r * tr) - f2i * ti) * 0.5f;
+            packed[2 * k + 1] = (f1i + twi) * 0.5f;
+        }
+        packed[2 * (n - k)] = ((f1r + f2i * ti) - f2r * tr) * 0.5f;
+        packed[2 * (n - k) + 1] = (nf1i + twi) * 0.5f;
+    }
+    packed[0] = dc + odd;
+    packed[1] = dc - odd;
+}
+
+void KRealFFTEngine::Inverse(const float* packed, float* x, float factor, float* work) const {
+    if (size_ < 2) { return; }
+    const std::uint32_t n = size_ / 2;
+    float* re = work;
+    float* im = work + n;
+    float* otherRe = work + 2 * n;
+    float* otherIm = work + 3 * n;
+    const float* sr = inverse_.superRe.data();
+    const float* sj = inverse_.superIm.data();
+    const std::uint32_t middle = n / 2;
+    re[0] = packed[0] + packed[1];
+    im[0] = packed[0] - packed[1];
+    std::uint32_t k = 1;
+    for (; k + 4 <= middle; k += 4) {
+        const __m128 l0 = _mm_loadu_ps(packed + 2 * k);
+        const __m128 l1 = _mm_loadu_ps(packed + 2 * k + 4);
+        const __m128 h0 = _mm_loadu_ps(packed + 2 * (n - k - 3));
+        const __m128 h1 = _mm_loadu_ps(packed + 2 * (n - k - 3) + 4);
+        const __m128 ar = _mm_shuffle_ps(l0, l1, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 ai = _mm_shuffle_ps(l0, l1, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 br = Reverse(_mm_shuffle_ps(h0, h1, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128 bi = Reverse(_mm_shuffle_ps(h0, h1, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m128 tr = _mm_loadu_ps(sr + k - 1);
+        const __m128 ti = _mm_loadu_ps(sj + k - 1);
+        const __m128 fekr = _mm_add_ps(ar, br);
+        const __m128 tmpr = _mm_sub_ps(ar, br);
+        const __m128 tmpi = _mm_add_ps(ai, bi);
+        const __m128 feki = _mm_sub_ps(ai, bi);
+        const __m128 nfeki = _mm_sub_ps(bi, ai);
+        const __m128 foki = _mm_add_ps(_mm_mul_ps(tmpi, tr), _mm_mul_ps(tmpr, ti));
+        _mm_storeu_ps(re + k, _mm_sub_ps(_mm_add_ps(fekr, _mm_mul_ps(tmpr, tr)), _mm_mul_ps(tmpi, ti)));
+        _mm_storeu_ps(im + k, _mm_add_ps(feki, foki));
+        _mm_storeu_ps(re + n - k - 3,
+                      Reverse(_mm_sub_ps(_mm_add_ps(fekr, _mm_mul_ps(tmpi, ti)), _mm_mul_ps(tmpr, tr))));
+        _mm_storeu_ps(im + n - k - 3, Reverse(_mm_add_ps(nfeki, foki)));
+    }
+    for (; k <= middle && k >= 1; ++k) {
+        const float ar = packed[2 * k], ai = packed[2 * k + 1];
+        const float br = packed[2 * (n - k)], bi = packed[2 * (n - k) + 1];
+        const float tr = sr[k - 1], ti = sj[k - 1];
+        const float fekr = ar + br;
+        const float tmpr = ar - br;
+        const float tmpi = ai + bi;
+        const float feki = ai - bi;
+        const float nfeki = bi - ai;
+        const float foki = tmpi * tr + tmpr * ti;
+        if (k != n - k) {
+            re[k] = (fekr + tmpr * tr) - tmpi * ti;
+            im[k] = feki + foki;
+        }
+        re[n - k] = (fekr + tmpi * ti) - tmpr * tr;
+        im[n - k] = nfeki + foki;
+    }
+    float* zr = nullptr;
+    float* zi = nullptr;
+    RunStages(inverse_, true, re, im, otherRe, otherIm, zr, zi);
+    std::uint32_t t = 0;
+    const bool scale = factor != 1.0f;
+    const __m128 f = _mm_set1_ps(factor);
+    for (; t + 4 <= n; t += 4) {
+        __m128 a = _mm_loadu_ps(zr + t);
+        __m128 b = _mm_loadu_ps(zi + t);
+        if (scale) {
+            a = _mm_mul_ps(a, f);
+            b = _mm_mul_ps(b, f);
+        }
+        _mm_storeu_ps(x + 2 * t, _mm_unpacklo_ps(a, b));
+        _mm_storeu_ps(x + 2 * t + 4, _mm_unpackhi_ps(a, b));
+    }
+    for (; t < n; ++t) {
+        x[2 * t] = scale ? zr[t] * factor : zr[t];
+        x[2 * t + 1] = scale ? zi[t] * factor : zi[t];
+    }
+}
