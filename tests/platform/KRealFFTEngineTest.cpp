@@ -4,13 +4,14 @@
 // 32768 at 44.1 to 192 kHz and factors 2 to 16).
 #include "platform/fft/KFFT.h"
 
+#include "support/FloatBits.h"
+
 #include <kiss_fftr.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -53,18 +54,6 @@ std::vector<float> MakeInputs(Inputs kind, int n, unsigned seed) {
         }
     }
     return x;
-}
-
-// Bits equal; any NaN matches any NaN (which operand's NaN survives an
-// addition is the compiler's choice of operand order, not the transform's).
-::testing::AssertionResult SameBits(const std::vector<float>& want, const std::vector<float>& got) {
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        if (std::isnan(want[i]) && std::isnan(got[i])) { continue; }
-        if (std::memcmp(&want[i], &got[i], sizeof(float)) != 0) {
-            return ::testing::AssertionFailure() << "element " << i << ": want " << want[i] << ", got " << got[i];
-        }
-    }
-    return ::testing::AssertionSuccess();
 }
 
 std::vector<float> LibraryForward(int n, const std::vector<float>& x) {
@@ -113,13 +102,13 @@ TEST_P(KFFTMatchesLibrary, ForwardAndInverseBitForBit) {
             const std::vector<float> x = MakeInputs(kind, n, seed);
             std::vector<float> data = x;
             fft.Forward(data.data());
-            EXPECT_TRUE(SameBits(LibraryForward(n, x), data))
+            EXPECT_TRUE(testsupport::SameFloatBits(LibraryForward(n, x), data))
                 << "forward, size " << n << ", inputs " << static_cast<int>(kind);
             // The inverse of arbitrary packed bins of the same kind.
             const std::vector<float> packed = MakeInputs(kind, n, seed + 7u);
             data = packed;
             fft.Inverse(data.data());
-            EXPECT_TRUE(SameBits(LibraryInverse(n, packed, divide), data))
+            EXPECT_TRUE(testsupport::SameFloatBits(LibraryInverse(n, packed, divide), data))
                 << "inverse, size " << n << ", divide " << divide << ", inputs " << static_cast<int>(kind);
         }
     }

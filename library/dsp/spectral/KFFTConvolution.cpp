@@ -2,6 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "core/memory/KPooledBuffer.h"
+#include "dsp/spectral/fft/RealFFTStageFamily.h"
 #include "platform/vector/KVec.h"
 
 #include <emmintrin.h>
@@ -41,6 +42,8 @@ void MultiplyPackedSpectra(const float* spectrum, float* data, int32_t n) {
 }
 
 KFFTConvolution::KFFTConvolution() {
+    // The widest build of the transform's stages this processor runs.
+    transform_.SetStageBuild(RealFFTStages::CurrentBuild());
     transform_.SetDivideFlag(true);
     transform_.SetScale(1.0f);
 }

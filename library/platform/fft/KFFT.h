@@ -61,6 +61,11 @@ public:
     void AllocateWorkBuffer();
     bool HasWorkBuffer() const { return work_ != nullptr; }
 
+    // The build of the engine's complex stages (the base build unless set;
+    // see RealFFTStages::CurrentBuild). Every build gives the same bits.
+    void SetStageBuild(const KRealFFTStageBuild& build) { engine_.SetStageBuild(build); }
+    const KRealFFTStageBuild& GetStageBuild() const { return engine_.GetStageBuild(); }
+
     // Forward real transform of N floats in place, result in the packed order.
     // No scaling. Does nothing when not set up.
     void Forward(float* data);

@@ -1,10 +1,13 @@
 #include "platform/fft/KRealFFTEngine.h"
 
+#define REAL_FFT_BUILD RealFFTStages::base
+#include "platform/fft/RealFFTStageLoops.h"
+#undef REAL_FFT_BUILD
+
 #include <emmintrin.h>
 
 #include <cmath>
 #include <numbers>
-#include <utility>
 
 // Layout. The complex transform of n = N/2 points z[t] = x[2t] + i x[2t+1]
 // is a chain of stages; a stage of radix p, span m and stride s combines, for
@@ -17,195 +20,6 @@
 // value sits in never changes which operations make it.
 
 namespace {
-
-inline float Add(float a, float b) { return a + b; }
-inline float Sub(float a, float b) { return a - b; }
-inline float Mul(float a, float b) { return a * b; }
-inline __m128 Add(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
-inline __m128 Sub(__m128 a, __m128 b) { return _mm_sub_ps(a, b); }
-inline __m128 Mul(__m128 a, __m128 b) { return _mm_mul_ps(a, b); }
-
-// One radix-4 butterfly, in the compiled library's operation order. In:
-// (ar, ai) ... (dr, di) and the twiddles of inputs 1 to 3. Out in place.
-template <typename V>
-inline void Butterfly4(bool inverse, V& ar, V& ai, V& br, V& bi, V& cr, V& ci, V& dr, V& di, V w1r, V w1i,
-                       V w2r, V w2i, V w3r, V w3i) {
-    const V s0r = Sub(Mul(br, w1r), Mul(bi, w1i));
-    const V s0i = Add(Mul(bi, w1r), Mul(br, w1i));
-    const V s1i = Add(Mul(ci, w2r), Mul(cr, w2i));
-    const V s2i = Add(Mul(di, w3r), Mul(dr, w3i));
-    const V s5r = Sub(Add(ar, Mul(ci, w2i)), Mul(cr, w2r));
-    const V f0r = Sub(Add(ar, Mul(cr, w2r)), Mul(ci, w2i));
-    const V f0i = Add(ai, s1i);
-    const V s5i = Sub(ai, s1i);
-    const V s4r = Add(Sub(s0r, Mul(dr, w3r)), Mul(di, w3i));
-    const V s3r = Add(Sub(s0r, Mul(di, w3i)), Mul(dr, w3r));
-    const V s3i = Add(s2i, s0i);
-    const V s4i = Sub(s0i, s2i);
-    const V ns4i = Sub(s2i, s0i);
-    cr = Sub(f0r, s3r);
-    ci = Sub(f0i, s3i);
-    ar = Add(f0r, s3r);
-    ai = Add(f0i, s3i);
-    const V plusR = Add(s4i, s5r);   // s5 - i s4, real part
-    const V plusI = Sub(s5i, s4r);
-    const V minusR = Add(ns4i, s5r);  // s5 + i s4
-    const V minusI = Add(s4r, s5i);
-    if (inverse) {
-        br = minusR;
-        bi = minusI;
-        dr = plusR;
-        di = plusI;
-    } else {
-        br = plusR;
-        bi = plusI;
-        dr = minusR;
-        di = minusI;
-    }
-}
-
-template <typename V>
-inline void Butterfly2(V& ar, V& ai, V& br, V& bi, V wr, V wi) {
-    const V ti = Add(Mul(br, wi), Mul(bi, wr));
-    const V nbr = Sub(Add(ar, Mul(bi, wi)), Mul(br, wr));
-    const V nbi = Sub(ai, ti);
-    ar = Sub(Add(ar, Mul(br, wr)), Mul(bi, wi));
-    ai = Add(ai, ti);
-    br = nbr;
-    bi = nbi;
-}
-
-struct StageView {
-    int radix;
-    std::uint32_t span;
-    std::uint32_t stride;
-    const float* tw;  // wr[q-1] at tw + 2 (q-1) span, wi right after it
-};
-
-// Any stage, one butterfly at a time.
-void StageScalar(const StageView& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
-    const std::uint32_t m = st.span;
-    const std::uint32_t s = st.stride;
-    const std::uint32_t p = static_cast<std::uint32_t>(st.radix);
-    for (std::uint32_t k = 0; k < m; ++k) {
-        for (std::uint32_t o = 0; o < s; ++o) {
-            const std::uint32_t in = k * s * p + o;
-            const std::uint32_t out = k * s + o;
-            if (p == 4) {
-                float ar = sr[in], ai = si[in];
-                float br = sr[in + s], bi = si[in + s];
-                float cr = sr[in + 2 * s], ci = si[in + 2 * s];
-                float xr = sr[in + 3 * s], xi = si[in + 3 * s];
-                Butterfly4(inverse, ar, ai, br, bi, cr, ci, xr, xi, st.tw[k], st.tw[m + k], st.tw[2 * m + k],
-                           st.tw[3 * m + k], st.tw[4 * m + k], st.tw[5 * m + k]);
-                dr[out] = ar;
-                di[out] = ai;
-                dr[out + m * s] = br;
-                di[out + m * s] = bi;
-                dr[out + 2 * m * s] = cr;
-                di[out + 2 * m * s] = ci;
-                dr[out + 3 * m * s] = xr;
-                di[out + 3 * m * s] = xi;
-            } else {
-                float ar = sr[in], ai = si[in];
-                float br = sr[in + s], bi = si[in + s];
-                Butterfly2(ar, ai, br, bi, st.tw[k], st.tw[m + k]);
-                dr[out] = ar;
-                di[out] = ai;
-                dr[out + m * s] = br;
-                di[out + m * s] = bi;
-            }
-        }
-    }
-}
-
-// A stage whose stride is a multiple of 4: four offsets at a time, one
-// twiddle set for all four.
-void StageAcrossOffsets(const StageView& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
-    const std::uint32_t m = st.span;
-    const std::uint32_t s = st.stride;
-    const std::uint32_t p = static_cast<std::uint32_t>(st.radix);
-    const std::size_t quarter = static_cast<std::size_t>(m) * s;  // distance of the outputs
-    for (std::uint32_t k = 0; k < m; ++k) {
-        const float* ir = sr + static_cast<std::size_t>(k) * s * p;
-        const float* ii = si + static_cast<std::size_t>(k) * s * p;
-        float* orr = dr + static_cast<std::size_t>(k) * s;
-        float* oi = di + static_cast<std::size_t>(k) * s;
-        if (p == 4) {
-            const __m128 w1r = _mm_set1_ps(st.tw[k]);
-            const __m128 w1i = _mm_set1_ps(st.tw[m + k]);
-            const __m128 w2r = _mm_set1_ps(st.tw[2 * m + k]);
-            const __m128 w2i = _mm_set1_ps(st.tw[3 * m + k]);
-            const __m128 w3r = _mm_set1_ps(st.tw[4 * m + k]);
-            const __m128 w3i = _mm_set1_ps(st.tw[5 * m + k]);
-            for (std::uint32_t o = 0; o < s; o += 4) {
-                __m128 ar = _mm_loadu_ps(ir + o), ai = _mm_loadu_ps(ii + o);
-                __m128 br = _mm_loadu_ps(ir + s + o), bi = _mm_loadu_ps(ii + s + o);
-                __m128 cr = _mm_loadu_ps(ir + 2 * s + o), ci = _mm_loadu_ps(ii + 2 * s + o);
-                __m128 xr = _mm_loadu_ps(ir + 3 * s + o), xi = _mm_loadu_ps(ii + 3 * s + o);
-                Butterfly4(inverse, ar, ai, br, bi, cr, ci, xr, xi, w1r, w1i, w2r, w2i, w3r, w3i);
-                _mm_storeu_ps(orr + o, ar);
-                _mm_storeu_ps(oi + o, ai);
-                _mm_storeu_ps(orr + quarter + o, br);
-                _mm_storeu_ps(oi + quarter + o, bi);
-                _mm_storeu_ps(orr + 2 * quarter + o, cr);
-                _mm_storeu_ps(oi + 2 * quarter + o, ci);
-                _mm_storeu_ps(orr + 3 * quarter + o, xr);
-                _mm_storeu_ps(oi + 3 * quarter + o, xi);
-            }
-        } else {
-            const __m128 wr = _mm_set1_ps(st.tw[k]);
-            const __m128 wi = _mm_set1_ps(st.tw[m + k]);
-            for (std::uint32_t o = 0; o < s; o += 4) {
-                __m128 ar = _mm_loadu_ps(ir + o), ai = _mm_loadu_ps(ii + o);
-                __m128 br = _mm_loadu_ps(ir + s + o), bi = _mm_loadu_ps(ii + s + o);
-                Butterfly2(ar, ai, br, bi, wr, wi);
-                _mm_storeu_ps(orr + o, ar);
-                _mm_storeu_ps(oi + o, ai);
-                _mm_storeu_ps(orr + quarter + o, br);
-                _mm_storeu_ps(oi + quarter + o, bi);
-            }
-        }
-    }
-}
-
-// 4 x 4 transpose: rows r0..r3 become columns.
-inline void Transpose4(__m128& r0, __m128& r1, __m128& r2, __m128& r3) {
-    const __m128 t0 = _mm_unpacklo_ps(r0, r1);
-    const __m128 t1 = _mm_unpackhi_ps(r0, r1);
-    const __m128 t2 = _mm_unpacklo_ps(r2, r3);
-    const __m128 t3 = _mm_unpackhi_ps(r2, r3);
-    r0 = _mm_movelh_ps(t0, t2);
-    r1 = _mm_movehl_ps(t2, t0);
-    r2 = _mm_movelh_ps(t1, t3);
-    r3 = _mm_movehl_ps(t3, t1);
-}
-
-// The last radix-4 stage (stride 1, span a multiple of 4): four spans at a
-// time; its four inputs of one span are neighbours, so four spans are a 4 x 4
-// block to transpose.
-void StageAcrossSpans(const StageView& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
-    const std::uint32_t m = st.span;
-    for (std::uint32_t k = 0; k < m; k += 4) {
-        __m128 ar = _mm_loadu_ps(sr + 4 * k), br = _mm_loadu_ps(sr + 4 * k + 4);
-        __m128 cr = _mm_loadu_ps(sr + 4 * k + 8), xr = _mm_loadu_ps(sr + 4 * k + 12);
-        __m128 ai = _mm_loadu_ps(si + 4 * k), bi = _mm_loadu_ps(si + 4 * k + 4);
-        __m128 ci = _mm_loadu_ps(si + 4 * k + 8), xi = _mm_loadu_ps(si + 4 * k + 12);
-        Transpose4(ar, br, cr, xr);
-        Transpose4(ai, bi, ci, xi);
-        Butterfly4(inverse, ar, ai, br, bi, cr, ci, xr, xi, _mm_loadu_ps(st.tw + k), _mm_loadu_ps(st.tw + m + k),
-                   _mm_loadu_ps(st.tw + 2 * m + k), _mm_loadu_ps(st.tw + 3 * m + k), _mm_loadu_ps(st.tw + 4 * m + k),
-                   _mm_loadu_ps(st.tw + 5 * m + k));
-        _mm_storeu_ps(dr + k, ar);
-        _mm_storeu_ps(di + k, ai);
-        _mm_storeu_ps(dr + m + k, br);
-        _mm_storeu_ps(di + m + k, bi);
-        _mm_storeu_ps(dr + 2 * m + k, cr);
-        _mm_storeu_ps(di + 2 * m + k, ci);
-        _mm_storeu_ps(dr + 3 * m + k, xr);
-        _mm_storeu_ps(di + 3 * m + k, xi);
-    }
-}
 
 inline __m128 Reverse(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
 
@@ -241,7 +55,7 @@ std::size_t KRealFFTEngine::TableFloats(int order) {
 
 void KRealFFTEngine::Release() {
     size_ = 0;
-    stages_.clear();
+    plan_.clear();
     forward_ = Direction{};
     inverse_ = Direction{};
 }
@@ -265,7 +79,7 @@ void KRealFFTEngine::Setup(int order) {
         outerFirst.push_back(st);
         stride *= static_cast<std::uint32_t>(p);
     }
-    stages_.assign(outerFirst.rbegin(), outerFirst.rend());
+    plan_.assign(outerFirst.rbegin(), outerFirst.rend());
 
     for (int dir = 0; dir < 2; ++dir) {
         const bool inverse = dir == 1;
@@ -282,7 +96,7 @@ void KRealFFTEngine::Setup(int order) {
             baseIm[j] = static_cast<float>(std::sin(phase));
         }
         d.twiddles.assign(twiddleFloats, 0.0f);
-        for (const Stage& st : stages_) {
+        for (const Stage& st : plan_) {
             float* tw = d.twiddles.data() + st.twiddleOffset;
             for (int q = 1; q < st.radix; ++q) {
                 float* wr = tw + static_cast<std::size_t>(q - 1) * 2 * st.span;
@@ -305,25 +119,19 @@ void KRealFFTEngine::Setup(int order) {
             d.superRe[i] = static_cast<float>(std::cos(phase));
             d.superIm[i] = static_cast<float>(std::sin(phase));
         }
+        for (const Stage& st : plan_) {
+            d.stages.push_back({st.radix, st.span, st.stride, d.twiddles.data() + st.twiddleOffset});
+        }
     }
 }
 
-void KRealFFTEngine::RunStages(const Direction& direction, bool inverse, float* re, float* im, float* otherRe,
-                               float* otherIm, float*& outRe, float*& outIm) const {
-    for (const Stage& st : stages_) {
-        const StageView view{st.radix, st.span, st.stride, direction.twiddles.data() + st.twiddleOffset};
-        if (st.stride % 4 == 0) {
-            StageAcrossOffsets(view, inverse, re, im, otherRe, otherIm);
-        } else if (st.stride == 1 && st.radix == 4 && st.span % 4 == 0) {
-            StageAcrossSpans(view, inverse, re, im, otherRe, otherIm);
-        } else {
-            StageScalar(view, inverse, re, im, otherRe, otherIm);
-        }
-        std::swap(re, otherRe);
-        std::swap(im, otherIm);
-    }
-    outRe = re;
-    outIm = im;
+void KRealFFTEngine::RunStages(const Direction& direction, bool inverse, float* work, float*& outRe,
+                               float*& outIm) const {
+    const std::uint32_t n = size_ / 2;
+    const auto count = static_cast<std::int32_t>(direction.stages.size());
+    build_->run(direction.stages.data(), count, inverse, work, work + n, work + 2 * n, work + 3 * n);
+    outRe = count % 2 == 0 ? work : work + 2 * n;
+    outIm = outRe + n;
 }
 
 void KRealFFTEngine::Forward(const float* x, float* packed, float* work) const {
@@ -331,8 +139,6 @@ void KRealFFTEngine::Forward(const float* x, float* packed, float* work) const {
     const std::uint32_t n = size_ / 2;
     float* re = work;
     float* im = work + n;
-    float* otherRe = work + 2 * n;
-    float* otherIm = work + 3 * n;
     std::uint32_t t = 0;
     for (; t + 4 <= n; t += 4) {
         const __m128 lo = _mm_loadu_ps(x + 2 * t);
@@ -346,7 +152,7 @@ void KRealFFTEngine::Forward(const float* x, float* packed, float* work) const {
     }
     float* zr = nullptr;
     float* zi = nullptr;
-    RunStages(forward_, false, re, im, otherRe, otherIm, zr, zi);
+    RunStages(forward_, false, work, zr, zi);
 
     // Bins k and n - k come from z[k] and z[n - k]. The middle bin (k = n/2)
     // is its own partner: the library writes it twice and keeps the second
@@ -407,8 +213,6 @@ void KRealFFTEngine::Inverse(const float* packed, float* x, float factor, float*
     const std::uint32_t n = size_ / 2;
     float* re = work;
     float* im = work + n;
-    float* otherRe = work + 2 * n;
-    float* otherIm = work + 3 * n;
     const float* sr = inverse_.superRe.data();
     const float* sj = inverse_.superIm.data();
     const std::uint32_t middle = n / 2;
@@ -457,7 +261,7 @@ void KRealFFTEngine::Inverse(const float* packed, float* x, float factor, float*
     }
     float* zr = nullptr;
     float* zi = nullptr;
-    RunStages(inverse_, true, re, im, otherRe, otherIm, zr, zi);
+    RunStages(inverse_, true, work, zr, zi);
     std::uint32_t t = 0;
     const bool scale = factor != 1.0f;
     const __m128 f = _mm_set1_ps(factor);
@@ -476,3 +280,5 @@ void KRealFFTEngine::Inverse(const float* packed, float* x, float factor, float*
         x[2 * t + 1] = scale ? zi[t] * factor : zi[t];
     }
 }
+
+const KRealFFTStageBuild kBaseRealFFTStageBuild = {"base", RealFFTStages::base::RunStages};

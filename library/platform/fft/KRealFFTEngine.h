@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/fft/KRealFFTStages.h"
+
 class KRealFFTEngine {
 public:
     KRealFFTEngine() = default;
@@ -32,6 +34,11 @@ public:
     // releases the tables.
     void Setup(int order);
     void Release();
+
+    // The build that runs the complex stages (the base build unless set);
+    // every build gives the same bits. Kept across Setup and Release.
+    void SetStageBuild(const KRealFFTStageBuild& build) { build_ = &build; }
+    const KRealFFTStageBuild& GetStageBuild() const { return *build_; }
 
     // Floats of the tables Setup(order) keeps, both directions.
     static std::size_t TableFloats(int order);
@@ -57,15 +64,16 @@ private:
     };
     struct Direction {
         std::vector<float> twiddles;
+        std::vector<KRealFFTStage> stages;  // pointing into twiddles
         std::vector<float> superRe;  // N/4 values
         std::vector<float> superIm;
     };
 
-    void RunStages(const Direction& direction, bool inverse, float* re, float* im, float* otherRe,
-                   float* otherIm, float*& outRe, float*& outIm) const;
+    void RunStages(const Direction& direction, bool inverse, float* work, float*& outRe, float*& outIm) const;
 
     std::uint32_t size_ = 0;  // N
-    std::vector<Stage> stages_;  // in the order they run
+    std::vector<Stage> plan_;  // in the order they run
+    const KRealFFTStageBuild* build_ = &kBaseRealFFTStageBuild;
     Direction forward_;
     Direction inverse_;
 };

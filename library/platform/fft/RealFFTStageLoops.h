@@ -1,0 +1,258 @@
+// The complex stages of the real FFT engine, written once for every build.
+// Include it with REAL_FFT_BUILD defined to the build's namespace (base,
+// avx2, avx512) from a file compiled with that build's flags: everything here
+// lands in that namespace, so no build's copy stands in for another's at link
+// time. It defines REAL_FFT_BUILD::RunStages (see KRealFFTStageBuild::run).
+//
+// The butterflies keep the operation order of the compiled FFT library the
+// engine replaces (its compiler reassociated some sums, so it is not the order
+// its source reads): each twiddle product is its own multiply, no multiply-add
+// is fused, and a wider build only runs more of the same butterflies at once.
+#ifndef REAL_FFT_BUILD
+#error "define REAL_FFT_BUILD to the build's namespace before including RealFFTStageLoops.h"
+#endif
+
+#include <cstddef>
+#include <cstdint>
+
+#include <immintrin.h>
+
+#include "platform/fft/KRealFFTStages.h"
+
+namespace REAL_FFT_BUILD {
+namespace {
+
+// Lanes of one width: a vector type and the operations the butterflies use.
+struct Lanes1 {
+    using V = float;
+    static constexpr uint32_t kWidth = 1;
+    static V Load(const float* p) { return *p; }
+    static void Store(float* p, V v) { *p = v; }
+    static V Splat(float x) { return x; }
+    static V Add(V a, V b) { return a + b; }
+    static V Sub(V a, V b) { return a - b; }
+    static V Mul(V a, V b) { return a * b; }
+};
+
+struct Lanes4 {
+    using V = __m128;
+    static constexpr uint32_t kWidth = 4;
+    static V Load(const float* p) { return _mm_loadu_ps(p); }
+    static void Store(float* p, V v) { _mm_storeu_ps(p, v); }
+    static V Splat(float x) { return _mm_set1_ps(x); }
+    static V Add(V a, V b) { return _mm_add_ps(a, b); }
+    static V Sub(V a, V b) { return _mm_sub_ps(a, b); }
+    static V Mul(V a, V b) { return _mm_mul_ps(a, b); }
+};
+
+#if defined(__AVX2__)
+struct Lanes8 {
+    using V = __m256;
+    static constexpr uint32_t kWidth = 8;
+    static V Load(const float* p) { return _mm256_loadu_ps(p); }
+    static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+    static V Splat(float x) { return _mm256_set1_ps(x); }
+    static V Add(V a, V b) { return _mm256_add_ps(a, b); }
+    static V Sub(V a, V b) { return _mm256_sub_ps(a, b); }
+    static V Mul(V a, V b) { return _mm256_mul_ps(a, b); }
+};
+#endif
+
+#if defined(__AVX512F__)
+struct Lanes16 {
+    using V = __m512;
+    static constexpr uint32_t kWidth = 16;
+    static V Load(const float* p) { return _mm512_loadu_ps(p); }
+    static void Store(float* p, V v) { _mm512_storeu_ps(p, v); }
+    static V Splat(float x) { return _mm512_set1_ps(x); }
+    static V Add(V a, V b) { return _mm512_add_ps(a, b); }
+    static V Sub(V a, V b) { return _mm512_sub_ps(a, b); }
+    static V Mul(V a, V b) { return _mm512_mul_ps(a, b); }
+};
+#endif
+
+// One radix-4 butterfly: inputs (ar, ai) ... (dr, di) and the twiddles of
+// inputs 1 to 3; outputs in place.
+template <typename L>
+inline void Butterfly4(bool inverse, typename L::V& ar, typename L::V& ai, typename L::V& br, typename L::V& bi,
+                       typename L::V& cr, typename L::V& ci, typename L::V& dr, typename L::V& di,
+                       typename L::V w1r, typename L::V w1i, typename L::V w2r, typename L::V w2i,
+                       typename L::V w3r, typename L::V w3i) {
+    using V = typename L::V;
+    const V s0r = L::Sub(L::Mul(br, w1r), L::Mul(bi, w1i));
+    const V s0i = L::Add(L::Mul(bi, w1r), L::Mul(br, w1i));
+    const V s1i = L::Add(L::Mul(ci, w2r), L::Mul(cr, w2i));
+    const V s2i = L::Add(L::Mul(di, w3r), L::Mul(dr, w3i));
+    const V s5r = L::Sub(L::Add(ar, L::Mul(ci, w2i)), L::Mul(cr, w2r));
+    const V f0r = L::Sub(L::Add(ar, L::Mul(cr, w2r)), L::Mul(ci, w2i));
+    const V f0i = L::Add(ai, s1i);
+    const V s5i = L::Sub(ai, s1i);
+    const V s4r = L::Add(L::Sub(s0r, L::Mul(dr, w3r)), L::Mul(di, w3i));
+    const V s3r = L::Add(L::Sub(s0r, L::Mul(di, w3i)), L::Mul(dr, w3r));
+    const V s3i = L::Add(s2i, s0i);
+    const V s4i = L::Sub(s0i, s2i);
+    const V ns4i = L::Sub(s2i, s0i);
+    cr = L::Sub(f0r, s3r);
+    ci = L::Sub(f0i, s3i);
+    ar = L::Add(f0r, s3r);
+    ai = L::Add(f0i, s3i);
+    const V minusR = L::Add(s4i, s5r);  // s5 - i s4
+    const V minusI = L::Sub(s5i, s4r);
+    const V plusR = L::Add(ns4i, s5r);  // s5 + i s4
+    const V plusI = L::Add(s4r, s5i);
+    br = inverse ? plusR : minusR;
+    bi = inverse ? plusI : minusI;
+    dr = inverse ? minusR : plusR;
+    di = inverse ? minusI : plusI;
+}
+
+template <typename L>
+inline void Butterfly2(typename L::V& ar, typename L::V& ai, typename L::V& br, typename L::V& bi, typename L::V wr,
+                       typename L::V wi) {
+    using V = typename L::V;
+    const V ti = L::Add(L::Mul(br, wi), L::Mul(bi, wr));
+    const V nbr = L::Sub(L::Add(ar, L::Mul(bi, wi)), L::Mul(br, wr));
+    const V nbi = L::Sub(ai, ti);
+    ar = L::Sub(L::Add(ar, L::Mul(br, wr)), L::Mul(bi, wi));
+    ai = L::Add(ai, ti);
+    br = nbr;
+    bi = nbi;
+}
+
+// A stage, L::kWidth offsets at a time (the stride a multiple of the width;
+// Lanes1 serves any stride): one twiddle set for all the lanes.
+template <typename L, int kRadix>
+void StageAcrossOffsets(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr,
+                        float* di) {
+    using V = typename L::V;
+    const uint32_t m = st.span;
+    const uint32_t s = st.stride;
+    const float* tw = st.twiddles;
+    const std::size_t out = static_cast<std::size_t>(m) * s;  // between an output and the next
+    for (uint32_t k = 0; k < m; ++k) {
+        const float* ir = sr + static_cast<std::size_t>(k) * s * kRadix;
+        const float* ii = si + static_cast<std::size_t>(k) * s * kRadix;
+        float* orr = dr + static_cast<std::size_t>(k) * s;
+        float* oi = di + static_cast<std::size_t>(k) * s;
+        if constexpr (kRadix == 4) {
+            const V w1r = L::Splat(tw[k]);
+            const V w1i = L::Splat(tw[m + k]);
+            const V w2r = L::Splat(tw[2 * m + k]);
+            const V w2i = L::Splat(tw[3 * m + k]);
+            const V w3r = L::Splat(tw[4 * m + k]);
+            const V w3i = L::Splat(tw[5 * m + k]);
+            for (uint32_t o = 0; o < s; o += L::kWidth) {
+                V ar = L::Load(ir + o), ai = L::Load(ii + o);
+                V br = L::Load(ir + s + o), bi = L::Load(ii + s + o);
+                V cr = L::Load(ir + 2 * s + o), ci = L::Load(ii + 2 * s + o);
+                V xr = L::Load(ir + 3 * s + o), xi = L::Load(ii + 3 * s + o);
+                Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, w1r, w1i, w2r, w2i, w3r, w3i);
+                L::Store(orr + o, ar);
+                L::Store(oi + o, ai);
+                L::Store(orr + out + o, br);
+                L::Store(oi + out + o, bi);
+                L::Store(orr + 2 * out + o, cr);
+                L::Store(oi + 2 * out + o, ci);
+                L::Store(orr + 3 * out + o, xr);
+                L::Store(oi + 3 * out + o, xi);
+            }
+        } else {
+            const V wr = L::Splat(tw[k]);
+            const V wi = L::Splat(tw[m + k]);
+            for (uint32_t o = 0; o < s; o += L::kWidth) {
+                V ar = L::Load(ir + o), ai = L::Load(ii + o);
+                V br = L::Load(ir + s + o), bi = L::Load(ii + s + o);
+                Butterfly2<L>(ar, ai, br, bi, wr, wi);
+                L::Store(orr + o, ar);
+                L::Store(oi + o, ai);
+                L::Store(orr + out + o, br);
+                L::Store(oi + out + o, bi);
+            }
+        }
+    }
+}
+
+// 4 x 4 transpose: rows r0 .. r3 become columns.
+inline void Transpose4(__m128& r0, __m128& r1, __m128& r2, __m128& r3) {
+    const __m128 t0 = _mm_unpacklo_ps(r0, r1);
+    const __m128 t1 = _mm_unpackhi_ps(r0, r1);
+    const __m128 t2 = _mm_unpacklo_ps(r2, r3);
+    const __m128 t3 = _mm_unpackhi_ps(r2, r3);
+    r0 = _mm_movelh_ps(t0, t2);
+    r1 = _mm_movehl_ps(t2, t0);
+    r2 = _mm_movelh_ps(t1, t3);
+    r3 = _mm_movehl_ps(t3, t1);
+}
+
+// The last radix-4 stage (stride 1, span a multiple of 4), four spans at a
+// time: the four inputs of one span are neighbours, so four spans are a 4 x 4
+// block to transpose.
+void StageAcrossSpans(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr,
+                      float* di) {
+    using L = Lanes4;
+    const uint32_t m = st.span;
+    const float* tw = st.twiddles;
+    for (uint32_t k = 0; k < m; k += 4) {
+        __m128 ar = L::Load(sr + 4 * k), br = L::Load(sr + 4 * k + 4);
+        __m128 cr = L::Load(sr + 4 * k + 8), xr = L::Load(sr + 4 * k + 12);
+        __m128 ai = L::Load(si + 4 * k), bi = L::Load(si + 4 * k + 4);
+        __m128 ci = L::Load(si + 4 * k + 8), xi = L::Load(si + 4 * k + 12);
+        Transpose4(ar, br, cr, xr);
+        Transpose4(ai, bi, ci, xi);
+        Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(tw + k), L::Load(tw + m + k),
+                      L::Load(tw + 2 * m + k), L::Load(tw + 3 * m + k), L::Load(tw + 4 * m + k),
+                      L::Load(tw + 5 * m + k));
+        L::Store(dr + k, ar);
+        L::Store(di + k, ai);
+        L::Store(dr + m + k, br);
+        L::Store(di + m + k, bi);
+        L::Store(dr + 2 * m + k, cr);
+        L::Store(di + 2 * m + k, ci);
+        L::Store(dr + 3 * m + k, xr);
+        L::Store(di + 3 * m + k, xi);
+    }
+}
+
+template <int kRadix>
+void Stage(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
+#if defined(__AVX512F__)
+    if (st.stride % 16 == 0) {
+        StageAcrossOffsets<Lanes16, kRadix>(st, inverse, sr, si, dr, di);
+        return;
+    }
+#endif
+#if defined(__AVX2__)
+    if (st.stride % 8 == 0) {
+        StageAcrossOffsets<Lanes8, kRadix>(st, inverse, sr, si, dr, di);
+        return;
+    }
+#endif
+    if (st.stride % 4 == 0) {
+        StageAcrossOffsets<Lanes4, kRadix>(st, inverse, sr, si, dr, di);
+    } else if (kRadix == 4 && st.stride == 1 && st.span % 4 == 0) {
+        StageAcrossSpans(st, inverse, sr, si, dr, di);
+    } else {
+        StageAcrossOffsets<Lanes1, kRadix>(st, inverse, sr, si, dr, di);
+    }
+}
+
+}  // namespace
+
+void RunStages(const KRealFFTStage* stages, int32_t count, bool inverse, float* re, float* im, float* otherRe,
+               float* otherIm) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (stages[i].radix == 4) {
+            Stage<4>(stages[i], inverse, re, im, otherRe, otherIm);
+        } else {
+            Stage<2>(stages[i], inverse, re, im, otherRe, otherIm);
+        }
+        float* t = re;
+        re = otherRe;
+        otherRe = t;
+        t = im;
+        im = otherIm;
+        otherIm = t;
+    }
+}
+
+}  // namespace REAL_FFT_BUILD
