@@ -30,27 +30,27 @@ std::vector<float> MakeInputs(Inputs kind, int n, unsigned seed) {
     for (float& v : x) {
         v = unit(rng);
         switch (kind) {
-            case Inputs::Noise: break;
-            case Inputs::WideMagnitudes: v = std::ldexp(v, exponent(rng)); break;
-            case Inputs::TinyAndZeros:
-                // Denormals, signed zeros and the smallest normals: results
-                // that round on underflow.
-                switch (pick(rng)) {
-                    case 0: v = 0.0f; break;
-                    case 1: v = -0.0f; break;
-                    case 2: v = std::ldexp(v, -126); break;
-                    default: v = std::ldexp(v, -135); break;
-                }
-                break;
-            case Inputs::Huge: v = std::ldexp(v, 120); break;
-            case Inputs::NonFinite:
-                if (pick(rng) == 0) {
-                    const float special[] = {std::numeric_limits<float>::infinity(),
-                                             -std::numeric_limits<float>::infinity(),
-                                             std::numeric_limits<float>::quiet_NaN()};
-                    v = special[pick(rng) % 3];
-                }
-                break;
+        case Inputs::Noise: break;
+        case Inputs::WideMagnitudes: v = std::ldexp(v, exponent(rng)); break;
+        case Inputs::TinyAndZeros:
+            // Denormals, signed zeros and the smallest normals: results
+            // that round on underflow.
+            switch (pick(rng)) {
+            case 0: v = 0.0f; break;
+            case 1: v = -0.0f; break;
+            case 2: v = std::ldexp(v, -126); break;
+            default: v = std::ldexp(v, -135); break;
+            }
+            break;
+        case Inputs::Huge: v = std::ldexp(v, 120); break;
+        case Inputs::NonFinite:
+            if (pick(rng) == 0) {
+                const float special[] = {std::numeric_limits<float>::infinity(),
+                                         -std::numeric_limits<float>::infinity(),
+                                         std::numeric_limits<float>::quiet_NaN()};
+                v = special[pick(rng) % 3];
+            }
+            break;
         }
     }
     return x;
@@ -111,6 +111,30 @@ TEST_P(KFFTMatchesLibrary, ForwardAndInverseBitForBit) {
             EXPECT_TRUE(testsupport::SameFloatBits(LibraryInverse(n, packed, divide), data))
                 << "inverse, size " << n << ", divide " << divide << ", inputs " << static_cast<int>(kind);
         }
+    }
+}
+
+// The zero-padded forward gives the forward of the zero-filled buffer and
+// reads nothing past count (a NaN there would show).
+TEST(KFFT, ForwardZeroPaddedIsForwardOfTheZeroFilledBuffer) {
+    struct Case {
+        int size;
+        std::uint32_t count;
+    };
+    const Case cases[] = {{2, 0},   {2, 1},   {4, 3},      {8, 4},       {16, 5},      {64, 32},
+                          {64, 63}, {128, 9}, {1024, 512}, {4096, 2048}, {4096, 4096}, {512, 9999}};
+    for (const Case& c : cases) {
+        KFFT fft;
+        ASSERT_TRUE(fft.SetSize(c.size));
+        std::vector<float> filled = MakeInputs(Inputs::Noise, c.size, 3u + c.count);
+        std::vector<float> padded = filled;
+        for (std::size_t i = c.count; i < filled.size(); ++i) {
+            filled[i] = 0.0f;
+            padded[i] = std::numeric_limits<float>::quiet_NaN();
+        }
+        fft.Forward(filled.data());
+        fft.ForwardZeroPadded(padded.data(), c.count);
+        EXPECT_TRUE(testsupport::SameFloatBits(filled, padded)) << "size " << c.size << ", count " << c.count;
     }
 }
 

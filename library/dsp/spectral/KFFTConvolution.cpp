@@ -135,8 +135,8 @@ void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, f
     while (state.input.Count() >= b) {
         float* work = own != nullptr ? own : area.Get();
         state.input.Pop(work, b);
-        KVec::Zero(work + b, n - b);
-        transform_.Forward(work);
+        // The upper half is the zero padding: the transform takes it as zeros.
+        transform_.ForwardZeroPadded(work, static_cast<uint32_t>(b));
         MultiplyPackedSpectra(spectrum, work, n);
         transform_.Inverse(work);
         if (std::fabs(static_cast<double>(scale) - 1.0) >= 1e-10) { KVec::MulCInPlace(scale, work, n); }

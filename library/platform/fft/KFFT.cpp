@@ -77,6 +77,15 @@ void KFFT::Forward(float* data) {
     engine_.Forward(data, data, work_.get());
 }
 
+void KFFT::ForwardZeroPadded(float* data, std::uint32_t count) {
+    if (size_ < 2) {
+        if (size_ == 1 && count == 0) { data[0] = 0.0f; }
+        return;
+    }
+    AllocateWorkBuffer();
+    engine_.ForwardPadded(data, count, data, work_.get());
+}
+
 void KFFT::Inverse(float* data) {
     if (size_ < 2) { return; }
     AllocateWorkBuffer();

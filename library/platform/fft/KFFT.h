@@ -69,6 +69,10 @@ public:
     // Forward real transform of N floats in place, result in the packed order.
     // No scaling. Does nothing when not set up.
     void Forward(float* data);
+    // Forward of data[0 .. count) followed by zeros up to N, the result in
+    // data's N floats: what Forward gives after zeroing data[count ..], with
+    // that part not read. count of N or more is Forward.
+    void ForwardZeroPadded(float* data, std::uint32_t count);
     // Inverse from the packed order in place; divides by N when so set up.
     void Inverse(float* data);
 

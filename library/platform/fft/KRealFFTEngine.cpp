@@ -135,20 +135,40 @@ void KRealFFTEngine::RunStages(const Direction& direction, bool inverse, float* 
 }
 
 void KRealFFTEngine::Forward(const float* x, float* packed, float* work) const {
+    ForwardPadded(x, size_, packed, work);
+}
+
+void KRealFFTEngine::ForwardPadded(const float* x, std::uint32_t count, float* packed, float* work) const {
     if (size_ < 2) { return; }
     const std::uint32_t n = size_ / 2;
     float* re = work;
     float* im = work + n;
+    // The samples from count on are zeros (+0, as a zero-filled buffer holds).
+    const std::uint32_t pairs = count >= size_ ? n : count / 2;
     std::uint32_t t = 0;
-    for (; t + 4 <= n; t += 4) {
+    for (; t + 4 <= pairs; t += 4) {
         const __m128 lo = _mm_loadu_ps(x + 2 * t);
         const __m128 hi = _mm_loadu_ps(x + 2 * t + 4);
         _mm_storeu_ps(re + t, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
         _mm_storeu_ps(im + t, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
     }
-    for (; t < n; ++t) {
+    for (; t < pairs; ++t) {
         re[t] = x[2 * t];
         im[t] = x[2 * t + 1];
+    }
+    if (t < n && count < size_ && count % 2 == 1) {
+        re[t] = x[2 * t];
+        im[t] = 0.0f;
+        ++t;
+    }
+    const __m128 zero = _mm_setzero_ps();
+    for (; t + 4 <= n; t += 4) {
+        _mm_storeu_ps(re + t, zero);
+        _mm_storeu_ps(im + t, zero);
+    }
+    for (; t < n; ++t) {
+        re[t] = 0.0f;
+        im[t] = 0.0f;
     }
     float* zr = nullptr;
     float* zi = nullptr;
@@ -179,8 +199,8 @@ void KRealFFTEngine::Forward(const float* x, float* packed, float* work) const {
         const __m128 twi = _mm_add_ps(_mm_mul_ps(f2i, tr), _mm_mul_ps(f2r, ti));
         const __m128 lowR = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(f1r, _mm_mul_ps(f2r, tr)), _mm_mul_ps(f2i, ti)), half4);
         const __m128 lowI = _mm_mul_ps(_mm_add_ps(f1i, twi), half4);
-        const __m128 highR = Reverse(
-            _mm_mul_ps(_mm_sub_ps(_mm_add_ps(f1r, _mm_mul_ps(f2i, ti)), _mm_mul_ps(f2r, tr)), half4));
+        const __m128 highR =
+            Reverse(_mm_mul_ps(_mm_sub_ps(_mm_add_ps(f1r, _mm_mul_ps(f2i, ti)), _mm_mul_ps(f2r, tr)), half4));
         const __m128 highI = Reverse(_mm_mul_ps(_mm_add_ps(nf1i, twi), half4));
         _mm_storeu_ps(packed + 2 * k, _mm_unpacklo_ps(lowR, lowI));
         _mm_storeu_ps(packed + 2 * k + 4, _mm_unpackhi_ps(lowR, lowI));

@@ -49,6 +49,9 @@ public:
     // x (N floats) to the N/2 + 1 bins in the packed real order
     // [re0, reN/2, re1, im1, ...]. x and packed may be the same buffer.
     void Forward(const float* x, float* packed, float* work) const;
+    // The same for x[0 .. count) followed by zeros up to N: x[count ..] is
+    // not read (count above N reads N).
+    void ForwardPadded(const float* x, std::uint32_t count, float* packed, float* work) const;
     // The packed bins back to N samples, each multiplied by factor (skipped
     // when factor is 1). packed and x may be the same buffer.
     void Inverse(const float* packed, float* x, float factor, float* work) const;
@@ -65,13 +68,13 @@ private:
     struct Direction {
         std::vector<float> twiddles;
         std::vector<KRealFFTStage> stages;  // pointing into twiddles
-        std::vector<float> superRe;  // N/4 values
+        std::vector<float> superRe;         // N/4 values
         std::vector<float> superIm;
     };
 
     void RunStages(const Direction& direction, bool inverse, float* work, float*& outRe, float*& outIm) const;
 
-    std::uint32_t size_ = 0;  // N
+    std::uint32_t size_ = 0;   // N
     std::vector<Stage> plan_;  // in the order they run
     const KRealFFTStageBuild* build_ = &kBaseRealFFTStageBuild;
     Direction forward_;

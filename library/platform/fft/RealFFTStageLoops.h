@@ -75,9 +75,8 @@ struct Lanes16 {
 // inputs 1 to 3; outputs in place.
 template <typename L>
 inline void Butterfly4(bool inverse, typename L::V& ar, typename L::V& ai, typename L::V& br, typename L::V& bi,
-                       typename L::V& cr, typename L::V& ci, typename L::V& dr, typename L::V& di,
-                       typename L::V w1r, typename L::V w1i, typename L::V w2r, typename L::V w2i,
-                       typename L::V w3r, typename L::V w3i) {
+                       typename L::V& cr, typename L::V& ci, typename L::V& dr, typename L::V& di, typename L::V w1r,
+                       typename L::V w1i, typename L::V w2r, typename L::V w2i, typename L::V w3r, typename L::V w3i) {
     using V = typename L::V;
     const V s0r = L::Sub(L::Mul(br, w1r), L::Mul(bi, w1i));
     const V s0i = L::Add(L::Mul(bi, w1r), L::Mul(br, w1i));
@@ -122,8 +121,7 @@ inline void Butterfly2(typename L::V& ar, typename L::V& ai, typename L::V& br, 
 // A stage, L::kWidth offsets at a time (the stride a multiple of the width;
 // Lanes1 serves any stride): one twiddle set for all the lanes.
 template <typename L, int kRadix>
-void StageAcrossOffsets(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr,
-                        float* di) {
+void StageAcrossOffsets(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
     using V = typename L::V;
     const uint32_t m = st.span;
     const uint32_t s = st.stride;
@@ -187,8 +185,7 @@ inline void Transpose4(__m128& r0, __m128& r1, __m128& r2, __m128& r3) {
 // The last radix-4 stage (stride 1, span a multiple of 4), four spans at a
 // time: the four inputs of one span are neighbours, so four spans are a 4 x 4
 // block to transpose.
-void StageAcrossSpans(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr,
-                      float* di) {
+void StageAcrossSpans(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
     using L = Lanes4;
     const uint32_t m = st.span;
     const float* tw = st.twiddles;

@@ -65,12 +65,14 @@ TEST(RealFFTStageFamily, EveryBuildGivesTheBaseBuildsBits) {
                 std::vector<float> got = x;
                 base.Forward(want.data());
                 wide.Forward(got.data());
-                EXPECT_TRUE(testsupport::SameFloatBits(want, got)) << builds[b]->name << " forward, size " << n << ", kind " << kind;
+                EXPECT_TRUE(testsupport::SameFloatBits(want, got))
+                    << builds[b]->name << " forward, size " << n << ", kind " << kind;
                 want = x;
                 got = x;
                 base.Inverse(want.data());
                 wide.Inverse(got.data());
-                EXPECT_TRUE(testsupport::SameFloatBits(want, got)) << builds[b]->name << " inverse, size " << n << ", kind " << kind;
+                EXPECT_TRUE(testsupport::SameFloatBits(want, got))
+                    << builds[b]->name << " inverse, size " << n << ", kind " << kind;
             }
         }
     }
