@@ -210,6 +210,92 @@ void StageAcrossSpans(const KRealFFTStage& st, bool inverse, const float* sr, co
     }
 }
 
+#if defined(__AVX2__)
+// 128-bit halves from two places.
+inline __m256 LoadHalves(const float* low, const float* high) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low)), _mm_loadu_ps(high), 1);
+}
+
+inline __m256 SplatHalves(float low, float high) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(low)), _mm_set1_ps(high), 1);
+}
+
+// A radix-4 stage of stride 4 (span even), eight lanes: the four offsets of
+// span k in the low half, those of span k + 1 in the high half. Their
+// outputs are neighbours, so only the loads come in halves.
+void StageStride4Wide(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
+    using L = Lanes8;
+    const uint32_t m = st.span;
+    const float* tw = st.twiddles;
+    const std::size_t out = static_cast<std::size_t>(m) * 4;
+    for (uint32_t k = 0; k < m; k += 2) {
+        const float* ir = sr + static_cast<std::size_t>(k) * 16;
+        const float* ii = si + static_cast<std::size_t>(k) * 16;
+        __m256 ar = LoadHalves(ir, ir + 16), ai = LoadHalves(ii, ii + 16);
+        __m256 br = LoadHalves(ir + 4, ir + 20), bi = LoadHalves(ii + 4, ii + 20);
+        __m256 cr = LoadHalves(ir + 8, ir + 24), ci = LoadHalves(ii + 8, ii + 24);
+        __m256 xr = LoadHalves(ir + 12, ir + 28), xi = LoadHalves(ii + 12, ii + 28);
+        Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, SplatHalves(tw[k], tw[k + 1]),
+                      SplatHalves(tw[m + k], tw[m + k + 1]), SplatHalves(tw[2 * m + k], tw[2 * m + k + 1]),
+                      SplatHalves(tw[3 * m + k], tw[3 * m + k + 1]), SplatHalves(tw[4 * m + k], tw[4 * m + k + 1]),
+                      SplatHalves(tw[5 * m + k], tw[5 * m + k + 1]));
+        float* orr = dr + static_cast<std::size_t>(k) * 4;
+        float* oi = di + static_cast<std::size_t>(k) * 4;
+        L::Store(orr, ar);
+        L::Store(oi, ai);
+        L::Store(orr + out, br);
+        L::Store(oi + out, bi);
+        L::Store(orr + 2 * out, cr);
+        L::Store(oi + 2 * out, ci);
+        L::Store(orr + 3 * out, xr);
+        L::Store(oi + 3 * out, xi);
+    }
+}
+
+// The 4 x 4 transpose in each 128-bit half.
+inline void Transpose4Halves(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
+    const __m256 t0 = _mm256_unpacklo_ps(r0, r1);
+    const __m256 t1 = _mm256_unpackhi_ps(r0, r1);
+    const __m256 t2 = _mm256_unpacklo_ps(r2, r3);
+    const __m256 t3 = _mm256_unpackhi_ps(r2, r3);
+    r0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    r1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    r2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    r3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
+// The last radix-4 stage (stride 1, span a multiple of 8), eight spans at a
+// time: spans k .. k + 3 in the low halves, k + 4 .. k + 7 in the high ones,
+// so that after the transposes every vector holds eight spans in order.
+void StageAcrossSpansWide(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr,
+                          float* di) {
+    using L = Lanes8;
+    const uint32_t m = st.span;
+    const float* tw = st.twiddles;
+    for (uint32_t k = 0; k < m; k += 8) {
+        const float* ir = sr + 4 * static_cast<std::size_t>(k);
+        const float* ii = si + 4 * static_cast<std::size_t>(k);
+        __m256 ar = LoadHalves(ir, ir + 16), br = LoadHalves(ir + 4, ir + 20);
+        __m256 cr = LoadHalves(ir + 8, ir + 24), xr = LoadHalves(ir + 12, ir + 28);
+        __m256 ai = LoadHalves(ii, ii + 16), bi = LoadHalves(ii + 4, ii + 20);
+        __m256 ci = LoadHalves(ii + 8, ii + 24), xi = LoadHalves(ii + 12, ii + 28);
+        Transpose4Halves(ar, br, cr, xr);
+        Transpose4Halves(ai, bi, ci, xi);
+        Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(tw + k), L::Load(tw + m + k),
+                      L::Load(tw + 2 * m + k), L::Load(tw + 3 * m + k), L::Load(tw + 4 * m + k),
+                      L::Load(tw + 5 * m + k));
+        L::Store(dr + k, ar);
+        L::Store(di + k, ai);
+        L::Store(dr + m + k, br);
+        L::Store(di + m + k, bi);
+        L::Store(dr + 2 * m + k, cr);
+        L::Store(di + 2 * m + k, ci);
+        L::Store(dr + 3 * m + k, xr);
+        L::Store(di + 3 * m + k, xi);
+    }
+}
+#endif
+
 template <int kRadix>
 void Stage(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
 #if defined(__AVX512F__)
@@ -221,6 +307,14 @@ void Stage(const KRealFFTStage& st, bool inverse, const float* sr, const float* 
 #if defined(__AVX2__)
     if (st.stride % 8 == 0) {
         StageAcrossOffsets<Lanes8, kRadix>(st, inverse, sr, si, dr, di);
+        return;
+    }
+    if (kRadix == 4 && st.stride == 4 && st.span % 2 == 0) {
+        StageStride4Wide(st, inverse, sr, si, dr, di);
+        return;
+    }
+    if (kRadix == 4 && st.stride == 1 && st.span % 8 == 0) {
+        StageAcrossSpansWide(st, inverse, sr, si, dr, di);
         return;
     }
 #endif
