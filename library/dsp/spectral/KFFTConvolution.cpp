@@ -2,7 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "core/memory/KPooledBuffer.h"
-#include "dsp/spectral/fft/RealFFTStageFamily.h"
+#include "dsp/spectral/fft/RealFFTFamily.h"
 #include "platform/vector/KVec.h"
 
 #include <emmintrin.h>
@@ -42,8 +42,8 @@ void MultiplyPackedSpectra(const float* spectrum, float* data, int32_t n) {
 }
 
 KFFTConvolution::KFFTConvolution() {
-    // The widest build of the transform's stages this processor runs.
-    transform_.SetStageBuild(RealFFTStages::CurrentBuild());
+    // The widest build of the transform this processor runs.
+    transform_.SetBuild(RealFFTBuilds::CurrentBuild());
     transform_.SetDivideFlag(true);
     transform_.SetScale(1.0f);
 }

@@ -61,10 +61,10 @@ public:
     void AllocateWorkBuffer();
     bool HasWorkBuffer() const { return work_ != nullptr; }
 
-    // The build of the engine's complex stages (the base build unless set;
-    // see RealFFTStages::CurrentBuild). Every build gives the same bits.
-    void SetStageBuild(const KRealFFTStageBuild& build) { engine_.SetStageBuild(build); }
-    const KRealFFTStageBuild& GetStageBuild() const { return engine_.GetStageBuild(); }
+    // The build of the engine's transforms (the base build unless set;
+    // see RealFFTBuilds::CurrentBuild). Every build gives the same bits.
+    void SetBuild(const KRealFFTBuild& build) { engine_.SetBuild(build); }
+    const KRealFFTBuild& GetBuild() const { return engine_.GetBuild(); }
 
     // Forward real transform of N floats in place, result in the packed order.
     // No scaling. Does nothing when not set up.

@@ -1,10 +1,8 @@
 #include "platform/fft/KRealFFTEngine.h"
 
-#define REAL_FFT_BUILD RealFFTStages::base
-#include "platform/fft/RealFFTStageLoops.h"
+#define REAL_FFT_BUILD RealFFTBuilds::base
+#include "platform/fft/RealFFTLoops.h"
 #undef REAL_FFT_BUILD
-
-#include <emmintrin.h>
 
 #include <cmath>
 #include <numbers>
@@ -18,12 +16,6 @@
 // offsets, the first stage reads z in its own order and the last (s = 1)
 // leaves the bins in order, so no reordering pass is needed. Which buffer a
 // value sits in never changes which operations make it.
-
-namespace {
-
-inline __m128 Reverse(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
-
-}  // namespace
 
 namespace {
 
@@ -122,16 +114,8 @@ void KRealFFTEngine::Setup(int order) {
         for (const Stage& st : plan_) {
             d.stages.push_back({st.radix, st.span, st.stride, d.twiddles.data() + st.twiddleOffset});
         }
+        d.plan = {n, d.stages.data(), static_cast<std::int32_t>(d.stages.size()), d.superRe.data(), d.superIm.data()};
     }
-}
-
-void KRealFFTEngine::RunStages(const Direction& direction, bool inverse, float* work, float*& outRe,
-                               float*& outIm) const {
-    const std::uint32_t n = size_ / 2;
-    const auto count = static_cast<std::int32_t>(direction.stages.size());
-    build_->run(direction.stages.data(), count, inverse, work, work + n, work + 2 * n, work + 3 * n);
-    outRe = count % 2 == 0 ? work : work + 2 * n;
-    outIm = outRe + n;
 }
 
 void KRealFFTEngine::Forward(const float* x, float* packed, float* work) const {
@@ -140,165 +124,12 @@ void KRealFFTEngine::Forward(const float* x, float* packed, float* work) const {
 
 void KRealFFTEngine::ForwardPadded(const float* x, std::uint32_t count, float* packed, float* work) const {
     if (size_ < 2) { return; }
-    const std::uint32_t n = size_ / 2;
-    float* re = work;
-    float* im = work + n;
-    // The samples from count on are zeros (+0, as a zero-filled buffer holds).
-    const std::uint32_t pairs = count >= size_ ? n : count / 2;
-    std::uint32_t t = 0;
-    for (; t + 4 <= pairs; t += 4) {
-        const __m128 lo = _mm_loadu_ps(x + 2 * t);
-        const __m128 hi = _mm_loadu_ps(x + 2 * t + 4);
-        _mm_storeu_ps(re + t, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
-        _mm_storeu_ps(im + t, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
-    }
-    for (; t < pairs; ++t) {
-        re[t] = x[2 * t];
-        im[t] = x[2 * t + 1];
-    }
-    if (t < n && count < size_ && count % 2 == 1) {
-        re[t] = x[2 * t];
-        im[t] = 0.0f;
-        ++t;
-    }
-    const __m128 zero = _mm_setzero_ps();
-    for (; t + 4 <= n; t += 4) {
-        _mm_storeu_ps(re + t, zero);
-        _mm_storeu_ps(im + t, zero);
-    }
-    for (; t < n; ++t) {
-        re[t] = 0.0f;
-        im[t] = 0.0f;
-    }
-    float* zr = nullptr;
-    float* zi = nullptr;
-    RunStages(forward_, false, work, zr, zi);
-
-    // Bins k and n - k come from z[k] and z[n - k]. The middle bin (k = n/2)
-    // is its own partner: the library writes it twice and keeps the second
-    // (the n - k) form.
-    const float* sr = forward_.superRe.data();
-    const float* sj = forward_.superIm.data();
-    const float dc = zr[0];
-    const float odd = zi[0];
-    const std::uint32_t middle = n / 2;
-    const __m128 half4 = _mm_set1_ps(0.5f);
-    std::uint32_t k = 1;
-    for (; k + 4 <= middle; k += 4) {
-        const __m128 ar = _mm_loadu_ps(zr + k);
-        const __m128 ai = _mm_loadu_ps(zi + k);
-        const __m128 br = Reverse(_mm_loadu_ps(zr + n - k - 3));
-        const __m128 bi = Reverse(_mm_loadu_ps(zi + n - k - 3));
-        const __m128 tr = _mm_loadu_ps(sr + k - 1);
-        const __m128 ti = _mm_loadu_ps(sj + k - 1);
-        const __m128 f2r = _mm_sub_ps(ar, br);
-        const __m128 f1r = _mm_add_ps(ar, br);
-        const __m128 f2i = _mm_add_ps(ai, bi);
-        const __m128 f1i = _mm_sub_ps(ai, bi);
-        const __m128 nf1i = _mm_sub_ps(bi, ai);
-        const __m128 twi = _mm_add_ps(_mm_mul_ps(f2i, tr), _mm_mul_ps(f2r, ti));
-        const __m128 lowR = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(f1r, _mm_mul_ps(f2r, tr)), _mm_mul_ps(f2i, ti)), half4);
-        const __m128 lowI = _mm_mul_ps(_mm_add_ps(f1i, twi), half4);
-        const __m128 highR =
-            Reverse(_mm_mul_ps(_mm_sub_ps(_mm_add_ps(f1r, _mm_mul_ps(f2i, ti)), _mm_mul_ps(f2r, tr)), half4));
-        const __m128 highI = Reverse(_mm_mul_ps(_mm_add_ps(nf1i, twi), half4));
-        _mm_storeu_ps(packed + 2 * k, _mm_unpacklo_ps(lowR, lowI));
-        _mm_storeu_ps(packed + 2 * k + 4, _mm_unpackhi_ps(lowR, lowI));
-        _mm_storeu_ps(packed + 2 * (n - k - 3), _mm_unpacklo_ps(highR, highI));
-        _mm_storeu_ps(packed + 2 * (n - k - 3) + 4, _mm_unpackhi_ps(highR, highI));
-    }
-    for (; k <= middle && k >= 1; ++k) {
-        const float ar = zr[k], ai = zi[k];
-        const float br = zr[n - k], bi = zi[n - k];
-        const float tr = sr[k - 1], ti = sj[k - 1];
-        const float f2r = ar - br;
-        const float f1r = ar + br;
-        const float f2i = ai + bi;
-        const float f1i = ai - bi;
-        const float nf1i = bi - ai;
-        const float twi = f2i * tr + f2r * ti;
-        if (k != n - k) {
-            packed[2 * k] = ((f1r + f2r * tr) - f2i * ti) * 0.5f;
-            packed[2 * k + 1] = (f1i + twi) * 0.5f;
-        }
-        packed[2 * (n - k)] = ((f1r + f2i * ti) - f2r * tr) * 0.5f;
-        packed[2 * (n - k) + 1] = (nf1i + twi) * 0.5f;
-    }
-    packed[0] = dc + odd;
-    packed[1] = dc - odd;
+    build_->forward(forward_.plan, x, count, packed, work);
 }
 
 void KRealFFTEngine::Inverse(const float* packed, float* x, float factor, float* work) const {
     if (size_ < 2) { return; }
-    const std::uint32_t n = size_ / 2;
-    float* re = work;
-    float* im = work + n;
-    const float* sr = inverse_.superRe.data();
-    const float* sj = inverse_.superIm.data();
-    const std::uint32_t middle = n / 2;
-    re[0] = packed[0] + packed[1];
-    im[0] = packed[0] - packed[1];
-    std::uint32_t k = 1;
-    for (; k + 4 <= middle; k += 4) {
-        const __m128 l0 = _mm_loadu_ps(packed + 2 * k);
-        const __m128 l1 = _mm_loadu_ps(packed + 2 * k + 4);
-        const __m128 h0 = _mm_loadu_ps(packed + 2 * (n - k - 3));
-        const __m128 h1 = _mm_loadu_ps(packed + 2 * (n - k - 3) + 4);
-        const __m128 ar = _mm_shuffle_ps(l0, l1, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 ai = _mm_shuffle_ps(l0, l1, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m128 br = Reverse(_mm_shuffle_ps(h0, h1, _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m128 bi = Reverse(_mm_shuffle_ps(h0, h1, _MM_SHUFFLE(3, 1, 3, 1)));
-        const __m128 tr = _mm_loadu_ps(sr + k - 1);
-        const __m128 ti = _mm_loadu_ps(sj + k - 1);
-        const __m128 fekr = _mm_add_ps(ar, br);
-        const __m128 tmpr = _mm_sub_ps(ar, br);
-        const __m128 tmpi = _mm_add_ps(ai, bi);
-        const __m128 feki = _mm_sub_ps(ai, bi);
-        const __m128 nfeki = _mm_sub_ps(bi, ai);
-        const __m128 foki = _mm_add_ps(_mm_mul_ps(tmpi, tr), _mm_mul_ps(tmpr, ti));
-        _mm_storeu_ps(re + k, _mm_sub_ps(_mm_add_ps(fekr, _mm_mul_ps(tmpr, tr)), _mm_mul_ps(tmpi, ti)));
-        _mm_storeu_ps(im + k, _mm_add_ps(feki, foki));
-        _mm_storeu_ps(re + n - k - 3,
-                      Reverse(_mm_sub_ps(_mm_add_ps(fekr, _mm_mul_ps(tmpi, ti)), _mm_mul_ps(tmpr, tr))));
-        _mm_storeu_ps(im + n - k - 3, Reverse(_mm_add_ps(nfeki, foki)));
-    }
-    for (; k <= middle && k >= 1; ++k) {
-        const float ar = packed[2 * k], ai = packed[2 * k + 1];
-        const float br = packed[2 * (n - k)], bi = packed[2 * (n - k) + 1];
-        const float tr = sr[k - 1], ti = sj[k - 1];
-        const float fekr = ar + br;
-        const float tmpr = ar - br;
-        const float tmpi = ai + bi;
-        const float feki = ai - bi;
-        const float nfeki = bi - ai;
-        const float foki = tmpi * tr + tmpr * ti;
-        if (k != n - k) {
-            re[k] = (fekr + tmpr * tr) - tmpi * ti;
-            im[k] = feki + foki;
-        }
-        re[n - k] = (fekr + tmpi * ti) - tmpr * tr;
-        im[n - k] = nfeki + foki;
-    }
-    float* zr = nullptr;
-    float* zi = nullptr;
-    RunStages(inverse_, true, work, zr, zi);
-    std::uint32_t t = 0;
-    const bool scale = factor != 1.0f;
-    const __m128 f = _mm_set1_ps(factor);
-    for (; t + 4 <= n; t += 4) {
-        __m128 a = _mm_loadu_ps(zr + t);
-        __m128 b = _mm_loadu_ps(zi + t);
-        if (scale) {
-            a = _mm_mul_ps(a, f);
-            b = _mm_mul_ps(b, f);
-        }
-        _mm_storeu_ps(x + 2 * t, _mm_unpacklo_ps(a, b));
-        _mm_storeu_ps(x + 2 * t + 4, _mm_unpackhi_ps(a, b));
-    }
-    for (; t < n; ++t) {
-        x[2 * t] = scale ? zr[t] * factor : zr[t];
-        x[2 * t + 1] = scale ? zi[t] * factor : zi[t];
-    }
+    build_->inverse(inverse_.plan, packed, x, factor, work);
 }
 
-const KRealFFTStageBuild kBaseRealFFTStageBuild = {"base", RealFFTStages::base::RunStages};
+const KRealFFTBuild kBaseRealFFTBuild = {"base", RealFFTBuilds::base::Forward, RealFFTBuilds::base::Inverse};

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/fft/KRealFFTStages.h"
+#include "platform/fft/KRealFFTBuild.h"
 
 class KRealFFTEngine {
 public:
@@ -35,10 +35,10 @@ public:
     void Setup(int order);
     void Release();
 
-    // The build that runs the complex stages (the base build unless set);
+    // The build that runs the transforms (the base build unless set);
     // every build gives the same bits. Kept across Setup and Release.
-    void SetStageBuild(const KRealFFTStageBuild& build) { build_ = &build; }
-    const KRealFFTStageBuild& GetStageBuild() const { return *build_; }
+    void SetBuild(const KRealFFTBuild& build) { build_ = &build; }
+    const KRealFFTBuild& GetBuild() const { return *build_; }
 
     // Floats of the tables Setup(order) keeps, both directions.
     static std::size_t TableFloats(int order);
@@ -68,15 +68,14 @@ private:
     struct Direction {
         std::vector<float> twiddles;
         std::vector<KRealFFTStage> stages;  // pointing into twiddles
+        KRealFFTPlan plan{};                // pointing into the above
         std::vector<float> superRe;         // N/4 values
         std::vector<float> superIm;
     };
 
-    void RunStages(const Direction& direction, bool inverse, float* work, float*& outRe, float*& outIm) const;
-
     std::uint32_t size_ = 0;   // N
     std::vector<Stage> plan_;  // in the order they run
-    const KRealFFTStageBuild* build_ = &kBaseRealFFTStageBuild;
+    const KRealFFTBuild* build_ = &kBaseRealFFTBuild;
     Direction forward_;
     Direction inverse_;
 };

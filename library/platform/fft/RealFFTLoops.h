@@ -2,14 +2,15 @@
 // Include it with REAL_FFT_BUILD defined to the build's namespace (base,
 // avx2, avx512) from a file compiled with that build's flags: everything here
 // lands in that namespace, so no build's copy stands in for another's at link
-// time. It defines REAL_FFT_BUILD::RunStages (see KRealFFTStageBuild::run).
+// time. It defines REAL_FFT_BUILD::Forward and REAL_FFT_BUILD::Inverse (see
+// KRealFFTBuild).
 //
 // The butterflies keep the operation order of the compiled FFT library the
 // engine replaces (its compiler reassociated some sums, so it is not the order
 // its source reads): each twiddle product is its own multiply, no multiply-add
 // is fused, and a wider build only runs more of the same butterflies at once.
 #ifndef REAL_FFT_BUILD
-#error "define REAL_FFT_BUILD to the build's namespace before including RealFFTStageLoops.h"
+#error "define REAL_FFT_BUILD to the build's namespace before including RealFFTLoops.h"
 #endif
 
 #include <cstddef>
@@ -17,7 +18,7 @@
 
 #include <immintrin.h>
 
-#include "platform/fft/KRealFFTStages.h"
+#include "platform/fft/KRealFFTBuild.h"
 
 namespace REAL_FFT_BUILD {
 namespace {
@@ -327,8 +328,6 @@ void Stage(const KRealFFTStage& st, bool inverse, const float* sr, const float* 
     }
 }
 
-}  // namespace
-
 void RunStages(const KRealFFTStage* stages, int32_t count, bool inverse, float* re, float* im, float* otherRe,
                float* otherIm) {
     for (int32_t i = 0; i < count; ++i) {
@@ -343,6 +342,215 @@ void RunStages(const KRealFFTStage* stages, int32_t count, bool inverse, float* 
         t = im;
         im = otherIm;
         otherIm = t;
+    }
+}
+
+// Lanes for the passes between the packed order and the split arrays.
+struct SplitLanes4 : Lanes4 {
+    static V Zero() { return _mm_setzero_ps(); }
+    static V Reverse(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
+    // re and im as pairs (re0, im0, re1, im1, ...) at out.
+    static void Interleave(V re, V im, float* out) {
+        _mm_storeu_ps(out, _mm_unpacklo_ps(re, im));
+        _mm_storeu_ps(out + 4, _mm_unpackhi_ps(re, im));
+    }
+    static void Deinterleave(const float* in, V& re, V& im) {
+        const V lo = _mm_loadu_ps(in);
+        const V hi = _mm_loadu_ps(in + 4);
+        re = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+        im = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+};
+
+#if defined(__AVX2__)
+struct SplitLanes8 : Lanes8 {
+    static V Zero() { return _mm256_setzero_ps(); }
+    static V Reverse(V v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
+    static void Interleave(V re, V im, float* out) {
+        const V lo = _mm256_unpacklo_ps(re, im);  // pairs 0, 1 | 4, 5
+        const V hi = _mm256_unpackhi_ps(re, im);  // pairs 2, 3 | 6, 7
+        _mm256_storeu_ps(out, _mm256_permute2f128_ps(lo, hi, 0x20));
+        _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+    }
+    static void Deinterleave(const float* in, V& re, V& im) {
+        const V lo = _mm256_loadu_ps(in);
+        const V hi = _mm256_loadu_ps(in + 8);
+        // Per half: values 0, 1, 4, 5 | 2, 3, 6, 7; the 64-bit pairs then go in order.
+        const V r = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+        const V i = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+        re = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(r), _MM_SHUFFLE(3, 1, 2, 0)));
+        im = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(i), _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+};
+using SplitLanes = SplitLanes8;
+#else
+using SplitLanes = SplitLanes4;
+#endif
+
+// The result of the stages: (re, im) after an even count, else the other pair.
+inline const float* StagesResult(const KRealFFTPlan& plan, const float* work) {
+    return plan.stageCount % 2 == 0 ? work : work + 2 * static_cast<std::size_t>(plan.points);
+}
+
+}  // namespace
+
+void Forward(const KRealFFTPlan& plan, const float* x, uint32_t count, float* packed, float* work) {
+    using L = SplitLanes;
+    using V = L::V;
+    constexpr uint32_t kW = L::kWidth;
+    const uint32_t n = plan.points;
+    float* re = work;
+    float* im = work + n;
+    // The samples from count on are zeros (+0, as a zero-filled buffer holds).
+    const uint32_t pairs = count >= 2 * n ? n : count / 2;
+    uint32_t t = 0;
+    for (; t + kW <= pairs; t += kW) {
+        V a, b;
+        L::Deinterleave(x + 2 * t, a, b);
+        L::Store(re + t, a);
+        L::Store(im + t, b);
+    }
+    for (; t < pairs; ++t) {
+        re[t] = x[2 * t];
+        im[t] = x[2 * t + 1];
+    }
+    if (t < n && count < 2 * n && count % 2 == 1) {
+        re[t] = x[2 * t];
+        im[t] = 0.0f;
+        ++t;
+    }
+    for (; t + kW <= n; t += kW) {
+        L::Store(re + t, L::Zero());
+        L::Store(im + t, L::Zero());
+    }
+    for (; t < n; ++t) {
+        re[t] = 0.0f;
+        im[t] = 0.0f;
+    }
+    RunStages(plan.stages, plan.stageCount, false, re, im, work + 2 * n, work + 3 * n);
+    const float* zr = StagesResult(plan, work);
+    const float* zi = zr + n;
+
+    // Bins k and n - k come from z[k] and z[n - k]. The middle bin (k = n/2)
+    // is its own partner: the library writes it twice and keeps the second
+    // (the n - k) form.
+    const float* sr = plan.superRe;
+    const float* sj = plan.superIm;
+    const float dc = zr[0];
+    const float odd = zi[0];
+    const uint32_t middle = n / 2;
+    const V half = L::Splat(0.5f);
+    uint32_t k = 1;
+    for (; k + kW <= middle; k += kW) {
+        const uint32_t mirror = n - k - (kW - 1);
+        const V ar = L::Load(zr + k);
+        const V ai = L::Load(zi + k);
+        const V br = L::Reverse(L::Load(zr + mirror));
+        const V bi = L::Reverse(L::Load(zi + mirror));
+        const V tr = L::Load(sr + k - 1);
+        const V ti = L::Load(sj + k - 1);
+        const V f2r = L::Sub(ar, br);
+        const V f1r = L::Add(ar, br);
+        const V f2i = L::Add(ai, bi);
+        const V f1i = L::Sub(ai, bi);
+        const V nf1i = L::Sub(bi, ai);
+        const V twi = L::Add(L::Mul(f2i, tr), L::Mul(f2r, ti));
+        const V lowR = L::Mul(L::Sub(L::Add(f1r, L::Mul(f2r, tr)), L::Mul(f2i, ti)), half);
+        const V lowI = L::Mul(L::Add(f1i, twi), half);
+        const V highR = L::Mul(L::Sub(L::Add(f1r, L::Mul(f2i, ti)), L::Mul(f2r, tr)), half);
+        const V highI = L::Mul(L::Add(nf1i, twi), half);
+        L::Interleave(lowR, lowI, packed + 2 * k);
+        L::Interleave(L::Reverse(highR), L::Reverse(highI), packed + 2 * mirror);
+    }
+    for (; k <= middle && k >= 1; ++k) {
+        const float ar = zr[k], ai = zi[k];
+        const float br = zr[n - k], bi = zi[n - k];
+        const float tr = sr[k - 1], ti = sj[k - 1];
+        const float f2r = ar - br;
+        const float f1r = ar + br;
+        const float f2i = ai + bi;
+        const float f1i = ai - bi;
+        const float nf1i = bi - ai;
+        const float twi = f2i * tr + f2r * ti;
+        if (k != n - k) {
+            packed[2 * k] = ((f1r + f2r * tr) - f2i * ti) * 0.5f;
+            packed[2 * k + 1] = (f1i + twi) * 0.5f;
+        }
+        packed[2 * (n - k)] = ((f1r + f2i * ti) - f2r * tr) * 0.5f;
+        packed[2 * (n - k) + 1] = (nf1i + twi) * 0.5f;
+    }
+    packed[0] = dc + odd;
+    packed[1] = dc - odd;
+}
+
+void Inverse(const KRealFFTPlan& plan, const float* packed, float* x, float factor, float* work) {
+    using L = SplitLanes;
+    using V = L::V;
+    constexpr uint32_t kW = L::kWidth;
+    const uint32_t n = plan.points;
+    float* re = work;
+    float* im = work + n;
+    const float* sr = plan.superRe;
+    const float* sj = plan.superIm;
+    const uint32_t middle = n / 2;
+    re[0] = packed[0] + packed[1];
+    im[0] = packed[0] - packed[1];
+    uint32_t k = 1;
+    for (; k + kW <= middle; k += kW) {
+        const uint32_t mirror = n - k - (kW - 1);
+        V ar, ai, hr, hi;
+        L::Deinterleave(packed + 2 * k, ar, ai);
+        L::Deinterleave(packed + 2 * mirror, hr, hi);
+        const V br = L::Reverse(hr);
+        const V bi = L::Reverse(hi);
+        const V tr = L::Load(sr + k - 1);
+        const V ti = L::Load(sj + k - 1);
+        const V fekr = L::Add(ar, br);
+        const V tmpr = L::Sub(ar, br);
+        const V tmpi = L::Add(ai, bi);
+        const V feki = L::Sub(ai, bi);
+        const V nfeki = L::Sub(bi, ai);
+        const V foki = L::Add(L::Mul(tmpi, tr), L::Mul(tmpr, ti));
+        L::Store(re + k, L::Sub(L::Add(fekr, L::Mul(tmpr, tr)), L::Mul(tmpi, ti)));
+        L::Store(im + k, L::Add(feki, foki));
+        L::Store(re + mirror, L::Reverse(L::Sub(L::Add(fekr, L::Mul(tmpi, ti)), L::Mul(tmpr, tr))));
+        L::Store(im + mirror, L::Reverse(L::Add(nfeki, foki)));
+    }
+    for (; k <= middle && k >= 1; ++k) {
+        const float ar = packed[2 * k], ai = packed[2 * k + 1];
+        const float br = packed[2 * (n - k)], bi = packed[2 * (n - k) + 1];
+        const float tr = sr[k - 1], ti = sj[k - 1];
+        const float fekr = ar + br;
+        const float tmpr = ar - br;
+        const float tmpi = ai + bi;
+        const float feki = ai - bi;
+        const float nfeki = bi - ai;
+        const float foki = tmpi * tr + tmpr * ti;
+        if (k != n - k) {
+            re[k] = (fekr + tmpr * tr) - tmpi * ti;
+            im[k] = feki + foki;
+        }
+        re[n - k] = (fekr + tmpi * ti) - tmpr * tr;
+        im[n - k] = nfeki + foki;
+    }
+    RunStages(plan.stages, plan.stageCount, true, re, im, work + 2 * n, work + 3 * n);
+    const float* zr = StagesResult(plan, work);
+    const float* zi = zr + n;
+    const bool scale = factor != 1.0f;
+    const V f = L::Splat(factor);
+    uint32_t t = 0;
+    for (; t + kW <= n; t += kW) {
+        V a = L::Load(zr + t);
+        V b = L::Load(zi + t);
+        if (scale) {
+            a = L::Mul(a, f);
+            b = L::Mul(b, f);
+        }
+        L::Interleave(a, b, x + 2 * t);
+    }
+    for (; t < n; ++t) {
+        x[2 * t] = scale ? zr[t] * factor : zr[t];
+        x[2 * t + 1] = scale ? zi[t] * factor : zi[t];
     }
 }
 

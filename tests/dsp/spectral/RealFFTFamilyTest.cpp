@@ -3,7 +3,7 @@
 // processor runs gives the base build's bits, forward and inverse, for every
 // power-of-two size from 2 to 2^16 (each stride a wide build takes whole or
 // leaves to the narrower loops) and for inputs of every kind of magnitude.
-#include "dsp/spectral/fft/RealFFTStageFamily.h"
+#include "dsp/spectral/fft/RealFFTFamily.h"
 #include "platform/fft/KFFT.h"
 #include "support/FloatBits.h"
 
@@ -46,16 +46,16 @@ std::vector<float> Plain(int n, unsigned seed) {
     return x;
 }
 
-TEST(RealFFTStageFamily, EveryBuildGivesTheBaseBuildsBits) {
-    const KRealFFTStageBuild* builds[3] = {};
-    const int32_t count = RealFFTStages::RunnableBuilds(builds, 3);
+TEST(RealFFTFamily, EveryBuildGivesTheBaseBuildsBits) {
+    const KRealFFTBuild* builds[3] = {};
+    const int32_t count = RealFFTBuilds::RunnableBuilds(builds, 3);
     ASSERT_GE(count, 1);
-    EXPECT_EQ(builds[0], &kBaseRealFFTStageBuild);
+    EXPECT_EQ(builds[0], &kBaseRealFFTBuild);
     for (int32_t b = 1; b < count; ++b) {
         for (int n = 2; n <= 65536; n *= 2) {
             KFFT base;
             KFFT wide;
-            wide.SetStageBuild(*builds[b]);
+            wide.SetBuild(*builds[b]);
             ASSERT_TRUE(base.SetSize(n));
             ASSERT_TRUE(wide.SetSize(n));
             for (int kind = 0; kind < 2; ++kind) {
