@@ -39,6 +39,11 @@ struct KRealFFTBuild {
     // The packed bins back to N samples, each multiplied by factor unless it
     // is 1; x may be packed.
     void (*inverse)(const KRealFFTPlan& plan, const float* packed, float* x, float factor, float* work);
+    // data *= spectrum for n floats in the packed real order: elements 0 and
+    // 1 (the real bins 0 and N/2) by their counterparts, then the complex
+    // pairs by complex multiplication (re = a c - b d, im = a d + b c); an
+    // odd last element is left as it is.
+    void (*multiplyPacked)(const float* spectrum, float* data, uint32_t n);
 };
 
 // The base build (SSE2, four butterflies at a time).

@@ -132,4 +132,5 @@ void KRealFFTEngine::Inverse(const float* packed, float* x, float factor, float*
     build_->inverse(inverse_.plan, packed, x, factor, work);
 }
 
-const KRealFFTBuild kBaseRealFFTBuild = {"base", RealFFTBuilds::base::Forward, RealFFTBuilds::base::Inverse};
+const KRealFFTBuild kBaseRealFFTBuild = {"base", RealFFTBuilds::base::Forward, RealFFTBuilds::base::Inverse,
+                                         RealFFTBuilds::base::MultiplyPacked};

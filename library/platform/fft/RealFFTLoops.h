@@ -2,7 +2,7 @@
 // Include it with REAL_FFT_BUILD defined to the build's namespace (base,
 // avx2, avx512) from a file compiled with that build's flags: everything here
 // lands in that namespace, so no build's copy stands in for another's at link
-// time. It defines REAL_FFT_BUILD::Forward and REAL_FFT_BUILD::Inverse (see
+// time. It defines REAL_FFT_BUILD::Forward, Inverse and MultiplyPacked (see
 // KRealFFTBuild).
 //
 // The butterflies keep the operation order of the compiled FFT library the
@@ -551,6 +551,54 @@ void Inverse(const KRealFFTPlan& plan, const float* packed, float* x, float fact
     for (; t < n; ++t) {
         x[2 * t] = scale ? zr[t] * factor : zr[t];
         x[2 * t + 1] = scale ? zi[t] * factor : zi[t];
+    }
+}
+
+void MultiplyPacked(const float* spectrum, float* data, uint32_t n) {
+    if (n == 0) { return; }
+    data[0] *= spectrum[0];
+    if (n < 2) { return; }
+    data[1] *= spectrum[1];
+    uint32_t i = 2;
+#if defined(__AVX2__)
+    // Eight pairs at a time. The pairs are taken apart and put back within
+    // each 128-bit half, so no lane crosses halves.
+    for (; i + 16 <= n; i += 16) {
+        const __m256 x0 = _mm256_loadu_ps(data + i);
+        const __m256 x1 = _mm256_loadu_ps(data + i + 8);
+        const __m256 s0 = _mm256_loadu_ps(spectrum + i);
+        const __m256 s1 = _mm256_loadu_ps(spectrum + i + 8);
+        const __m256 a = _mm256_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 b = _mm256_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m256 c = _mm256_shuffle_ps(s0, s1, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 d = _mm256_shuffle_ps(s0, s1, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m256 re = _mm256_sub_ps(_mm256_mul_ps(a, c), _mm256_mul_ps(b, d));
+        const __m256 im = _mm256_add_ps(_mm256_mul_ps(a, d), _mm256_mul_ps(b, c));
+        _mm256_storeu_ps(data + i, _mm256_unpacklo_ps(re, im));
+        _mm256_storeu_ps(data + i + 8, _mm256_unpackhi_ps(re, im));
+    }
+#endif
+    for (; i + 8 <= n; i += 8) {
+        const __m128 x0 = _mm_loadu_ps(data + i);  // a0 b0 a1 b1
+        const __m128 x1 = _mm_loadu_ps(data + i + 4);
+        const __m128 s0 = _mm_loadu_ps(spectrum + i);  // c0 d0 c1 d1
+        const __m128 s1 = _mm_loadu_ps(spectrum + i + 4);
+        const __m128 a = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 b = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 c = _mm_shuffle_ps(s0, s1, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 d = _mm_shuffle_ps(s0, s1, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 re = _mm_sub_ps(_mm_mul_ps(a, c), _mm_mul_ps(b, d));
+        const __m128 im = _mm_add_ps(_mm_mul_ps(a, d), _mm_mul_ps(b, c));
+        _mm_storeu_ps(data + i, _mm_unpacklo_ps(re, im));
+        _mm_storeu_ps(data + i + 4, _mm_unpackhi_ps(re, im));
+    }
+    for (; i + 1 < n; i += 2) {
+        const float a = data[i];
+        const float b = data[i + 1];
+        const float c = spectrum[i];
+        const float d = spectrum[i + 1];
+        data[i] = a * c - b * d;
+        data[i + 1] = a * d + b * c;
     }
 }
 

@@ -78,4 +78,23 @@ TEST(RealFFTFamily, EveryBuildGivesTheBaseBuildsBits) {
     }
 }
 
+// The packed spectrum multiply of every build gives the base build's bits,
+// for counts that end the wide loops anywhere (odd ones leave the last
+// element alone in every build).
+TEST(RealFFTFamily, EveryBuildMultipliesSpectraAsTheBaseBuild) {
+    const KRealFFTBuild* builds[3] = {};
+    const int32_t count = RealFFTBuilds::RunnableBuilds(builds, 3);
+    const std::vector<float> spectrum = MixedInputs(300, 1u);
+    const std::vector<float> data = MixedInputs(300, 2u);
+    for (int32_t b = 1; b < count; ++b) {
+        for (uint32_t n : {0u, 1u, 2u, 3u, 8u, 9u, 10u, 17u, 18u, 24u, 33u, 34u, 100u, 255u, 256u, 300u}) {
+            std::vector<float> want = data;
+            std::vector<float> got = data;
+            builds[0]->multiplyPacked(spectrum.data(), want.data(), n);
+            builds[b]->multiplyPacked(spectrum.data(), got.data(), n);
+            EXPECT_TRUE(testsupport::SameFloatBits(want, got)) << builds[b]->name << ", count " << n;
+        }
+    }
+}
+
 }  // namespace
