@@ -1,7 +1,9 @@
-// Real FFT cost: KFFT (packed order, in place) beside the engine it wraps
-// called directly and beside FFTW as the reference point; and the cost per
-// sample of an FFT block convolution with a 4096-tap response.
+// Real FFT cost: KFFT (packed order, in place) with each build of its engine
+// this processor runs, beside the FFT library the engine replaced called
+// directly and beside FFTW as the reference point; and the cost per sample
+// of an FFT block convolution with a 4096-tap response.
 #include "dsp/spectral/KFFTConvolution.h"
+#include "dsp/spectral/fft/RealFFTFamily.h"
 #include "platform/fft/KFFT.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +33,30 @@ void BM_KFFT_ForwardInverse(benchmark::State& state) {
         fft.Inverse(data.data());
         benchmark::DoNotOptimize(data.data());
     }
+    state.counters["ns_per_transform"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The same with the engine's build of index range(1) (0 base, 1 AVX2,
+// 2 AVX-512), skipped where the processor lacks it.
+void BM_KFFTBuild_ForwardInverse(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const KRealFFTBuild* builds[3] = {};
+    const int32_t count = RealFFTBuilds::RunnableBuilds(builds, 3);
+    if (state.range(1) >= count) {
+        state.SkipWithError("build not runnable here");
+        return;
+    }
+    KFFT fft;
+    fft.SetBuild(*builds[state.range(1)]);
+    fft.SetSize(n);
+    std::vector<float> data = Noise(n);
+    for (auto _ : state) {
+        fft.Forward(data.data());
+        fft.Inverse(data.data());
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetLabel(builds[state.range(1)]->name);
     state.counters["ns_per_transform"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2,
                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -97,6 +123,7 @@ void BM_KFFTConvolution_4096Taps(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_KFFT_ForwardInverse)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384);
+BENCHMARK(BM_KFFTBuild_ForwardInverse)->ArgsProduct({{1024, 4096, 16384}, {0, 1, 2}});
 BENCHMARK(BM_KissDirect_ForwardInverse)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384);
 BENCHMARK(BM_FFTW_ForwardInverse)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384);
 BENCHMARK(BM_KFFTConvolution_4096Taps)->Arg(64)->Arg(512)->Arg(4096);

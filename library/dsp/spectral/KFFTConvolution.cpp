@@ -2,45 +2,21 @@
 
 #include "core/errors/KException.h"
 #include "core/memory/KPooledBuffer.h"
+#include "dsp/spectral/fft/RealFFTFamily.h"
 #include "platform/vector/KVec.h"
-
-#include <emmintrin.h>
 
 #include <cmath>
 
 void MultiplyPackedSpectra(const float* spectrum, float* data, int32_t n) {
     if (n <= 0) { return; }
-    data[0] *= spectrum[0];
-    if (n < 2) { return; }
-    data[1] *= spectrum[1];
-    int32_t i = 2;
-    // Four complex pairs at a time: the same products, differences and sums
-    // as the single pairs below, so every bin comes out the same.
-    for (; i + 8 <= n; i += 8) {
-        const __m128 x0 = _mm_loadu_ps(data + i);  // a0 b0 a1 b1
-        const __m128 x1 = _mm_loadu_ps(data + i + 4);
-        const __m128 s0 = _mm_loadu_ps(spectrum + i);  // c0 d0 c1 d1
-        const __m128 s1 = _mm_loadu_ps(spectrum + i + 4);
-        const __m128 a = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 b = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m128 c = _mm_shuffle_ps(s0, s1, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 d = _mm_shuffle_ps(s0, s1, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m128 re = _mm_sub_ps(_mm_mul_ps(a, c), _mm_mul_ps(b, d));
-        const __m128 im = _mm_add_ps(_mm_mul_ps(a, d), _mm_mul_ps(b, c));
-        _mm_storeu_ps(data + i, _mm_unpacklo_ps(re, im));
-        _mm_storeu_ps(data + i + 4, _mm_unpackhi_ps(re, im));
-    }
-    for (; i + 1 < n; i += 2) {
-        const float a = data[i];
-        const float b = data[i + 1];
-        const float c = spectrum[i];
-        const float d = spectrum[i + 1];
-        data[i] = a * c - b * d;
-        data[i + 1] = a * d + b * c;
-    }
+    // The widest build: the same products, differences and sums per bin in
+    // every build, so every bin comes out the same.
+    RealFFTBuilds::CurrentBuild().multiplyPacked(spectrum, data, static_cast<uint32_t>(n));
 }
 
 KFFTConvolution::KFFTConvolution() {
+    // The widest build of the transform this processor runs.
+    transform_.SetBuild(RealFFTBuilds::CurrentBuild());
     transform_.SetDivideFlag(true);
     transform_.SetScale(1.0f);
 }
@@ -132,8 +108,8 @@ void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, f
     while (state.input.Count() >= b) {
         float* work = own != nullptr ? own : area.Get();
         state.input.Pop(work, b);
-        KVec::Zero(work + b, n - b);
-        transform_.Forward(work);
+        // The upper half is the zero padding: the transform takes it as zeros.
+        transform_.ForwardZeroPadded(work, static_cast<uint32_t>(b));
         MultiplyPackedSpectra(spectrum, work, n);
         transform_.Inverse(work);
         if (std::fabs(static_cast<double>(scale) - 1.0) >= 1e-10) { KVec::MulCInPlace(scale, work, n); }

@@ -1,32 +1,16 @@
 #include "platform/fft/KFFT.h"
 
-#include <kiss_fftr.h>
-
-#include <emmintrin.h>
-
-#include <cstring>
 #include <new>
 
-// The engine is KISS FFT's real transform. It writes N/2 + 1 complex bins to
-// a separate buffer and reads them back from one on the inverse, so each
-// transform goes through the work buffer and is repacked to or from the
-// packed real order. Set-up memory is ours (one aligned block holding the
-// forward and inverse configurations), so the library allocates nothing.
+// The engine (KRealFFTEngine) keeps its twiddle tables; KFFT owns the work
+// buffer its transforms run in, allocated once, so a transform makes no heap
+// call.
 
 namespace {
 
 constexpr std::size_t kAlignment = 64;
 
-std::size_t AlignUp(std::size_t bytes) { return (bytes + kAlignment - 1) & ~(kAlignment - 1); }
-
 void* AllocateAligned(std::size_t bytes) { return ::operator new(bytes, std::align_val_t(kAlignment)); }
-
-// Bytes of one KISS real configuration of 2^order points (order >= 1).
-std::size_t ConfigBytes(int order, int inverse) {
-    std::size_t bytes = 0;
-    kiss_fftr_alloc(1 << order, inverse, nullptr, &bytes);
-    return bytes;
-}
 
 }  // namespace
 
@@ -44,20 +28,17 @@ bool KFFT::QuerySizes(int order, int& setupBytes, int& initBytes, int& workBytes
     if (order == 0) {
         return true;  // one point: the transform is the identity
     }
-    const std::size_t setup = AlignUp(ConfigBytes(order, 0)) + AlignUp(ConfigBytes(order, 1));
     const std::size_t n = std::size_t(1) << order;
-    setupBytes = static_cast<int>(setup);
+    setupBytes = static_cast<int>(KRealFFTEngine::TableFloats(order) * sizeof(float));
     initBytes = 0;
-    workBytes = static_cast<int>((n / 2 + 1) * sizeof(kiss_fft_cpx));
+    workBytes = static_cast<int>(2 * n * sizeof(float));
     return true;
 }
 
 void KFFT::Release() {
     work_.reset();
     workBytes_ = 0;
-    setupMemory_.reset();
-    forwardSetup_ = nullptr;
-    inverseSetup_ = nullptr;
+    engine_.Release();
     size_ = 0;
     order_ = 0;
     inverseFactor_ = 1.0f;
@@ -74,18 +55,7 @@ bool KFFT::SetSize(int size) {
     int initBytes = 0;
     int workBytes = 0;
     if (!QuerySizes(order, setupBytes, initBytes, workBytes)) { return false; }
-    if (order > 0) {
-        setupMemory_.reset(static_cast<char*>(AllocateAligned(static_cast<std::size_t>(setupBytes))));
-        std::size_t forwardBytes = ConfigBytes(order, 0);
-        std::size_t inverseBytes = ConfigBytes(order, 1);
-        char* base = setupMemory_.get();
-        forwardSetup_ = kiss_fftr_alloc(size, 0, base, &forwardBytes);
-        inverseSetup_ = kiss_fftr_alloc(size, 1, base + AlignUp(forwardBytes), &inverseBytes);
-        if (forwardSetup_ == nullptr || inverseSetup_ == nullptr) {
-            Release();
-            return false;
-        }
-    }
+    engine_.Setup(order);
     size_ = static_cast<std::uint32_t>(size);
     order_ = static_cast<std::uint32_t>(order);
     workBytes_ = workBytes;
@@ -104,31 +74,20 @@ void KFFT::Forward(float* data) {
         return;  // size 1 is the identity, size 0 is not set up
     }
     AllocateWorkBuffer();
-    const std::uint32_t half = size_ / 2;
-    auto* bins = reinterpret_cast<kiss_fft_cpx*>(work_.get());
-    kiss_fftr(static_cast<kiss_fftr_cfg>(forwardSetup_), data, bins);
-    data[0] = bins[0].r;
-    data[1] = bins[half].r;
-    std::memcpy(data + 2, bins + 1, (half - 1) * sizeof(kiss_fft_cpx));
+    engine_.Forward(data, data, work_.get());
+}
+
+void KFFT::ForwardZeroPadded(float* data, std::uint32_t count) {
+    if (size_ < 2) {
+        if (size_ == 1 && count == 0) { data[0] = 0.0f; }
+        return;
+    }
+    AllocateWorkBuffer();
+    engine_.ForwardPadded(data, count, data, work_.get());
 }
 
 void KFFT::Inverse(float* data) {
     if (size_ < 2) { return; }
     AllocateWorkBuffer();
-    const std::uint32_t half = size_ / 2;
-    auto* bins = reinterpret_cast<kiss_fft_cpx*>(work_.get());
-    bins[0].r = data[0];
-    bins[0].i = 0.0f;
-    bins[half].r = data[1];
-    bins[half].i = 0.0f;
-    std::memcpy(bins + 1, data + 2, (half - 1) * sizeof(kiss_fft_cpx));
-    kiss_fftri(static_cast<kiss_fftr_cfg>(inverseSetup_), bins, data);
-    if (inverseFactor_ != 1.0f) {
-        // Four at a time: the same products as one at a time.
-        const float f = inverseFactor_;
-        std::uint32_t i = 0;
-        const __m128 factor = _mm_set1_ps(f);
-        for (; i + 4 <= size_; i += 4) { _mm_storeu_ps(data + i, _mm_mul_ps(_mm_loadu_ps(data + i), factor)); }
-        for (; i < size_; ++i) { data[i] *= f; }
-    }
+    engine_.Inverse(data, data, inverseFactor_, work_.get());
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Real FFT of one power-of-two size, in place, in the packed real order
 //   [re0, reN/2, re1, im1, re2, im2, ..., re(N/2-1), im(N/2-1)]
-// (N floats, bin 0 and bin N/2 are real). The transform engine behind it is a
-// maintained FFT library; callers see only this class, so the engine can change.
+// (N floats, bin 0 and bin N/2 are real). The transform engine behind it is
+// KRealFFTEngine, whose results are bit for bit those of the maintained FFT
+// library KFFT used to call; callers see only this class.
 //
 // Set-up (SetSize) allocates; after it and the first transform (which allocates
 // the work buffer) Forward and Inverse make no heap call and take no lock.
@@ -10,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "platform/fft/KRealFFTEngine.h"
 
 class KFFT {
 public:
@@ -58,9 +61,18 @@ public:
     void AllocateWorkBuffer();
     bool HasWorkBuffer() const { return work_ != nullptr; }
 
+    // The build of the engine's transforms (the base build unless set;
+    // see RealFFTBuilds::CurrentBuild). Every build gives the same bits.
+    void SetBuild(const KRealFFTBuild& build) { engine_.SetBuild(build); }
+    const KRealFFTBuild& GetBuild() const { return engine_.GetBuild(); }
+
     // Forward real transform of N floats in place, result in the packed order.
     // No scaling. Does nothing when not set up.
     void Forward(float* data);
+    // Forward of data[0 .. count) followed by zeros up to N, the result in
+    // data's N floats: what Forward gives after zeroing data[count ..], with
+    // that part not read. count of N or more is Forward.
+    void ForwardZeroPadded(float* data, std::uint32_t count);
     // Inverse from the packed order in place; divides by N when so set up.
     void Inverse(float* data);
 
@@ -74,10 +86,8 @@ private:
         void operator()(void* block) const noexcept;
     };
 
-    std::unique_ptr<float, FreeAligned> work_;  // (N/2 + 1) complex values
+    std::unique_ptr<float, FreeAligned> work_;  // the engine's two split buffers
     int workBytes_ = 0;
-    void* forwardSetup_ = nullptr;  // both inside setupMemory_
-    void* inverseSetup_ = nullptr;
-    std::unique_ptr<char, FreeAligned> setupMemory_;
+    KRealFFTEngine engine_;
     float inverseFactor_ = 1.0f;  // 1/N or 1, fixed at set-up
 };

@@ -1,0 +1,50 @@
+#pragma once
+// The transforms of KRealFFTEngine as one replaceable build: the base build
+// (SSE2) lives beside the engine, wider ones (AVX2, AVX-512) are built by the
+// DSP layer, which picks the one the processor runs and hands it to a KFFT
+// (KFFT::SetBuild). Every build performs the same operations in the same
+// order on every value; only how many run at once differs, so every build
+// gives the same bits.
+#include <cstdint>
+
+// One pass of the complex transform of n points: for every offset o < stride
+// it combines the `radix` (2 or 4) transforms of length `span` of the
+// subsequences z[o + stride q + stride radix j] into the transform of length
+// radix * span of z[o + stride j]. Between passes the partial transform of
+// offset o, bin b, sits at b * stride + o of split real / imaginary arrays.
+// twiddles: for input q = 1 .. radix - 1 the real parts of its span twiddles,
+// then their imaginary parts.
+struct KRealFFTStage {
+    int32_t radix;
+    uint32_t span;
+    uint32_t stride;
+    const float* twiddles;
+};
+
+// What a transform reads of the engine's set-up, one direction's tables.
+struct KRealFFTPlan {
+    uint32_t points;              // n = N / 2 complex points
+    const KRealFFTStage* stages;  // in the order they run
+    int32_t stageCount;
+    const float* superRe;  // the split's twiddles, n / 2 of each
+    const float* superIm;
+};
+
+struct KRealFFTBuild {
+    const char* name;
+    // x[0 .. count) followed by zeros up to N = 2 n (count of N or more: all
+    // of x) to the packed real order in packed, which may be x. work holds
+    // 4 n floats.
+    void (*forward)(const KRealFFTPlan& plan, const float* x, uint32_t count, float* packed, float* work);
+    // The packed bins back to N samples, each multiplied by factor unless it
+    // is 1; x may be packed.
+    void (*inverse)(const KRealFFTPlan& plan, const float* packed, float* x, float factor, float* work);
+    // data *= spectrum for n floats in the packed real order: elements 0 and
+    // 1 (the real bins 0 and N/2) by their counterparts, then the complex
+    // pairs by complex multiplication (re = a c - b d, im = a d + b c); an
+    // odd last element is left as it is.
+    void (*multiplyPacked)(const float* spectrum, float* data, uint32_t n);
+};
+
+// The base build (SSE2, four butterflies at a time).
+extern const KRealFFTBuild kBaseRealFFTBuild;

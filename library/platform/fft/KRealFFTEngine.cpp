@@ -1,0 +1,136 @@
+#include "platform/fft/KRealFFTEngine.h"
+
+#define REAL_FFT_BUILD RealFFTBuilds::base
+#include "platform/fft/RealFFTLoops.h"
+#undef REAL_FFT_BUILD
+
+#include <cmath>
+#include <numbers>
+
+// Layout. The complex transform of n = N/2 points z[t] = x[2t] + i x[2t+1]
+// is a chain of stages; a stage of radix p, span m and stride s combines, for
+// every offset o < s, the p transforms of length m of the subsequences
+// z[o + s q + s p j] (j < m) into the transform of length p m of z[o + s j].
+// Between stages the partial transform of offset o, bin b, sits at b * s + o
+// (split real / imaginary arrays): each stage reads and writes whole rows of
+// offsets, the first stage reads z in its own order and the last (s = 1)
+// leaves the bins in order, so no reordering pass is needed. Which buffer a
+// value sits in never changes which operations make it.
+
+namespace {
+
+// Radix 4 while four divides what is left, then one radix 2; outer first, as
+// the library factors n.
+std::vector<int> Radices(std::uint32_t n) {
+    std::vector<int> radices;
+    for (std::uint32_t left = n; left > 1;) {
+        const int p = left % 4 == 0 ? 4 : 2;
+        radices.push_back(p);
+        left /= static_cast<std::uint32_t>(p);
+    }
+    return radices;
+}
+
+}  // namespace
+
+std::size_t KRealFFTEngine::TableFloats(int order) {
+    if (order <= 0) { return 0; }
+    const std::uint32_t n = (1u << order) / 2;
+    std::size_t floats = n / 2 * 2;  // the split's twiddles
+    std::uint32_t stride = 1;
+    for (int p : Radices(n)) {
+        floats += static_cast<std::size_t>(p - 1) * 2 * (n / (stride * static_cast<std::uint32_t>(p)));
+        stride *= static_cast<std::uint32_t>(p);
+    }
+    return 2 * floats;
+}
+
+void KRealFFTEngine::Release() {
+    size_ = 0;
+    plan_.clear();
+    forward_ = Direction{};
+    inverse_ = Direction{};
+}
+
+void KRealFFTEngine::Setup(int order) {
+    Release();
+    if (order <= 0) { return; }
+    size_ = 1u << order;
+    const std::uint32_t n = size_ / 2;
+    const std::vector<int> radices = Radices(n);
+    std::size_t twiddleFloats = 0;
+    std::uint32_t stride = 1;
+    std::vector<Stage> outerFirst;
+    for (int p : radices) {
+        Stage st;
+        st.radix = p;
+        st.stride = stride;
+        st.span = n / (stride * static_cast<std::uint32_t>(p));
+        st.twiddleOffset = twiddleFloats;
+        twiddleFloats += static_cast<std::size_t>(p - 1) * 2 * st.span;
+        outerFirst.push_back(st);
+        stride *= static_cast<std::uint32_t>(p);
+    }
+    plan_.assign(outerFirst.rbegin(), outerFirst.rend());
+
+    for (int dir = 0; dir < 2; ++dir) {
+        const bool inverse = dir == 1;
+        Direction& d = inverse ? inverse_ : forward_;
+        // The library's twiddles: e^(-+2 pi i j / n) worked out in double as
+        // j * ((1 / n) * -2 pi), rounded to float.
+        std::vector<float> baseRe(n);
+        std::vector<float> baseIm(n);
+        const double step = (1.0 / static_cast<double>(n)) * (-2.0 * std::numbers::pi);
+        for (std::uint32_t j = 0; j < n; ++j) {
+            double phase = static_cast<double>(j) * step;
+            if (inverse) { phase = -phase; }
+            baseRe[j] = static_cast<float>(std::cos(phase));
+            baseIm[j] = static_cast<float>(std::sin(phase));
+        }
+        d.twiddles.assign(twiddleFloats, 0.0f);
+        for (const Stage& st : plan_) {
+            float* tw = d.twiddles.data() + st.twiddleOffset;
+            for (int q = 1; q < st.radix; ++q) {
+                float* wr = tw + static_cast<std::size_t>(q - 1) * 2 * st.span;
+                float* wi = wr + st.span;
+                for (std::uint32_t k = 0; k < st.span; ++k) {
+                    const std::size_t j = static_cast<std::size_t>(q) * k * st.stride;
+                    wr[k] = baseRe[j];
+                    wi[k] = baseIm[j];
+                }
+            }
+        }
+        // The split of the two real halves: e^(-+i pi ((i + 1) / n + 1/2)).
+        const std::uint32_t quarter = n / 2;
+        d.superRe.assign(quarter, 0.0f);
+        d.superIm.assign(quarter, 0.0f);
+        const double reciprocal = 1.0 / static_cast<double>(n);
+        const double halfTurn = inverse ? std::numbers::pi : -std::numbers::pi;
+        for (std::uint32_t i = 0; i < quarter; ++i) {
+            const double phase = (static_cast<double>(i + 1) * reciprocal + 0.5) * halfTurn;
+            d.superRe[i] = static_cast<float>(std::cos(phase));
+            d.superIm[i] = static_cast<float>(std::sin(phase));
+        }
+        for (const Stage& st : plan_) {
+            d.stages.push_back({st.radix, st.span, st.stride, d.twiddles.data() + st.twiddleOffset});
+        }
+        d.plan = {n, d.stages.data(), static_cast<std::int32_t>(d.stages.size()), d.superRe.data(), d.superIm.data()};
+    }
+}
+
+void KRealFFTEngine::Forward(const float* x, float* packed, float* work) const {
+    ForwardPadded(x, size_, packed, work);
+}
+
+void KRealFFTEngine::ForwardPadded(const float* x, std::uint32_t count, float* packed, float* work) const {
+    if (size_ < 2) { return; }
+    build_->forward(forward_.plan, x, count, packed, work);
+}
+
+void KRealFFTEngine::Inverse(const float* packed, float* x, float factor, float* work) const {
+    if (size_ < 2) { return; }
+    build_->inverse(inverse_.plan, packed, x, factor, work);
+}
+
+const KRealFFTBuild kBaseRealFFTBuild = {"base", RealFFTBuilds::base::Forward, RealFFTBuilds::base::Inverse,
+                                         RealFFTBuilds::base::MultiplyPacked};

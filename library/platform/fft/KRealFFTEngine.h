@@ -1,0 +1,81 @@
+#pragma once
+// The real transform engine behind KFFT: a power-of-two real FFT whose every
+// output value comes out of the same float operations, in the same order, as
+// the Debian build of the maintained FFT library KFFT wrapped before (its
+// radix-4 / radix-2 decimation in time over N/2 complex points, then the
+// split of the two real halves). That keeps every result bit for bit what it
+// was, while the butterflies of a stage run four at a time and the data moves
+// through two split (real / imaginary) buffers instead of the library's
+// recursion and reordering.
+//
+// The library is compiled with reassociation allowed, so its operation order
+// is the one its compiler chose, not the one its source reads; the formulas
+// here follow the compiled library, and a test holds them to it for every
+// size. No multiply-add is fused: the library's build has none.
+//
+// Set-up (Setup) allocates the twiddle tables; the transforms allocate
+// nothing and take the caller's work area (WorkFloats() floats, 16-byte
+// aligned).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/fft/KRealFFTBuild.h"
+
+class KRealFFTEngine {
+public:
+    KRealFFTEngine() = default;
+    ~KRealFFTEngine() = default;
+    KRealFFTEngine(const KRealFFTEngine&) = delete;
+    KRealFFTEngine& operator=(const KRealFFTEngine&) = delete;
+
+    // Prepares N = 2^order real points (order 1 ... 30). Order 0 or less
+    // releases the tables.
+    void Setup(int order);
+    void Release();
+
+    // The build that runs the transforms (the base build unless set);
+    // every build gives the same bits. Kept across Setup and Release.
+    void SetBuild(const KRealFFTBuild& build) { build_ = &build; }
+    const KRealFFTBuild& GetBuild() const { return *build_; }
+
+    // Floats of the tables Setup(order) keeps, both directions.
+    static std::size_t TableFloats(int order);
+
+    // Floats of work area one transform needs (0 when not set up).
+    std::size_t WorkFloats() const { return size_ < 2 ? 0 : 2 * static_cast<std::size_t>(size_); }
+
+    // x (N floats) to the N/2 + 1 bins in the packed real order
+    // [re0, reN/2, re1, im1, ...]. x and packed may be the same buffer.
+    void Forward(const float* x, float* packed, float* work) const;
+    // The same for x[0 .. count) followed by zeros up to N: x[count ..] is
+    // not read (count above N reads N).
+    void ForwardPadded(const float* x, std::uint32_t count, float* packed, float* work) const;
+    // The packed bins back to N samples, each multiplied by factor (skipped
+    // when factor is 1). packed and x may be the same buffer.
+    void Inverse(const float* packed, float* x, float factor, float* work) const;
+
+private:
+    // One pass of the complex transform: `radix` (2 or 4) inputs of `span`
+    // points each, `stride` interleaved sub-transforms (see the .cpp).
+    struct Stage {
+        int radix = 0;
+        std::uint32_t span = 0;
+        std::uint32_t stride = 0;
+        std::size_t twiddleOffset = 0;  // (radix - 1) * 2 arrays of span floats
+    };
+    struct Direction {
+        std::vector<float> twiddles;
+        std::vector<KRealFFTStage> stages;  // pointing into twiddles
+        KRealFFTPlan plan{};                // pointing into the above
+        std::vector<float> superRe;         // N/4 values
+        std::vector<float> superIm;
+    };
+
+    std::uint32_t size_ = 0;   // N
+    std::vector<Stage> plan_;  // in the order they run
+    const KRealFFTBuild* build_ = &kBaseRealFFTBuild;
+    Direction forward_;
+    Direction inverse_;
+};

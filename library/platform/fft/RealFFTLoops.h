@@ -1,0 +1,605 @@
+// The complex stages of the real FFT engine, written once for every build.
+// Include it with REAL_FFT_BUILD defined to the build's namespace (base,
+// avx2, avx512) from a file compiled with that build's flags: everything here
+// lands in that namespace, so no build's copy stands in for another's at link
+// time. It defines REAL_FFT_BUILD::Forward, Inverse and MultiplyPacked (see
+// KRealFFTBuild).
+//
+// The butterflies keep the operation order of the compiled FFT library the
+// engine replaces (its compiler reassociated some sums, so it is not the order
+// its source reads): each twiddle product is its own multiply, no multiply-add
+// is fused, and a wider build only runs more of the same butterflies at once.
+#ifndef REAL_FFT_BUILD
+#error "define REAL_FFT_BUILD to the build's namespace before including RealFFTLoops.h"
+#endif
+
+#include <cstddef>
+#include <cstdint>
+
+#include <immintrin.h>
+
+#include "platform/fft/KRealFFTBuild.h"
+
+namespace REAL_FFT_BUILD {
+namespace {
+
+// Lanes of one width: a vector type and the operations the butterflies use.
+struct Lanes1 {
+    using V = float;
+    static constexpr uint32_t kWidth = 1;
+    static V Load(const float* p) { return *p; }
+    static void Store(float* p, V v) { *p = v; }
+    static V Splat(float x) { return x; }
+    static V Add(V a, V b) { return a + b; }
+    static V Sub(V a, V b) { return a - b; }
+    static V Mul(V a, V b) { return a * b; }
+};
+
+struct Lanes4 {
+    using V = __m128;
+    static constexpr uint32_t kWidth = 4;
+    static V Load(const float* p) { return _mm_loadu_ps(p); }
+    static void Store(float* p, V v) { _mm_storeu_ps(p, v); }
+    static V Splat(float x) { return _mm_set1_ps(x); }
+    static V Add(V a, V b) { return _mm_add_ps(a, b); }
+    static V Sub(V a, V b) { return _mm_sub_ps(a, b); }
+    static V Mul(V a, V b) { return _mm_mul_ps(a, b); }
+};
+
+#if defined(__AVX2__)
+struct Lanes8 {
+    using V = __m256;
+    static constexpr uint32_t kWidth = 8;
+    static V Load(const float* p) { return _mm256_loadu_ps(p); }
+    static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+    static V Splat(float x) { return _mm256_set1_ps(x); }
+    static V Add(V a, V b) { return _mm256_add_ps(a, b); }
+    static V Sub(V a, V b) { return _mm256_sub_ps(a, b); }
+    static V Mul(V a, V b) { return _mm256_mul_ps(a, b); }
+};
+#endif
+
+#if defined(__AVX512F__)
+struct Lanes16 {
+    using V = __m512;
+    static constexpr uint32_t kWidth = 16;
+    static V Load(const float* p) { return _mm512_loadu_ps(p); }
+    static void Store(float* p, V v) { _mm512_storeu_ps(p, v); }
+    static V Splat(float x) { return _mm512_set1_ps(x); }
+    static V Add(V a, V b) { return _mm512_add_ps(a, b); }
+    static V Sub(V a, V b) { return _mm512_sub_ps(a, b); }
+    static V Mul(V a, V b) { return _mm512_mul_ps(a, b); }
+};
+#endif
+
+// One radix-4 butterfly: inputs (ar, ai) ... (dr, di) and the twiddles of
+// inputs 1 to 3; outputs in place.
+template <typename L>
+inline void Butterfly4(bool inverse, typename L::V& ar, typename L::V& ai, typename L::V& br, typename L::V& bi,
+                       typename L::V& cr, typename L::V& ci, typename L::V& dr, typename L::V& di, typename L::V w1r,
+                       typename L::V w1i, typename L::V w2r, typename L::V w2i, typename L::V w3r, typename L::V w3i) {
+    using V = typename L::V;
+    const V s0r = L::Sub(L::Mul(br, w1r), L::Mul(bi, w1i));
+    const V s0i = L::Add(L::Mul(bi, w1r), L::Mul(br, w1i));
+    const V s1i = L::Add(L::Mul(ci, w2r), L::Mul(cr, w2i));
+    const V s2i = L::Add(L::Mul(di, w3r), L::Mul(dr, w3i));
+    const V s5r = L::Sub(L::Add(ar, L::Mul(ci, w2i)), L::Mul(cr, w2r));
+    const V f0r = L::Sub(L::Add(ar, L::Mul(cr, w2r)), L::Mul(ci, w2i));
+    const V f0i = L::Add(ai, s1i);
+    const V s5i = L::Sub(ai, s1i);
+    const V s4r = L::Add(L::Sub(s0r, L::Mul(dr, w3r)), L::Mul(di, w3i));
+    const V s3r = L::Add(L::Sub(s0r, L::Mul(di, w3i)), L::Mul(dr, w3r));
+    const V s3i = L::Add(s2i, s0i);
+    const V s4i = L::Sub(s0i, s2i);
+    const V ns4i = L::Sub(s2i, s0i);
+    cr = L::Sub(f0r, s3r);
+    ci = L::Sub(f0i, s3i);
+    ar = L::Add(f0r, s3r);
+    ai = L::Add(f0i, s3i);
+    const V minusR = L::Add(s4i, s5r);  // s5 - i s4
+    const V minusI = L::Sub(s5i, s4r);
+    const V plusR = L::Add(ns4i, s5r);  // s5 + i s4
+    const V plusI = L::Add(s4r, s5i);
+    br = inverse ? plusR : minusR;
+    bi = inverse ? plusI : minusI;
+    dr = inverse ? minusR : plusR;
+    di = inverse ? minusI : plusI;
+}
+
+template <typename L>
+inline void Butterfly2(typename L::V& ar, typename L::V& ai, typename L::V& br, typename L::V& bi, typename L::V wr,
+                       typename L::V wi) {
+    using V = typename L::V;
+    const V ti = L::Add(L::Mul(br, wi), L::Mul(bi, wr));
+    const V nbr = L::Sub(L::Add(ar, L::Mul(bi, wi)), L::Mul(br, wr));
+    const V nbi = L::Sub(ai, ti);
+    ar = L::Sub(L::Add(ar, L::Mul(br, wr)), L::Mul(bi, wi));
+    ai = L::Add(ai, ti);
+    br = nbr;
+    bi = nbi;
+}
+
+// A stage, L::kWidth offsets at a time (the stride a multiple of the width;
+// Lanes1 serves any stride): one twiddle set for all the lanes.
+template <typename L, int kRadix>
+void StageAcrossOffsets(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
+    using V = typename L::V;
+    const uint32_t m = st.span;
+    const uint32_t s = st.stride;
+    const float* tw = st.twiddles;
+    const std::size_t out = static_cast<std::size_t>(m) * s;  // between an output and the next
+    for (uint32_t k = 0; k < m; ++k) {
+        const float* ir = sr + static_cast<std::size_t>(k) * s * kRadix;
+        const float* ii = si + static_cast<std::size_t>(k) * s * kRadix;
+        float* orr = dr + static_cast<std::size_t>(k) * s;
+        float* oi = di + static_cast<std::size_t>(k) * s;
+        if constexpr (kRadix == 4) {
+            const V w1r = L::Splat(tw[k]);
+            const V w1i = L::Splat(tw[m + k]);
+            const V w2r = L::Splat(tw[2 * m + k]);
+            const V w2i = L::Splat(tw[3 * m + k]);
+            const V w3r = L::Splat(tw[4 * m + k]);
+            const V w3i = L::Splat(tw[5 * m + k]);
+            for (uint32_t o = 0; o < s; o += L::kWidth) {
+                V ar = L::Load(ir + o), ai = L::Load(ii + o);
+                V br = L::Load(ir + s + o), bi = L::Load(ii + s + o);
+                V cr = L::Load(ir + 2 * s + o), ci = L::Load(ii + 2 * s + o);
+                V xr = L::Load(ir + 3 * s + o), xi = L::Load(ii + 3 * s + o);
+                Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, w1r, w1i, w2r, w2i, w3r, w3i);
+                L::Store(orr + o, ar);
+                L::Store(oi + o, ai);
+                L::Store(orr + out + o, br);
+                L::Store(oi + out + o, bi);
+                L::Store(orr + 2 * out + o, cr);
+                L::Store(oi + 2 * out + o, ci);
+                L::Store(orr + 3 * out + o, xr);
+                L::Store(oi + 3 * out + o, xi);
+            }
+        } else {
+            const V wr = L::Splat(tw[k]);
+            const V wi = L::Splat(tw[m + k]);
+            for (uint32_t o = 0; o < s; o += L::kWidth) {
+                V ar = L::Load(ir + o), ai = L::Load(ii + o);
+                V br = L::Load(ir + s + o), bi = L::Load(ii + s + o);
+                Butterfly2<L>(ar, ai, br, bi, wr, wi);
+                L::Store(orr + o, ar);
+                L::Store(oi + o, ai);
+                L::Store(orr + out + o, br);
+                L::Store(oi + out + o, bi);
+            }
+        }
+    }
+}
+
+// 4 x 4 transpose: rows r0 .. r3 become columns.
+inline void Transpose4(__m128& r0, __m128& r1, __m128& r2, __m128& r3) {
+    const __m128 t0 = _mm_unpacklo_ps(r0, r1);
+    const __m128 t1 = _mm_unpackhi_ps(r0, r1);
+    const __m128 t2 = _mm_unpacklo_ps(r2, r3);
+    const __m128 t3 = _mm_unpackhi_ps(r2, r3);
+    r0 = _mm_movelh_ps(t0, t2);
+    r1 = _mm_movehl_ps(t2, t0);
+    r2 = _mm_movelh_ps(t1, t3);
+    r3 = _mm_movehl_ps(t3, t1);
+}
+
+// The last radix-4 stage (stride 1, span a multiple of 4), four spans at a
+// time: the four inputs of one span are neighbours, so four spans are a 4 x 4
+// block to transpose.
+void StageAcrossSpans(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
+    using L = Lanes4;
+    const uint32_t m = st.span;
+    const float* tw = st.twiddles;
+    for (uint32_t k = 0; k < m; k += 4) {
+        __m128 ar = L::Load(sr + 4 * k), br = L::Load(sr + 4 * k + 4);
+        __m128 cr = L::Load(sr + 4 * k + 8), xr = L::Load(sr + 4 * k + 12);
+        __m128 ai = L::Load(si + 4 * k), bi = L::Load(si + 4 * k + 4);
+        __m128 ci = L::Load(si + 4 * k + 8), xi = L::Load(si + 4 * k + 12);
+        Transpose4(ar, br, cr, xr);
+        Transpose4(ai, bi, ci, xi);
+        Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(tw + k), L::Load(tw + m + k),
+                      L::Load(tw + 2 * m + k), L::Load(tw + 3 * m + k), L::Load(tw + 4 * m + k),
+                      L::Load(tw + 5 * m + k));
+        L::Store(dr + k, ar);
+        L::Store(di + k, ai);
+        L::Store(dr + m + k, br);
+        L::Store(di + m + k, bi);
+        L::Store(dr + 2 * m + k, cr);
+        L::Store(di + 2 * m + k, ci);
+        L::Store(dr + 3 * m + k, xr);
+        L::Store(di + 3 * m + k, xi);
+    }
+}
+
+#if defined(__AVX2__)
+// 128-bit halves from two places.
+inline __m256 LoadHalves(const float* low, const float* high) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low)), _mm_loadu_ps(high), 1);
+}
+
+inline __m256 SplatHalves(float low, float high) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(low)), _mm_set1_ps(high), 1);
+}
+
+// A radix-4 stage of stride 4 (span even), eight lanes: the four offsets of
+// span k in the low half, those of span k + 1 in the high half. Their
+// outputs are neighbours, so only the loads come in halves.
+void StageStride4Wide(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
+    using L = Lanes8;
+    const uint32_t m = st.span;
+    const float* tw = st.twiddles;
+    const std::size_t out = static_cast<std::size_t>(m) * 4;
+    for (uint32_t k = 0; k < m; k += 2) {
+        const float* ir = sr + static_cast<std::size_t>(k) * 16;
+        const float* ii = si + static_cast<std::size_t>(k) * 16;
+        __m256 ar = LoadHalves(ir, ir + 16), ai = LoadHalves(ii, ii + 16);
+        __m256 br = LoadHalves(ir + 4, ir + 20), bi = LoadHalves(ii + 4, ii + 20);
+        __m256 cr = LoadHalves(ir + 8, ir + 24), ci = LoadHalves(ii + 8, ii + 24);
+        __m256 xr = LoadHalves(ir + 12, ir + 28), xi = LoadHalves(ii + 12, ii + 28);
+        Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, SplatHalves(tw[k], tw[k + 1]),
+                      SplatHalves(tw[m + k], tw[m + k + 1]), SplatHalves(tw[2 * m + k], tw[2 * m + k + 1]),
+                      SplatHalves(tw[3 * m + k], tw[3 * m + k + 1]), SplatHalves(tw[4 * m + k], tw[4 * m + k + 1]),
+                      SplatHalves(tw[5 * m + k], tw[5 * m + k + 1]));
+        float* orr = dr + static_cast<std::size_t>(k) * 4;
+        float* oi = di + static_cast<std::size_t>(k) * 4;
+        L::Store(orr, ar);
+        L::Store(oi, ai);
+        L::Store(orr + out, br);
+        L::Store(oi + out, bi);
+        L::Store(orr + 2 * out, cr);
+        L::Store(oi + 2 * out, ci);
+        L::Store(orr + 3 * out, xr);
+        L::Store(oi + 3 * out, xi);
+    }
+}
+
+// The 4 x 4 transpose in each 128-bit half.
+inline void Transpose4Halves(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
+    const __m256 t0 = _mm256_unpacklo_ps(r0, r1);
+    const __m256 t1 = _mm256_unpackhi_ps(r0, r1);
+    const __m256 t2 = _mm256_unpacklo_ps(r2, r3);
+    const __m256 t3 = _mm256_unpackhi_ps(r2, r3);
+    r0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    r1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    r2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    r3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
+// The last radix-4 stage (stride 1, span a multiple of 8), eight spans at a
+// time: spans k .. k + 3 in the low halves, k + 4 .. k + 7 in the high ones,
+// so that after the transposes every vector holds eight spans in order.
+void StageAcrossSpansWide(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr,
+                          float* di) {
+    using L = Lanes8;
+    const uint32_t m = st.span;
+    const float* tw = st.twiddles;
+    for (uint32_t k = 0; k < m; k += 8) {
+        const float* ir = sr + 4 * static_cast<std::size_t>(k);
+        const float* ii = si + 4 * static_cast<std::size_t>(k);
+        __m256 ar = LoadHalves(ir, ir + 16), br = LoadHalves(ir + 4, ir + 20);
+        __m256 cr = LoadHalves(ir + 8, ir + 24), xr = LoadHalves(ir + 12, ir + 28);
+        __m256 ai = LoadHalves(ii, ii + 16), bi = LoadHalves(ii + 4, ii + 20);
+        __m256 ci = LoadHalves(ii + 8, ii + 24), xi = LoadHalves(ii + 12, ii + 28);
+        Transpose4Halves(ar, br, cr, xr);
+        Transpose4Halves(ai, bi, ci, xi);
+        Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(tw + k), L::Load(tw + m + k),
+                      L::Load(tw + 2 * m + k), L::Load(tw + 3 * m + k), L::Load(tw + 4 * m + k),
+                      L::Load(tw + 5 * m + k));
+        L::Store(dr + k, ar);
+        L::Store(di + k, ai);
+        L::Store(dr + m + k, br);
+        L::Store(di + m + k, bi);
+        L::Store(dr + 2 * m + k, cr);
+        L::Store(di + 2 * m + k, ci);
+        L::Store(dr + 3 * m + k, xr);
+        L::Store(di + 3 * m + k, xi);
+    }
+}
+#endif
+
+template <int kRadix>
+void Stage(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
+#if defined(__AVX512F__)
+    if (st.stride % 16 == 0) {
+        StageAcrossOffsets<Lanes16, kRadix>(st, inverse, sr, si, dr, di);
+        return;
+    }
+#endif
+#if defined(__AVX2__)
+    if (st.stride % 8 == 0) {
+        StageAcrossOffsets<Lanes8, kRadix>(st, inverse, sr, si, dr, di);
+        return;
+    }
+    if (kRadix == 4 && st.stride == 4 && st.span % 2 == 0) {
+        StageStride4Wide(st, inverse, sr, si, dr, di);
+        return;
+    }
+    if (kRadix == 4 && st.stride == 1 && st.span % 8 == 0) {
+        StageAcrossSpansWide(st, inverse, sr, si, dr, di);
+        return;
+    }
+#endif
+    if (st.stride % 4 == 0) {
+        StageAcrossOffsets<Lanes4, kRadix>(st, inverse, sr, si, dr, di);
+    } else if (kRadix == 4 && st.stride == 1 && st.span % 4 == 0) {
+        StageAcrossSpans(st, inverse, sr, si, dr, di);
+    } else {
+        StageAcrossOffsets<Lanes1, kRadix>(st, inverse, sr, si, dr, di);
+    }
+}
+
+void RunStages(const KRealFFTStage* stages, int32_t count, bool inverse, float* re, float* im, float* otherRe,
+               float* otherIm) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (stages[i].radix == 4) {
+            Stage<4>(stages[i], inverse, re, im, otherRe, otherIm);
+        } else {
+            Stage<2>(stages[i], inverse, re, im, otherRe, otherIm);
+        }
+        float* t = re;
+        re = otherRe;
+        otherRe = t;
+        t = im;
+        im = otherIm;
+        otherIm = t;
+    }
+}
+
+// Lanes for the passes between the packed order and the split arrays.
+struct SplitLanes4 : Lanes4 {
+    static V Zero() { return _mm_setzero_ps(); }
+    static V Reverse(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
+    // re and im as pairs (re0, im0, re1, im1, ...) at out.
+    static void Interleave(V re, V im, float* out) {
+        _mm_storeu_ps(out, _mm_unpacklo_ps(re, im));
+        _mm_storeu_ps(out + 4, _mm_unpackhi_ps(re, im));
+    }
+    static void Deinterleave(const float* in, V& re, V& im) {
+        const V lo = _mm_loadu_ps(in);
+        const V hi = _mm_loadu_ps(in + 4);
+        re = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+        im = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+};
+
+#if defined(__AVX2__)
+struct SplitLanes8 : Lanes8 {
+    static V Zero() { return _mm256_setzero_ps(); }
+    static V Reverse(V v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
+    static void Interleave(V re, V im, float* out) {
+        const V lo = _mm256_unpacklo_ps(re, im);  // pairs 0, 1 | 4, 5
+        const V hi = _mm256_unpackhi_ps(re, im);  // pairs 2, 3 | 6, 7
+        _mm256_storeu_ps(out, _mm256_permute2f128_ps(lo, hi, 0x20));
+        _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+    }
+    static void Deinterleave(const float* in, V& re, V& im) {
+        const V lo = _mm256_loadu_ps(in);
+        const V hi = _mm256_loadu_ps(in + 8);
+        // Per half: values 0, 1, 4, 5 | 2, 3, 6, 7; the 64-bit pairs then go in order.
+        const V r = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+        const V i = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+        re = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(r), _MM_SHUFFLE(3, 1, 2, 0)));
+        im = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(i), _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+};
+using SplitLanes = SplitLanes8;
+#else
+using SplitLanes = SplitLanes4;
+#endif
+
+// The result of the stages: (re, im) after an even count, else the other pair.
+inline const float* StagesResult(const KRealFFTPlan& plan, const float* work) {
+    return plan.stageCount % 2 == 0 ? work : work + 2 * static_cast<std::size_t>(plan.points);
+}
+
+}  // namespace
+
+void Forward(const KRealFFTPlan& plan, const float* x, uint32_t count, float* packed, float* work) {
+    using L = SplitLanes;
+    using V = L::V;
+    constexpr uint32_t kW = L::kWidth;
+    const uint32_t n = plan.points;
+    float* re = work;
+    float* im = work + n;
+    // The samples from count on are zeros (+0, as a zero-filled buffer holds).
+    const uint32_t pairs = count >= 2 * n ? n : count / 2;
+    uint32_t t = 0;
+    for (; t + kW <= pairs; t += kW) {
+        V a, b;
+        L::Deinterleave(x + 2 * t, a, b);
+        L::Store(re + t, a);
+        L::Store(im + t, b);
+    }
+    for (; t < pairs; ++t) {
+        re[t] = x[2 * t];
+        im[t] = x[2 * t + 1];
+    }
+    if (t < n && count < 2 * n && count % 2 == 1) {
+        re[t] = x[2 * t];
+        im[t] = 0.0f;
+        ++t;
+    }
+    for (; t + kW <= n; t += kW) {
+        L::Store(re + t, L::Zero());
+        L::Store(im + t, L::Zero());
+    }
+    for (; t < n; ++t) {
+        re[t] = 0.0f;
+        im[t] = 0.0f;
+    }
+    RunStages(plan.stages, plan.stageCount, false, re, im, work + 2 * n, work + 3 * n);
+    const float* zr = StagesResult(plan, work);
+    const float* zi = zr + n;
+
+    // Bins k and n - k come from z[k] and z[n - k]. The middle bin (k = n/2)
+    // is its own partner: the library writes it twice and keeps the second
+    // (the n - k) form.
+    const float* sr = plan.superRe;
+    const float* sj = plan.superIm;
+    const float dc = zr[0];
+    const float odd = zi[0];
+    const uint32_t middle = n / 2;
+    const V half = L::Splat(0.5f);
+    uint32_t k = 1;
+    for (; k + kW <= middle; k += kW) {
+        const uint32_t mirror = n - k - (kW - 1);
+        const V ar = L::Load(zr + k);
+        const V ai = L::Load(zi + k);
+        const V br = L::Reverse(L::Load(zr + mirror));
+        const V bi = L::Reverse(L::Load(zi + mirror));
+        const V tr = L::Load(sr + k - 1);
+        const V ti = L::Load(sj + k - 1);
+        const V f2r = L::Sub(ar, br);
+        const V f1r = L::Add(ar, br);
+        const V f2i = L::Add(ai, bi);
+        const V f1i = L::Sub(ai, bi);
+        const V nf1i = L::Sub(bi, ai);
+        const V twi = L::Add(L::Mul(f2i, tr), L::Mul(f2r, ti));
+        const V lowR = L::Mul(L::Sub(L::Add(f1r, L::Mul(f2r, tr)), L::Mul(f2i, ti)), half);
+        const V lowI = L::Mul(L::Add(f1i, twi), half);
+        const V highR = L::Mul(L::Sub(L::Add(f1r, L::Mul(f2i, ti)), L::Mul(f2r, tr)), half);
+        const V highI = L::Mul(L::Add(nf1i, twi), half);
+        L::Interleave(lowR, lowI, packed + 2 * k);
+        L::Interleave(L::Reverse(highR), L::Reverse(highI), packed + 2 * mirror);
+    }
+    for (; k <= middle && k >= 1; ++k) {
+        const float ar = zr[k], ai = zi[k];
+        const float br = zr[n - k], bi = zi[n - k];
+        const float tr = sr[k - 1], ti = sj[k - 1];
+        const float f2r = ar - br;
+        const float f1r = ar + br;
+        const float f2i = ai + bi;
+        const float f1i = ai - bi;
+        const float nf1i = bi - ai;
+        const float twi = f2i * tr + f2r * ti;
+        if (k != n - k) {
+            packed[2 * k] = ((f1r + f2r * tr) - f2i * ti) * 0.5f;
+            packed[2 * k + 1] = (f1i + twi) * 0.5f;
+        }
+        packed[2 * (n - k)] = ((f1r + f2i * ti) - f2r * tr) * 0.5f;
+        packed[2 * (n - k) + 1] = (nf1i + twi) * 0.5f;
+    }
+    packed[0] = dc + odd;
+    packed[1] = dc - odd;
+}
+
+void Inverse(const KRealFFTPlan& plan, const float* packed, float* x, float factor, float* work) {
+    using L = SplitLanes;
+    using V = L::V;
+    constexpr uint32_t kW = L::kWidth;
+    const uint32_t n = plan.points;
+    float* re = work;
+    float* im = work + n;
+    const float* sr = plan.superRe;
+    const float* sj = plan.superIm;
+    const uint32_t middle = n / 2;
+    re[0] = packed[0] + packed[1];
+    im[0] = packed[0] - packed[1];
+    uint32_t k = 1;
+    for (; k + kW <= middle; k += kW) {
+        const uint32_t mirror = n - k - (kW - 1);
+        V ar, ai, hr, hi;
+        L::Deinterleave(packed + 2 * k, ar, ai);
+        L::Deinterleave(packed + 2 * mirror, hr, hi);
+        const V br = L::Reverse(hr);
+        const V bi = L::Reverse(hi);
+        const V tr = L::Load(sr + k - 1);
+        const V ti = L::Load(sj + k - 1);
+        const V fekr = L::Add(ar, br);
+        const V tmpr = L::Sub(ar, br);
+        const V tmpi = L::Add(ai, bi);
+        const V feki = L::Sub(ai, bi);
+        const V nfeki = L::Sub(bi, ai);
+        const V foki = L::Add(L::Mul(tmpi, tr), L::Mul(tmpr, ti));
+        L::Store(re + k, L::Sub(L::Add(fekr, L::Mul(tmpr, tr)), L::Mul(tmpi, ti)));
+        L::Store(im + k, L::Add(feki, foki));
+        L::Store(re + mirror, L::Reverse(L::Sub(L::Add(fekr, L::Mul(tmpi, ti)), L::Mul(tmpr, tr))));
+        L::Store(im + mirror, L::Reverse(L::Add(nfeki, foki)));
+    }
+    for (; k <= middle && k >= 1; ++k) {
+        const float ar = packed[2 * k], ai = packed[2 * k + 1];
+        const float br = packed[2 * (n - k)], bi = packed[2 * (n - k) + 1];
+        const float tr = sr[k - 1], ti = sj[k - 1];
+        const float fekr = ar + br;
+        const float tmpr = ar - br;
+        const float tmpi = ai + bi;
+        const float feki = ai - bi;
+        const float nfeki = bi - ai;
+        const float foki = tmpi * tr + tmpr * ti;
+        if (k != n - k) {
+            re[k] = (fekr + tmpr * tr) - tmpi * ti;
+            im[k] = feki + foki;
+        }
+        re[n - k] = (fekr + tmpi * ti) - tmpr * tr;
+        im[n - k] = nfeki + foki;
+    }
+    RunStages(plan.stages, plan.stageCount, true, re, im, work + 2 * n, work + 3 * n);
+    const float* zr = StagesResult(plan, work);
+    const float* zi = zr + n;
+    const bool scale = factor != 1.0f;
+    const V f = L::Splat(factor);
+    uint32_t t = 0;
+    for (; t + kW <= n; t += kW) {
+        V a = L::Load(zr + t);
+        V b = L::Load(zi + t);
+        if (scale) {
+            a = L::Mul(a, f);
+            b = L::Mul(b, f);
+        }
+        L::Interleave(a, b, x + 2 * t);
+    }
+    for (; t < n; ++t) {
+        x[2 * t] = scale ? zr[t] * factor : zr[t];
+        x[2 * t + 1] = scale ? zi[t] * factor : zi[t];
+    }
+}
+
+void MultiplyPacked(const float* spectrum, float* data, uint32_t n) {
+    if (n == 0) { return; }
+    data[0] *= spectrum[0];
+    if (n < 2) { return; }
+    data[1] *= spectrum[1];
+    uint32_t i = 2;
+#if defined(__AVX2__)
+    // Eight pairs at a time. The pairs are taken apart and put back within
+    // each 128-bit half, so no lane crosses halves.
+    for (; i + 16 <= n; i += 16) {
+        const __m256 x0 = _mm256_loadu_ps(data + i);
+        const __m256 x1 = _mm256_loadu_ps(data + i + 8);
+        const __m256 s0 = _mm256_loadu_ps(spectrum + i);
+        const __m256 s1 = _mm256_loadu_ps(spectrum + i + 8);
+        const __m256 a = _mm256_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 b = _mm256_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m256 c = _mm256_shuffle_ps(s0, s1, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 d = _mm256_shuffle_ps(s0, s1, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m256 re = _mm256_sub_ps(_mm256_mul_ps(a, c), _mm256_mul_ps(b, d));
+        const __m256 im = _mm256_add_ps(_mm256_mul_ps(a, d), _mm256_mul_ps(b, c));
+        _mm256_storeu_ps(data + i, _mm256_unpacklo_ps(re, im));
+        _mm256_storeu_ps(data + i + 8, _mm256_unpackhi_ps(re, im));
+    }
+#endif
+    for (; i + 8 <= n; i += 8) {
+        const __m128 x0 = _mm_loadu_ps(data + i);  // a0 b0 a1 b1
+        const __m128 x1 = _mm_loadu_ps(data + i + 4);
+        const __m128 s0 = _mm_loadu_ps(spectrum + i);  // c0 d0 c1 d1
+        const __m128 s1 = _mm_loadu_ps(spectrum + i + 4);
+        const __m128 a = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 b = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 c = _mm_shuffle_ps(s0, s1, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 d = _mm_shuffle_ps(s0, s1, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 re = _mm_sub_ps(_mm_mul_ps(a, c), _mm_mul_ps(b, d));
+        const __m128 im = _mm_add_ps(_mm_mul_ps(a, d), _mm_mul_ps(b, c));
+        _mm_storeu_ps(data + i, _mm_unpacklo_ps(re, im));
+        _mm_storeu_ps(data + i + 4, _mm_unpackhi_ps(re, im));
+    }
+    for (; i + 1 < n; i += 2) {
+        const float a = data[i];
+        const float b = data[i + 1];
+        const float c = spectrum[i];
+        const float d = spectrum[i + 1];
+        data[i] = a * c - b * d;
+        data[i + 1] = a * d + b * c;
+    }
+}
+
+}  // namespace REAL_FFT_BUILD
