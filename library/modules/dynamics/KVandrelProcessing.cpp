@@ -315,13 +315,14 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     const bool signals = meters_.WantsStageSignals();
     stage_.SetLevelMeter(signals);
     stage_.SetGainMeter(signals);
-    const float* const shareKey[2] = {a[0], a[0]};
-    const float* const* key = shared ? shareKey : a;
-    const double link = shared ? 1.0 : 0.0;
-    if (folded)
-        stage_.ProcessLinkedFrom(key, signal, working, n, channels, stagePointers_.data(), link);
-    else
-        stage_.ProcessLinked(key, working, n, channels, stagePointers_.data(), link, false);
+    // One call for both roads: with the signal in the outputs it copies
+    // nothing.
+    if (shared) {
+        const float* key[2] = {a[0], a[0]};
+        stage_.ProcessLinkedFrom(key, signal, working, n, channels, stagePointers_.data(), 1.0);
+    } else {
+        stage_.ProcessLinkedFrom(a, signal, working, n, channels, stagePointers_.data(), 0.0);
+    }
 
     if (eqOn && !eqPre) RunEq(working, sideChain_.data(), n, channels);
     ProcessSaturator(1, working, n, channels);

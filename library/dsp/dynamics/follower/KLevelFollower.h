@@ -39,8 +39,9 @@ public:
                        KFollowerChannelState* const* states, double link, bool writeGain);
     // ProcessLinked multiplying, with the audio read from audio: outputs =
     // audio * gain, the bits of a copy of the audio into the outputs
-    // followed by ProcessLinked. audio[k] may be outputs[k]; no channel's
-    // output may be another channel's audio or output.
+    // followed by ProcessLinked. audio[k] may be outputs[k]; unless audio is
+    // the outputs themselves, no channel's output may be another channel's
+    // audio or output.
     void ProcessLinkedFrom(const float* const* sources, const float* const* audio, float* const* outputs, int32_t count,
                            int32_t channels, KFollowerChannelState* const* states, double link);
     // Meters of a follower that does not run: level 0, gain 1.
