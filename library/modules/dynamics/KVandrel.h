@@ -142,9 +142,11 @@ public:
     // One saturator (0 input, 1 output) over the first channels buffers, in place.
     void ProcessSaturator(int32_t index, float* const* buffers, int32_t count, int32_t channels);
     // The same from input into the buffers (the same arrays, or distinct
-    // ones): the result is what a copy and the in-place form give.
-    void ProcessSaturator(int32_t index, const float* const* input, float* const* buffers, int32_t count,
-                          int32_t channels);
+    // ones): the result is what a copy and the in-place form give. With
+    // mayKeepInput a saturator that would leave every channel as it is
+    // copies nothing and answers true: the signal is still in input.
+    bool ProcessSaturator(int32_t index, const float* const* input, float* const* buffers, int32_t count,
+                          int32_t channels, bool mayKeepInput = false);
 
     // What the processing prepared, for inspection.
     double GetDryWetFactor() const { return dryWet_; }
@@ -210,7 +212,7 @@ private:
     KTimeGraph meterDisplay_;
 
     // Processing state, sized by SetupProcessing.
-    void RunFollower(int32_t unit, bool first, float* const* working, float* const* sideChain, float* const* a,
+    void RunFollower(int32_t unit, bool first, const float* const* signal, float* const* sideChain, float* const* a,
                      float* const* b, int32_t count, int32_t channels, double sideChainGain, bool shared);
     // keyNeutral: the compressor stage's own side-chain filter is neutral.
     bool FollowersShareChannels(int32_t channels, bool keyNeutral) const;

@@ -170,7 +170,7 @@ bool KVandrel::FollowersShareChannels(int32_t channels, bool keyNeutral) const {
     return true;
 }
 
-void KVandrel::RunFollower(int32_t u, bool first, float* const* working, float* const* sideChain, float* const* a,
+void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, float* const* sideChain, float* const* a,
                            float* const* b, int32_t n, int32_t channels, double sideChainGain, bool shared) {
     const size_t unit = static_cast<size_t>(u);
     KVandrelFollowerParameters& p = followers_[unit];
@@ -180,7 +180,7 @@ void KVandrel::RunFollower(int32_t u, bool first, float* const* working, float* 
     KSideChainFilter& filter = followerSideChains_[unit];
     const bool neutral = filter.IsNeutral();
     const bool inputCurve = IsTransformationEnabled(u, true);
-    float* const* source = fromSideChain ? sideChain : working;
+    const float* const* source = fromSideChain ? sideChain : signal;
     bool present = true;
     for (int32_t c = 0; c < channels; ++c) present = present && source[c] != nullptr;
     // The detector reads the source itself when the drive and the work
@@ -282,13 +282,22 @@ void KVandrel::RunFollower(int32_t u, bool first, float* const* working, float* 
     vandrel::BlockScratch scratch(n, channels, a, b);
 
     if (eqOn && eqPre) RunEq(working, sideChain_.data(), n, channels);
-    ProcessSaturator(0, saturatorInput, working, n, channels);
+    // An input saturator that would only copy the input leaves the signal
+    // where it is until the stage's multiply writes it to the outputs,
+    // unless the look-ahead delays it in place first. Only where the copy
+    // and the multiply alike read every input before anything writes it (an
+    // output that is another channel's input would be overwritten early).
+    const bool mayKeepInput = saturatorInput != working && lookAheadSamples_ == 0 && channels == 2 &&
+                              working[0] != working[1] && working[0] != saturatorInput[1] &&
+                              working[1] != saturatorInput[0];
+    const bool folded = ProcessSaturator(0, saturatorInput, working, n, channels, mayKeepInput);
+    const float* const* signal = folded ? saturatorInput : working;
 
     const bool keyNeutral = compressorSideChain_.IsNeutral();
     const bool shared = FollowersShareChannels(channels, keyNeutral);
     bool first = true;
     for (int32_t k = 0; k < enabledUnitCount_; ++k) {
-        RunFollower(enabledUnits_[static_cast<size_t>(k)], first, working, sideChain_.data(), a, b, n, channels,
+        RunFollower(enabledUnits_[static_cast<size_t>(k)], first, signal, sideChain_.data(), a, b, n, channels,
                     sideChainGain, shared);
         first = false;
     }
@@ -306,11 +315,13 @@ void KVandrel::RunFollower(int32_t u, bool first, float* const* working, float* 
     const bool signals = meters_.WantsStageSignals();
     stage_.SetLevelMeter(signals);
     stage_.SetGainMeter(signals);
+    // One call for both roads: with the signal in the outputs it copies
+    // nothing.
     if (shared) {
         const float* key[2] = {a[0], a[0]};
-        stage_.ProcessLinked(key, working, n, channels, stagePointers_.data(), 1.0, false);
+        stage_.ProcessLinkedFrom(key, signal, working, n, channels, stagePointers_.data(), 1.0);
     } else {
-        stage_.ProcessLinked(a, working, n, channels, stagePointers_.data(), 0.0, false);
+        stage_.ProcessLinkedFrom(a, signal, working, n, channels, stagePointers_.data(), 0.0);
     }
 
     if (eqOn && !eqPre) RunEq(working, sideChain_.data(), n, channels);

@@ -37,8 +37,8 @@ void KVandrel::ProcessSaturator(int32_t index, float* const* buffers, int32_t n,
     ProcessSaturator(index, buffers, buffers, n, channels);
 }
 
-void KVandrel::ProcessSaturator(int32_t index, const float* const* input, float* const* buffers, int32_t n,
-                                int32_t channels) {
+bool KVandrel::ProcessSaturator(int32_t index, const float* const* input, float* const* buffers, int32_t n,
+                                int32_t channels, bool mayKeepInput) {
     // Channels the saturator leaves alone still take the input.
     const auto pass = [&](int32_t from) {
         if (input == buffers) return;
@@ -48,8 +48,9 @@ void KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
     const int32_t mode = s.mode.Value().Get();
     const int32_t c = std::min(channels, static_cast<int32_t>(shaperStates_[static_cast<size_t>(index)].size()));
     if (!s.group.IsOpen() || n <= 0 || mode < 0 || mode >= KVandrelSaturatorParameters::kModes || c <= 0) {
+        if (mayKeepInput) return true;
         pass(0);
-        return;
+        return false;
     }
     pass(c);
 
@@ -111,6 +112,7 @@ void KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
         for (int32_t ch = 0; ch < c; ++ch) SimdKernels::ClampBetween(buffers[ch], buffers[ch], n, -1.0f, 1.0f);
     KBlockBuffers::MultiplyByParameter(s.gainOut, saturatorOutRest_[static_cast<size_t>(index)], c, buffers, n, 1.0,
                                        dryWet_);
+    return false;
 }
 
 void KVandrel::UpdateOutputCeiling() {

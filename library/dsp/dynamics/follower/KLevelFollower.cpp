@@ -139,6 +139,41 @@ void KLevelFollower::CurveGains(const float* levels, float* x, float* gainMeter,
     }
 }
 
+bool KLevelFollower::ProcessLinkedPair(const float* const* s, const float* const* audio, float* const* o, int32_t n,
+                                       int32_t channels, KFollowerChannelState* const* states, double link) {
+    const float half = static_cast<float>(inputGain_ / channels);
+    if (detectorOn_ || channels != 2 || curveDomain_ != 1 || n > kChunk || half == 0.0f ||
+        std::fabs(link - 1.0) >= 1e-10)
+        return false;
+    // The eight passes from the key to the gained outputs as two around the
+    // curve.
+    KFollowerChannelState& c = *states[0];
+    alignas(32) float t[kChunk];
+    float* levels = levelMeterOn_ ? GrowChannelBuffer(c.levelMeter, n) : t;
+    float* meter = gainMeterOn_ ? GrowChannelBuffer(c.gainMeter, n) : nullptr;
+    alignas(32) float y[kChunk];
+    SimdKernels::LinkedLevelRoots(levels, y, s[0], s[1], n, half);
+    c.level = levels[n - 1];
+    KCurve::Evaluate(curves_.first, y, y, n);
+    SimdKernels::PairTimesCurveGains(o[0], o[1], meter, audio[0], audio[1], levels, y, n,
+                                     static_cast<float>(outputFactor_), static_cast<float>(depth_),
+                                     static_cast<float>(dryShare_));
+    meterChannels_ = 1;
+    states[1]->followsFirst = true;
+    return true;
+}
+
+// Flattened as ProcessLinked is: the pair's passes run in this frame.
+[[gnu::flatten]] void KLevelFollower::ProcessLinkedFrom(const float* const* s, const float* const* audio,
+                                                        float* const* o, int32_t n, int32_t channels,
+                                                        KFollowerChannelState* const* states, double link) {
+    if (n <= 0 || channels <= 0) return;
+    if (ProcessLinkedPair(s, audio, o, n, channels, states, link)) return;
+    for (int32_t j = 0; j < channels; ++j)
+        if (audio[j] != o[j]) KVec::Copy(audio[j], o[j], n);
+    ProcessLinked(s, o, n, channels, states, link, false);
+}
+
 // Flattened: the mixing, detector, curve and gain steps of a block share one
 // frame instead of setting up one each.
 [[gnu::flatten]] void KLevelFollower::ProcessLinked(const float* const* s, float* const* o, int32_t n, int32_t channels,
@@ -154,23 +189,7 @@ void KLevelFollower::CurveGains(const float* levels, float* x, float* gainMeter,
     if (std::fabs(link - 1.0) < 1e-10) {
         Scratch scratch(n);
         float* t = scratch.Data();
-        const float half = static_cast<float>(g / channels);
-        if (!detectorOn_ && channels == 2 && !writeGain && curveDomain_ == 1 && n <= kChunk && half != 0.0f) {
-            // The compressor stage's usual block: the eight passes from the
-            // key to the gained outputs as two around the curve.
-            KFollowerChannelState& c = *states[0];
-            float* levels = levelMeterOn_ ? GrowChannelBuffer(c.levelMeter, n) : t;
-            float* meter = gainMeterOn_ ? GrowChannelBuffer(c.gainMeter, n) : nullptr;
-            alignas(32) float y[kChunk];
-            SimdKernels::LinkedLevelRoots(levels, y, s[0], s[1], n, half);
-            c.level = levels[n - 1];
-            KCurve::Evaluate(curves_.first, y, y, n);
-            SimdKernels::PairTimesCurveGains(o[0], o[1], meter, levels, y, n, static_cast<float>(outputFactor_),
-                                             static_cast<float>(depth_), static_cast<float>(dryShare_));
-            meterChannels_ = 1;
-            states[1]->followsFirst = true;
-            return;
-        }
+        if (!writeGain && ProcessLinkedPair(s, o, o, n, channels, states, link)) return;
         if (detectorOn_) {
             SimdKernels::VectorF32_28(t, s, channels, n, static_cast<float>(g * g / channels));
         } else {

@@ -37,6 +37,13 @@ public:
     // multiplies the outputs by it.
     void ProcessLinked(const float* const* sources, float* const* outputs, int32_t count, int32_t channels,
                        KFollowerChannelState* const* states, double link, bool writeGain);
+    // ProcessLinked multiplying, with the audio read from audio: outputs =
+    // audio * gain, the bits of a copy of the audio into the outputs
+    // followed by ProcessLinked. audio[k] may be outputs[k]; unless audio is
+    // the outputs themselves, no channel's output may be another channel's
+    // audio or output.
+    void ProcessLinkedFrom(const float* const* sources, const float* const* audio, float* const* outputs, int32_t count,
+                           int32_t channels, KFollowerChannelState* const* states, double link);
     // Meters of a follower that does not run: level 0, gain 1.
     void ProcessIdle(KFollowerChannelState& channel, int32_t count);
     // Runs the detector on count zeros (detector on) or drops the level to 0.
@@ -73,6 +80,12 @@ private:
     // meter's values when gainMeter is not null; element by element, so any
     // channels may share one call.
     void CurveGains(const float* levels, float* out, float* gainMeter, int32_t count);
+    // The fully linked stereo pair without detector in the square-root
+    // domain (the compressor stage's usual block) as two passes around the
+    // curve, multiplying audio into outputs; false, having done nothing,
+    // when the block is not such a pair.
+    bool ProcessLinkedPair(const float* const* sources, const float* const* audio, float* const* outputs, int32_t count,
+                           int32_t channels, KFollowerChannelState* const* states, double link);
     // y = curve(levels + 1e-15) in the curve domain.
     void ApplyCurve(const float* levels, float* y, int32_t count);
     // The curve's value at 1.0, or -1 when the curve has no points.

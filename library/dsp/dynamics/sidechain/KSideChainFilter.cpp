@@ -179,11 +179,6 @@ void KSideChainFilter::SilenceActiveStages(ChannelState& f) const {
     if (threePhase) std::memset(f.allPass, 0, sizeof f.allPass);
 }
 
-bool KSideChainFilter::IsNeutral() const {
-    if (psychoAcoustic || kWeighting || threePhase || lowPassActive_ || highPassActive_ || eqEnabled) return false;
-    return std::fabs(gain - 1.0) < 1e-10;
-}
-
 void KSideChainFilter::Process(ChannelState& s, const float* x, float* y, int32_t n, uint8_t allowThreePhase) {
     ProcessChannels(&s, &x, &y, 1, n, allowThreePhase);
 }

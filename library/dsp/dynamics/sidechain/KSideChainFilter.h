@@ -4,6 +4,7 @@
 // six-band side-chain EQ, a power envelope from a 90-degree all-pass pair
 // (three-phase filtering) and a gain. One filter serves all channels of its
 // follower; each channel keeps a ChannelState.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -56,7 +57,11 @@ public:
     // True when some stage is on or the gain is not 0.
     bool IsActive() const;
     // True when Process would only copy its input: no stage on and a gain of 1.
-    bool IsNeutral() const;
+    // Inline: the models ask it of every filter every block.
+    bool IsNeutral() const {
+        if (psychoAcoustic || kWeighting || threePhase || lowPassActive_ || highPassActive_ || eqEnabled) return false;
+        return std::fabs(gain - 1.0) < 1e-10;
+    }
     // Filters one channel's block; input and output may be the same buffer.
     // The output always holds the result (a copy when no stage ran).
     void Process(ChannelState& state, const float* input, float* output, int32_t count, uint8_t allowThreePhase);

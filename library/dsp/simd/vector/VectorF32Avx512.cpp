@@ -510,9 +510,11 @@ void VectorF32_67_Avx512(float* levels, float* roots, const float* a, const floa
     loops::LinkedLevelRoots<Tag>(levels, roots, a, b, count, gain);
 }
 
-void VectorF32_68_Avx512(float* first, float* second, float* meter, const float* level, const float* curve,
-                         int32_t count, float weight, float meterWeight, float dry) {
-    loops::PairTimesCurveGains<Tag>(first, second, meter, level, curve, count, weight, meterWeight, dry);
+void VectorF32_68_Avx512(float* first, float* second, float* meter, const float* firstIn, const float* secondIn,
+                         const float* level, const float* curve, int32_t count, float weight, float meterWeight,
+                         float dry) {
+    loops::PairTimesCurveGains<Tag>(first, second, meter, firstIn, secondIn, level, curve, count, weight, meterWeight,
+                                    dry);
 }
 
 void VectorF32_64_Avx512(float* output, float* meter, const float* level, const float* curve, int32_t count,

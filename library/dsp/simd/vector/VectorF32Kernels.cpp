@@ -416,9 +416,11 @@ void VectorF32_67_Sse(float* levels, float* roots, const float* a, const float* 
     loops::LinkedLevelRoots<VectorBaseBuild>(levels, roots, a, b, count, gain);
 }
 
-void VectorF32_68_Sse(float* first, float* second, float* meter, const float* level, const float* curve, int32_t count,
-                      float weight, float meterWeight, float dry) {
-    loops::PairTimesCurveGains<VectorBaseBuild>(first, second, meter, level, curve, count, weight, meterWeight, dry);
+void VectorF32_68_Sse(float* first, float* second, float* meter, const float* firstIn, const float* secondIn,
+                      const float* level, const float* curve, int32_t count, float weight, float meterWeight,
+                      float dry) {
+    loops::PairTimesCurveGains<VectorBaseBuild>(first, second, meter, firstIn, secondIn, level, curve, count, weight,
+                                                meterWeight, dry);
 }
 
 void VectorF32_64_Sse(float* output, float* meter, const float* level, const float* curve, int32_t count, float weight,

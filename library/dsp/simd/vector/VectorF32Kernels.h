@@ -65,9 +65,10 @@
     (output, ring, input, count, sum, gain))                                                                   \
   X(VectorF32_67, void, (float* levels, float* roots, const float* a, const float* b, int32_t count, float gain), \
     (levels, roots, a, b, count, gain))                                                                        \
-  X(VectorF32_68, void, (float* first, float* second, float* meter, const float* level, const float* curve,    \
-    int32_t count, float weight, float meterWeight, float dry),                                                \
-    (first, second, meter, level, curve, count, weight, meterWeight, dry))
+  X(VectorF32_68, void, (float* first, float* second, float* meter, const float* firstIn,                    \
+    const float* secondIn, const float* level, const float* curve, int32_t count, float weight,              \
+    float meterWeight, float dry),                                                                             \
+    (first, second, meter, firstIn, secondIn, level, curve, count, weight, meterWeight, dry))
 // The kernels whose wide builds run the base build.
 #define VEXHOLT_KERNELS_VECTOR_F32_OTHERS(X)                                                                   \
   X(VectorF32_01, uint8_t, (const float* buffer, int32_t count, float threshold), (buffer, count, threshold))  \
@@ -325,9 +326,9 @@ inline constexpr auto& MovingSumRun = VectorF32_66;
 // and SquareRootOfSum in one pass.
 inline constexpr auto& LinkedLevelRoots = VectorF32_67;
 // gain = (curve * curve) / (level + 1e-15), meter = gain * meterWeight + dry
-// (meter may be null), first *= gain * weight + dry, second likewise:
-// Square, GainsFromCurve(AndMeter) and two Multiply passes in one; first may
-// be second.
+// (meter may be null), first = firstIn * (gain * weight + dry), second
+// likewise: Square, GainsFromCurve(AndMeter) and two Multiply passes in one.
+// Each output may be its own input; in place, first may be second.
 inline constexpr auto& PairTimesCurveGains = VectorF32_68;
 
 }  // namespace SimdKernels

@@ -361,19 +361,20 @@ void LinkedLevelRoots(float* levels, float* roots, const float* a, const float* 
         const V gain = div(mul(y, y), add(load(level + i), tiny##W));   \
         if (meter) store(meter + i, add(mul(gain, mw##W), d##W));       \
         const V g = add(mul(gain, w##W), d##W);                         \
-        store(first + i, mul(load(first + i), g));                      \
-        store(second + i, mul(load(second + i), g));                    \
+        store(first + i, mul(load(firstIn + i), g));                    \
+        store(second + i, mul(load(secondIn + i), g));                  \
     }
 
 // A follower's gains from its curve in the square-root domain applied to a
 // pair: gain = (curve * curve) / (level + 1e-15), meter = gain * meterWeight
-// + dry (meter may be null), then first *= gain * weight + dry and second
-// likewise, element by element: Square, GainsFromCurve(AndMeter) and two
-// Multiply passes in one. first may be second (multiplied twice, as two
-// passes do).
+// + dry (meter may be null), then first = firstIn * (gain * weight + dry) and
+// second likewise, element by element: Square, GainsFromCurve(AndMeter) and
+// two Multiply passes in one. Each output may be its own input; in place,
+// first may be second (multiplied twice, as two passes do).
 template <class Tag>
-void PairTimesCurveGains(float* first, float* second, float* meter, const float* level, const float* curve,
-                         int32_t count, float weight, float meterWeight, float dry) {
+void PairTimesCurveGains(float* first, float* second, float* meter, const float* firstIn, const float* secondIn,
+                         const float* level, const float* curve, int32_t count, float weight, float meterWeight,
+                         float dry) {
     int32_t i = 0;
 #if defined(__AVX512F__)
     const __m512 tiny16 = _mm512_set1_ps(1e-15f), w16 = _mm512_set1_ps(weight);
@@ -395,8 +396,8 @@ void PairTimesCurveGains(float* first, float* second, float* meter, const float*
         const float gain = (y * y) / (level[i] + 1e-15f);
         if (meter) meter[i] = gain * meterWeight + dry;
         const float g = gain * weight + dry;
-        first[i] = first[i] * g;
-        second[i] = second[i] * g;
+        first[i] = firstIn[i] * g;
+        second[i] = secondIn[i] * g;
     }
 }
 

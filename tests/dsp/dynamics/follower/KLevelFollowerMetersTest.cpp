@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,77 @@ TEST(KLevelFollowerMeters, LinkedStereoAppliesTheGainsItWrites) {
                         EXPECT_EQ(a[0].level, w[0].level) << at;
                         EXPECT_EQ(applying.MeterChannels(), 1) << at;
                         EXPECT_TRUE(a[1].followsFirst) << at;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Reading the audio from its own buffers gives the bits of copying it into
+// the outputs first and multiplying them there: on the fused stereo road
+// (square-root domain, fully linked) and off it, with the outputs apart from
+// the audio or the audio itself.
+TEST(KLevelFollowerMeters, GainingFromTheAudioEqualsCopyingItFirst) {
+    struct Layout {
+        const char* name;
+        int audio[2], out[2];  // buffers of the pool
+    };
+    const Layout layouts[] = {{"apart", {0, 1}, {2, 3}}, {"in place", {0, 1}, {0, 1}}};
+    constexpr int32_t n = 37;
+    for (const int32_t domain : {1, 2}) {
+        for (const double link : {1.0, 0.0}) {
+            for (const Layout& layout : layouts) {
+                KLevelFollower from, copied;
+                KFollowerChannelState f[2], c[2];
+                SetupFollower(from, f[0], domain, true);
+                SetupFollower(copied, c[0], domain, true);
+                for (KFollowerChannelState* s : {&f[1], &c[1]}) {
+                    from.ResetChannel(*s);
+                    from.InitChannel(*s);
+                }
+                KFollowerChannelState* fp[2] = {&f[0], &f[1]};
+                KFollowerChannelState* cp[2] = {&c[0], &c[1]};
+                for (int32_t block = 0; block < 2; ++block) {
+                    std::vector<float> keyL(n), keyR(n);
+                    std::vector<std::vector<float>> pool(4, std::vector<float>(n));
+                    for (int32_t i = 0; i < n; ++i) {
+                        const float k = static_cast<float>(i + block * n);
+                        keyL[static_cast<size_t>(i)] = i % 5 == 0 ? 0.0f : 0.013f * k;
+                        keyR[static_cast<size_t>(i)] = 0.6f - 0.007f * k;
+                        for (size_t b = 0; b < pool.size(); ++b)
+                            pool[b][static_cast<size_t>(i)] = 0.1f * static_cast<float>(b + 1) - 0.003f * k;
+                    }
+                    std::vector<std::vector<float>> expected = pool;
+                    const float* keys[2] = {keyL.data(), keyR.data()};
+                    const auto pointers = [&](std::vector<std::vector<float>>& p, const int(&at)[2]) {
+                        return std::array<float*, 2>{p[static_cast<size_t>(at[0])].data(),
+                                                     p[static_cast<size_t>(at[1])].data()};
+                    };
+                    const std::array<float*, 2> audio = pointers(pool, layout.audio);
+                    const std::array<float*, 2> outs = pointers(pool, layout.out);
+                    const float* audioIn[2] = {audio[0], audio[1]};
+                    from.ProcessLinkedFrom(keys, audioIn, outs.data(), n, 2, fp, link);
+                    const std::array<float*, 2> eAudio = pointers(expected, layout.audio);
+                    const std::array<float*, 2> eOuts = pointers(expected, layout.out);
+                    for (int32_t j = 0; j < 2; ++j)
+                        if (eAudio[static_cast<size_t>(j)] != eOuts[static_cast<size_t>(j)])
+                            std::copy(eAudio[static_cast<size_t>(j)], eAudio[static_cast<size_t>(j)] + n,
+                                      eOuts[static_cast<size_t>(j)]);
+                    copied.ProcessLinked(keys, eOuts.data(), n, 2, cp, link, false);
+                    const std::string at = std::string(layout.name) + " domain " + std::to_string(domain) + " link " +
+                                           std::to_string(link) + " block " + std::to_string(block);
+                    for (size_t b = 0; b < pool.size(); ++b)
+                        EXPECT_EQ(0, std::memcmp(pool[b].data(), expected[b].data(), sizeof(float) * n))
+                            << at << " buffer " << b;
+                    for (int32_t j = 0; j < 2; ++j) {
+                        EXPECT_EQ(f[j].level, c[j].level) << at;
+                        EXPECT_EQ(f[j].followsFirst, c[j].followsFirst) << at;
+                    }
+                    EXPECT_EQ(from.MeterChannels(), copied.MeterChannels()) << at;
+                    for (int32_t i = 0; i < n; ++i) {
+                        EXPECT_EQ(f[0].levelMeter[i], c[0].levelMeter[i]) << at << " " << i;
+                        EXPECT_EQ(f[0].gainMeter[i], c[0].gainMeter[i]) << at << " " << i;
                     }
                 }
             }

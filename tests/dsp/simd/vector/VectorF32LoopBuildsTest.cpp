@@ -162,16 +162,30 @@ const Kernel kKernels[] = {
      [](int b, float* o, const float* const* in, int n) {
          std::vector<float> second(static_cast<size_t>(std::max(n, 0)), 0.75f);
          std::vector<float> meter(second.size());
-         Pick(b, VEXHOLT_BUILDS(VectorF32_68))(o, second.data(), meter.data(), in[0], in[1], n, -0.8f, 0.6f, 0.2f);
+         Pick(b, VEXHOLT_BUILDS(VectorF32_68))(o, second.data(), meter.data(), o, second.data(), in[0], in[1], n, -0.8f,
+                                               0.6f, 0.2f);
      }},
     {"pair times the curve gains, one buffer twice, no meter", 2,
      [](int b, float* o, const float* const* in, int n) {
-         Pick(b, VEXHOLT_BUILDS(VectorF32_68))(o, o, nullptr, in[0], in[1], n, -0.8f, 0.6f, 0.2f);
+         Pick(b, VEXHOLT_BUILDS(VectorF32_68))(o, o, nullptr, o, o, in[0], in[1], n, -0.8f, 0.6f, 0.2f);
+     }},
+    {"pair times the curve gains, first from its audio", 4,
+     [](int b, float* o, const float* const* in, int n) {
+         std::vector<float> second(static_cast<size_t>(std::max(n, 0)));
+         Pick(b, VEXHOLT_BUILDS(VectorF32_68))(o, second.data(), nullptr, in[2], in[3], in[0], in[1], n, -0.8f, 0.6f,
+                                               0.2f);
+     }},
+    {"pair times the curve gains, second from its audio", 4,
+     [](int b, float* o, const float* const* in, int n) {
+         std::vector<float> first(static_cast<size_t>(std::max(n, 0)));
+         Pick(b, VEXHOLT_BUILDS(VectorF32_68))(first.data(), o, nullptr, in[2], in[3], in[0], in[1], n, -0.8f, 0.6f,
+                                               0.2f);
      }},
     {"meter of the pair's curve gains", 2,
      [](int b, float* o, const float* const* in, int n) {
          std::vector<float> first(static_cast<size_t>(std::max(n, 0)), 0.75f), second(first.size(), -2.0f);
-         Pick(b, VEXHOLT_BUILDS(VectorF32_68))(first.data(), second.data(), o, in[0], in[1], n, -0.8f, 0.6f, 0.2f);
+         Pick(b, VEXHOLT_BUILDS(VectorF32_68))(first.data(), second.data(), o, first.data(), second.data(), in[0],
+                                               in[1], n, -0.8f, 0.6f, 0.2f);
      }},
     {"power of three channels", 3,
      [](int b, float* o, const float* const* in, int n) { Pick(b, VEXHOLT_BUILDS(VectorF32_28))(o, in, 3, n, 0.7f); }},
