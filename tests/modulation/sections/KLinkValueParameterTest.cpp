@@ -43,6 +43,11 @@ TEST(LinkValueParameter, BlockFollowsTheRangesFlag) {
     EXPECT_EQ(block[0].GetName(false).ToUtf8(), "Parameter 1 Value");
     EXPECT_EQ(block[2].GetName(true).ToUtf8(), "Parameter 1 Range");
     EXPECT_EQ(block[23].GetName(false).ToUtf8(), "Parameter 8 Range");
+    const char* const kinds[3] = {"Value", "MaxValue", "Range"};
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(block[static_cast<size_t>(i)].GetName(true).ToUtf8(),
+                  "Parameter " + std::to_string(i / 3 + 1) + " " + kinds[i % 3])
+            << i;
     for (int i = 0; i < 24; ++i) {
         EXPECT_EQ(block[static_cast<size_t>(i)].IsAutomatable(), i < 12) << i;
         EXPECT_EQ(block[static_cast<size_t>(i)].GetStamp(), i < 12 ? 0u : 120000u) << i;
