@@ -33,7 +33,12 @@ void KLinkValueListener::OnRampSettingChanged(const KParameterEvent&) {
     if (KSectionHost* host = owner_.GetOwner()) host->UpdateMultiParameterRampFlag();
 }
 
-KMultiParameter::~KMultiParameter() = default;
+KMultiParameter::~KMultiParameter() {
+    // The link values outlive this object's members (the feature section
+    // holds them); a change after here must reach nothing.
+    if (LinkValueBlock* block = GetLinkValues())
+        for (KLinkValueParameter& p : *block) p.SetChangeHook(nullptr, nullptr);
+}
 
 std::unique_ptr<ParameterLink> KMultiParameter::CreateLink() { return std::make_unique<MultiParameterLink>(owner_); }
 

@@ -261,6 +261,8 @@ private:
     enum class Outcome { Ran, Busy, LockTaken, Idle };
 
     void OnValueChanged(double processing);
+    // The link value parameters' change hook; self is the multiparameter.
+    static void OnLinkValueChanged(void* self);
     void OnSwitchTimeZeroSet(double x);
     Outcome Propagate(bool notify, bool force, LockMode lockMode);
     void SetTargets(double x);

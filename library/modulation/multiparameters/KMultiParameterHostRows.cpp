@@ -42,13 +42,16 @@ void KMultiParameter::RegisterHostParameters(KAudioPluginBase& plugin, const KMu
         for (int32_t n = 1; n < kLinkValueLinks; ++n) registerLink(n, 71);
 }
 
-void KLinkValueListener::OnLinkValueChanged(const KParameterEvent&) { owner_.UpdateTargets(true, false); }
+// A change of a link's Value, MaxValue or Range through its link value
+// parameters propagates the value to all the targets again.
+void KMultiParameter::OnLinkValueChanged(void* self) {
+    static_cast<KMultiParameter*>(self)->UpdateTargets(true, false);
+}
 
 bool KMultiParameter::StoreLinkValues() {
     const bool changed = KFeatureSection::StoreLinkValues();
     LinkValueBlock* block = GetLinkValues();
     if (changed && block != nullptr)
-        for (KLinkValueParameter& p : *block)
-            p.OnChange.AddHandler(&linkValueListener_, &KLinkValueListener::OnLinkValueChanged);
+        for (KLinkValueParameter& p : *block) p.SetChangeHook(&KMultiParameter::OnLinkValueChanged, this);
     return changed;
 }

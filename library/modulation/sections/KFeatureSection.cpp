@@ -23,17 +23,25 @@ bool KFeatureSection::StoreLinkValues() {
         linkValues_.reset();
         return true;
     }
-    static const char* const kKinds[3] = {"Value", "MaxValue", "Range"};
+    // The names as constant texts: the parameters borrow them, where joining
+    // each from its parts made two dozen strings a section.
+    static constexpr const char* kNames[kLinkValueCount] = {
+        "Parameter 1 Value",    "Parameter 1 MaxValue", "Parameter 1 Range",    "Parameter 2 Value",
+        "Parameter 2 MaxValue", "Parameter 2 Range",    "Parameter 3 Value",    "Parameter 3 MaxValue",
+        "Parameter 3 Range",    "Parameter 4 Value",    "Parameter 4 MaxValue", "Parameter 4 Range",
+        "Parameter 5 Value",    "Parameter 5 MaxValue", "Parameter 5 Range",    "Parameter 6 Value",
+        "Parameter 6 MaxValue", "Parameter 6 Range",    "Parameter 7 Value",    "Parameter 7 MaxValue",
+        "Parameter 7 Range",    "Parameter 8 Value",    "Parameter 8 MaxValue", "Parameter 8 Range",
+    };
+    static_assert(kLinkValueCount == 24, "a name for each link value parameter");
     // Default-initialised: every member has its initialiser, and a zero fill
     // of the whole block first would be written over at once.
     auto block = std::make_unique_for_overwrite<LinkValueBlock>();
     for (int32_t n = 0; n < kLinkValueLinks; ++n) {
-        KString prefix("Parameter ");
-        prefix += KString::FromInteger(n + 1);
-        prefix += KString(" ");
         for (int32_t i = 0; i < 3; ++i) {
             KLinkValueParameter& p = (*block)[static_cast<size_t>(3 * n + i)];
-            const KString name = prefix + KString::FromLatin1(kKinds[i]);
+            KString name;
+            name.SetLiteral(kNames[3 * n + i]);
             p.Define(nullptr, name, name, KString());
             p.Bind(this, &sectionLock_, n, static_cast<KLinkValueParameter::Kind>(i));
             // Only the first four links' values are the host's to automate.

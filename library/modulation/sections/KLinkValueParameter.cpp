@@ -1,8 +1,10 @@
 #include "modulation/sections/KLinkValueParameter.h"
 
+#include "core/errors/KGuard.h"
 #include "core/locks/KLock.h"
 #include "modulation/sections/KFeatureSection.h"
 #include "modulation/sections/KNoWaitScope.h"
+#include "plugin/parameters/base/KParameterOwner.h"
 
 namespace {
 
@@ -70,7 +72,17 @@ void KLinkValueParameter::NotifyChanged(double normalized) {
         t.NotifyChanged(normalized);
         return true;
     });
-    if (forwarded) KParameter::NotifyChanged(normalized);
+    if (!forwarded) return;
+    if (hook_ == nullptr) {
+        KParameter::NotifyChanged(normalized);
+        return;
+    }
+    // What the base does, with the hook heard first as OnChange's first
+    // handler would be; a handler's failure never stops the ones after it.
+    if (HasFlagA(kMarksOwnerChanged) && GetOwner() != nullptr) GetOwner()->MarkParametersChanged();
+    KGuardedVoid("KEvent::ExecuteImmediately", [this] { hook_(hookContext_); });
+    const KParameterEvent payload = Payload();
+    OnChange.ExecuteImmediately(&payload);
 }
 
 bool KLinkValueParameter::SetNormalizedValue(double normalized) {

@@ -31,6 +31,15 @@ public:
     Kind GetKind() const { return kind_; }
     bool IsAutomatable() const { return automatable_; }
     void SetAutomatable(bool on) { automatable_ = on; }
+    // The section's own listener: it hears every change before OnChange's
+    // handlers do, called at once and guarded as a handler is. A product has
+    // a thousand of these parameters, and an event made for each only to
+    // carry that one handler cost a heap block apiece. nullptr hears nothing.
+    using ChangeHook = void (*)(void* context);
+    void SetChangeHook(ChangeHook hook, void* context) {
+        hook_ = hook;
+        hookContext_ = context;
+    }
 
     int32_t GetType() const override { return kContinuous; }
     void NotifyChanged(double normalized) override;
@@ -59,6 +68,8 @@ private:
     mutable std::atomic<double> lastProcessing_{0.0};
     KFeatureSection* section_ = nullptr;
     KLock* lock_ = nullptr;
+    ChangeHook hook_ = nullptr;
+    void* hookContext_ = nullptr;
     int32_t linkIndex_ = 0;
     Kind kind_ = Kind::Value;
     bool automatable_ = true;

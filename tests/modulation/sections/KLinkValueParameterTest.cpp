@@ -5,6 +5,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "modulation/sections/KLinkValueParameter.h"
 #include "modulation/sections/KNoWaitScope.h"
@@ -42,6 +43,11 @@ TEST(LinkValueParameter, BlockFollowsTheRangesFlag) {
     EXPECT_EQ(block[0].GetName(false).ToUtf8(), "Parameter 1 Value");
     EXPECT_EQ(block[2].GetName(true).ToUtf8(), "Parameter 1 Range");
     EXPECT_EQ(block[23].GetName(false).ToUtf8(), "Parameter 8 Range");
+    const char* const kinds[3] = {"Value", "MaxValue", "Range"};
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(block[static_cast<size_t>(i)].GetName(true).ToUtf8(),
+                  "Parameter " + std::to_string(i / 3 + 1) + " " + kinds[i % 3])
+            << i;
     for (int i = 0; i < 24; ++i) {
         EXPECT_EQ(block[static_cast<size_t>(i)].IsAutomatable(), i < 12) << i;
         EXPECT_EQ(block[static_cast<size_t>(i)].GetStamp(), i < 12 ? 0u : 120000u) << i;
@@ -90,6 +96,28 @@ TEST(LinkValueParameter, AChangePropagatesTheMultiParameterAgain) {
     ASSERT_TRUE(maxValue.SetNormalizedValue(0.5));
     maxValue.NotifyChanged(0.5);
     EXPECT_DOUBLE_EQ(host.Target(0).Position(), 0.5);
+}
+
+// The multiparameter hears the change before the parameter's own OnChange
+// handlers do, and they still run once each.
+TEST(LinkValueParameter, OnChangeHandlersRunAfterThePropagation) {
+    FakeSectionHost host(1, 1);
+    KMultiParameter& mp = host.Mp(0);
+    ASSERT_TRUE(WithLinkValuesAndALink(host, mp));
+    FakeSectionHost::Automate(mp, 1.0);
+    KLinkValueParameter& maxValue = At(mp, 0, KLinkValueParameter::Kind::MaxValue);
+    struct Watcher : KEventReceiver {
+        void OnChange(const KParameterEvent&) { seen.push_back(target->Position()); }
+        CountingTarget* target = nullptr;
+        std::vector<double> seen;
+    } first, second;
+    first.target = second.target = &host.Target(0);
+    maxValue.OnChange.AddHandler(&first, &Watcher::OnChange);
+    maxValue.OnChange.AddHandler(&second, &Watcher::OnChange);
+    ASSERT_TRUE(maxValue.SetNormalizedValue(0.5));
+    maxValue.NotifyChanged(0.5);
+    EXPECT_EQ(first.seen, std::vector<double>{0.5});
+    EXPECT_EQ(second.seen, std::vector<double>{0.5});
 }
 
 // A link value parameter reached again from inside its own operation (the
