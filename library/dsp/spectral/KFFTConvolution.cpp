@@ -95,16 +95,52 @@ void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, f
     // output running dry.
     const int32_t held = state.input.Count() + state.output.Count();
     if (held < b) { state.output.PushValue(0.0f, b - held); }
-    state.input.Push(input, count);
     transform_.SetSize(n);
 
+    const float* spectrum = spectrum_.Data();
+    const float scale = transform_.GetScale();
+    const bool rescale = std::fabs(static_cast<double>(scale) - 1.0) >= 1e-10;
+    // Whole blocks with nothing queued and the output holding just the delay
+    // (a host whose blocks are a multiple of B): each block is read from the
+    // caller's input and its result written straight to the caller's output,
+    // with no trip through the queues. Two work areas take turns, so the
+    // previous block's second half stays in place as the overlap, and the
+    // next input block is read before the current result overwrites it when
+    // input and output are the same buffer.
+    if (state.input.Count() == 0 && state.output.Count() == b && count % b == 0 && state.work.Count() >= 2 * n) {
+        const int32_t blocks = count / b;
+        float* areas[2] = {state.work.Data(), state.work.Data() + n};
+        KVec::Copy(input, areas[0], b);
+        state.output.Pop(output, b);
+        const float* overlap = state.overlap.Data();
+        for (int32_t j = 0; j < blocks; ++j) {
+            float* work = areas[j & 1];
+            float* next = areas[(j + 1) & 1];
+            transform_.ForwardZeroPadded(work, static_cast<uint32_t>(b));
+            MultiplyPackedSpectra(spectrum, work, n);
+            transform_.Inverse(work);
+            if (rescale) { KVec::MulCInPlace(scale, work, n); }
+            if (j + 1 < blocks) {
+                KVec::Copy(input + (j + 1) * b, next, b);
+                KVec::Add(work, overlap, output + (j + 1) * b, b);
+            } else {
+                // The last result is the delay the next call hands out first;
+                // the other area's first half is free once its overlap is read.
+                KVec::Add(work, overlap, next, b);
+                state.output.Push(next, b);
+                KVec::Copy(work + b, state.overlap.Data(), b);
+            }
+            overlap = work + b;
+        }
+        return;
+    }
+
+    state.input.Push(input, count);
     WorkArea area(n * static_cast<int32_t>(sizeof(float)));
     // The state's own area when its owner gave it one: no pool (and no pool
     // lock) on every call.
     float* own = state.work.Count() >= n ? state.work.Data() : nullptr;
-    const float* spectrum = spectrum_.Data();
     float* overlap = state.overlap.Data();
-    const float scale = transform_.GetScale();
     while (state.input.Count() >= b) {
         float* work = own != nullptr ? own : area.Get();
         state.input.Pop(work, b);
@@ -112,7 +148,7 @@ void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, f
         transform_.ForwardZeroPadded(work, static_cast<uint32_t>(b));
         MultiplyPackedSpectra(spectrum, work, n);
         transform_.Inverse(work);
-        if (std::fabs(static_cast<double>(scale) - 1.0) >= 1e-10) { KVec::MulCInPlace(scale, work, n); }
+        if (rescale) { KVec::MulCInPlace(scale, work, n); }
         KVec::Add(work, overlap, work, b);
         state.output.Push(work, b);
         KVec::Copy(work + b, overlap, b);

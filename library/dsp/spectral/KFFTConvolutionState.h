@@ -11,7 +11,8 @@ struct KFFTConvolutionState {
     KSampleFifo output;   // convolved, not yet handed out
     KFloatArray overlap;  // second half of the previous convolved block
     // The transform's work area when an owner sized it (at least N floats)
-    // at set-up; otherwise each call borrows a pooled block.
+    // at set-up; otherwise each call borrows a pooled block. With 2N floats
+    // whole blocks skip the FIFOs while nothing is queued.
     KFloatArray work;
     bool firstRun = true;  // the next call pre-fills the output with B zeros
 

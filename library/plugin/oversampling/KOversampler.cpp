@@ -140,10 +140,12 @@ void KOversampler::PrepareChannel(KOversamplerChannel& channel, int32_t n) {
     const int32_t high = n * factor_;
     channel.SetLength(high);
     if (hq_) {
-        // Each state's own transform work area, so that a block takes
-        // nothing from the shared pool.
-        channel.upConvolution_.work.GrowTo(convolution_.GetFFTSize());
-        channel.downConvolution_.work.GrowTo(convolution_.GetFFTSize());
+        // Each state's own transform work areas, so that a block takes
+        // nothing from the shared pool; two of them let whole blocks go from
+        // the channel's buffer through the transform and back without the
+        // convolution's queues.
+        channel.upConvolution_.work.GrowTo(2 * convolution_.GetFFTSize());
+        channel.downConvolution_.work.GrowTo(2 * convolution_.GetFFTSize());
         // Silence through a fresh convolution leaves it equivalent to a fresh
         // one (its delay line holds zeros either way), with its overlap and
         // work area in place.

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -195,6 +197,46 @@ TEST(KFFTConvolution, LargerRedesignBetweenCallsKeepsTheStreamWhole) {
     }
     for (int t = 50 + 128; t < 400; ++t) {
         ASSERT_NEAR(y[static_cast<std::size_t>(t)], x[static_cast<std::size_t>(t - 128)], 1e-4) << t;
+    }
+}
+
+// A state with room for two work areas takes whole blocks straight from the
+// caller's input to its output when nothing is queued; one without that room
+// always goes through the queues. Call lengths that fall in and out of whole
+// blocks must give the same bits both ways, in place or not, scaled or not.
+TEST(KFFTConvolution, WholeBlocksStraightThroughGiveTheQueuedBits) {
+    const std::vector<float> taps = Noise(300, 12);
+    const std::vector<float> x = Noise(12000, 13);
+    for (float scale : {1.0f, 0.25f}) {
+        KFFTConvolution filter;
+        filter.Transform().SetScale(scale);
+        Prepare(filter, taps);
+        const int b = filter.GetBlockSize();
+        ASSERT_EQ(b, 512);
+        const std::vector<int> calls = {2 * b, b, 100, b - 100, 3 * b, 7, b, b - 7, b, 4 * b, 1, 2 * b - 1, 2 * b};
+        for (bool inPlace : {false, true}) {
+            std::vector<float> y[2];
+            for (int road = 0; road < 2; ++road) {
+                KFFTConvolutionState state;
+                if (road == 1) { state.work.GrowTo(2 * filter.GetFFTSize()); }
+                std::vector<float> buffer = x;
+                y[road].assign(x.size(), -1.0f);
+                std::size_t start = 0;
+                for (int count : calls) {
+                    ASSERT_LE(start + static_cast<std::size_t>(count), x.size());
+                    float* out = inPlace ? buffer.data() + start : y[road].data() + start;
+                    filter.Process(state, buffer.data() + start, out, count);
+                    start += static_cast<std::size_t>(count);
+                }
+                if (inPlace) {
+                    std::copy(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(start), y[road].begin());
+                }
+            }
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(y[0][i]), std::bit_cast<std::uint32_t>(y[1][i]))
+                    << "scale " << scale << " in place " << inPlace << " i " << i;
+            }
+        }
     }
 }
 
