@@ -6,6 +6,7 @@
 #include "platform/vector/KVec.h"
 
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <vector>
 
@@ -16,6 +17,18 @@ constexpr int32_t kLowPassType = 4;
 constexpr double kLengthPerHighRateSample = 0.005333333333333333;
 constexpr double kFirCutoffOfBaseRate = 0.49;
 constexpr double kIirCutoffAt44100 = 20000.0 / 44100.0;
+
+// buffer[i x K] = input[i] x gain with the K - 1 places after each sample
+// zero, written in one pass: the stuffed samples land where a cleared buffer
+// would be overwritten anyway.
+template <int32_t K>
+void StuffZeros(const float* input, float gain, float* buffer, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        float* group = buffer + static_cast<std::ptrdiff_t>(i) * K;
+        group[0] = input[i] * gain;
+        for (int32_t j = 1; j < K; ++j) { group[j] = 0.0f; }
+    }
+}
 
 }  // namespace
 
@@ -175,13 +188,21 @@ void KOversampler::Upsample(KOversamplerChannel& channel, const float* input, in
     const int32_t high = n * k;
     channel.SetLength(high);
     float* buffer = channel.input_.Data();
-    KVec::Zero(buffer, high);
     if (input == nullptr) {
+        KVec::Zero(buffer, high);
         KVec::Zero(channel.output_.Data(), high);
         return;
     }
     const float gain = static_cast<float>(k);
-    for (int32_t i = 0; i < n; ++i) { buffer[i * k] = input[i] * gain; }
+    switch (k) {
+    case 2: StuffZeros<2>(input, gain, buffer, n); break;
+    case 4: StuffZeros<4>(input, gain, buffer, n); break;
+    case 8: StuffZeros<8>(input, gain, buffer, n); break;
+    default:
+        KVec::Zero(buffer, high);
+        for (int32_t i = 0; i < n; ++i) { buffer[i * k] = input[i] * gain; }
+        break;
+    }
     if (k >= 2) {
         if (hq_) {
             convolution_.Process(channel.upConvolution_, buffer, buffer, high);
