@@ -147,6 +147,9 @@ public:
     virtual KString& ReplacementLog() { return ownReplacementLog_; }
 
     Parameter* AddHostParameter(KParameter& parameter, const KString& prefix);
+    // The same with joinedPrefix == KStringSet::JoinedPrefix(prefix), for the
+    // rows of one group: the prefix is narrowed once for all of them.
+    Parameter* AddHostParameter(KParameter& parameter, const KString& prefix, const std::string& joinedPrefix);
     // Stamp (keeping the larger with keepLarger), Public from isPublic 0 or 1
     // (negative: unchanged), then AddHostParameter.
     Parameter* RegisterHostParameter(KParameter& parameter, const KString& prefix, uint32_t stamp, int32_t isPublic,

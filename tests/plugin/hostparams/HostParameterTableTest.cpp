@@ -1,4 +1,5 @@
 #include "platform/gui/MessageSink.h"
+#include "plugin/base/hostrows/KPluginHostParameterSink.h"
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/hostparams/KHostParameterNames.h"
 
@@ -311,4 +312,25 @@ TEST(HostParameterTable, AContainerListsItsChildsRows) {
     container->child.UndoStore(0, 0.1);  // a child keeps no history of its own
     container->child.ProcessPendingUndoChanges();
     EXPECT_EQ(container->child.GetUndoList().Count(), 0);
+}
+
+// The plug-in's own sink joins a group once for the rows that follow it; a
+// group that comes back, an empty one and one that already ends in the dash
+// must name their rows exactly as adding each row on its own does.
+TEST(HostParameterTable, RowsThroughThePluginSinkAreNamedAsRowsAddedOneByOne) {
+    const std::vector<std::pair<const char*, bool>> rows = {{"Gain", true}, {"Mix", true}, {"Q", true}, {"Ratio", true},
+                                                            {"Mode", true}, {"Knee", true}, {"Drive", true}};
+    const char* const groups[] = {"Band 1", "Band 1", "", "Band 2 - ", "Band 1", "Band 10", "Band 10"};
+    Attached joined(rows);
+    Attached alone(rows);
+    joined.plugin->ClearParameters();
+    alone.plugin->ClearParameters();
+    KPluginHostParameterSink sink(*joined.plugin);
+    for (int32_t i = 0; i < static_cast<int32_t>(rows.size()); ++i) {
+        sink.AddHostParameter(*joined.plugin->GetParameter(i), KString::FromLatin1(groups[i]));
+        alone.plugin->AddHostParameter(*alone.plugin->GetParameter(i), KString::FromLatin1(groups[i]));
+    }
+    EXPECT_EQ(RowNames(*joined.plugin), RowNames(*alone.plugin));
+    EXPECT_EQ(RowNames(*joined.plugin)[2], "Q");
+    EXPECT_EQ(RowNames(*joined.plugin)[3], "Band 2 - Ratio");
 }

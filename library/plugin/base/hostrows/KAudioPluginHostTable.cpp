@@ -29,6 +29,12 @@ KHostParameter* KAudioPluginBase::AddHostParameter(KParameter& parameter, const 
     return &hostTable_.AddJoined(parameter, *this, prefix, parameter.GetName(true), false);
 }
 
+KHostParameter* KAudioPluginBase::AddHostParameter(KParameter& parameter, const KString& prefix,
+                                                   const std::string& joinedPrefix) {
+    if (parameter.GetOwner() == nullptr) parameter.SetOwner(this);
+    return &hostTable_.AddJoined(parameter, *this, prefix, joinedPrefix, parameter.GetName(true), false);
+}
+
 KHostParameter* KAudioPluginBase::RegisterHostParameter(KParameter& parameter, const KString& prefix, uint32_t stamp,
                                                         int32_t isPublic, bool keepLarger) {
     parameter.SetStamp(keepLarger ? std::max(stamp, parameter.GetStamp()) : stamp);

@@ -3,6 +3,8 @@
 // parameter becomes a row named by its group and name.
 #include "plugin/hostparams/KHostRowSink.h"
 
+#include <string>
+
 class KAudioPluginBase;
 
 class KPluginHostParameterSink final : public KHostRowSink {
@@ -12,4 +14,8 @@ public:
 
 private:
     KAudioPluginBase& plugin_;
+    // The rows of a group arrive one after another: the last group and its
+    // narrowed, joined form serve every row of it.
+    KString group_;
+    std::string joinedGroup_;
 };

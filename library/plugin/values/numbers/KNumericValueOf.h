@@ -11,6 +11,7 @@
 // relaxed order (the value is the whole message), so every write is one
 // store.
 #include <atomic>
+#include <cstddef>
 
 #include "plugin/values/base/KRangedValue.h"
 
@@ -41,6 +42,11 @@ public:
 protected:
     // The initial value is the default; the class checks the range.
     KNumericValueOf(T initial, T min, T max, const KString& format = KString())
+        : own_(initial), min_(min), max_(max), default_(initial), format_(format) {}
+    // A literal format is borrowed straight into the member: no text is
+    // made and copied for each of the thousands of values an instance holds.
+    template <std::size_t M>
+    KNumericValueOf(T initial, T min, T max, const char (&format)[M])
         : own_(initial), min_(min), max_(max), default_(initial), format_(format) {}
 
     // Stores v without the changed mark.
