@@ -119,6 +119,20 @@ inline void Butterfly2(typename L::V& ar, typename L::V& ai, typename L::V& br, 
     bi = nbi;
 }
 
+// A radix-4 butterfly's four outputs, step floats apart in both halves.
+template <typename L>
+inline void StoreQuarters(float* r, float* i, std::size_t step, typename L::V ar, typename L::V ai, typename L::V br,
+                          typename L::V bi, typename L::V cr, typename L::V ci, typename L::V xr, typename L::V xi) {
+    L::Store(r, ar);
+    L::Store(i, ai);
+    L::Store(r + step, br);
+    L::Store(i + step, bi);
+    L::Store(r + 2 * step, cr);
+    L::Store(i + 2 * step, ci);
+    L::Store(r + 3 * step, xr);
+    L::Store(i + 3 * step, xi);
+}
+
 // A stage, L::kWidth offsets at a time (the stride a multiple of the width;
 // Lanes1 serves any stride): one twiddle set for all the lanes.
 template <typename L, int kRadix>
@@ -146,14 +160,7 @@ void StageAcrossOffsets(const KRealFFTStage& st, bool inverse, const float* sr, 
                 V cr = L::Load(ir + 2 * s + o), ci = L::Load(ii + 2 * s + o);
                 V xr = L::Load(ir + 3 * s + o), xi = L::Load(ii + 3 * s + o);
                 Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, w1r, w1i, w2r, w2i, w3r, w3i);
-                L::Store(orr + o, ar);
-                L::Store(oi + o, ai);
-                L::Store(orr + out + o, br);
-                L::Store(oi + out + o, bi);
-                L::Store(orr + 2 * out + o, cr);
-                L::Store(oi + 2 * out + o, ci);
-                L::Store(orr + 3 * out + o, xr);
-                L::Store(oi + 3 * out + o, xi);
+                StoreQuarters<L>(orr + o, oi + o, out, ar, ai, br, bi, cr, ci, xr, xi);
             }
         } else {
             const V wr = L::Splat(tw[k]);
@@ -200,14 +207,7 @@ void StageAcrossSpans(const KRealFFTStage& st, bool inverse, const float* sr, co
         Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(tw + k), L::Load(tw + m + k),
                       L::Load(tw + 2 * m + k), L::Load(tw + 3 * m + k), L::Load(tw + 4 * m + k),
                       L::Load(tw + 5 * m + k));
-        L::Store(dr + k, ar);
-        L::Store(di + k, ai);
-        L::Store(dr + m + k, br);
-        L::Store(di + m + k, bi);
-        L::Store(dr + 2 * m + k, cr);
-        L::Store(di + 2 * m + k, ci);
-        L::Store(dr + 3 * m + k, xr);
-        L::Store(di + 3 * m + k, xi);
+        StoreQuarters<L>(dr + k, di + k, m, ar, ai, br, bi, cr, ci, xr, xi);
     }
 }
 
@@ -242,14 +242,7 @@ void StageStride4Wide(const KRealFFTStage& st, bool inverse, const float* sr, co
                       SplatHalves(tw[5 * m + k], tw[5 * m + k + 1]));
         float* orr = dr + static_cast<std::size_t>(k) * 4;
         float* oi = di + static_cast<std::size_t>(k) * 4;
-        L::Store(orr, ar);
-        L::Store(oi, ai);
-        L::Store(orr + out, br);
-        L::Store(oi + out, bi);
-        L::Store(orr + 2 * out, cr);
-        L::Store(oi + 2 * out, ci);
-        L::Store(orr + 3 * out, xr);
-        L::Store(oi + 3 * out, xi);
+        StoreQuarters<L>(orr, oi, out, ar, ai, br, bi, cr, ci, xr, xi);
     }
 }
 
@@ -285,14 +278,7 @@ void StageAcrossSpansWide(const KRealFFTStage& st, bool inverse, const float* sr
         Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(tw + k), L::Load(tw + m + k),
                       L::Load(tw + 2 * m + k), L::Load(tw + 3 * m + k), L::Load(tw + 4 * m + k),
                       L::Load(tw + 5 * m + k));
-        L::Store(dr + k, ar);
-        L::Store(di + k, ai);
-        L::Store(dr + m + k, br);
-        L::Store(di + m + k, bi);
-        L::Store(dr + 2 * m + k, cr);
-        L::Store(di + 2 * m + k, ci);
-        L::Store(dr + 3 * m + k, xr);
-        L::Store(di + 3 * m + k, xi);
+        StoreQuarters<L>(dr + k, di + k, m, ar, ai, br, bi, cr, ci, xr, xi);
     }
 }
 #endif
