@@ -318,8 +318,8 @@ TEST(HostParameterTable, AContainerListsItsChildsRows) {
 // group that comes back, an empty one and one that already ends in the dash
 // must name their rows exactly as adding each row on its own does.
 TEST(HostParameterTable, RowsThroughThePluginSinkAreNamedAsRowsAddedOneByOne) {
-    const std::vector<std::pair<const char*, bool>> rows = {{"Gain", true}, {"Mix", true}, {"Q", true}, {"Ratio", true},
-                                                            {"Mode", true}, {"Knee", true}, {"Drive", true}};
+    const std::vector<std::pair<const char*, bool>> rows = {
+        {"Gain", true}, {"Mix", true}, {"Q", true}, {"Ratio", true}, {"Mode", true}, {"Knee", true}, {"Drive", true}};
     const char* const groups[] = {"Band 1", "Band 1", "", "Band 2 - ", "Band 1", "Band 10", "Band 10"};
     Attached joined(rows);
     Attached alone(rows);
