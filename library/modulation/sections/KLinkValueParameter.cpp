@@ -4,7 +4,6 @@
 #include "core/locks/KLock.h"
 #include "modulation/sections/KFeatureSection.h"
 #include "modulation/sections/KNoWaitScope.h"
-#include "plugin/parameters/base/KParameterOwner.h"
 
 namespace {
 
@@ -79,10 +78,9 @@ void KLinkValueParameter::NotifyChanged(double normalized) {
     }
     // What the base does, with the hook heard first as OnChange's first
     // handler would be; a handler's failure never stops the ones after it.
-    if (HasFlagA(kMarksOwnerChanged) && GetOwner() != nullptr) GetOwner()->MarkParametersChanged();
+    MarkOwnerOfChange();
     KGuardedVoid("KEvent::ExecuteImmediately", [this] { hook_(hookContext_); });
-    const KParameterEvent payload = Payload();
-    OnChange.ExecuteImmediately(&payload);
+    RunChangeHandlers();
 }
 
 bool KLinkValueParameter::SetNormalizedValue(double normalized) {

@@ -6,9 +6,12 @@
 #include "plugin/parameters/base/KParameterOwner.h"
 
 void KParameterBase::NotifyChanged(double) {
+    MarkOwnerOfChange();
+    RunChangeHandlers();
+}
+
+void KParameterBase::MarkOwnerOfChange() {
     if (HasFlagA(kMarksOwnerChanged) && owner_ != nullptr) owner_->MarkParametersChanged();
-    const KParameterEvent payload = Payload();
-    OnChange.ExecuteImmediately(&payload);
 }
 
 bool KParameterBase::SetNormalizedValue(double) {

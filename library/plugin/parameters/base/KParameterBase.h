@@ -148,6 +148,12 @@ public:
 protected:
     // The payload {0, this, 0}.
     KParameterEvent Payload() { return KParameterEvent{nullptr, this, 0}; }
+    // NotifyChanged's two steps, for a kind that hears a change between them.
+    void MarkOwnerOfChange();
+    void RunChangeHandlers() {
+        const KParameterEvent payload = Payload();
+        OnChange.ExecuteImmediately(&payload);
+    }
 
 private:
     // Under the event lock.
