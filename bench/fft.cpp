@@ -23,9 +23,9 @@ std::vector<float> Noise(int n) {
     return x;
 }
 
-void BM_KFFT_ForwardInverse(benchmark::State& state) {
+// One forward and one inverse transform of range(0) points a turn.
+void TimeForwardInverse(benchmark::State& state, KFFT& fft) {
     const int n = static_cast<int>(state.range(0));
-    KFFT fft;
     fft.SetSize(n);
     std::vector<float> data = Noise(n);
     for (auto _ : state) {
@@ -37,10 +37,14 @@ void BM_KFFT_ForwardInverse(benchmark::State& state) {
                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void BM_KFFT_ForwardInverse(benchmark::State& state) {
+    KFFT fft;
+    TimeForwardInverse(state, fft);
+}
+
 // The same with the engine's build of index range(1) (0 base, 1 AVX2,
 // 2 AVX-512), skipped where the processor lacks it.
 void BM_KFFTBuild_ForwardInverse(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
     const KRealFFTBuild* builds[3] = {};
     const int32_t count = RealFFTBuilds::RunnableBuilds(builds, 3);
     if (state.range(1) >= count) {
@@ -49,16 +53,8 @@ void BM_KFFTBuild_ForwardInverse(benchmark::State& state) {
     }
     KFFT fft;
     fft.SetBuild(*builds[state.range(1)]);
-    fft.SetSize(n);
-    std::vector<float> data = Noise(n);
-    for (auto _ : state) {
-        fft.Forward(data.data());
-        fft.Inverse(data.data());
-        benchmark::DoNotOptimize(data.data());
-    }
+    TimeForwardInverse(state, fft);
     state.SetLabel(builds[state.range(1)]->name);
-    state.counters["ns_per_transform"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_KissDirect_ForwardInverse(benchmark::State& state) {
