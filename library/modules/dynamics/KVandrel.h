@@ -194,6 +194,10 @@ private:
     std::array<uint8_t, kUnits> enabledUnits_{};
     int32_t enabledUnitCount_ = 0;
     void ListEnabledFollowers();
+    // Per unit: whether its delay lines were given a delay, set where their
+    // lengths are, so that a block asks one flag instead of every line.
+    // Every line of a unit gets the same length; lines added since read 0.
+    std::array<uint8_t, kUnits> followerDelayed_{};
     bool compactState_ = false;
     KSideChainFilter compressorSideChain_;
     std::array<KLevelDetector, kUnits> followerDetectors_;

@@ -163,9 +163,8 @@ bool KVandrel::FollowersShareChannels(int32_t channels, bool keyNeutral) const {
     if (!channelSharing_ || channels != 2 || !keyNeutral) return false;
     for (int32_t k = 0; k < enabledUnitCount_; ++k) {
         const size_t unit = enabledUnits_[static_cast<size_t>(k)];
+        if (followerDelayed_[unit] != 0) return false;
         if (std::fabs(followers_[unit].linkChannels.GetProcessingValue() - 1.0) >= 1e-10) return false;
-        for (const KDelayLine& line : followerStates_[unit].delays)
-            if (line.requested > 0) return false;
     }
     return true;
 }
@@ -219,10 +218,11 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     if (p.invert.Get())
         for (int32_t c = 0; c < rows; ++c) vandrel::InvertControl(target[c], n);
     // A line without a delay passes the block as it is (the shared case has none).
-    for (int32_t c = 0; c < channels; ++c) {
-        KDelayLine& line = f.delays[static_cast<size_t>(c)];
-        if (line.requested > 0) line.ProcessInPlace(target[c], n);
-    }
+    if (followerDelayed_[unit] != 0)
+        for (int32_t c = 0; c < channels; ++c) {
+            KDelayLine& line = f.delays[static_cast<size_t>(c)];
+            if (line.requested > 0) line.ProcessInPlace(target[c], n);
+        }
     if (!first) {
         const int32_t operation = p.operation.Value().Get();
         const float depth = static_cast<float>(p.depth.GetProcessingValue());

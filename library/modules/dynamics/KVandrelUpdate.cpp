@@ -161,6 +161,7 @@ void KVandrel::UpdateParameters() {
         const double delay = std::nearbyint(fs * p.delay.GetProcessingValue());
         const int32_t samples = static_cast<int32_t>(std::clamp(delay, 0.0, 1048576.0));
         for (KDelayLine& line : state.delays) line.SetLength(samples);
+        followerDelayed_[unit] = samples > 0 && !state.delays.empty() ? 1 : 0;
     }
     ListEnabledFollowers();
 }

@@ -189,6 +189,28 @@ TEST(KVandrelProcessingTest, LookAheadIsTheLatency) {
     EXPECT_EQ(e.engine->GetLatency(), 240);
 }
 
+// A follower's delay is heard once it is given and gone once it is taken
+// back: each history of settings gives what its last setting gives from the
+// start, with one follower and with two (the second one delayed).
+TEST(KVandrelProcessingTest, FollowerDelayFollowsItsLastSetting) {
+    const auto left = SineWave(220.0, kRate, 4800, 0.7);
+    const auto right = SineWave(1330.0, kRate, 4800, 0.2);
+    for (const int32_t unit : {0, 1}) {
+        const auto render = [&](std::initializer_list<double> delays) {
+            VandrelTestEngine e;
+            e.Compressor(-24.0, 4.0, 0.0005, 0.05);
+            VandrelTestEngine::SetOn(e.engine->Follower(1).group, unit == 1);
+            for (const double d : delays) VandrelTestEngine::Set(e.engine->Follower(unit).delay, d);
+            return e.Run({left, right}, 64);
+        };
+        const auto plain = render({0.0});
+        const auto delayed = render({0.002});
+        EXPECT_NE(plain, delayed) << unit;
+        EXPECT_EQ(render({0.002, 0.0}), plain) << unit;
+        EXPECT_EQ(render({0.0, 0.002}), delayed) << unit;
+    }
+}
+
 // --- saturators ---
 
 namespace {
