@@ -245,32 +245,22 @@ void KShapeFunction::GlideChannels(const float* const* inputs, float* const* out
     }
 }
 
-void KShapeFunction::Process(KShapeState* states, const float* const* inputs, float* const* outputs, int32_t count,
-                             int32_t channels, bool ramp, double mixStart, double mixStep, double gainStart,
-                             double gainStep, double evenStart, double evenStep) {
-    if (ramp) {
-        if (count < 1 || channels < 1) return;
-        if (GlideKernel != nullptr) {
-            GlideChannels(inputs, outputs, count, channels, mixStart, mixStep, gainStart, gainStep, evenStart,
-                          evenStep);
-            return;
-        }
-        for (int32_t c = 0; c < channels; ++c)
-            RampChannel(&states[c], inputs[c], outputs[c], count, mixStart, mixStep, gainStart, gainStep, evenStart,
-                        evenStep);
+void KShapeFunction::ProcessGliding(KShapeState* states, const float* const* inputs, float* const* outputs,
+                                    int32_t count, int32_t channels, double mixStart, double mixStep,
+                                    double gainStart, double gainStep, double evenStart, double evenStep) {
+    if (count < 1 || channels < 1) return;
+    if (GlideKernel != nullptr) {
+        GlideChannels(inputs, outputs, count, channels, mixStart, mixStep, gainStart, gainStep, evenStart, evenStep);
         return;
     }
+    for (int32_t c = 0; c < channels; ++c)
+        RampChannel(&states[c], inputs[c], outputs[c], count, mixStart, mixStep, gainStart, gainStep, evenStart,
+                    evenStep);
+}
 
-    Parameters.Mix = static_cast<float>(mixStart);
-    Parameters.EvenHarmonics = static_cast<float>(evenStart);
-    // The gain is the same for every channel: decided once.
+void KShapeFunction::ProcessGained(KShapeState* states, const float* const* inputs, float* const* outputs,
+                                   int32_t count, int32_t channels, double gainStart, double gainStep) {
     const bool gainRamp = std::fabs(gainStep) >= kUnchanged;
-    if (!gainRamp && std::fabs(gainStart - 1.0) < kUnchanged) {
-        // No gain: the kernel reads the input itself (what a copy and the
-        // kernel in place would give).
-        for (int32_t c = 0; c < channels; ++c) ShapeKernel(&Parameters, &states[c], inputs[c], outputs[c], count);
-        return;
-    }
     for (int32_t c = 0; c < channels; ++c) {
         float* out = outputs[c];
         if (gainRamp)

@@ -63,12 +63,39 @@ public:
     // Several channels (arrays of channel pointers; states one per channel).
     // ramp: mix, gain and even-harmonic weight glide per sample; otherwise the
     // input gain (ramped or constant) is applied to the outputs and the kernel
-    // runs on them in place. The result always ends in the outputs.
+    // runs on them in place. The result always ends in the outputs. Inline:
+    // the engines call it every block, and a shape at rest with no gain only
+    // runs the kernel over each channel.
     void Process(KShapeState* states, const float* const* inputs, float* const* outputs, int32_t count,
                  int32_t channels, bool ramp, double mixStart, double mixStep, double gainStart, double gainStep,
-                 double evenStart, double evenStep);
+                 double evenStart, double evenStep) {
+        if (ramp) {
+            ProcessGliding(states, inputs, outputs, count, channels, mixStart, mixStep, gainStart, gainStep,
+                           evenStart, evenStep);
+            return;
+        }
+        Parameters.Mix = static_cast<float>(mixStart);
+        Parameters.EvenHarmonics = static_cast<float>(evenStart);
+        // The gain is the same for every channel: decided once.
+        const bool gainRamp = std::fabs(gainStep) >= kUnchangedAmount;
+        if (gainRamp || !(std::fabs(gainStart - 1.0) < kUnchangedAmount)) {
+            ProcessGained(states, inputs, outputs, count, channels, gainStart, gainStep);
+            return;
+        }
+        // No gain: the kernel reads the input itself (what a copy and the
+        // kernel in place would give).
+        for (int32_t c = 0; c < channels; ++c) ShapeKernel(&Parameters, &states[c], inputs[c], outputs[c], count);
+    }
 
 private:
+    // Process's roads that take more than the kernel: the gliding one, and
+    // the input gain (ramped when gainStep is not negligible) applied to the
+    // outputs before the kernel runs on them in place.
+    void ProcessGliding(KShapeState* states, const float* const* inputs, float* const* outputs, int32_t count,
+                        int32_t channels, double mixStart, double mixStep, double gainStart, double gainStep,
+                        double evenStart, double evenStep);
+    void ProcessGained(KShapeState* states, const float* const* inputs, float* const* outputs, int32_t count,
+                       int32_t channels, double gainStart, double gainStep);
     // Setup's work when a setting moved (antialiasing as Setup decided it).
     void Configure(uint32_t type, double amount, bool normalize, bool antialiasing);
     // Process's gliding form: one channel sample by sample through
