@@ -57,10 +57,13 @@ public:
     // True when some stage is on or the gain is not 0.
     bool IsActive() const;
     // True when Process would only copy its input: no stage on and a gain of 1.
-    // Inline: the models ask it of every filter every block.
+    // Inline: the models ask it of every filter every block. The switches
+    // are taken together, without a branch each (each would hold its flag
+    // for the next test).
     bool IsNeutral() const {
-        if (psychoAcoustic || kWeighting || threePhase || lowPassActive_ || highPassActive_ || eqEnabled) return false;
-        return std::fabs(gain - 1.0) < 1e-10;
+        const bool anyStage = static_cast<bool>(psychoAcoustic | kWeighting | threePhase | lowPassActive_ |
+                                                highPassActive_ | eqEnabled);
+        return !anyStage && std::fabs(gain - 1.0) < 1e-10;
     }
     // Filters one channel's block; input and output may be the same buffer.
     // The output always holds the result (a copy when no stage ran).
