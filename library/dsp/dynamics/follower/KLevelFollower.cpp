@@ -142,8 +142,10 @@ void KLevelFollower::CurveGains(const float* levels, float* x, float* gainMeter,
 bool KLevelFollower::ProcessLinkedPair(const float* const* s, const float* const* audio, float* const* o, int32_t n,
                                        int32_t channels, KFollowerChannelState* const* states, double link) {
     const float half = static_cast<float>(inputGain_ / channels);
-    if (detectorOn_ || channels != 2 || curveDomain_ != 1 || n > kChunk || half == 0.0f ||
-        std::fabs(link - 1.0) >= 1e-10)
+    // The conditions taken together, without a branch each: the stage asks
+    // them every block.
+    if (static_cast<bool>(detectorOn_ | (channels != 2) | (curveDomain_ != 1) | (n > kChunk) | (half == 0.0f) |
+                          (std::fabs(link - 1.0) >= 1e-10)))
         return false;
     // The eight passes from the key to the gained outputs as two around the
     // curve.
