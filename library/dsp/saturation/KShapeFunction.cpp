@@ -246,8 +246,8 @@ void KShapeFunction::GlideChannels(const float* const* inputs, float* const* out
 }
 
 void KShapeFunction::ProcessGliding(KShapeState* states, const float* const* inputs, float* const* outputs,
-                                    int32_t count, int32_t channels, double mixStart, double mixStep,
-                                    double gainStart, double gainStep, double evenStart, double evenStep) {
+                                    int32_t count, int32_t channels, double mixStart, double mixStep, double gainStart,
+                                    double gainStep, double evenStart, double evenStep) {
     if (count < 1 || channels < 1) return;
     if (GlideKernel != nullptr) {
         GlideChannels(inputs, outputs, count, channels, mixStart, mixStep, gainStart, gainStep, evenStart, evenStep);

@@ -70,8 +70,8 @@ public:
                  int32_t channels, bool ramp, double mixStart, double mixStep, double gainStart, double gainStep,
                  double evenStart, double evenStep) {
         if (ramp) {
-            ProcessGliding(states, inputs, outputs, count, channels, mixStart, mixStep, gainStart, gainStep,
-                           evenStart, evenStep);
+            ProcessGliding(states, inputs, outputs, count, channels, mixStart, mixStep, gainStart, gainStep, evenStart,
+                           evenStep);
             return;
         }
         Parameters.Mix = static_cast<float>(mixStart);

@@ -61,8 +61,8 @@ public:
     // are taken together, without a branch each (each would hold its flag
     // for the next test).
     bool IsNeutral() const {
-        const bool anyStage = static_cast<bool>(psychoAcoustic | kWeighting | threePhase | lowPassActive_ |
-                                                highPassActive_ | eqEnabled);
+        const bool anyStage =
+            static_cast<bool>(psychoAcoustic | kWeighting | threePhase | lowPassActive_ | highPassActive_ | eqEnabled);
         return !anyStage && std::fabs(gain - 1.0) < 1e-10;
     }
     // Filters one channel's block; input and output may be the same buffer.
