@@ -57,7 +57,13 @@ KHostParameterTable::KHostParameterTable() : names_(std::make_unique<KStringSet>
 KHostParameterTable::~KHostParameterTable() { DestroyRows(); }
 
 void KHostParameterTable::DestroyRows() {
-    // In table order: a row leaves its parameter's list as it goes.
+    // In table order: a row leaves its parameter's list as it goes, all of
+    // them under one hold of the event lock (each row's own leave would
+    // take it once a row, thousands of times a table).
+    {
+        KEventLockHold events;
+        for (KHostParameter* row : rows_) KParameterRows::DisconnectLocked(*row);
+    }
     for (KHostParameter* row : rows_) std::destroy_at(row);
     rows_.clear();
     rowBlocks_.clear();
