@@ -83,7 +83,15 @@ KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOw
 
 KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
                                                const KString& name, bool fromChild) {
-    return AddInterned(parameter, owner, names_->StoreJoined(prefix, name), fromChild);
+    // Rows come in runs under one prefix (a multiparameter's, a section's):
+    // the prefix is narrowed and joined once a run, not once a row.
+    if (!(prefix == runPrefix_)) {
+        runPrefix_ = prefix;
+        // A borrowed text is copied: the prefix need not outlive the table.
+        if (runPrefix_.Is8Bit()) runPrefix_.WritableChars();
+        runJoinedPrefix_ = KStringSet::JoinedPrefix(prefix);
+    }
+    return AddInterned(parameter, owner, names_->StoreJoined(prefix, runJoinedPrefix_, name), fromChild);
 }
 
 KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
