@@ -20,6 +20,24 @@ constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 1;
 constexpr int32_t kMix = 2;
 constexpr int32_t kLeftAndRight = 3;
+
+// Whether every segment of a built curve answers exactly 0 (either sign) at
+// every finite x: constant pieces of 0 and lines of slope and intercept 0.
+bool IsZeroEverywhere(const KEnvelopeEvaluator& curve) {
+    for (int32_t s = 0; s < curve.GetSegmentCount(); ++s) {
+        const CurveSegment& segment = curve.GetSegment(s);
+        switch (segment.Kind()) {
+        case CurveSegmentKind::Constant:
+            if (segment.Parameter(1) != 0.0) return false;
+            break;
+        case CurveSegmentKind::Linear:
+            if (segment.Parameter(1) != 0.0 || segment.Parameter(2) != 0.0) return false;
+            break;
+        default: return false;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 KSpectrumAnalyzer::KSpectrumAnalyzer() {
@@ -111,12 +129,19 @@ void KSpectrumAnalyzer::ConfigureLocked(bool channels) {
     // cost most of an instance's creation.
     KEnvelopeEvaluator curve;
     envelope.Evaluate(curve, false, true);
-    for (int32_t i = 0; i < kPoints; ++i) {
-        const double x = std::log10(kLowestFrequency) + 3.0 * i / (kPoints - 1);
-        // A point above 0 dB marks a range the display lowers by that much.
-        const double db = -curve.ValueFromStart(x) * settings_.prefilterDepth;
-        prefilter[static_cast<size_t>(i)] = static_cast<float>(DecibelsToGain(db));
-        if (std::fabs(db) >= 1e-10) active = true;
+    if (IsZeroEverywhere(curve) && std::isfinite(settings_.prefilterDepth)) {
+        // The prefilter as it comes (a line at 0): every point's decibels
+        // are a signed zero, whose gain is exactly 1, so the curve needs no
+        // evaluation or exponential for its kPoints points.
+        prefilter.fill(1.0f);
+    } else {
+        for (int32_t i = 0; i < kPoints; ++i) {
+            const double x = std::log10(kLowestFrequency) + 3.0 * i / (kPoints - 1);
+            // A point above 0 dB marks a range the display lowers by that much.
+            const double db = -curve.ValueFromStart(x) * settings_.prefilterDepth;
+            prefilter[static_cast<size_t>(i)] = static_cast<float>(DecibelsToGain(db));
+            if (std::fabs(db) >= 1e-10) active = true;
+        }
     }
     {
         // The painters apply the prefilter on the GUI thread meanwhile.

@@ -86,7 +86,7 @@ void KAudioPlugin::Initialize() {
         if (!wasDeferred) UpdateParameterList();
     }
     UpdateMaxBlockSize();
-    if (!IsChild()) UndoSuspendCounter().exchange(0, std::memory_order_acq_rel);
+    if (!IsChild()) StartUndoRecording();
     options_.initialized = true;
 }
 

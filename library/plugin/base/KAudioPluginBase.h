@@ -380,6 +380,7 @@ public:
     bool KeepsParameterList() const { return keepsParameterList_; }
     void SetKeepsParameterList(bool on) { keepsParameterList_ = on; }
     std::atomic<int32_t>& UndoSuspendCounter() { return undo_.SuspendCounter(); }
+    void StartUndoRecording() { undo_.StartRecording(); }
     std::atomic<int32_t>& AutomationSuppression() { return automation_.Suppression(); }
 
     // The parameter-set digest: empty for a child or without a host link.

@@ -6,11 +6,11 @@
 KHostParameter::KHostParameter(KParameter& parameter, KHostRowOwner& owner, const char* hostName, bool fromChild)
     : parameter_(&parameter), owner_(&owner), hostName_(hostName), fromChild_(fromChild) {}
 
-void KHostParameter::Connect(bool withHostLink) {
+void KHostParameter::ConnectLocked(bool withHostLink) {
     uint8_t hears = kHearsEdit | kHearsTouch;
     if (withHostLink) hears |= kHearsAutomationSync;
     if (!fromChild_) hears |= kHearsHostChange;
-    parameter_->HostRows().Connect(*this, hears);
+    parameter_->HostRows().ConnectLocked(*this, hears);
 }
 
 void KHostParameter::TouchAutomation(KParameterTouch& touch) {

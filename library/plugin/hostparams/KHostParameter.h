@@ -46,8 +46,8 @@ public:
 
     // Connects the row to its parameter, hearing OnEdit and OnTouch always,
     // OnAutomationSync with a host link, OnHostChange unless the row came
-    // from a child.
-    void Connect(bool withHostLink);
+    // from a child. The caller holds the event lock (KEventLockHold).
+    void ConnectLocked(bool withHostLink);
 
     // The gesture of a control bound to the parameter (see
     // KAudioPluginBase::TouchAutomation).

@@ -57,7 +57,13 @@ KHostParameterTable::KHostParameterTable() : names_(std::make_unique<KStringSet>
 KHostParameterTable::~KHostParameterTable() { DestroyRows(); }
 
 void KHostParameterTable::DestroyRows() {
-    // In table order: a row leaves its parameter's list as it goes.
+    // In table order: a row leaves its parameter's list as it goes, all of
+    // them under one hold of the event lock (each row's own leave would
+    // take it once a row, thousands of times a table).
+    {
+        KEventLockHold events;
+        for (KHostParameter* row : rows_) KParameterRows::DisconnectLocked(*row);
+    }
     for (KHostParameter* row : rows_) std::destroy_at(row);
     rows_.clear();
     rowBlocks_.clear();
@@ -77,7 +83,15 @@ KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOw
 
 KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
                                                const KString& name, bool fromChild) {
-    return AddInterned(parameter, owner, names_->StoreJoined(prefix, name), fromChild);
+    // Rows come in runs under one prefix (a multiparameter's, a section's):
+    // the prefix is narrowed and joined once a run, not once a row.
+    if (!(prefix == runPrefix_)) {
+        runPrefix_ = prefix;
+        // A borrowed text is copied: the prefix need not outlive the table.
+        if (runPrefix_.Is8Bit()) runPrefix_.WritableChars();
+        runJoinedPrefix_ = KStringSet::JoinedPrefix(prefix);
+    }
+    return AddInterned(parameter, owner, names_->StoreJoined(prefix, runJoinedPrefix_, name), fromChild);
 }
 
 KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -109,4 +110,8 @@ private:
     std::vector<NameSlot> nameSlots_;
     std::vector<ParameterSlot> parameterSlots_;
     std::vector<std::vector<KString>> similarityWords_;
+    // The prefix of the last row added by a KString name, and its joined
+    // form (KStringSet::JoinedPrefix): the empty prefix's to begin with.
+    KString runPrefix_;
+    std::string runJoinedPrefix_;
 };

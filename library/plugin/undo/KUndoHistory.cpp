@@ -47,9 +47,17 @@ bool KUndoHistory::Suspended() const {
     return suspend_.load(std::memory_order_acquire) > 0 || ApplyCounter().load(std::memory_order_acquire) > 0;
 }
 
+void KUndoHistory::StartRecording() {
+    // Made by default-initialisation: the ring's cells start as their own
+    // initialisers say, without zeroing the whole ring first.
+    if (!queue_) queue_.reset(new KUndoChangeQueue);
+    suspend_.exchange(0, std::memory_order_acq_rel);
+}
+
 void KUndoHistory::Store(int32_t row, double oldValue) {
-    if (Suspended()) return;
-    if (queue_.Push(KUndoChange{row, oldValue, platform::TimeGetTime()})) {
+    // The acquire in Suspended orders the queue's making before its use.
+    if (Suspended() || !queue_) return;
+    if (queue_->Push(KUndoChange{row, oldValue, platform::TimeGetTime()})) {
         queued_.fetch_add(1, std::memory_order_relaxed);
     }
 }
@@ -57,13 +65,13 @@ void KUndoHistory::Store(int32_t row, double oldValue) {
 void KUndoHistory::ProcessPending() {
     KGuardedVoid("KAudioPluginBase::ProcessPendingUndoChanges", [&] {
         KUndoChange change;
-        if (!queue_.Pop(change)) return;
+        if (!queue_ || !queue_->Pop(change)) return;
         // Current values of other rows are read while no block runs.
         KLockGuard state(subject_.UndoStateLock(), true, true);
         do {
             ++taken_;
             Record(change);
-        } while (queue_.Pop(change));
+        } while (queue_->Pop(change));
         UpdateControls();
     });
 }
@@ -227,7 +235,8 @@ void KUndoHistory::ApplyStep(KUndoStep& step) {
 
 void KUndoHistory::Clear() {
     KUndoChange change;
-    while (queue_.Pop(change)) {}
+    if (queue_)
+        while (queue_->Pop(change)) {}
     list_.Clear();
     gestureStart_.reset();
     EndCollecting();

@@ -76,12 +76,17 @@ public:
     bool IsUndoAvailable() const { return list_.IsUndoAvailable(); }
     bool IsRedoAvailable() const { return list_.IsRedoAvailable(); }
     const KUndoList& List() const { return list_; }
-    uint32_t LostChanges() const { return queue_.LostCount(); }
+    uint32_t LostChanges() const { return queue_ ? queue_->LostCount() : 0; }
     // Changes queued for the list and changes it took, since construction.
     uint64_t QueuedChanges() const { return queued_.load(std::memory_order_relaxed); }
     uint64_t TakenChanges() const { return taken_; }
     // Raised while this plug-in's recording is held back.
     std::atomic<int32_t>& SuspendCounter() { return suspend_; }
+    // Lowers the suspension to 0, with the queue made first (set-up only,
+    // before anything may report a change). A history records nothing
+    // before: a child plug-in's never records, and holds no queue (a ring
+    // of 96 KB, most of an instance's plug-ins being children).
+    void StartRecording();
     // Raised while any plug-in applies an undo step.
     static std::atomic<int32_t>& ApplyCounter();
 
@@ -95,7 +100,7 @@ private:
     KUndoSubject& subject_;
     KHostParameterTable& rows_;
     KUndoList list_;
-    KUndoChangeQueue queue_;
+    std::unique_ptr<KUndoChangeQueue> queue_;
     std::atomic<uint64_t> queued_{0};
     uint64_t taken_ = 0;
     std::atomic<int32_t> suspend_{0};

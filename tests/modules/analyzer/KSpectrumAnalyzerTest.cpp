@@ -5,11 +5,16 @@
 #include "modules/analyzer/KSpectrumAnalyzer.h"
 #include "support/ReceiverTeardown.h"
 
+#include "core/math/KDecibels.h"
+#include "dsp/envelopes/KEnvelopeEvaluator.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -247,6 +252,57 @@ TEST(SpectrumAnalyzer, APrefilterPointAboveZeroLowersTheCurveByItsDepth) {
         Curve curve(KSpectrumEngine::kPoints, 1.0f);
         a.ApplyPrefilter(curve.data());
         EXPECT_NEAR(curve[700], c.factor, 1e-5) << c.depth;
+    }
+}
+
+// Every prefilter curve, flat at 0 or not, comes out as the curve's value
+// at each point scaled by the depth and turned into a gain, bit for bit.
+TEST(SpectrumAnalyzer, ThePrefilterCurveIsEachPointsGainOfTheEnvelope) {
+    struct Case {
+        const char* name;
+        double startY;
+        double endY;
+        int32_t middleType;  // a third point at y 0 of this type, or -1
+        double depth;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"flat", 0.0, 0.0, -1, 1.0},
+        {"flat, depth 0", 0.0, 0.0, -1, 0.0},
+        {"flat, negative depth", 0.0, 0.0, -1, -2.5},
+        {"flat, infinite depth", 0.0, 0.0, -1, inf},
+        {"flat with a sine point", 0.0, 0.0, kPointTypeSines, 1.0},
+        {"flat with a stair point", 0.0, 0.0, kPointTypeStairs, 1.0},
+        {"raised", 3.0, 3.0, -1, 1.0},
+        {"sloped", -6.0, 6.0, -1, 0.5},
+        {"sloped with a cubic point", -6.0, 6.0, kPointTypeSmooth1, 1.0},
+    };
+    for (const Case& c : cases) {
+        KSpectrumAnalyzer a;
+        KEnvelope& envelope = a.Settings().PrefilterEnvelope();
+        envelope.SetLine(c.startY, c.endY);
+        if (c.middleType >= 0) {
+            KEnvelopePoint middle((envelope.minX + envelope.maxX) / 2.0, 0.0, 0.5);
+            middle.type = c.middleType;
+            envelope.InsertPoint(1, middle);
+            envelope.Changed();
+        }
+        a.Settings().prefilterDepth = c.depth;
+        a.Configure(false);
+
+        KEnvelopeEvaluator curve;
+        envelope.Evaluate(curve, false, true);
+        std::vector<float> expected(KSpectrumEngine::kPoints);
+        bool active = false;
+        for (int32_t i = 0; i < KSpectrumEngine::kPoints; ++i) {
+            const double x = std::log10(KSpectrumEngine::kLowestFrequency) + 3.0 * i / (KSpectrumEngine::kPoints - 1);
+            const double db = -curve.ValueFromStart(x) * c.depth;
+            expected[static_cast<size_t>(i)] = static_cast<float>(DecibelsToGain(db));
+            if (std::fabs(db) >= 1e-10) active = true;
+        }
+        EXPECT_EQ(std::memcmp(a.PrefilterCurve().data(), expected.data(), expected.size() * sizeof(float)), 0)
+            << c.name;
+        EXPECT_EQ(a.IsPrefilterActive(), active) << c.name;
     }
 }
 

@@ -334,3 +334,26 @@ TEST(HostParameterTable, RowsThroughThePluginSinkAreNamedAsRowsAddedOneByOne) {
     EXPECT_EQ(RowNames(*joined.plugin)[2], "Q");
     EXPECT_EQ(RowNames(*joined.plugin)[3], "Band 2 - Ratio");
 }
+
+// Rows added one by one under prefixes that run, change, come back, are empty
+// or end in the dash already are named as the prefix and the name joined
+// with a dash, whatever prefix the row before had.
+TEST(HostParameterTable, RowsAddedInRunsOfOnePrefixAreNamedAsTheJoinedText) {
+    const std::vector<std::pair<const char*, bool>> rows = {{"Gain", true},  {"Mix", true},  {"Q", true},
+                                                            {"Ratio", true}, {"Mode", true}, {"Knee", true},
+                                                            {"Drive", true}, {"Tone", true}};
+    const char* const prefixes[] = {"Band 1", "Band 1", "", "", "Band 2 - ", "Band 1", "Band 10", "Band 1"};
+    Attached a(rows);
+    a.plugin->ClearParameters();
+    std::vector<std::string> expected;
+    for (int32_t i = 0; i < static_cast<int32_t>(rows.size()); ++i) {
+        KParameter& parameter = *a.plugin->GetParameter(i);
+        const KString prefix = KString::FromLatin1(prefixes[i]);
+        a.plugin->AddHostParameter(parameter, prefix);
+        expected.push_back(JoinWithDash(prefix, parameter.GetName(true)).ToLatin1());
+    }
+    EXPECT_EQ(RowNames(*a.plugin), expected);
+    EXPECT_EQ(RowNames(*a.plugin)[2], "Q");
+    EXPECT_EQ(RowNames(*a.plugin)[4], "Band 2 - Mode");
+    EXPECT_EQ(RowNames(*a.plugin)[7], "Band 1 - Tone");
+}

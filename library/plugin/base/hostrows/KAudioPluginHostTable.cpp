@@ -122,7 +122,7 @@ void KAudioPluginBase::UpdateParameterList(bool resolveLinks) {
             row.SetRow(i);
             if (IsOwnedBy(parameter, *this)) parameter.SetHostIndex(i);
             parameter.SetFlagA(KParameterBase::kHostRegistered, true);
-            row.Connect(withHostLink);
+            row.ConnectLocked(withHostLink);
             if (parameter.HasFlagA(KParameterBase::kPublic)) ++publicCount;
         }
     }

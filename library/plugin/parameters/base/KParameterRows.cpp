@@ -60,6 +60,10 @@ KParameterRows::~KParameterRows() {
 
 void KParameterRows::Connect(KParameterRow& row, uint8_t hears) {
     KEventLockHold hold;
+    ConnectLocked(row, hears);
+}
+
+void KParameterRows::ConnectLocked(KParameterRow& row, uint8_t hears) {
     if (row.list_ != nullptr) row.list_->UnlinkLocked(row);
     KParameterRow** link = &first_;
     while (*link != nullptr) link = &(*link)->next_;
@@ -73,6 +77,10 @@ void KParameterRows::Disconnect(KParameterRow& row) {
     // Never connected, or gone with its parameter: nothing links the row.
     if (row.list_ == nullptr) return;
     KEventLockHold hold;
+    DisconnectLocked(row);
+}
+
+void KParameterRows::DisconnectLocked(KParameterRow& row) {
     if (row.list_ != nullptr) row.list_->UnlinkLocked(row);
 }
 

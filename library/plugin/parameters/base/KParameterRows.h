@@ -68,6 +68,11 @@ public:
     void Connect(KParameterRow& row, uint8_t hears);
     // Removes row from its parameter's list, if it is in one.
     static void Disconnect(KParameterRow& row);
+    // The same for a caller that holds the event lock already (a
+    // KEventLockHold around a whole host table's rows: one hold for
+    // thousands of rows instead of one a row).
+    void ConnectLocked(KParameterRow& row, uint8_t hears);
+    static void DisconnectLocked(KParameterRow& row);
 
     // The rows that hear the event.
     int32_t Count(uint8_t event) const;
