@@ -23,12 +23,12 @@
 #include "dsp/envelopes/KEnvelope.h"
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
 #include "modulation/links/KLinkRangeMode.h"
+#include "modulation/links/KLinkTargetHost.h"
 #include "modulation/links/KLinkTargetParameter.h"
 #include "modulation/links/ParameterExpression.h"
 #include "platform/system/PlatformSlimLock.h"
 #include "plugin/values/units/KValuePercent.h"
 
-class KLinkTargetHost;
 class KLinkVariableSource;
 class KXmlNode;
 struct KStoreContext;
@@ -77,7 +77,8 @@ public:
     bool RefreshExpressionVariables(const KLinkVariableSource& variables);
 
     // The target's parameter: the owner's row at the target index, or nullptr.
-    KParameter* GetTarget() const;
+    // In line: a meter's link looks it up every block.
+    KParameter* GetTarget() const { return owner_ != nullptr ? owner_->FindHostParameter(targetIndex_) : nullptr; }
 
     KLinkTargetHost* GetOwner() const { return owner_; }
     int32_t GetTargetIndex() const { return targetIndex_; }
