@@ -16,6 +16,7 @@
 //
 // Every value that the mapping gives is a finite position 0..1: results of
 // shapes and expressions are clamped at each step, and NaN counts as 0.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -71,7 +72,11 @@ public:
     // target position x. The second form refreshes the expression's
     // variables first, under the same hold of the expression lock.
     double MapMeterValue(double x);
-    double MapMeterValue(double x, const KLinkVariableSource& variables);
+    // In line for a link without an expression (nothing the lock guards is
+    // read then): a meter maps its target every block.
+    double MapMeterValue(double x, const KLinkVariableSource& variables) {
+        return expressionEnabled_ ? MapMeterValueByExpression(x, variables) : MeterRange(x);
+    }
     // Refreshes the expression's variables under the expression lock; false
     // when the link has no enabled, compiled, non-identity expression.
     bool RefreshExpressionVariables(const KLinkVariableSource& variables);
@@ -133,7 +138,14 @@ private:
     bool ExpressionApplies() const {
         return expressionEnabled_ && expression_ != nullptr && !expression_->IsIdentity();
     }
-    double MeterRange(double x) const;
+    double MapMeterValueByExpression(double x, const KLinkVariableSource& variables);
+    double MeterRange(double x) const {
+        const double v = GetValue();
+        const double m = GetMaxValue();
+        // Value and MaxValue closer than the tolerance of a stored position count as equal.
+        if (std::fabs(m - v) < 1e-10) return x >= v ? 1.0 : 0.0;
+        return ClampUnit((x - v) / (m - v));
+    }
 
     KLinkTargetHost* owner_;
     int32_t targetIndex_ = 0;
