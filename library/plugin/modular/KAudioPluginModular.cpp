@@ -530,7 +530,8 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
                     step.peakPiece = piece_;
                 }
             }
-            if (!planned.outputs.IsEmpty()) SendFeedback(slot, out, count, channels);
+            // Most modules send nothing: the call is left out for them.
+            if (!planned.outputs.IsEmpty() && slot.GetFeedbackChannel() >= 0) SendFeedback(slot, out, count, channels);
         });
         // Whatever ended the block: the offer holds for this one only.
         offer.Withdraw();
