@@ -15,6 +15,11 @@ public:
     virtual int32_t GetHostParameterCount() const = 0;
     // The parameter of row index, 0 .. count - 1.
     virtual KParameter* GetHostParameter(int32_t index) const = 0;
+    // The same for any index, null outside 0 .. count - 1: one call where a
+    // link looks its target up every block (a meter's).
+    virtual KParameter* FindHostParameter(int32_t index) const {
+        return index >= 0 && index < GetHostParameterCount() ? GetHostParameter(index) : nullptr;
+    }
     // The row of a stored identifier, or -1. When the parameter was found
     // only through an older form and nameToUpdate is given, that text is
     // replaced by the identifier of the parameter found.

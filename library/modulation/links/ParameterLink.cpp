@@ -45,11 +45,6 @@ void ParameterLink::SetOwner(KLinkTargetHost* owner) {
     maxValue_.SetOwner(owner);
 }
 
-KParameter* ParameterLink::GetTarget() const {
-    if (owner_ == nullptr || targetIndex_ < 0 || targetIndex_ >= owner_->GetHostParameterCount()) return nullptr;
-    return owner_->GetHostParameter(targetIndex_);
-}
-
 bool ParameterLink::Resolve() {
     if (parameterName_.IsEmpty()) {
         enabled_ = false;

@@ -16,6 +16,7 @@
 //
 // Every value that the mapping gives is a finite position 0..1: results of
 // shapes and expressions are clamped at each step, and NaN counts as 0.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -23,12 +24,12 @@
 #include "dsp/envelopes/KEnvelope.h"
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
 #include "modulation/links/KLinkRangeMode.h"
+#include "modulation/links/KLinkTargetHost.h"
 #include "modulation/links/KLinkTargetParameter.h"
 #include "modulation/links/ParameterExpression.h"
 #include "platform/system/PlatformSlimLock.h"
 #include "plugin/values/units/KValuePercent.h"
 
-class KLinkTargetHost;
 class KLinkVariableSource;
 class KXmlNode;
 struct KStoreContext;
@@ -71,13 +72,18 @@ public:
     // target position x. The second form refreshes the expression's
     // variables first, under the same hold of the expression lock.
     double MapMeterValue(double x);
-    double MapMeterValue(double x, const KLinkVariableSource& variables);
+    // In line for a link without an expression (nothing the lock guards is
+    // read then): a meter maps its target every block.
+    double MapMeterValue(double x, const KLinkVariableSource& variables) {
+        return expressionEnabled_ ? MapMeterValueByExpression(x, variables) : MeterRange(x);
+    }
     // Refreshes the expression's variables under the expression lock; false
     // when the link has no enabled, compiled, non-identity expression.
     bool RefreshExpressionVariables(const KLinkVariableSource& variables);
 
     // The target's parameter: the owner's row at the target index, or nullptr.
-    KParameter* GetTarget() const;
+    // In line: a meter's link looks it up every block.
+    KParameter* GetTarget() const { return owner_ != nullptr ? owner_->FindHostParameter(targetIndex_) : nullptr; }
 
     KLinkTargetHost* GetOwner() const { return owner_; }
     int32_t GetTargetIndex() const { return targetIndex_; }
@@ -132,7 +138,14 @@ private:
     bool ExpressionApplies() const {
         return expressionEnabled_ && expression_ != nullptr && !expression_->IsIdentity();
     }
-    double MeterRange(double x) const;
+    double MapMeterValueByExpression(double x, const KLinkVariableSource& variables);
+    double MeterRange(double x) const {
+        const double v = GetValue();
+        const double m = GetMaxValue();
+        // Value and MaxValue closer than the tolerance of a stored position count as equal.
+        if (std::fabs(m - v) < 1e-10) return x >= v ? 1.0 : 0.0;
+        return ClampUnit((x - v) / (m - v));
+    }
 
     KLinkTargetHost* owner_;
     int32_t targetIndex_ = 0;

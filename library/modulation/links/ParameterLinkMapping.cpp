@@ -31,14 +31,6 @@ double ParameterLink::MapValue(double x, const ParameterLink* firstLink, bool is
     return y;
 }
 
-double ParameterLink::MeterRange(double x) const {
-    const double v = GetValue();
-    const double m = GetMaxValue();
-    // Value and MaxValue closer than the tolerance of a stored position count as equal.
-    if (std::fabs(m - v) < 1e-10) return x >= v ? 1.0 : 0.0;
-    return ClampUnit((x - v) / (m - v));
-}
-
 double ParameterLink::MapMeterValue(double x) {
     if (!postProcess_) x = ClampUnit(ApplyExpression(x));
     double y = MeterRange(x);
@@ -46,9 +38,7 @@ double ParameterLink::MapMeterValue(double x) {
     return y;
 }
 
-double ParameterLink::MapMeterValue(double x, const KLinkVariableSource& variables) {
-    // Without an expression nothing the lock guards is read (as in ApplyExpression).
-    if (!expressionEnabled_) return MeterRange(x);
+double ParameterLink::MapMeterValueByExpression(double x, const KLinkVariableSource& variables) {
     KSlimExclusiveHold hold(expressionLock_);
     const bool applies = ExpressionApplies();
     if (applies) expression_->RefreshVariables(variables);

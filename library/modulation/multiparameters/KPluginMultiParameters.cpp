@@ -77,8 +77,10 @@ bool KPluginMultiParameters::UpdateLinkValues() {
     return changed;
 }
 
-KParameter* KPluginMultiParameters::GetHostParameter(int32_t index) const {
-    if (index < 0 || index >= plugin_.GetHostRowCount()) return nullptr;
+KParameter* KPluginMultiParameters::GetHostParameter(int32_t index) const { return FindHostParameter(index); }
+
+KParameter* KPluginMultiParameters::FindHostParameter(int32_t index) const {
+    // The table's row lookup is null outside its rows.
     KAudioPluginBase::Parameter* row = plugin_.GetHostRow(index);
     return row != nullptr ? &row->GetParameter() : nullptr;
 }

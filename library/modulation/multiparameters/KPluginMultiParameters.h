@@ -34,6 +34,7 @@ public:
     // ---- KLinkTargetHost: every row of the host table
     int32_t GetHostParameterCount() const override { return plugin_.GetHostRowCount(); }
     KParameter* GetHostParameter(int32_t index) const override;
+    KParameter* FindHostParameter(int32_t index) const override;
     int32_t ResolveParameterName(const KString& name, KString* nameToUpdate) override {
         return plugin_.ResolveParameterName(name, nameToUpdate);
     }

@@ -9,11 +9,6 @@ KAudioPluginWithFX::KAudioPluginWithFX(const KPluginConstruction& construction) 
 
 KAudioPluginWithFX::~KAudioPluginWithFX() { DeleteModules(); }
 
-KModuleSlot* KAudioPluginWithFX::GetSlot(int32_t index) const {
-    if (index < 0 || index >= GetSlotCount()) return nullptr;
-    return slots_[static_cast<std::size_t>(index)].get();
-}
-
 KModuleSlot* KAudioPluginWithFX::FindSlot(const KAudioPlugin& module) const {
     for (const auto& slot : slots_)
         if (&slot->Module() == &module) return slot.get();

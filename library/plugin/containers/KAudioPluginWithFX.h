@@ -23,7 +23,11 @@ public:
 
     // --- the slot list ---------------------------------------------------------
     int32_t GetSlotCount() const { return static_cast<int32_t>(slots_.size()); }
-    KModuleSlot* GetSlot(int32_t index) const;
+    // In line: a list's block asks it for every position of its order.
+    KModuleSlot* GetSlot(int32_t index) const {
+        if (index < 0 || index >= GetSlotCount()) return nullptr;
+        return slots_[static_cast<std::size_t>(index)].get();
+    }
     // The slot whose module this is, or nullptr.
     KModuleSlot* FindSlot(const KAudioPlugin& module) const;
     KModuleSlot& AppendSlot(std::unique_ptr<KModuleSlot> slot);

@@ -30,16 +30,6 @@ constexpr MeterDefinition kMeters[KModuleSlot::kMeterCount] = {
 };
 // clang-format on
 
-// What ShowMeterValue does for the base's meter updates, in line: the value
-// clamped to the meter's range; a change is posted (PostDeferredChange asks
-// first whether anything listens, and so does this).
-inline void ShowOnMeter(KParameterDouble& meter, KValueDouble& v, double value) {
-    value = std::clamp(value, v.GetMin(), v.GetMax());
-    if (value == v.Get()) return;
-    v.Set(value);
-    if (meter.OnChangeDeferred.HandlerCountHint() != 0) meter.PostDeferredChange();
-}
-
 }  // namespace
 
 KModuleSlot::KModuleSlot(KAudioPlugin& owner, const KModuleSlotPolicy& policy, std::unique_ptr<KAudioPlugin> module,
@@ -137,13 +127,6 @@ double KModuleSlot::Peak(const float* const* buffers, int32_t count, int32_t buf
     return peak;
 }
 
-double KModuleSlot::OutputPeak(const KAudioPlugin& module, const float* const* buffers, int32_t count,
-                               int32_t bufferCount) {
-    float kept = 0.0f;
-    if (module.LastOutputPeaks().Find(buffers, count, bufferCount, kept)) return kept;
-    return Peak(buffers, count, bufferCount);
-}
-
 double KModuleSlot::Minimum(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (buffers == nullptr || count <= 0 || bufferCount <= 0 || buffers[0] == nullptr) return 1.0;
     float low = buffers[0][0];
@@ -187,21 +170,16 @@ inline bool DecibelsBelow(const KModuleSlot::Level& level, double value) {
     return bound < value;
 }
 
+}  // namespace
+
 // As UpdateMeterParameter: the fall (the meter's value times fall), or the
 // level when it is higher.
-template <class Meter>
-inline void FallOrRise(Meter& meter, double fall, double level) {
+inline void KModuleSlot::FallOrRise(MeterParameter& meter, double fall, double level) {
     KValueDouble& v = meter.Value();
     ShowOnMeter(meter, v, std::max(v.Get() * fall, level));
 }
 
-}  // namespace
-
 bool KModuleSlot::Level::Below(double value) const { return DecibelsBelow(*this, value); }
-
-void KModuleSlot::UpdateExponential(MeterParameter& meter, double level, int32_t count) {
-    FallOrRise(meter, owner_.MeterFallOver(count), level);
-}
 
 void KModuleSlot::UpdateLevel(const Level& level, int32_t count, KModuleMeter linear, KModuleMeter decibels) {
     FallOrRise(*meters_[static_cast<std::size_t>(linear)], owner_.MeterFallOver(count), std::sqrt(level.peak));
@@ -211,24 +189,6 @@ void KModuleSlot::UpdateLevel(const Level& level, int32_t count, KModuleMeter li
     KValueDouble& v = meter.Value();
     const double fallen = v.Get() - count * owner_.GetMeterLinearStep();
     ShowOnMeter(meter, v, DecibelsBelow(level, fallen) ? fallen : std::max(fallen, level.Decibels()));
-}
-
-bool KModuleSlot::TakeFedStep(const Level& level, int32_t count) {
-    // The same level over the same count from the same standing, with the
-    // owner's fall and the ranges every slot's meters share, gives the same
-    // step: its result is copied. Bits are compared, so that signed zeros
-    // and NaNs take the road that works it out.
-    const KModuleSlot* from = level.fed;
-    if (from == nullptr || level.fedCount != count || &from->owner_ != &owner_) return false;
-    MeterParameter& linear = *meters_[static_cast<std::size_t>(KModuleMeter::In)];
-    MeterParameter& decibels = *meters_[static_cast<std::size_t>(KModuleMeter::InDb)];
-    if (std::bit_cast<uint64_t>(linear.Value().Get()) != std::bit_cast<uint64_t>(from->outBefore_) ||
-        std::bit_cast<uint64_t>(decibels.Value().Get()) != std::bit_cast<uint64_t>(from->outDbBefore_))
-        return false;
-    ShowOnMeter(linear, linear.Value(), from->meters_[static_cast<std::size_t>(KModuleMeter::Out)]->Value().Get());
-    ShowOnMeter(decibels, decibels.Value(),
-                from->meters_[static_cast<std::size_t>(KModuleMeter::OutDb)]->Value().Get());
-    return true;
 }
 
 void KModuleSlot::UpdateInputLevel(double peak, int32_t count) { UpdateInputLevel(LevelOf(peak), count); }
@@ -263,6 +223,7 @@ void KModuleSlot::FeedSilence(int32_t count) {
 
 void KModuleSlot::UpdateDetector(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (!hasMeters_) return;
-    UpdateExponential(*meters_[static_cast<std::size_t>(KModuleMeter::LevelDetector)],
-                      Peak(buffers, count, bufferCount), count);
+    // In line: every module that publishes its level feeds it every block.
+    FallOrRise(*meters_[static_cast<std::size_t>(KModuleMeter::LevelDetector)], owner_.MeterFallOver(count),
+               Peak(buffers, count, bufferCount));
 }

@@ -16,7 +16,9 @@
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -186,17 +188,48 @@ public:
     // from what its output clamp kept when that covered these buffers over
     // this count (the same value); a caller that changed them since (a mute)
     // calls Peak.
+    // In line: every chained module's output meter asks it every block.
     static double OutputPeak(const KAudioPlugin& module, const float* const* buffers, int32_t count,
-                             int32_t bufferCount);
+                             int32_t bufferCount) {
+        float kept = 0.0f;
+        if (module.LastOutputPeaks().Find(buffers, count, bufferCount, kept)) return kept;
+        return Peak(buffers, count, bufferCount);
+    }
 
 private:
     using MeterParameter = KParameterDoubleOf<KValueDouble>;
     void OnModuleEvent(const KPluginEventPayload&);
     void UpdateLevel(const Level& level, int32_t count, KModuleMeter linear, KModuleMeter decibels);
+    // What ShowMeterValue does for the base's meter updates, in line: the
+    // value clamped to the meter's range; a change is posted
+    // (PostDeferredChange asks first whether anything listens, and so does this).
+    static void ShowOnMeter(KParameterDouble& meter, KValueDouble& v, double value) {
+        value = std::clamp(value, v.GetMin(), v.GetMax());
+        if (value == v.Get()) return;
+        v.Set(value);
+        if (meter.OnChangeDeferred.HandlerCountHint() != 0) meter.PostDeferredChange();
+    }
+    static void FallOrRise(MeterParameter& meter, double fall, double level);
     // The input meters take the new values of the output meters the level
     // fed, when that step is surely theirs; false, changing nothing, if not.
-    bool TakeFedStep(const Level& level, int32_t count);
-    void UpdateExponential(MeterParameter& meter, double level, int32_t count);
+    // In line: every chained module's input meter asks it every block.
+    bool TakeFedStep(const Level& level, int32_t count) {
+        // The same level over the same count from the same standing, with the
+        // owner's fall and the ranges every slot's meters share, gives the same
+        // step: its result is copied. Bits are compared, so that signed zeros
+        // and NaNs take the road that works it out.
+        const KModuleSlot* from = level.fed;
+        if (from == nullptr || level.fedCount != count || &from->owner_ != &owner_) return false;
+        MeterParameter& linear = *meters_[static_cast<std::size_t>(KModuleMeter::In)];
+        MeterParameter& decibels = *meters_[static_cast<std::size_t>(KModuleMeter::InDb)];
+        if (std::bit_cast<uint64_t>(linear.Value().Get()) != std::bit_cast<uint64_t>(from->outBefore_) ||
+            std::bit_cast<uint64_t>(decibels.Value().Get()) != std::bit_cast<uint64_t>(from->outDbBefore_))
+            return false;
+        ShowOnMeter(linear, linear.Value(), from->meters_[static_cast<std::size_t>(KModuleMeter::Out)]->Value().Get());
+        ShowOnMeter(decibels, decibels.Value(),
+                    from->meters_[static_cast<std::size_t>(KModuleMeter::OutDb)]->Value().Get());
+        return true;
+    }
     void DefineMeters();
 
     KAudioPlugin& owner_;

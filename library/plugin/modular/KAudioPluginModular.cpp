@@ -382,6 +382,7 @@ void KAudioPluginModular::BuildGraphLocked(bool setup) {
                 step.outputs[static_cast<int32_t>(k) * stride + ch] = ColumnBuffer(t.column, ch, t.slot);
         }
     }
+    LinkKeptPeaks();
     delays_.Clear();
     for (const KGraphDelay& planned : graph_.Delays()) {
         DelayBlock& block = delays_.Append();
@@ -402,6 +403,30 @@ void KAudioPluginModular::BuildGraphLocked(bool setup) {
     AdvanceContextId();
 }
 
+void KAudioPluginModular::LinkKeptPeaks() {
+    const KModuleGraph::StepList& planned = graph_.Steps();
+    for (int32_t i = 0; i < planned.Count(); ++i) {
+        if (planned[static_cast<std::size_t>(i)].inputs.IsEmpty()) continue;
+        const KGraphSource& source = planned[static_cast<std::size_t>(i)].inputs[0];
+        if (source.column < 0) continue;
+        // The last step before that wrote the column's buffers: only its
+        // first output, straight into them, measured them last.
+        for (int32_t k = i - 1; k >= 0; --k) {
+            const KGraphStep& writer = planned[static_cast<std::size_t>(k)];
+            if (writer.delayIndex >= 0) break;  // a delay rewrites columns in place
+            const auto writes = [&](const KGraphTarget& t) {
+                return t.column == source.column && t.slot == source.slot;
+            };
+            if (std::none_of(writer.outputs.begin(), writer.outputs.end(), writes)) continue;
+            if (k < i - 1 && writes(writer.outputs[0]) && writer.outputs[0].hostBus < 0) {
+                steps_[i].peakFrom = k;
+                steps_[k].keepsPeak = true;
+            }
+            break;
+        }
+    }
+}
+
 void KAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
     if (bufferLength_ == 0 || outputs == nullptr) return;
     for (int32_t offset = 0; offset < count; offset += bufferLength_)
@@ -417,6 +442,7 @@ void KAudioPluginModular::ProcessPiece(float** inputs, float** outputs, int32_t 
     // The last measured output peak and where it was measured: a chained
     // module reading those same buffers has that peak as its input.
     CarriedPeak carried;
+    ++piece_;
     for (int32_t i = 0; i < steps_.Count(); ++i)
         ProcessStep(static_cast<std::size_t>(i), inputs, outputs, offset, count, carried);
     SumOutputColumns(outputs, offset, count, columns_);
@@ -480,8 +506,12 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
         KOfferedInputLevel& offer = child.OfferedInputLevel();
         KGuardedVoid("KAudioPluginModular::Processor::Process plugin", [&] {
             if (!bypassed)
-                slot.FeedChainedInput(in, count, channels,
-                                      [&] { return before.Holds(in, channels) ? &before.level : nullptr; });
+                slot.FeedChainedInput(in, count, channels, [&]() -> const KModuleSlot::Level* {
+                    if (before.Holds(in, channels)) return &before.level;
+                    if (step.peakFrom < 0) return nullptr;
+                    const Step& from = steps_[step.peakFrom];
+                    return from.peakPiece == piece_ ? &from.peak : nullptr;
+                });
             // A module that meters its input (a list) takes the peak measured
             // already when its input is where it was measured.
             if (offer.wanted && before.buffers != nullptr)
@@ -493,9 +523,15 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
                 for (float* o : step.outputs) KVec::Zero(o, count);
             }
             KModuleSlot::Level level;
-            if (!bypassed && !planned.outputs.IsEmpty() && slot.FeedChainedOutput(out, count, channels, muted, level))
+            if (!bypassed && !planned.outputs.IsEmpty() && slot.FeedChainedOutput(out, count, channels, muted, level)) {
                 carried = CarriedPeak{out, level};
-            if (!planned.outputs.IsEmpty()) SendFeedback(slot, out, count, channels);
+                if (step.keepsPeak) {
+                    step.peak = level;
+                    step.peakPiece = piece_;
+                }
+            }
+            // Most modules send nothing: the call is left out for them.
+            if (!planned.outputs.IsEmpty() && slot.GetFeedbackChannel() >= 0) SendFeedback(slot, out, count, channels);
         });
         // Whatever ended the block: the offer holds for this one only.
         offer.Withdraw();

@@ -131,6 +131,14 @@ private:
         KModularModuleSlot* slot = nullptr;
         KAlignedArray<float*, 12> inputs;
         KAlignedArray<float*, 12> outputs;
+        // The earlier step (not the one right before) whose first output
+        // buffers are this step's first input, no step or delay having
+        // written them in between (-1: none); that step keeps the peak it
+        // measured there, with the number of the piece it measured it in.
+        int32_t peakFrom = -1;
+        bool keepsPeak = false;
+        uint64_t peakPiece = 0;
+        KModuleSlot::Level peak;
         void ReaimInline() {
             inputs.ReaimInline();
             outputs.ReaimInline();
@@ -159,6 +167,8 @@ private:
     // After modules were removed: the host rows built again from what remains.
     void DropRemovedRows();
     void BuildGraphLocked(bool setup);
+    // Each step's peakFrom and keepsPeak from the plan.
+    void LinkKeptPeaks();
     void ResizeColumnBuffers();
     int32_t BufferLengthWanted() const;
     int32_t BufferStrideWanted() const;
@@ -203,6 +213,8 @@ private:
     KColumnBuffers columns_;
     int32_t bufferLength_ = 0;
     int32_t bufferStride_ = 0;
+    // Counts the pieces run: a kept peak holds only in the piece it was measured in.
+    uint64_t piece_ = 0;
     std::atomic<int32_t> building_{0};
     KNoteTriggerMemory triggerMemory_;
 };

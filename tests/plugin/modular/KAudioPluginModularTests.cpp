@@ -376,6 +376,77 @@ TEST(KAudioPluginModular, InputMeterFollowsWhatTheModuleReads) {
     }
 }
 
+// A module reading a column that the rows since left alone (a dry signal
+// beside a processed one) meters the peak measured where that column was
+// written; once a module (bypassed, metering nothing) or a row's delay wrote
+// those buffers again, the peak measured before no longer stands for them.
+TEST(KAudioPluginModular, InputMeterOfAColumnWrittenRowsBefore) {
+    struct Row {
+        int32_t column;
+        int32_t reads;
+        float gain;
+        bool bypassed;
+        int32_t latency;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        int32_t blocks;
+        double lastInPeak;
+        int32_t measuredAt;  // the row whose output meters show the same peak, or -1
+    };
+    const Case cases[] = {
+        {"beside a processed column",
+         {{0, 0, 0.5f, false, 0}, {1, 0, 0.25f, false, 0}, {0, 0, 2.0f, false, 0}},
+         2,
+         0.4,
+         0},
+        {"written again by a bypassed module",
+         {{0, 0, 0.5f, false, 0}, {0, 0, 2.0f, false, 0}, {0, 0, 4.0f, true, 0}, {0, 0, 1.0f, false, 0}},
+         2,
+         0.8,
+         1},
+        // The row beside takes longer: the column is delayed in place, its
+        // first block still silent.
+        {"delayed after the row beside",
+         {{0, 0, 0.5f, false, 0}, {1, 0, 0.25f, false, 32}, {0, 0, 2.0f, false, 0}},
+         1,
+         0.0,
+         -1},
+    };
+    for (const Case& c : cases) {
+        auto modular = AudioPluginModularMakeContainer();
+        modular->SetKeepMeters(true);
+        std::vector<KModularModuleSlot*> slots;
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            const Row& row = c.rows[r];
+            KModularModuleSlot* slot =
+                modular->PlaceModule(row.column, static_cast<int32_t>(r), Gain(row.gain, row.latency), 1, 1);
+            slot->Routing().SetInput(0, row.reads);
+            // Bypassed, it passes its input as it is.
+            slot->Module().Settings().smartBypass = false;
+            slot->Module().SetBypass(row.bypassed);
+            slots.push_back(slot);
+        }
+        modular->BuildGraph(true);
+        Block block(*modular, 16);
+        block.In(1)[9] = -0.8f;
+        for (int32_t k = 0; k < c.blocks; ++k) modular->ProcessBasicPlugin(block.Ins(), block.Outs(), 16);
+        const KModularModuleSlot& last = *slots.back();
+        EXPECT_NEAR(last.GetMeterValue(KModuleMeter::In), std::sqrt(c.lastInPeak), 1e-7) << c.what;
+        const double inDb = last.GetMeterValue(KModuleMeter::InDb);
+        if (c.lastInPeak > 0.0) {
+            EXPECT_NEAR(inDb, 20.0 * std::log10(c.lastInPeak), 1e-5) << c.what;
+        } else {
+            EXPECT_LE(inDb, -80.0) << c.what;  // the meter's floor
+        }
+        if (c.measuredAt >= 0) {
+            const KModularModuleSlot& measured = *slots[static_cast<std::size_t>(c.measuredAt)];
+            EXPECT_EQ(inDb, measured.GetMeterValue(KModuleMeter::OutDb)) << c.what;
+        }
+    }
+}
+
 // A list chained after a module meters its first module's input from the
 // peak the container measured at that module's output, and only in the
 // block it was measured for: in a block the container measures nothing for
