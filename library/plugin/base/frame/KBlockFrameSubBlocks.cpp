@@ -84,23 +84,6 @@ int32_t KAudioPlugin::DeliverDueMIDIEvents(int32_t count, bool limitByAutomation
     return count;
 }
 
-void KAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t count) {
-    // The guard's protected region written out rather than around a lambda:
-    // every nested plug-in's block runs it, and the lambda's call and its
-    // captured references cost more than the sub-block's own preparation.
-    K_GUARD_BEGIN
-    if (preparedByParent_) {
-        // The parent prepared this block; a parameter changed since is
-        // still taken up.
-        preparedByParent_ = false;
-        KAudioPlugin::PrepareBlock();
-    } else {
-        PrepareBlock();
-    }
-    ProcessBasicPlugin(inputs, outputs, count);
-    K_GUARD_END_VOID("KAudioPlugin::ProcessAudio")
-}
-
 void KAudioPlugin::ProcessAsleep(int32_t count) {
     KGuardedVoid("KAudioPlugin::ProcessAsleep", [&] {
         // First the meters, so that meter multiparameters read them fallen.
