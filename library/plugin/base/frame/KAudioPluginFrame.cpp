@@ -353,9 +353,13 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
             return false;
         for (const KBlockSectionHook* hook : sectionHooks_)
             if (hook != nullptr) return false;
+        // The usual two gains are looked at without the loop, whose set-up
+        // cost more than the two tests.
+        const double* factors = channelFactors_.data();
         const int32_t gains = std::min(used, static_cast<int32_t>(channelFactors_.size()));
+        if (gains == 2) return factors[0] == 1.0 && factors[1] == 1.0;
         for (int32_t c = 0; c < gains; ++c)
-            if (channelFactors_[static_cast<std::size_t>(c)] != 1.0) return false;
+            if (factors[c] != 1.0) return false;
         return true;
     };
     if (plain()) {
