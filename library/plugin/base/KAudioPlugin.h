@@ -13,6 +13,7 @@
 // thread and never waits for a reconfiguration (it passes the block through).
 // Displays are fed under the display lock, which the audio thread only
 // tries: a busy lock means that block's displays are skipped.
+#include "core/errors/KGuard.h"
 #include "core/threads/KAudioBlockThread.h"
 #include "dsp/dynamics/KAutoGainControl.h"
 #include "dsp/filters/KDelayLine.h"
@@ -382,8 +383,22 @@ public:
     // sub-block) and at the modulation block size; output options.
     void ProcessSubBlocks(float** inputs, float** outputs, int32_t count);
     // One sub-block: PrepareBlock (the parameter update), then
-    // ProcessBasicPlugin. Never lets an exception out.
-    void ProcessAudio(float** inputs, float** outputs, int32_t count);
+    // ProcessBasicPlugin. Never lets an exception out. In line: every
+    // nested plug-in's block runs it, and as a call its frame cost more
+    // than the preparation.
+    void ProcessAudio(float** inputs, float** outputs, int32_t count) {
+        K_GUARD_BEGIN
+        if (preparedByParent_) {
+            // The parent prepared this block; a parameter changed since is
+            // still taken up.
+            preparedByParent_ = false;
+            KAudioPlugin::PrepareBlock();
+        } else {
+            PrepareBlock();
+        }
+        ProcessBasicPlugin(inputs, outputs, count);
+        K_GUARD_END_VOID("KAudioPlugin::ProcessAudio")
+    }
     // Before a sub-block's hooks and DSP: the analyzer buffers at the
     // sub-block's length (with the analyzer-buffer option), the tree's sync
     // groups reset (by the plug-in that owns the tree's context). After it:

@@ -296,8 +296,9 @@ public:
     // either is busy, and then nothing is held; LeaveBlockLocks releases
     // both. The same calls as through the two locks, made directly on
     // critical sections (the usual kind), so that every nested plug-in's
-    // block takes them in line.
-    bool EnterBlockLocks() {
+    // block takes them in line (the compiler judged it too long to inline
+    // on its own, and the call cost a tenth of what it does).
+    [[gnu::always_inline]] bool EnterBlockLocks() {
         if (processingSection_ != nullptr) {
             if (!processingSection_->Lock(false, false, false)) return false;
             if (stateSection_->Lock(false, false, false)) return true;

@@ -781,11 +781,13 @@ TEST(BlockFrameNested, AChildsOwnFrameStagesApplyAsAtTheTop) {
         int32_t midiAt;  // -1: none
         float left;
         float right;
+        double rightGain = 1.0;  // the second surround output gain
     };
     std::vector<Case> cases;
     for (const ModeCase& c : kModeCases) cases.push_back({"channel mode", c.mode, false, -1, c.left, c.right});
     cases.push_back({"bypassed", 0, true, -1, 1.0f, 0.5f});
     cases.push_back({"a MIDI event inside the block", 0, false, 40, 2.0f, 1.0f});
+    cases.push_back({"a surround output gain", 0, false, -1, 2.0f, 0.5f, 0.5});
     for (const Case& c : cases) {
         auto p = std::make_unique<NestingPlugin<GainTestPlugin>>();
         GainTestPlugin& child = p->child;
@@ -794,6 +796,8 @@ TEST(BlockFrameNested, AChildsOwnFrameStagesApplyAsAtTheTop) {
         child.SetBypass(c.bypass);
         adapter.Configure(48000.0, 2, 2);
         child.gain = 2.0f;
+        ASSERT_GE(child.SurroundOutputGains().size(), 2u);
+        child.SurroundOutputGains()[1] = c.rightGain;
         std::vector<float> l(128, 1.0f), r(128, 0.5f), ol(128, -9.0f), orr(128, -9.0f);
         if (c.midiAt >= 0) {
             const uint8_t on[4] = {0x90, 60, 100, 0};

@@ -225,20 +225,22 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
             if (firstClamped) {
                 outputPeaks_ = *kept;
             } else if (outputBuses_ > 0) {
+                // The first bus on its own: every nested plug-in's block
+                // clamps it, and in one loop with the other buses each of
+                // its channels paid for the tests that tell the buses apart.
                 outputPeaks_.Start(count);
-            }
-            for (int32_t b = firstClamped ? 1 : 0; b < outputBuses_; ++b) {
                 for (int32_t c = 0; c < usedHostChannels_; ++c) {
-                    float* out = outputs[b * channelStride_ + c];
-                    if (out == nullptr) {
-                        if (b == 0) outputPeaks_.Keep(c, nullptr, 0.0f);
-                    } else if (b == 0) {
-                        outputPeaks_.Keep(
-                            c, out,
-                            SimdKernels::ClampWithLargestMagnitude(out, out, count, -kOutputLimit, kOutputLimit));
-                    } else {
+                    float* out = outputs[c];
+                    outputPeaks_.Keep(c, out,
+                                      out != nullptr ? SimdKernels::ClampWithLargestMagnitude(
+                                                           out, out, count, -kOutputLimit, kOutputLimit)
+                                                     : 0.0f);
+                }
+            }
+            for (int32_t b = 1; b < outputBuses_; ++b) {
+                for (int32_t c = 0; c < usedHostChannels_; ++c) {
+                    if (float* out = outputs[b * channelStride_ + c])
                         SimdKernels::ClampBetween(out, out, count, -kOutputLimit, kOutputLimit);
-                    }
                 }
             }
             if (maySleep) UpdateSleepState(inputs, outputs, count);
@@ -351,9 +353,13 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
             return false;
         for (const KBlockSectionHook* hook : sectionHooks_)
             if (hook != nullptr) return false;
+        // The usual two gains are looked at without the loop, whose set-up
+        // cost more than the two tests.
+        const double* factors = channelFactors_.data();
         const int32_t gains = std::min(used, static_cast<int32_t>(channelFactors_.size()));
+        if (gains == 2) return factors[0] == 1.0 && factors[1] == 1.0;
         for (int32_t c = 0; c < gains; ++c)
-            if (channelFactors_[static_cast<std::size_t>(c)] != 1.0) return false;
+            if (factors[c] != 1.0) return false;
         return true;
     };
     if (plain()) {

@@ -84,20 +84,6 @@ int32_t KAudioPlugin::DeliverDueMIDIEvents(int32_t count, bool limitByAutomation
     return count;
 }
 
-void KAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t count) {
-    KGuardedVoid("KAudioPlugin::ProcessAudio", [&] {
-        if (preparedByParent_) {
-            // The parent prepared this block; a parameter changed since is
-            // still taken up.
-            preparedByParent_ = false;
-            KAudioPlugin::PrepareBlock();
-        } else {
-            PrepareBlock();
-        }
-        ProcessBasicPlugin(inputs, outputs, count);
-    });
-}
-
 void KAudioPlugin::ProcessAsleep(int32_t count) {
     KGuardedVoid("KAudioPlugin::ProcessAsleep", [&] {
         // First the meters, so that meter multiparameters read them fallen.
