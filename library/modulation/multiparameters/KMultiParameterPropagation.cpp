@@ -325,33 +325,11 @@ void KMultiParameter::ProcessRamp(int32_t n) {
     if (outcome != Outcome::Ran) value_.PostDeferredChange();
 }
 
-namespace {
-
-// The section lock tried for a scope without waiting, through its own type:
-// the try and the release are in line, where KTryLockHold goes through the
-// lock interface and releases out of line. Every meter tries it every block.
-class SectionTryHold {
-public:
-    explicit SectionTryHold(KCriticalSectionLock& lock) : lock_(lock), held_(lock.KCriticalSectionLock::Lock(false)) {}
-    ~SectionTryHold() {
-        if (held_) lock_.KCriticalSectionLock::Unlock();
-    }
-    SectionTryHold(const SectionTryHold&) = delete;
-    SectionTryHold& operator=(const SectionTryHold&) = delete;
-    bool Held() const { return held_; }
-
-private:
-    KCriticalSectionLock& lock_;
-    const bool held_;
-};
-
-}  // namespace
-
 void KMultiParameter::ProcessMeter() {
     if (mode_ != KMultiParameterMode::Meter) return;
     // The link list may be swapped by a preset load; a slice that finds it
     // being changed skips its meter step.
-    const SectionTryHold own(sectionLock_);
+    const KCriticalSectionTryHold own(sectionLock_);
     if (!own.Held()) return;
     for (auto& link : links_) {
         if (!link->IsEnabled()) continue;

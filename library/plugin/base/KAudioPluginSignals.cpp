@@ -1,6 +1,6 @@
 // The published level and gain signals of a plug-in and the way they travel
 // to its owner.
-#include "core/locks/KTryLockHold.h"
+#include "core/locks/KCriticalSectionLock.h"
 #include "plugin/base/KAudioPlugin.h"
 
 void KAudioPlugin::PublishGainSignal(KAudioPlugin& /*publisher*/, const float* const* signals, int32_t count,
@@ -14,6 +14,6 @@ void KAudioPlugin::PublishLevelSignal(KAudioPlugin& /*publisher*/, const float* 
     if (parent_ == nullptr) return;
     // Never wait on the audio thread: a display being torn down skips this
     // block's level.
-    KTryLockHold hold(&displayLock_, false, true);
-    if (!hold.Failed()) parent_->PublishLevelSignal(*this, signals, count, channels);
+    const KCriticalSectionTryHold hold(displayLock_);
+    if (hold.Held()) parent_->PublishLevelSignal(*this, signals, count, channels);
 }
