@@ -3,8 +3,25 @@
 #include "core/locks/KCriticalSectionLock.h"
 #include "plugin/base/KAudioPlugin.h"
 
+namespace {
+
+// Out of line: only a plug-in whose owner reads its gain after the block
+// keeps a copy.
+[[gnu::noinline]] void KeepAndForwardGainSignal(KGainSignalOutputs& outputs, KAudioPlugin* parent,
+                                                KAudioPlugin& publisher, const float* const* signals, int32_t count,
+                                                int32_t channels) {
+    outputs.Write(signals, count, channels);
+    if (parent != nullptr) parent->PublishGainSignal(publisher, signals, count, channels);
+}
+
+}  // namespace
+
 void KAudioPlugin::PublishGainSignal(KAudioPlugin& /*publisher*/, const float* const* signals, int32_t count,
                                      int32_t channels) {
+    // The usual module keeps no copy and only forwards: both roads end in a
+    // jump, so this one saves no registers on its way.
+    if (gainSignalOutputs_.Channels() != 0) [[unlikely]]
+        return KeepAndForwardGainSignal(gainSignalOutputs_, parent_, *this, signals, count, channels);
     gainSignalOutputs_.Write(signals, count, channels);
     if (parent_ != nullptr) parent_->PublishGainSignal(*this, signals, count, channels);
 }
