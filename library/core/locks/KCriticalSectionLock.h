@@ -25,3 +25,23 @@ public:
 private:
     platform::PlatformCriticalSection section_;
 };
+
+// The lock tried for a scope without waiting, through its final operations:
+// the try and the release are in line, where KTryLockHold goes through the
+// lock interface and releases out of line. For the audio thread's holds that
+// every block tries.
+class KCriticalSectionTryHold {
+public:
+    explicit KCriticalSectionTryHold(KCriticalSectionLock& lock)
+        : lock_(lock), held_(lock.KCriticalSectionLock::Lock(false)) {}
+    ~KCriticalSectionTryHold() {
+        if (held_) lock_.KCriticalSectionLock::Unlock();
+    }
+    KCriticalSectionTryHold(const KCriticalSectionTryHold&) = delete;
+    KCriticalSectionTryHold& operator=(const KCriticalSectionTryHold&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    KCriticalSectionLock& lock_;
+    const bool held_;
+};

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <optional>
 
+#include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KTryLockHold.h"
 #include "core/math/KRandom48.h"
 #include "modulation/multiparameters/KBusyFlagRelease.h"
@@ -328,7 +329,7 @@ void KMultiParameter::ProcessMeter() {
     if (mode_ != KMultiParameterMode::Meter) return;
     // The link list may be swapped by a preset load; a slice that finds it
     // being changed skips its meter step.
-    const KTryLockHold own = KTryLockHold::TryExclusive(&sectionLock_);
+    const KCriticalSectionTryHold own(sectionLock_);
     if (!own.Held()) return;
     for (auto& link : links_) {
         if (!link->IsEnabled()) continue;

@@ -54,6 +54,34 @@ TEST(KCriticalSectionLock, ReentersAndTryGuardFailsOnOtherThread) {
     });
 }
 
+TEST(KCriticalSectionTryHold, FailsOnOtherThreadReentersAndReleasesItsOwnHoldOnly) {
+    KCriticalSectionLock lock;
+    ThreadActor other;
+    other.Run([&] { lock.Lock(true, true, false); });
+    {
+        const KCriticalSectionTryHold busy(lock);
+        EXPECT_FALSE(busy.Held());
+    }
+    // A hold that failed releases nothing: the other thread still holds it.
+    EXPECT_FALSE(lock.Lock(false, true, false));
+    other.Run([&] { lock.Unlock(true); });
+    {
+        KLockGuard outer(lock);
+        {
+            const KCriticalSectionTryHold inner(lock);  // re-entry by the holder
+            EXPECT_TRUE(inner.Held());
+        }
+        other.Run([&] { ExpectLockFailure(lock); });  // still held once
+    }
+    other.Run([&] {
+        const KCriticalSectionTryHold free(lock);
+        EXPECT_TRUE(free.Held());
+    });
+    // Released at the end of its scope on the other thread.
+    EXPECT_TRUE(lock.Lock(false, true, false));
+    lock.Unlock(true);
+}
+
 TEST(KLockGuard, LockIfPresentWithNullHoldsNothing) {
     KLockGuard guard = KLockGuard::LockIfPresent(nullptr, false, true);
     EXPECT_FALSE(guard.Holds());
