@@ -2,8 +2,9 @@
 // fold, knee, knee-with-fold and antialiased forms, in the base build and
 // beside it in the AVX2 and AVX-512 builds where the processor has them (the
 // rows of one form follow each other), called with the shape function's
-// parameters as the saturators call the kernel; and of a gliding stereo
-// block beside the per-sample walk. The per_sample counter is the time per
+// parameters as the saturators call the kernel; of a short stereo block in
+// one call beside one call a channel; and of a gliding stereo block beside
+// the per-sample walk. The per_sample counter is the time per
 // sample (n = nanoseconds). (The product's cost at processor levels 7, 8 and
 // 9 is scripts/bench_levels.sh: the level is chosen once per process.)
 #include "dsp/saturation/KShapeFunction.h"
@@ -85,6 +86,34 @@ void BM_ShapeProcessStereo(benchmark::State& state) {
         benchmark::Counter(2.0 * kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ShapeProcessStereo);
+
+// A short stereo block at rest, as a saturator's usual block: the kernel over
+// both channels in one call (one 0), beside the baseline in the same run, the
+// one-channel kernel called for each (one 1). Cubic plain in the build the
+// processor runs.
+void BM_ShortStereoBlock(benchmark::State& state) {
+    constexpr int kShort = 32;
+    const bool each = state.range(0) != 0;
+    KShapeFunction shape = MakeShape(1, 0);
+    std::vector<float> l(kShort), r(kShort);
+    for (int i = 0; i < kShort; ++i) l[i] = r[i] = static_cast<float>(1.5 * std::sin(0.05 * i));
+    KShapeState states[2];
+    float* outs[2] = {l.data(), r.data()};
+    const float* ins[2] = {l.data(), r.data()};
+    for (auto _ : state) {
+        if (each)
+            for (int c = 0; c < 2; ++c) shape.ShapeKernel(&shape.Parameters, &states[c], ins[c], outs[c], kShort);
+        else
+            shape.ChannelsKernel(&shape.Parameters, states, ins, outs, kShort, 2);
+        benchmark::DoNotOptimize(l.data());
+        benchmark::DoNotOptimize(r.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(each ? "each channel" : "all channels");
+    state.counters["per_sample"] =
+        benchmark::Counter(2.0 * kShort, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ShortStereoBlock)->Arg(0)->Arg(1)->ArgName("one");
 
 // A stereo saturator block whose mix and even harmonics glide (the block
 // after an automated change): through Process, whose glide kernel shapes

@@ -24,6 +24,9 @@ inline bool GroupFits(const float* x, float lo, float hi) {
     const __m128 low = _mm_set1_ps(lo);
     const __m128 high = _mm_set1_ps(hi);
     __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    // Unrolled: a group is a handful of vectors, and the loop's own count
+    // and branch would cost a third of each.
+#pragma GCC unroll 4
     for (int32_t k = 0; k < N; k += 4) {
         const __m128 v = _mm_loadu_ps(x + k);
         __m128 fits = _mm_cmple_ps(low, v);

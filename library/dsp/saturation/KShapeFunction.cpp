@@ -84,6 +84,11 @@ void CopyKernel(const KShapeParameters*, KShapeState*, const float* in, float* o
     shapeops::Copy(in, out, count);
 }
 
+void CopyChannels(const KShapeParameters*, KShapeState*, const float* const* in, float* const* out, int32_t count,
+                  int32_t channels) {
+    for (int32_t c = 0; c < channels; ++c) shapeops::Copy(in[c], out[c], count);
+}
+
 enum class Mode { Plain, Knee, Antialiased };
 
 template <int C>
@@ -152,6 +157,7 @@ void KShapeFunction::Configure(uint32_t type, double amount, bool normalize, boo
         ProcessBlock = CopyBlock;
         ShapeKernel = CopyKernel;
         GlideKernel = nullptr;
+        ChannelsKernel = CopyChannels;
         p.SaturationLevel = 1.0f;
         p.CurveHeight = 1.0f;
         p.Gain = 1.0f;
@@ -177,6 +183,7 @@ void KShapeFunction::Configure(uint32_t type, double amount, bool normalize, boo
     }
     ShapeKernel = shapeops::SelectWaveshaper(antialiasing, knee, fold, static_cast<int32_t>(type));
     GlideKernel = shapeops::SelectGlide(antialiasing, knee, fold, static_cast<int32_t>(type));
+    ChannelsKernel = shapeops::SelectChannels(antialiasing, knee, fold, static_cast<int32_t>(type));
 
     p.SaturationLevel = 1.0f;
     p.CurveHeight = 1.0f;

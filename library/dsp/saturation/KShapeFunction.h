@@ -25,11 +25,13 @@ public:
     // its glide kernel (ProcessSample over runs of samples with their own
     // mix and even-harmonic weight), or nullptr where ProcessSample itself
     // runs (antialiased: it carries the channel's memory; pass-through).
+    // ChannelsKernel: ShapeKernel over several channels, bit for bit.
     SampleOperation ProcessSample = nullptr;
     SampleOperation CurveValue = nullptr;
     BlockOperation ProcessBlock = nullptr;
     WaveshaperKernel ShapeKernel = nullptr;
     WaveshaperGlideKernel GlideKernel = nullptr;
+    WaveshaperChannelsKernel ChannelsKernel = nullptr;
 
     // Type 0, amount 0, normalising, not antialiased.
     KShapeFunction();
@@ -83,8 +85,8 @@ public:
             return;
         }
         // No gain: the kernel reads the input itself (what a copy and the
-        // kernel in place would give).
-        for (int32_t c = 0; c < channels; ++c) ShapeKernel(&Parameters, &states[c], inputs[c], outputs[c], count);
+        // kernel in place would give), all channels in one call.
+        ChannelsKernel(&Parameters, states, inputs, outputs, count, channels);
     }
 
 private:

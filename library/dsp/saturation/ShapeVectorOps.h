@@ -33,4 +33,8 @@ inline WaveshaperGlideKernel SelectGlide(bool antialiased, bool knee, bool fold,
     return SimdKernels::WaveshaperGlideSelect(antialiased, knee, fold, type);
 }
 
+inline WaveshaperChannelsKernel SelectChannels(bool antialiased, bool knee, bool fold, int32_t type) {
+    return SimdKernels::WaveshaperMultiSelect(antialiased, knee, fold, type);
+}
+
 }  // namespace shapeops

@@ -182,7 +182,8 @@ namespace SimdKernels {
         VEXHOLT_SIMD_ENTRY(VectorF32_65),          /* 170 */ \
         VEXHOLT_SIMD_ENTRY(VectorF32_66),          /* 171 */ \
         VEXHOLT_SIMD_ENTRY(VectorF32_67),          /* 172 */ \
-        VEXHOLT_SIMD_ENTRY(VectorF32_68),          /* 173 */
+        VEXHOLT_SIMD_ENTRY(VectorF32_68),          /* 173 */ \
+        VEXHOLT_SIMD_ENTRY(WaveshaperMultiSelect), /* 174 */
 
 namespace {
 const SimdEntry kInitialTable[] = {VEXHOLT_SIMD_INITIAL_TABLE};

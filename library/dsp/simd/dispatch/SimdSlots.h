@@ -194,7 +194,9 @@ enum : int32_t {
     // The follower's linked stereo passes (float vector family)
     VectorF32_67 = 172,
     VectorF32_68 = 173,
-    Count = 174
+    // Waveshaper kernels over several channels
+    WaveshaperMultiSelect = 174,
+    Count = 175
 };
 }  // namespace SimdSlot
 }  // namespace SimdKernels

@@ -134,6 +134,9 @@ float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak
             m[0] = f > m[0] ? f : m[0];
         }
     }
+    // Unrolled: the detector's runs call this many times a block, mostly for
+    // a few dozen samples, and the loop would cost as much as their maxima.
+#pragma GCC unroll 8
     for (int32_t k = 1; k < 8; ++k) m[0] = m[k] > m[0] ? m[k] : m[0];
     return m[0];
 }

@@ -38,3 +38,11 @@ using WaveshaperKernel = void (*)(const KShapeParameters* shape, KShapeState* st
 // In and out may be the same array; count <= 0 does nothing.
 using WaveshaperGlideKernel = void (*)(const KShapeParameters* shape, const float* in, const float* mix,
                                        const float* even, float* out, int32_t count);
+
+// A waveshaper kernel over several channels: (parameters, channel states one
+// per channel, inputs, outputs, count, channels), each channel exactly as the
+// one-channel kernel it was selected beside would shape it. A channel's input
+// and output may be the same array; channels must not share arrays otherwise.
+// count <= 0 or channels <= 0 does nothing.
+using WaveshaperChannelsKernel = void (*)(const KShapeParameters* shape, KShapeState* states, const float* const* in,
+                                          float* const* out, int32_t count, int32_t channels);

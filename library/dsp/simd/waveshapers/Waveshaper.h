@@ -1,7 +1,9 @@
 #pragma once
 // The waveshaper selectors: slot 144 (WaveshaperSelect) returns the block
 // kernel of a curve and variant, slot 156 (WaveshaperGlideSelect) its glide
-// kernel, which takes the mix and even-harmonic weight per sample; each from
+// kernel, which takes the mix and even-harmonic weight per sample, slot 174
+// (WaveshaperMultiSelect) its form over several channels, which copies the
+// parameters and sets up its vector constants once for all of them; each from
 // the build the processor runs (each build's selector returns that build's
 // kernels where it has them, the base build's elsewhere; the AVX-512 build
 // hands out the AVX2 build's antialiased Sine and Rational kernels). The wide
@@ -24,6 +26,10 @@
   /* the glide kernel for the same arguments, or nullptr for the antialiased forms (whose memory a glide     \
      kernel does not carry) and for a type above 8 */                                                         \
   X(WaveshaperGlideSelect, WaveshaperGlideKernel, (uint8_t antialiased, uint8_t knee, uint8_t fold,          \
+    int32_t type), (antialiased, knee, fold, type))                                                           \
+  /* the kernel over several channels for the same arguments, or nullptr for a type above 8: each channel    \
+     bit for bit as the block kernel of the same build would shape it */                                      \
+  X(WaveshaperMultiSelect, WaveshaperChannelsKernel, (uint8_t antialiased, uint8_t knee, uint8_t fold,    \
     int32_t type), (antialiased, knee, fold, type))
 // clang-format on
 

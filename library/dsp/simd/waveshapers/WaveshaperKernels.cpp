@@ -1,5 +1,5 @@
 // Base build of the 28 memoryless waveshaper kernels, their 28 glide kernels
-// and the two selectors.
+// and the three selectors.
 // Samples go four at a time while four remain, the rest one by one with the
 // same formulas; each output depends only on the input at its position, so
 // every kernel works in place.
@@ -66,6 +66,13 @@ void GlideBlock(const KShapeParameters* shape, const float* in, const float* mix
         p.EvenHarmonics = even[i];
         out[i] = ShapeSample<C, V>(p, in[i], true);
     }
+}
+
+// A block kernel over several channels: the kernel once per channel.
+template <WaveshaperKernel K>
+void EachChannel(const KShapeParameters* p, KShapeState* states, const float* const* in, float* const* out,
+                 int32_t count, int32_t channels) {
+    for (int32_t c = 0; c < channels; ++c) K(p, &states[c], in[c], out[c], count);
 }
 
 }  // namespace
@@ -174,6 +181,32 @@ WaveshaperGlideKernel WaveshaperGlideSelect_Sse(uint8_t antialiased, uint8_t kne
     const uint32_t row = t == 7u ? 1u : t == 8u ? 6u : t;
     const int column = (knee ? 2 : 0) + (fold ? 1 : 0);
     return kTable[row][column];
+}
+
+WaveshaperChannelsKernel WaveshaperMultiSelect_Sse(uint8_t antialiased, uint8_t knee, uint8_t fold, int32_t type) {
+    struct Row {
+        WaveshaperKernel one;
+        WaveshaperChannelsKernel channels;
+    };
+#define VEXHOLT_WAVESHAPER_CHANNELS_ROW(Name)                                             \
+    {Waveshaper##Name##_Sse, EachChannel<Waveshaper##Name##_Sse>},                        \
+        {Waveshaper##Name##Fold_Sse, EachChannel<Waveshaper##Name##Fold_Sse>},            \
+        {Waveshaper##Name##Knee_Sse, EachChannel<Waveshaper##Name##Knee_Sse>},            \
+        {Waveshaper##Name##KneeFold_Sse, EachChannel<Waveshaper##Name##KneeFold_Sse>}, {  \
+        Waveshaper##Name##Antialiased_Sse, EachChannel<Waveshaper##Name##Antialiased_Sse> \
+    }
+    static constexpr Row kRows[] = {
+        VEXHOLT_WAVESHAPER_CHANNELS_ROW(Sine),     VEXHOLT_WAVESHAPER_CHANNELS_ROW(Cubic),
+        VEXHOLT_WAVESHAPER_CHANNELS_ROW(Parabola), VEXHOLT_WAVESHAPER_CHANNELS_ROW(Rational),
+        VEXHOLT_WAVESHAPER_CHANNELS_ROW(Tanh),     VEXHOLT_WAVESHAPER_CHANNELS_ROW(Pade),
+        VEXHOLT_WAVESHAPER_CHANNELS_ROW(Atan),
+    };
+#undef VEXHOLT_WAVESHAPER_CHANNELS_ROW
+    // The form over several channels of the kernel the block selector hands out.
+    const WaveshaperKernel one = WaveshaperSelect_Sse(antialiased, knee, fold, type);
+    for (const Row& row : kRows)
+        if (row.one == one) return row.channels;
+    return nullptr;
 }
 
 }  // namespace SimdKernels

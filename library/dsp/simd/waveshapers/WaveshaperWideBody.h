@@ -192,9 +192,10 @@ typename L::V CurvePart(const ShapeVectors<L>& s, typename L::V d) {
     }
 }
 
-// One vector of samples.
+// One vector of samples. Always inline: a step's call would cost more than
+// many of the curves, and its constants would go through memory.
 template <class L, int C, int V, bool Even>
-typename L::V ShapeVector(const ShapeVectors<L>& s, typename L::V x) {
+[[gnu::always_inline]] inline typename L::V ShapeVector(const ShapeVectors<L>& s, typename L::V x) {
     using waveshaper::Fold;
     using waveshaper::Knee;
     using waveshaper::KneeFold;
@@ -252,6 +253,66 @@ void ShapeBlock(WaveshaperKernel tail, const KShapeParameters* shape, const floa
                              ? ShapeSteps<C, V, true, Ls...>(p, in, out, 0, count)
                              : ShapeSteps<C, V, false, Ls...>(p, in, out, 0, count);
     if (done < count) tail(&p, nullptr, in + done, out + done, count - done);
+}
+
+// ShapeSteps over several channels: a lane type's constants are set up once
+// for all of them, and every channel takes the steps ShapeSteps would give it
+// (the same vectors through the same operations: the same bits).
+template <int C, int V, bool Even, class L, class... Narrower>
+int32_t ShapeChannelSteps(const KShapeParameters& p, const float* const* in, float* const* out, int32_t channels,
+                          int32_t i, int32_t count) {
+    if (i + L::kWidth <= count) {
+        const ShapeVectors<L> s(p);
+        const int32_t end = i + (count - i) / L::kWidth * L::kWidth;
+        for (int32_t c = 0; c < channels; ++c) {
+            const float* x = in[c];
+            float* y = out[c];
+            for (int32_t j = i; j < end; j += L::kWidth) L::Store(y + j, ShapeVector<L, C, V, Even>(s, L::Load(x + j)));
+        }
+        i = end;
+    }
+    if constexpr (sizeof...(Narrower) == 0)
+        return i;
+    else
+        return ShapeChannelSteps<C, V, Even, Narrower...>(p, in, out, channels, i, count);
+}
+
+// ShapeBlock over several channels: the parameters read and the even-harmonic
+// term chosen once for all of them, each channel's last samples through the
+// base build's kernel `tail`.
+template <int C, int V, class... Ls>
+void ShapeChannels(WaveshaperKernel tail, const KShapeParameters* shape, const float* const* in, float* const* out,
+                   int32_t count, int32_t channels) {
+    if (count <= 0 || channels <= 0) return;
+    const KShapeParameters p = *shape;  // read once per call
+    const int32_t done = p.EvenHarmonics > waveshaper::kEvenHarmonicsEpsilon
+                             ? ShapeChannelSteps<C, V, true, Ls...>(p, in, out, channels, 0, count)
+                             : ShapeChannelSteps<C, V, false, Ls...>(p, in, out, channels, 0, count);
+    if (done < count)
+        for (int32_t c = 0; c < channels; ++c) tail(&p, nullptr, in[c] + done, out[c] + done, count - done);
+}
+
+// A kernel with memory over several channels: the kernel once per channel. L
+// only ties the instantiations to their build file.
+template <class L, WaveshaperKernel K>
+void EachChannel(const KShapeParameters* p, KShapeState* states, const float* const* in, float* const* out,
+                 int32_t count, int32_t channels) {
+    for (int32_t c = 0; c < channels; ++c) K(p, &states[c], in[c], out[c], count);
+}
+
+// A row of the channels selector's table: a kernel this build hands out and
+// its form over several channels.
+template <class L>
+struct ChannelsRow {
+    WaveshaperKernel one;
+    WaveshaperChannelsKernel channels;
+};
+
+template <class L, size_t N>
+WaveshaperChannelsKernel ChannelsKernelOf(WaveshaperKernel one, const ChannelsRow<L> (&rows)[N]) {
+    for (const auto& row : rows)
+        if (row.one == one) return row.channels;
+    return nullptr;
 }
 
 // Each vector of samples with its own mix and even-harmonic weight, the
@@ -337,12 +398,19 @@ K OwnKernel(K base, const K (&own)[N][2]) {
 // The entry points of one wide build, from the lane types its file names in
 // VEXHOLT_WAVESHAPER_LANES (widest first) and its widest type `Lanes`: the
 // block kernels of every curve, the glide kernels of the polynomial curves,
-// the antialiased kernels, and the two selectors, which let the base build
-// decide and exchange a kernel of which this build has its own.
+// the antialiased kernels, and the three selectors, which let the base build
+// decide and exchange a kernel of which this build has its own (the channels
+// selector hands out the form over several channels of the kernel this
+// build's block selector hands out).
 #define VEXHOLT_WAVESHAPER_WIDE_BLOCK(Name, Row, Variant, Build)                                                       \
     void Waveshaper##Name##_##Build(const KShapeParameters* p, KShapeState*, const float* in, float* out, int32_t n) { \
         wide::ShapeBlock<waveshaper::Row, waveshaper::Variant, VEXHOLT_WAVESHAPER_LANES>(Waveshaper##Name##_Sse, p,    \
                                                                                          in, out, n);                  \
+    }                                                                                                                  \
+    static void Waveshaper##Name##Channels_##Build(const KShapeParameters* p, KShapeState*, const float* const* in,    \
+                                                   float* const* out, int32_t n, int32_t channels) {                   \
+        wide::ShapeChannels<waveshaper::Row, waveshaper::Variant, VEXHOLT_WAVESHAPER_LANES>(Waveshaper##Name##_Sse, p, \
+                                                                                            in, out, n, channels);     \
     }
 #define VEXHOLT_WAVESHAPER_WIDE_GLIDE(Name, Row, Variant, Build)                                       \
     void Waveshaper##Name##Glide_##Build(const KShapeParameters* p, const float* in, const float* mix, \
@@ -377,6 +445,14 @@ K OwnKernel(K base, const K (&own)[N][2]) {
         {Waveshaper##Name##KneeGlide_Sse, Waveshaper##Name##KneeGlide_##Build}, {    \
         Waveshaper##Name##KneeFoldGlide_Sse, Waveshaper##Name##KneeFoldGlide_##Build \
     }
+#define VEXHOLT_WAVESHAPER_CHANNELS_ROW(Name, Build)                                   \
+    {Waveshaper##Name##_##Build, Waveshaper##Name##Channels_##Build},                  \
+        {Waveshaper##Name##Fold_##Build, Waveshaper##Name##FoldChannels_##Build},      \
+        {Waveshaper##Name##Knee_##Build, Waveshaper##Name##KneeChannels_##Build}, {    \
+        Waveshaper##Name##KneeFold_##Build, Waveshaper##Name##KneeFoldChannels_##Build \
+    }
+#define VEXHOLT_WAVESHAPER_CHANNELS_EACH(Kernel) \
+    { Kernel, wide::EachChannel<Lanes, Kernel> }
 // AaSine and AaRational name the antialiased Sine and Rational kernels the
 // build hands out (the AVX-512 build has none of its own: the AVX2 build's).
 #define VEXHOLT_WAVESHAPER_WIDE_BUILD(Build, AaSine, AaRational)                                               \
@@ -420,4 +496,25 @@ K OwnKernel(K base, const K (&own)[N][2]) {
             VEXHOLT_WAVESHAPER_OWN_GLIDE_ROW(Parabola, Build),                                                 \
         };                                                                                                     \
         return wide::OwnKernel(WaveshaperGlideSelect_Sse(antialiased, knee, fold, type), kOwn);                \
+    }                                                                                                          \
+    WaveshaperChannelsKernel WaveshaperMultiSelect_##Build(uint8_t antialiased, uint8_t knee, uint8_t fold,    \
+                                                           int32_t type) {                                     \
+        static constexpr wide::ChannelsRow<Lanes> kRows[] = {                                                  \
+            VEXHOLT_WAVESHAPER_CHANNELS_ROW(Sine, Build),                                                      \
+            VEXHOLT_WAVESHAPER_CHANNELS_ROW(Cubic, Build),                                                     \
+            VEXHOLT_WAVESHAPER_CHANNELS_ROW(Parabola, Build),                                                  \
+            VEXHOLT_WAVESHAPER_CHANNELS_ROW(Rational, Build),                                                  \
+            VEXHOLT_WAVESHAPER_CHANNELS_ROW(Tanh, Build),                                                      \
+            VEXHOLT_WAVESHAPER_CHANNELS_ROW(Pade, Build),                                                      \
+            VEXHOLT_WAVESHAPER_CHANNELS_ROW(Atan, Build),                                                      \
+            VEXHOLT_WAVESHAPER_CHANNELS_EACH(AaSine),                                                          \
+            VEXHOLT_WAVESHAPER_CHANNELS_EACH(WaveshaperCubicAntialiased_##Build),                              \
+            VEXHOLT_WAVESHAPER_CHANNELS_EACH(WaveshaperParabolaAntialiased_##Build),                           \
+            VEXHOLT_WAVESHAPER_CHANNELS_EACH(AaRational),                                                      \
+            VEXHOLT_WAVESHAPER_CHANNELS_EACH(WaveshaperTanhAntialiased_##Build),                               \
+            VEXHOLT_WAVESHAPER_CHANNELS_EACH(WaveshaperPadeAntialiased_##Build),                               \
+            VEXHOLT_WAVESHAPER_CHANNELS_EACH(WaveshaperAtanAntialiased_##Build),                               \
+        };                                                                                                     \
+        /* Every kernel this build's block selector hands out has its row. */                                  \
+        return wide::ChannelsKernelOf(WaveshaperSelect_##Build(antialiased, knee, fold, type), kRows);         \
     }

@@ -634,3 +634,57 @@ TEST(WaveshaperBuilds, TheEvenTermIsLeftOutUpTo1e8AndForNaN) {
             for (size_t i = 1; i < x.size(); ++i) EXPECT_GT(with[i], without[i]) << build.name << ", sample " << i;
         }
 }
+
+TEST(WaveshaperBuilds, ChannelsKernelsShapeEachChannelAsTheBlockKernelBitForBit) {
+    using ChannelsSelector = WaveshaperChannelsKernel (*)(uint8_t, uint8_t, uint8_t, int32_t);
+    std::vector<ChannelsSelector> channelsOf{WaveshaperMultiSelect_Sse};
+    const std::vector<Build> builds = Builds();
+    if (builds.size() > 1) channelsOf.push_back(WaveshaperMultiSelect_Avx2);
+    if (builds.size() > 2) channelsOf.push_back(WaveshaperMultiSelect_Avx512);
+    constexpr int32_t kChannels = 3;
+    // Counts that end in each lane width's steps and in the last 0 to 3
+    // samples; channel 0 in place, the others into their own outputs; two
+    // blocks in a row, so that the antialiased kernels' memory carries over.
+    for (size_t b = 0; b < builds.size(); ++b)
+        for (int type = 0; type <= 8; ++type)
+            for (int variant = 0; variant < 5; ++variant)
+                for (float even : {0.0f, 0.3f})
+                    for (int32_t count : {0, 1, 3, 4, 7, 8, 12, 15, 16, 20, 28, 29, 31, 32, 45, 100}) {
+                        const uint8_t aa = variant == 4, knee = variant == 2 || variant == 3, fold = variant & 1;
+                        KShapeParameters p = Normalised(type, knee ? 0.35f : 0.0f);
+                        p.Antialiased = aa;
+                        p.EvenHarmonics = even;
+                        p.Mix = 0.8f;
+                        const WaveshaperKernel one = builds[b].select(aa, knee, fold, type);
+                        const WaveshaperChannelsKernel all = channelsOf[b](aa, knee, fold, type);
+                        ASSERT_NE(all, nullptr) << builds[b].name << ": type " << type << ", variant " << variant;
+                        std::vector<std::vector<float>> want(kChannels), in(kChannels), out(kChannels);
+                        KShapeState wantStates[kChannels] = {}, states[kChannels] = {};
+                        for (int32_t block = 0; block < 2; ++block) {
+                            const float* ins[kChannels];
+                            float* outs[kChannels];
+                            for (int32_t c = 0; c < kChannels; ++c) {
+                                in[c].resize(static_cast<size_t>(count));
+                                for (int32_t i = 0; i < count; ++i)
+                                    in[c][static_cast<size_t>(i)] =
+                                        1.7f * std::sin(0.31f * static_cast<float>(i + block * count) + 1.1f * c);
+                                want[c].assign(static_cast<size_t>(count), -7.0f);
+                                one(&p, &wantStates[c], in[c].data(), want[c].data(), count);
+                                out[c].assign(static_cast<size_t>(count), -7.0f);
+                                if (c == 0) out[c] = in[c];
+                                ins[c] = c == 0 ? out[c].data() : in[c].data();
+                                outs[c] = out[c].data();
+                            }
+                            all(&p, states, ins, outs, count, kChannels);
+                            for (int32_t c = 0; c < kChannels; ++c)
+                                for (int32_t i = 0; i < count; ++i)
+                                    ASSERT_EQ(std::bit_cast<uint32_t>(out[c][static_cast<size_t>(i)]),
+                                              std::bit_cast<uint32_t>(want[c][static_cast<size_t>(i)]))
+                                        << builds[b].name << ": type " << type << ", variant " << variant << ", even "
+                                        << even << ", count " << count << ", block " << block << ", channel " << c
+                                        << ", sample " << i;
+                        }
+                    }
+    for (size_t b = 0; b < builds.size(); ++b)
+        for (int32_t type : {9, -1}) EXPECT_EQ(channelsOf[b](0, 0, 0, type), nullptr) << builds[b].name;
+}
