@@ -78,6 +78,10 @@ void KLevelFollower::SetupFollower(KLevelFollowerSettings& s) {
     outputFactor_ = depth_ * e;
     companion_ = 1.0 / e;
     if (s.invert) outputFactor_ = -outputFactor_;
+    outputFactorF_ = static_cast<float>(outputFactor_);
+    depthF_ = static_cast<float>(depth_);
+    dryShareF_ = static_cast<float>(dryShare_);
+    halfInputGainF_ = static_cast<float>(inputGain_ / 2);
     curveDomain_ = s.curveDomain;
     PrepareCurves(s);
 }
@@ -107,9 +111,9 @@ void KLevelFollower::LevelsToGains(KFollowerChannelState& c, float* x, int32_t n
 }
 
 void KLevelFollower::CurveGains(const float* levels, float* x, float* gainMeter, int32_t n) {
-    const float w = static_cast<float>(outputFactor_);
-    const float dry = static_cast<float>(dryShare_);
-    const float a = static_cast<float>(depth_);
+    const float w = outputFactorF_;
+    const float dry = dryShareF_;
+    const float a = depthF_;
     // Element-wise from here on: whole chunks on the stack.
     alignas(32) float y[kChunk];
     for (int32_t start = 0; start < n; start += kChunk) {
@@ -141,7 +145,7 @@ void KLevelFollower::CurveGains(const float* levels, float* x, float* gainMeter,
 
 bool KLevelFollower::ProcessLinkedPair(const float* const* s, const float* const* audio, float* const* o, int32_t n,
                                        int32_t channels, KFollowerChannelState* const* states, double link) {
-    const float half = static_cast<float>(inputGain_ / channels);
+    const float half = halfInputGainF_;
     // The conditions taken together, without a branch each: the stage asks
     // them every block.
     if (static_cast<bool>(detectorOn_ | (channels != 2) | (curveDomain_ != 1) | (n > kChunk) | (half == 0.0f) |
@@ -157,9 +161,8 @@ bool KLevelFollower::ProcessLinkedPair(const float* const* s, const float* const
     SimdKernels::LinkedLevelRoots(levels, y, s[0], s[1], n, half);
     c.level = levels[n - 1];
     KCurve::Evaluate(curves_.first, y, y, n);
-    SimdKernels::PairTimesCurveGains(o[0], o[1], meter, audio[0], audio[1], levels, y, n,
-                                     static_cast<float>(outputFactor_), static_cast<float>(depth_),
-                                     static_cast<float>(dryShare_));
+    SimdKernels::PairTimesCurveGains(o[0], o[1], meter, audio[0], audio[1], levels, y, n, outputFactorF_, depthF_,
+                                     dryShareF_);
     meterChannels_ = 1;
     states[1]->followsFirst = true;
     return true;

@@ -99,6 +99,13 @@ private:
     double curveScale_ = 1.0;
     double outputFactor_ = 1.0;
     double companion_ = 1.0;
+    // The block kernels' float settings, converted once a set-up rather than
+    // once a block: the output factor, the depth, the dry share and half the
+    // input gain (the linked pair's mean of two channels).
+    float outputFactorF_ = 1.0f;
+    float depthF_ = 1.0f;
+    float dryShareF_ = 0.0f;
+    float halfInputGainF_ = 0.5f;
     int32_t meterChannels_ = 0;
     int32_t curveDomain_ = 1;  // 0 linear, 1 square root, 2 logarithmic
     GainFunction firstGain_ = nullptr;
