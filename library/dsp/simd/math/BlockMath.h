@@ -5,7 +5,8 @@
 // bounds are checked against the C library by tests/dsp/simd/math/BlockMathTest.
 //
 //  - LnBlock (float): y = ln(x + offset), the addition in float as the scalar
-//    form does it. Within 2 float ulps of ln of the float sum.
+//    form does it. Within 2 float ulps of ln of the float sum. y may be x;
+//    no other overlap.
 //  - ExpBlock (float): within 1.5 float ulps of exp.
 //  - ExpBlock (double): relative error below 5e-16.
 //  - ExpBlockToFloat (double in, float out): within 1.5 float ulps of exp,

@@ -33,18 +33,45 @@ inline void ExpChunk(const float* in, float* out, int32_t m) {
 }
 }  // namespace
 
+namespace {
+// 1 when v is not a positive normal finite float: those are the bit
+// patterns 0x00800000 to 0x7f7fffff read as signed integers.
+inline int32_t OutsideLn(int32_t bits) {
+    return static_cast<int32_t>(bits < 0x00800000) | static_cast<int32_t>(bits > 0x7f7fffff);
+}
+
+// One pass of LnBlock into an output apart from the input: the polynomial's
+// logarithms are stored while the range is checked (an element outside takes
+// the bits of 1 in its place, by a mask rather than a branch, so that the
+// polynomial only meets normal floats and the loop stays in vectors), and the
+// C library's replace them all when one lies outside. A block pays for one
+// loop's set-up instead of two.
+inline void LnChunkApart(const float* __restrict in, float offset, float* __restrict out, int32_t m) {
+    int32_t outside = 0;
+    for (int32_t i = 0; i < m; ++i) {
+        const int32_t bits = std::bit_cast<int32_t>(in[i] + offset);
+        const int32_t o = OutsideLn(bits);
+        outside |= o;
+        const int32_t keep = o - 1;  // all ones inside, 0 outside
+        out[i] = core::LnFloat(std::bit_cast<float>((bits & keep) | (0x3f800000 & ~keep)));
+    }
+    if (outside)
+        for (int32_t i = 0; i < m; ++i) out[i] = ::logf(in[i] + offset);
+}
+}  // namespace
+
 void LnBlock(const float* x, float offset, float* y, int32_t n) {
     for (int32_t start = 0; start < n; start += kStep) {
         const int32_t m = std::min(kStep, n - start);
         const float* in = x + start;
         float* out = y + start;
-        // Positive normal finite floats are the bit patterns 0x00800000 to
-        // 0x7f7fffff read as signed integers.
-        int32_t outside = 0;
-        for (int32_t i = 0; i < m; ++i) {
-            const int32_t bits = std::bit_cast<int32_t>(in[i] + offset);
-            outside |= static_cast<int32_t>(bits < 0x00800000) | static_cast<int32_t>(bits > 0x7f7fffff);
+        if (in != out) {
+            LnChunkApart(in, offset, out, m);
+            continue;
         }
+        // In place the inputs must stay until the range is known.
+        int32_t outside = 0;
+        for (int32_t i = 0; i < m; ++i) outside |= OutsideLn(std::bit_cast<int32_t>(in[i] + offset));
         if (outside)
             for (int32_t i = 0; i < m; ++i) out[i] = ::logf(in[i] + offset);
         else

@@ -243,6 +243,48 @@ TEST(BlockMath, DoubleExpsTakeTheLibraryForExactlyThePassesWithAValueOutside) {
     }
 }
 
+// The logarithms' range test, into another buffer and in place alike: a
+// pass of 256 whose sums all lie inside takes the polynomial for each of
+// them; one sum outside (zero, negative, subnormal, infinite or NaN) sends
+// its own pass, and only that one, to the C library. Awkward counts, in
+// every build this processor runs.
+TEST(BlockMath, LogarithmsTakeTheLibraryForExactlyThePassesWithASumOutside) {
+    const BlockMath::Build* builds[3] = {};
+    const int32_t count = BlockMath::RunnableBuilds(builds, 3);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int32_t n : {1, 3, 7, 8, 9, 31, 32, 33, 513}) {
+        for (const float outside : {1.0f, 0.0f, -2.0f, 1e-40f, inf, std::numeric_limits<float>::quiet_NaN()}) {
+            std::vector<float> x(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i)
+                x[static_cast<size_t>(i)] = 1e-6f + 3.0f * static_cast<float>((i * 37) % 101);
+            // 1.0 leaves every sum inside; the others lie outside.
+            const int32_t at = n > 300 ? 300 : n - 1;
+            if (outside != 1.0f) x[static_cast<size_t>(at)] = outside;
+            const int32_t passStart = at / 256 * 256, passEnd = std::min(n, passStart + 256);
+            for (int32_t b = 0; b < count; ++b) {
+                std::vector<float> apart(x.size(), 7.0f), inPlace = x;
+                builds[b]->lnBlock(x.data(), 0.0f, apart.data(), n);
+                builds[b]->lnBlock(inPlace.data(), 0.0f, inPlace.data(), n);
+                for (int32_t i = 0; i < n; ++i) {
+                    const float v = x[static_cast<size_t>(i)];
+                    const bool inPass = outside != 1.0f && i >= passStart && i < passEnd;
+                    const float want = inPass ? std::log(v) : BlockMath::core::LnFloat(v);
+                    for (const std::vector<float>* got : {&apart, &inPlace}) {
+                        const float g = (*got)[static_cast<size_t>(i)];
+                        if (std::isnan(want)) {
+                            EXPECT_TRUE(std::isnan(g)) << builds[b]->name << " n " << n << " at " << i;
+                            continue;
+                        }
+                        EXPECT_EQ(std::memcmp(&g, &want, sizeof(float)), 0)
+                            << builds[b]->name << " n " << n << " at " << i << " outside " << outside
+                            << (got == &apart ? " apart" : " in place");
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The bounded exponentials are ExpBlockToFloat's floats, bounded, with the
 // largest of them beside: bit for bit in every build this processor runs, for
 // each bound, awkward counts and a start above or below the block, also when
