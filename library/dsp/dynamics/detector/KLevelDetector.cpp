@@ -245,6 +245,15 @@ void KLevelDetector::ResetChannel(KDetectorChannelState& c) {
 [[gnu::flatten]] void KLevelDetector::Process(KDetectorChannelState& c, float* x, int32_t n) const {
     if (n <= 0) return;
     ProcessPower(c, x, n);
+    if (!trueHold_ && LogReleaseLoop() && n <= kChunk) {
+        // The default release reads the amplitudes' logarithms: the roots
+        // and their logarithms in one pass, where the level runs would take
+        // the logarithms in a pass of their own.
+        float logs[kChunk];
+        BlockMath::RootsAndLogs(x, static_cast<float>(kLogOffset), logs, n);
+        LevelRuns::CurrentBuild().process(c, LogReleaseRules(), x, n, logs);
+        return;
+    }
     SimdKernels::SquareRoot(x, x, n);
     ProcessAmplitudes(c, x, n);
 }

@@ -17,6 +17,7 @@ int32_t RunnableBuilds(const Build** builds, int32_t capacity) {
 const Build& CurrentBuild() { return SimdKernels::ChosenBuild<kFamily>(); }
 
 void LnBlock(const float* x, float offset, float* y, int32_t n) { CurrentBuild().lnBlock(x, offset, y, n); }
+void RootsAndLogs(float* x, float offset, float* y, int32_t n) { CurrentBuild().rootsAndLogs(x, offset, y, n); }
 void ExpBlock(const float* x, float* y, int32_t n) { CurrentBuild().expBlockF32(x, y, n); }
 void ExpBlock(const double* x, double* y, int32_t n) { CurrentBuild().expBlockF64(x, y, n); }
 void ExpBlockToFloat(const double* x, float* y, int32_t n) { CurrentBuild().expBlockF64ToF32(x, y, n); }

@@ -7,6 +7,9 @@
 //  - LnBlock (float): y = ln(x + offset), the addition in float as the scalar
 //    form does it. Within 2 float ulps of ln of the float sum. y may be x;
 //    no other overlap.
+//  - RootsAndLogs: x = sqrt(x) in place, then y = LnBlock's ln(x + offset)
+//    of the roots, the bits of SquareRoot followed by LnBlock in one pass
+//    (y apart from x).
 //  - ExpBlock (float): within 1.5 float ulps of exp.
 //  - ExpBlock (double): relative error below 5e-16.
 //  - ExpBlockToFloat (double in, float out): within 1.5 float ulps of exp,
@@ -59,6 +62,7 @@ struct LinearCurve {
 };
 
 void LnBlock(const float* x, float offset, float* y, int32_t n);
+void RootsAndLogs(float* x, float offset, float* y, int32_t n);
 void ExpBlock(const float* x, float* y, int32_t n);
 void ExpBlock(const double* x, double* y, int32_t n);
 void ExpBlockToFloat(const double* x, float* y, int32_t n);

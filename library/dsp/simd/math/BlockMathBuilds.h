@@ -11,6 +11,7 @@ namespace BlockMath {
 struct Build {
     const char* name;
     void (*lnBlock)(const float* x, float offset, float* y, int32_t n);
+    void (*rootsAndLogs)(float* x, float offset, float* y, int32_t n);
     void (*expBlockF32)(const float* x, float* y, int32_t n);
     void (*expBlockF64)(const double* x, double* y, int32_t n);
     void (*expBlockF64ToF32)(const double* x, float* y, int32_t n);
@@ -23,22 +24,23 @@ struct Build {
     void (*sinCosBlock)(const float* angle, float* sine, float* cosine, int32_t n);
 };
 
-#define VEXHOLT_BLOCK_MATH_DECLARE(build)                                                                        \
-    namespace build {                                                                                            \
-    void LnBlock(const float* x, float offset, float* y, int32_t n);                                             \
-    void ExpBlock(const float* x, float* y, int32_t n);                                                          \
-    void ExpBlock(const double* x, double* y, int32_t n);                                                        \
-    void ExpBlockToFloat(const double* x, float* y, int32_t n);                                                  \
-    float ExpBlockToBoundedFloats(const double* x, float* y, int32_t n, int32_t bound, float floor, float peak); \
-    bool CurveExpGains(const float* x, float* levels, int32_t n, const LinearCurve& curve, float w, float dry);  \
-    void Amplitudes(const float* a, float* out, int32_t n, float gain);                                          \
-    void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own,        \
-                          float other);                                                                          \
-    void SinBlock(float* x, int32_t n);                                                                          \
-    void SinCosBlock(const float* angle, float* sine, float* cosine, int32_t n);                                 \
-    inline constexpr Build kBuild = {                                                                            \
-        #build,        LnBlock,    ExpBlock,         ExpBlock, ExpBlockToFloat, ExpBlockToBoundedFloats,         \
-        CurveExpGains, Amplitudes, StereoAmplitudes, SinBlock, SinCosBlock};                                     \
+#define VEXHOLT_BLOCK_MATH_DECLARE(build)                                                                            \
+    namespace build {                                                                                                \
+    void LnBlock(const float* x, float offset, float* y, int32_t n);                                                 \
+    void RootsAndLogs(float* x, float offset, float* y, int32_t n);                                                  \
+    void ExpBlock(const float* x, float* y, int32_t n);                                                              \
+    void ExpBlock(const double* x, double* y, int32_t n);                                                            \
+    void ExpBlockToFloat(const double* x, float* y, int32_t n);                                                      \
+    float ExpBlockToBoundedFloats(const double* x, float* y, int32_t n, int32_t bound, float floor, float peak);     \
+    bool CurveExpGains(const float* x, float* levels, int32_t n, const LinearCurve& curve, float w, float dry);      \
+    void Amplitudes(const float* a, float* out, int32_t n, float gain);                                              \
+    void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own,            \
+                          float other);                                                                              \
+    void SinBlock(float* x, int32_t n);                                                                              \
+    void SinCosBlock(const float* angle, float* sine, float* cosine, int32_t n);                                     \
+    inline constexpr Build kBuild = {                                                                                \
+        #build,        LnBlock,    RootsAndLogs,     ExpBlock, ExpBlock,   ExpBlockToFloat, ExpBlockToBoundedFloats, \
+        CurveExpGains, Amplitudes, StereoAmplitudes, SinBlock, SinCosBlock};                                         \
     }
 VEXHOLT_BLOCK_MATH_DECLARE(base)
 VEXHOLT_BLOCK_MATH_DECLARE(avx2)

@@ -79,6 +79,29 @@ void LnBlock(const float* x, float offset, float* y, int32_t n) {
     }
 }
 
+namespace {
+// LnChunkApart's pass with the root taken on the way in.
+inline void RootsAndLogsChunk(float* __restrict roots, float offset, float* __restrict out, int32_t m) {
+    int32_t outside = 0;
+    for (int32_t i = 0; i < m; ++i) {
+        const float r = std::sqrt(roots[i]);
+        roots[i] = r;
+        const int32_t bits = std::bit_cast<int32_t>(r + offset);
+        const int32_t o = OutsideLn(bits);
+        outside |= o;
+        const int32_t keep = o - 1;
+        out[i] = core::LnFloat(std::bit_cast<float>((bits & keep) | (0x3f800000 & ~keep)));
+    }
+    if (outside)
+        for (int32_t i = 0; i < m; ++i) out[i] = ::logf(roots[i] + offset);
+}
+}  // namespace
+
+void RootsAndLogs(float* x, float offset, float* y, int32_t n) {
+    for (int32_t start = 0; start < n; start += kStep)
+        RootsAndLogsChunk(x + start, offset, y + start, std::min(kStep, n - start));
+}
+
 void ExpBlock(const float* x, float* y, int32_t n) {
     for (int32_t start = 0; start < n; start += kStep) ExpChunk(x + start, y + start, std::min(kStep, n - start));
 }

@@ -285,6 +285,46 @@ TEST(BlockMath, LogarithmsTakeTheLibraryForExactlyThePassesWithASumOutside) {
     }
 }
 
+// The roots and their logarithms in one pass are the bits of the roots
+// followed by LnBlock over them, in every build this processor runs, for
+// counts that leave vector tails and passes of 256, also when a pass holds a
+// power whose root lies outside the logarithm's range (0 with no offset, a
+// negative power's NaN, an infinity).
+TEST(BlockMath, RootsAndLogsAreTheRootsThenTheirLogarithms) {
+    const BlockMath::Build* builds[3] = {};
+    const int32_t count = BlockMath::RunnableBuilds(builds, 3);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int32_t n : {1, 7, 8, 9, 33, 255, 256, 257, 1000}) {
+        for (const float outside : {1.0f, 0.0f, -4.0f, inf}) {
+            std::vector<float> power(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i)
+                power[static_cast<size_t>(i)] = 1e-12f * static_cast<float>(1 + (i * 7919) % 100003);
+            const int32_t at = n > 300 ? 300 : n / 2;
+            if (outside != 1.0f) power[static_cast<size_t>(at)] = outside;
+            for (const float offset : {0.0f, 1e-15f}) {
+                for (int32_t b = 0; b < count; ++b) {
+                    std::vector<float> roots = power, logs(power.size(), 7.0f);
+                    builds[b]->rootsAndLogs(roots.data(), offset, logs.data(), n);
+                    std::vector<float> wantRoots(power.size()), wantLogs(power.size(), 7.0f);
+                    for (size_t i = 0; i < power.size(); ++i) wantRoots[i] = std::sqrt(power[i]);
+                    builds[b]->lnBlock(wantRoots.data(), offset, wantLogs.data(), n);
+                    EXPECT_EQ(0, std::memcmp(roots.data(), wantRoots.data(), roots.size() * sizeof(float)))
+                        << builds[b]->name << " n " << n << " outside " << outside;
+                    for (size_t i = 0; i < logs.size(); ++i) {
+                        if (std::isnan(wantLogs[i])) {
+                            EXPECT_TRUE(std::isnan(logs[i])) << builds[b]->name << " n " << n << " at " << i;
+                            continue;
+                        }
+                        EXPECT_EQ(std::memcmp(&logs[i], &wantLogs[i], sizeof(float)), 0)
+                            << builds[b]->name << " n " << n << " at " << i << " outside " << outside << " offset "
+                            << offset;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The bounded exponentials are ExpBlockToFloat's floats, bounded, with the
 // largest of them beside: bit for bit in every build this processor runs, for
 // each bound, awkward counts and a start above or below the block, also when
