@@ -381,6 +381,7 @@ void KAudioPluginModular::BuildGraphLocked(bool setup) {
             for (int32_t ch = 0; ch < stride; ++ch)
                 step.outputs[static_cast<int32_t>(k) * stride + ch] = ColumnBuffer(t.column, ch, t.slot);
         }
+        PlanHostBindings(step, planned);
     }
     LinkKeptPeaks();
     delays_.Clear();
@@ -473,28 +474,20 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
     KAudioPlugin& child = step.slot->Module();
     const int32_t hostStride = GetChannelStride();
     const int32_t channels = Channels();
-    const std::size_t stride = static_cast<std::size_t>(bufferStride_);
     if (!(child.GetBypass() && step.slot->SkipsWhileBypassed())) {
-        for (int32_t i = 0; i < planned.inputs.Count(); ++i) {
-            const int32_t bus = planned.inputs[i].hostBus;
-            if (bus < 0) continue;
-            for (std::size_t ch = 0; ch < stride; ++ch) {
-                // Channels the host does not carry repeat the first one.
-                const int32_t from = static_cast<int32_t>(ch) < channels ? static_cast<int32_t>(ch) : 0;
-                const float* in = inputs != nullptr ? inputs[bus * hostStride + from] : nullptr;
-                step.inputs[static_cast<int32_t>(i * stride + ch)] =
-                    in != nullptr ? const_cast<float*>(in) + offset : columns_.Silence();
+        if (step.boundStride == hostStride && step.boundChannels == channels) {
+            for (int32_t b = 0; b < step.hostBindingCount; ++b) {
+                const Step::HostBinding& binding = step.hostBindings[static_cast<std::size_t>(b)];
+                if (binding.output) {
+                    float* out = binding.host >= 0 ? outputs[binding.host] : nullptr;
+                    step.outputs[binding.entry] = out != nullptr ? out + offset : columns_.Scratch();
+                } else {
+                    const float* in = inputs != nullptr ? inputs[binding.host] : nullptr;
+                    step.inputs[binding.entry] = in != nullptr ? const_cast<float*>(in) + offset : columns_.Silence();
+                }
             }
-        }
-        for (int32_t k = 0; k < planned.outputs.Count(); ++k) {
-            const int32_t bus = planned.outputs[k].hostBus;
-            if (bus < 0) continue;
-            for (std::size_t ch = 0; ch < stride; ++ch) {
-                float* out = static_cast<int32_t>(ch) < channels ? outputs[bus * hostStride + static_cast<int32_t>(ch)]
-                                                                 : nullptr;
-                step.outputs[static_cast<int32_t>(k * stride + ch)] =
-                    out != nullptr ? out + offset : columns_.Scratch();
-            }
+        } else {
+            BindHostBuffers(step, planned, inputs, outputs, offset);
         }
         float** in = planned.inputs.IsEmpty() ? nullptr : step.inputs.Data();
         float** out = step.outputs.Data();
@@ -541,6 +534,62 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
     if (planned.delayIndex >= 0) {
         carried = CarriedPeak{};
         RunDelay(static_cast<std::size_t>(planned.delayIndex), inputs, offset, count);
+    }
+}
+
+void KAudioPluginModular::PlanHostBindings(Step& step, const KGraphStep& planned) {
+    // As BindHostBuffers walks them, for the stride and channels of now.
+    const int32_t hostStride = GetChannelStride();
+    const int32_t channels = Channels();
+    const int32_t stride = bufferStride_;
+    int32_t n = 0;
+    const auto add = [&](int32_t entry, int32_t host, bool output) {
+        if (n < static_cast<int32_t>(step.hostBindings.size()))
+            step.hostBindings[static_cast<std::size_t>(n)] = Step::HostBinding{entry, host, output};
+        ++n;
+    };
+    for (int32_t i = 0; i < planned.inputs.Count(); ++i) {
+        const int32_t bus = planned.inputs[i].hostBus;
+        if (bus < 0) continue;
+        for (int32_t ch = 0; ch < stride; ++ch)
+            add(i * stride + ch, bus * hostStride + (ch < channels ? ch : 0), false);
+    }
+    for (int32_t k = 0; k < planned.outputs.Count(); ++k) {
+        const int32_t bus = planned.outputs[k].hostBus;
+        if (bus < 0) continue;
+        for (int32_t ch = 0; ch < stride; ++ch) add(k * stride + ch, ch < channels ? bus * hostStride + ch : -1, true);
+    }
+    step.hostBindingCount = n;
+    // More entries than the plan holds: every block works them out.
+    const bool fits = n <= static_cast<int32_t>(step.hostBindings.size());
+    step.boundStride = fits ? hostStride : -1;
+    step.boundChannels = fits ? channels : -1;
+}
+
+void KAudioPluginModular::BindHostBuffers(Step& step, const KGraphStep& planned, float** inputs, float** outputs,
+                                          int32_t offset) {
+    const int32_t hostStride = GetChannelStride();
+    const int32_t channels = Channels();
+    const std::size_t stride = static_cast<std::size_t>(bufferStride_);
+    for (int32_t i = 0; i < planned.inputs.Count(); ++i) {
+        const int32_t bus = planned.inputs[i].hostBus;
+        if (bus < 0) continue;
+        for (std::size_t ch = 0; ch < stride; ++ch) {
+            // Channels the host does not carry repeat the first one.
+            const int32_t from = static_cast<int32_t>(ch) < channels ? static_cast<int32_t>(ch) : 0;
+            const float* in = inputs != nullptr ? inputs[bus * hostStride + from] : nullptr;
+            step.inputs[static_cast<int32_t>(i * stride + ch)] =
+                in != nullptr ? const_cast<float*>(in) + offset : columns_.Silence();
+        }
+    }
+    for (int32_t k = 0; k < planned.outputs.Count(); ++k) {
+        const int32_t bus = planned.outputs[k].hostBus;
+        if (bus < 0) continue;
+        for (std::size_t ch = 0; ch < stride; ++ch) {
+            float* out =
+                static_cast<int32_t>(ch) < channels ? outputs[bus * hostStride + static_cast<int32_t>(ch)] : nullptr;
+            step.outputs[static_cast<int32_t>(k * stride + ch)] = out != nullptr ? out + offset : columns_.Scratch();
+        }
     }
 }
 

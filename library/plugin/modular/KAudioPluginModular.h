@@ -15,6 +15,7 @@
 #include "plugin/modular/KModuleTypeRegistry.h"
 #include "plugin/modular/KSmallTable.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -139,6 +140,18 @@ private:
         bool keepsPeak = false;
         uint64_t peakPiece = 0;
         KModuleSlot::Level peak;
+        // The table entries that point into the host's buffers, planned with
+        // the graph for the host stride and channel count it was built with
+        // (a block with others works them out again): what a block sets.
+        struct HostBinding {
+            int32_t entry;  // into inputs, or outputs for an output
+            int32_t host;   // the host's buffer; negative: the scratch channel
+            bool output;
+        };
+        std::array<HostBinding, 24> hostBindings;
+        int32_t hostBindingCount = 0;
+        int32_t boundStride = -1;
+        int32_t boundChannels = -1;
         void ReaimInline() {
             inputs.ReaimInline();
             outputs.ReaimInline();
@@ -195,6 +208,9 @@ private:
     };
     void ProcessStep(std::size_t index, float** inputs, float** outputs, int32_t offset, int32_t count,
                      CarriedPeak& carried);
+    // The step's host buffer entries for the current stride and channels.
+    void PlanHostBindings(Step& step, const KGraphStep& planned);
+    void BindHostBuffers(Step& step, const KGraphStep& planned, float** inputs, float** outputs, int32_t offset);
     // Output 0 of a module, times the slot's gain, into its feedback channel.
     void SendFeedback(KModularModuleSlot& slot, float* const* outputs, int32_t count, int32_t channels);
     void RunDelay(std::size_t index, float** inputs, int32_t offset, int32_t count);

@@ -75,6 +75,46 @@ TEST(KAudioPluginModular, ModulesInARowAreChained) {
     EXPECT_FLOAT_EQ(block.Out(1)[63], 1.5f);
 }
 
+// A step's host buffers are planned with the graph for its channel count; a
+// container whose channels changed since (a parent's set-up of it without
+// its own) works them out again, as one built for those channels has them:
+// the channels the host does not carry repeat the first one in and go to
+// scratch out.
+TEST(KAudioPluginModular, HostBuffersFollowChannelsChangedSinceTheGraph) {
+    const auto place = [](TestModular& modular) { ASSERT_NE(modular.PlaceModule(0, 0, Gain(2.0f), 1, 1), nullptr); };
+    auto stereo = AudioPluginModularMakeContainer();
+    place(*stereo);
+    auto changed = AudioPluginModularMakeContainer();
+    place(*changed);
+    auto mono = AudioPluginModularMakeContainer();
+    mono->SetHostChannelCount(1);
+    mono->Setup();
+    place(*mono);
+    // Mono from its parent, the graph still planned for stereo.
+    auto parent = AudioPluginModularMakeContainer();
+    parent->SetHostChannelCount(1);
+    parent->Setup();
+    parent->SetupChild(*changed, false);
+    std::vector<float> results[3][2];
+    TestModular* modulars[] = {stereo.get(), changed.get(), mono.get()};
+    for (int m = 0; m < 3; ++m) {
+        Block block(*modulars[m], 32);
+        for (int32_t i = 0; i < 32; ++i) {
+            block.In(0)[i] = 0.25f + 0.01f * static_cast<float>(i);
+            block.In(1)[i] = -0.5f;
+        }
+        std::fill(block.Out(0), block.Out(0) + 32, 9.0f);
+        std::fill(block.Out(1), block.Out(1) + 32, 9.0f);
+        modulars[m]->ProcessBasicPlugin(block.Ins(), block.Outs(), 32);
+        for (int c = 0; c < 2; ++c) results[m][c].assign(block.Out(c), block.Out(c) + 32);
+    }
+    EXPECT_FLOAT_EQ(results[0][0][3], 2.0f * 0.28f);
+    EXPECT_FLOAT_EQ(results[0][1][3], -1.0f);
+    EXPECT_FLOAT_EQ(results[2][0][3], 2.0f * 0.28f);
+    for (int c = 0; c < 2; ++c) EXPECT_EQ(results[1][c], results[2][c]) << c;
+    EXPECT_NE(results[1][1], results[0][1]);
+}
+
 TEST(KAudioPluginModular, OutsideTheGridIsRefused) {
     auto modular = AudioPluginModularMakeContainer();
     EXPECT_EQ(modular->PlaceModule(6, 0, Gain(1.0f), 1, 1), nullptr);
