@@ -136,7 +136,9 @@ public:
     // A linear ceiling the oversampled output is clamped to; -1 for none.
     virtual double GetOutputCeiling() const { return options_.outputCeilingEnabled ? outputCeiling_ : -1.0; }
     virtual void ProcessBypassed(float*, int32_t, bool) {}
-    virtual void PrepareBlockSizes(int32_t count);
+    // Not virtual (no plug-in changes it): every nested plug-in's block
+    // takes it in line from the frame, where it is defined.
+    void PrepareBlockSizes(int32_t count);
     virtual void PrepareChannels(float**, float**, int32_t) {}
     virtual double GetInputGainFactor() const { return 1.0; }
     virtual double GetOutputGainFactor() const { return 1.0; }

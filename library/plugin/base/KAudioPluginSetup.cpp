@@ -184,17 +184,6 @@ void KAudioPlugin::UpdateMaxBlockSize() {
     processingBlockSize_ = block;
 }
 
-void KAudioPlugin::PrepareBlockSizes(int32_t) {
-    int32_t b = topContext_->modulationBlockSize;
-    if (offline_) b = std::min(b, topContext_->modulationBlockSizeOffline);
-    const int32_t smaller = std::min(b, processingBlockSize_);
-    // The scan of everything that may modulate costs a pass over the
-    // multiparameters: skip it when both answers give the same size.
-    const bool modulation = smaller < processingBlockSize_ && sections_ != nullptr && sections_->NeedsBlockModulation();
-    modulationBlockSize_ = modulation ? smaller : processingBlockSize_;
-    minModulationBlockSize_ = smaller;
-}
-
 int32_t KAudioPlugin::GetLatencySamples() {
     const int32_t own = GetLatency();
     ownLatency_.store(own, std::memory_order_relaxed);

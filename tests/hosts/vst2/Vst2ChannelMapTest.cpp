@@ -25,6 +25,13 @@ TEST(Vst2ChannelMap, HostPointersLaidOntoTheBusTables) {
         {"null first pointer skips the bus", {nullptr, b, c}, 2, 1, 2, {nullptr, nullptr, b, b}},
         {"three host channels for two stereo buses", {a, b, c}, 2, 2, 2, {a, b, c, c}},
         {"no host array", {}, 1, 2, 2, {nullptr, nullptr}},
+        // Host arrays that hold every bus of a layout without spare slots,
+        // which take a shortcut past the walk of the cases above.
+        {"two stereo buses, the second skipped", {a, b, nullptr, c}, 2, 2, 2, {a, b, nullptr, nullptr}},
+        {"two stereo buses, the first skipped", {nullptr, b, c, a}, 2, 2, 2, {nullptr, nullptr, c, a}},
+        {"a null second channel stays null", {a, nullptr}, 1, 2, 2, {a, nullptr}},
+        {"a longer host array than the buses", {a, b, c}, 1, 2, 2, {a, b}},
+        {"two mono buses", {a, b}, 2, 1, 1, {a, b}},
     };
     for (const MapCase& m : cases) {
         std::array<float*, 8> table;

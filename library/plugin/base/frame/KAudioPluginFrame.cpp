@@ -93,6 +93,19 @@ void KAudioPlugin::SetupFrame() {
     grow(frameAuditionScratch_, settings_.auditionDifference ? block : 0);
 }
 
+// Here, beside the frame's two calls, which take it in line (the compiler
+// kept it as a call, which cost a third of what it does).
+[[gnu::always_inline]] inline void KAudioPlugin::PrepareBlockSizes(int32_t) {
+    int32_t b = topContext_->modulationBlockSize;
+    if (offline_) b = std::min(b, topContext_->modulationBlockSizeOffline);
+    const int32_t smaller = std::min(b, processingBlockSize_);
+    // The scan of everything that may modulate costs a pass over the
+    // multiparameters: skip it when both answers give the same size.
+    const bool modulation = smaller < processingBlockSize_ && sections_ != nullptr && sections_->NeedsBlockModulation();
+    modulationBlockSize_ = modulation ? smaller : processingBlockSize_;
+    minModulationBlockSize_ = smaller;
+}
+
 void KAudioPlugin::ApplyTransport(const KTransportInfo& s) {
     KTransportInfo& p = transport_;
     const bool wasPlaying = (p.flags & KTransportInfo::kPlaying) != 0;
