@@ -31,8 +31,9 @@ bool KVandrelMeters::Feed(const Block* blocks, int32_t blockCount, int32_t count
     return true;
 }
 
-void KVandrelMeters::PublishLevels(const float* const* levels, int32_t count, int32_t channels) {
-    if (engine_.Options().publishLevelSignals) engine_.PublishLevelSignal(engine_, levels, count, channels);
+void KVandrelMeters::PublishLevels(const float* const* levels, int32_t count, int32_t channels, float peak) {
+    if (engine_.Options().publishLevelSignals)
+        engine_.PublishLevelSignalAndPeak(engine_, levels, count, channels, peak);
 }
 
 void KVandrelMeters::PublishGains(const float* const* gains, int32_t count, int32_t channels) {

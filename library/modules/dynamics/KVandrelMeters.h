@@ -48,8 +48,9 @@ public:
 
     // Audio thread: the engine's published signals (KAudioPlugin's
     // PublishLevelSignal and PublishGainSignal), each while the engine's
-    // options switch it on.
-    void PublishLevels(const float* const* levels, int32_t count, int32_t channels);
+    // options switch it on. peak is the largest level of them all when the
+    // stage knows it, NaN when it does not.
+    void PublishLevels(const float* const* levels, int32_t count, int32_t channels, float peak);
     void PublishGains(const float* const* gains, int32_t count, int32_t channels);
 
 private:

@@ -348,7 +348,7 @@ void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t ch
         levelSignals_[static_cast<size_t>(c)] = s.levelMeter.Data();
         gainSignals_[static_cast<size_t>(c)] = s.gainMeter.Data();
     }
-    meters_.PublishLevels(levelSignals_.data(), n, channels);
+    meters_.PublishLevels(levelSignals_.data(), n, channels, stage_.TakeLevelPeak());
     // The offset moves what the meters and the published gain show, never
     // the audio; each state's buffer once.
     const float g0 = static_cast<float>(grOffsetGain_(general_.grOffset.GetProcessingValue() * kNeperPerDecibel));

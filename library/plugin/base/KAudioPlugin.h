@@ -213,6 +213,12 @@ public:
                                    int32_t channels);
     virtual void PublishLevelSignal(KAudioPlugin& publisher, const float* const* signals, int32_t count,
                                     int32_t channels);
+    // The level with its largest magnitude over all channels where the
+    // publisher knows it (NaN where it does not): it travels as
+    // PublishLevelSignal does, and an owner that does not take the peak
+    // receives the level through PublishLevelSignal.
+    virtual void PublishLevelSignalAndPeak(KAudioPlugin& publisher, const float* const* signals, int32_t count,
+                                           int32_t channels, float peak);
     // The own copy of the published gain; none until the set-up side sizes it.
     KGainSignalOutputs& GainSignalOutputs() { return gainSignalOutputs_; }
     const KGainSignalOutputs& GainSignalOutputs() const { return gainSignalOutputs_; }

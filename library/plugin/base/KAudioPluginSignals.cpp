@@ -34,3 +34,11 @@ void KAudioPlugin::PublishLevelSignal(KAudioPlugin& /*publisher*/, const float* 
     const KCriticalSectionTryHold hold(displayLock_);
     if (hold.Held()) parent_->PublishLevelSignal(*this, signals, count, channels);
 }
+
+void KAudioPlugin::PublishLevelSignalAndPeak(KAudioPlugin& publisher, const float* const* signals, int32_t count,
+                                             int32_t channels, float peak) {
+    if (&publisher != this) return PublishLevelSignal(publisher, signals, count, channels);
+    if (parent_ == nullptr) return;
+    const KCriticalSectionTryHold hold(displayLock_);
+    if (hold.Held()) parent_->PublishLevelSignalAndPeak(*this, signals, count, channels, peak);
+}

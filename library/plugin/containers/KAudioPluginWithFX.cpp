@@ -4,6 +4,7 @@
 #include "plugin/containers/KModuleSlot.h"
 
 #include <algorithm>
+#include <utility>
 
 KAudioPluginWithFX::KAudioPluginWithFX(const KPluginConstruction& construction) : KAudioPlugin(construction) {}
 
@@ -61,7 +62,9 @@ void KAudioPluginWithFX::FeedAnalyzer(const KAudioPlugin& module, const float* c
 
 void KAudioPluginWithFX::ForwardToParent(const KAudioPlugin& module, const float* const* buffers, int32_t count,
                                          int32_t bufferCount) {
-    if (KModuleSlot* slot = FindSlot(module)) slot->UpdateDetector(buffers, count, bufferCount);
+    // Once: a level that arrives without its peak is measured.
+    const float peak = std::exchange(carriedLevelPeak_, __builtin_nanf(""));
+    if (KModuleSlot* slot = FindSlot(module)) slot->UpdateDetector(buffers, count, bufferCount, peak);
 }
 
 void KAudioPluginWithFX::PublishGainSignal(KAudioPlugin& publisher, const float* const* signals, int32_t count,
@@ -80,6 +83,14 @@ void KAudioPluginWithFX::PublishLevelSignal(KAudioPlugin& publisher, const float
     } else {
         ForwardToParent(publisher, signals, count, channels);
     }
+}
+
+void KAudioPluginWithFX::PublishLevelSignalAndPeak(KAudioPlugin& publisher, const float* const* signals, int32_t count,
+                                                   int32_t channels, float peak) {
+    if (&publisher == this) return KAudioPlugin::PublishLevelSignalAndPeak(publisher, signals, count, channels, peak);
+    carriedLevelPeak_ = peak;
+    PublishLevelSignal(publisher, signals, count, channels);
+    carriedLevelPeak_ = __builtin_nanf("");
 }
 
 void KAudioPluginWithFX::Uninitialize() {

@@ -69,6 +69,11 @@ public:
                            int32_t channels) override;
     void PublishLevelSignal(KAudioPlugin& publisher, const float* const* signals, int32_t count,
                             int32_t channels) override;
+    // A module's known peak becomes its level-detector meter without a
+    // second look at the level; the level still arrives through
+    // PublishLevelSignal, so what overrides it sees every block.
+    void PublishLevelSignalAndPeak(KAudioPlugin& publisher, const float* const* signals, int32_t count,
+                                   int32_t channels, float peak) override;
 
     // --- operations forwarded to the modules --------------------------------------
     void Uninitialize() override;
@@ -95,4 +100,7 @@ private:
     std::vector<std::unique_ptr<KModuleSlot>> slots_;
     bool hideChildParameters_ = false;
     KModuleSlotPolicy slotPolicy_;
+    // The peak of the level PublishLevelSignalAndPeak is handing on, NaN
+    // when none.
+    float carriedLevelPeak_ = __builtin_nanf("");
 };

@@ -221,9 +221,10 @@ void KModuleSlot::FeedSilence(int32_t count) {
     UpdateDetector(nullptr, count, 0);
 }
 
-void KModuleSlot::UpdateDetector(const float* const* buffers, int32_t count, int32_t bufferCount) {
+void KModuleSlot::UpdateDetector(const float* const* buffers, int32_t count, int32_t bufferCount, float knownPeak) {
     if (!hasMeters_) return;
+    const bool known = !std::isnan(knownPeak) && buffers != nullptr && count > 0 && bufferCount > 0;
     // In line: every module that publishes its level feeds it every block.
     FallOrRise(*meters_[static_cast<std::size_t>(KModuleMeter::LevelDetector)], owner_.MeterFallOver(count),
-               Peak(buffers, count, bufferCount));
+               known ? static_cast<double>(knownPeak) : Peak(buffers, count, bufferCount));
 }

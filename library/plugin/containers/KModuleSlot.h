@@ -174,8 +174,11 @@ public:
     // What the module reports of its gain (the smallest gain over the
     // channels, 1 without buffers) and of its detector (the largest
     // magnitude, 0 without samples); nothing while the slot has no meters.
+    // knownPeak, unless NaN, is that magnitude as the module found it while
+    // it wrote the buffers, taken in place of measuring them.
     void UpdateGainReduction(const float* const* buffers, int32_t count, int32_t bufferCount);
-    void UpdateDetector(const float* const* buffers, int32_t count, int32_t bufferCount);
+    void UpdateDetector(const float* const* buffers, int32_t count, int32_t bufferCount,
+                        float knownPeak = __builtin_nanf(""));
     // Every meter as after count samples of silence in and out with no
     // reduction reported: each falls back at its own pace.
     void FeedSilence(int32_t count);

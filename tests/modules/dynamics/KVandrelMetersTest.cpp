@@ -81,6 +81,16 @@ public:
         if (&p != this) gains.Take(s, n, c);
         KAudioPluginListBase::PublishGainSignal(p, s, n, c);
     }
+    // A peak the engine carries with its level, against the slot's own
+    // measure of that level.
+    void PublishLevelSignalAndPeak(KAudioPlugin& p, const float* const* s, int32_t n, int32_t c, float peak) override {
+        if (&p != this) ++levelsWithPeak;
+        if (&p != this && !std::isnan(peak)) {
+            ++carriedPeaks;
+            if (static_cast<double>(peak) != KModuleSlot::Peak(s, n, c)) ++wrongPeaks;
+        }
+        KAudioPluginListBase::PublishLevelSignalAndPeak(p, s, n, c, peak);
+    }
     // The list with one engine, as the host drives it.
     static VandrelTestEngine Host(RecordingList*& list) {
         auto made = std::make_unique<RecordingList>();
@@ -94,6 +104,9 @@ public:
     }
     Recording levels;
     Recording gains;
+    int32_t levelsWithPeak = 0;
+    int32_t carriedPeaks = 0;
+    int32_t wrongPeaks = 0;
 
 private:
     static KPluginConstruction Construction() {
@@ -153,6 +166,23 @@ TEST(KVandrelMeters, EachMeterSeesItsPointOfTheBlock) {
     const KModuleSlot& slot = *m.list->GetSlot(0);
     EXPECT_NEAR(slot.GetMeterValue(KModuleMeter::GainReduction), -12.0, 0.1);
     EXPECT_GT(slot.GetMeterValue(KModuleMeter::LevelDetector), 0.0);
+}
+
+// The engine carries its level's peak to the list where the stage knew it
+// (the square-root shape, fully linked): at block sizes across the kernels'
+// widths it is the slot's measure of the same level, bit for bit, and every
+// level still reaches PublishLevelSignal.
+TEST(KVandrelMeters, CarriedLevelPeakIsTheMeasuredOne) {
+    for (int32_t block : {1, 3, 7, 17, 33, 100, 255}) {
+        MeteredEngine m(0.0);
+        VandrelTestEngine::SetItem(m.e.engine->General().shapeMode, 1);
+        const auto x = SineWave(1000.0, kVandrelMetersRate, block * 40, std::pow(10.0, -0.5));
+        const std::vector<std::vector<float>> in{x, x};
+        m.e.Run(in, block);
+        EXPECT_GT(m.receiver.carriedPeaks, 0) << block;
+        EXPECT_EQ(m.receiver.wrongPeaks, 0) << block;
+        EXPECT_EQ(m.receiver.levels.calls, m.receiver.levelsWithPeak) << block;
+    }
 }
 
 // The block asks one flag whether any meter is connected; it follows every

@@ -158,7 +158,8 @@ bool KLevelFollower::ProcessLinkedPair(const float* const* s, const float* const
     float* levels = levelMeterOn_ ? GrowChannelBuffer(c.levelMeter, n) : t;
     float* meter = gainMeterOn_ ? GrowChannelBuffer(c.gainMeter, n) : nullptr;
     alignas(32) float y[kChunk];
-    SimdKernels::LinkedLevelRoots(levels, y, s[0], s[1], n, half);
+    const float peak = SimdKernels::LinkedLevelRoots(levels, y, s[0], s[1], n, half);
+    if (levelMeterOn_) levelPeak_ = peak;
     c.level = levels[n - 1];
     KCurve::Evaluate(curves_.first, y, y, n);
     SimdKernels::PairTimesCurveGains(o[0], o[1], meter, audio[0], audio[1], levels, y, n, outputFactorF_, depthF_,

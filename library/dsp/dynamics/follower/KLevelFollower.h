@@ -4,6 +4,7 @@
 // signal itself), evaluates the curve there, forms the gain curve(level) /
 // level and maps it through a depth and a scale.
 #include <cstdint>
+#include <utility>
 
 #include "dsp/dynamics/detector/KLevelDetector.h"
 #include "dsp/dynamics/follower/KFollowerChannelState.h"
@@ -62,6 +63,9 @@ public:
     bool GainMeterOn() const { return gainMeterOn_; }
     // How many channel meters the last block wrote (1 when fully linked).
     int32_t MeterChannels() const { return meterChannels_; }
+    // The largest level the last block wrote to the level meter, once: NaN
+    // when that block did not know it (the meters then measure it).
+    float TakeLevelPeak() { return std::exchange(levelPeak_, __builtin_nanf("")); }
 
     double Depth() const { return depth_; }
     double DryShare() const { return dryShare_; }
@@ -107,6 +111,7 @@ private:
     float dryShareF_ = 0.0f;
     float halfInputGainF_ = 0.5f;
     int32_t meterChannels_ = 0;
+    float levelPeak_ = __builtin_nanf("");
     int32_t curveDomain_ = 1;  // 0 linear, 1 square root, 2 logarithmic
     GainFunction firstGain_ = nullptr;
     GainFunction secondGain_ = nullptr;

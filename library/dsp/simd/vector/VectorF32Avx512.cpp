@@ -506,8 +506,8 @@ void VectorF32_63_Avx512(float* output, const float* level, const float* curve, 
 }
 
 // The meter is stored before the output, which may be the levels.
-void VectorF32_67_Avx512(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain) {
-    loops::LinkedLevelRoots<Tag>(levels, roots, a, b, count, gain);
+float VectorF32_67_Avx512(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain) {
+    return loops::LinkedLevelRoots<Tag>(levels, roots, a, b, count, gain);
 }
 
 void VectorF32_68_Avx512(float* first, float* second, float* meter, const float* firstIn, const float* secondIn,

@@ -412,8 +412,8 @@ void VectorF32_63_Sse(float* output, const float* level, const float* curve, int
     loops::GainsFromCurve<VectorBaseBuild>(output, level, curve, count, weight, dry);
 }
 
-void VectorF32_67_Sse(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain) {
-    loops::LinkedLevelRoots<VectorBaseBuild>(levels, roots, a, b, count, gain);
+float VectorF32_67_Sse(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain) {
+    return loops::LinkedLevelRoots<VectorBaseBuild>(levels, roots, a, b, count, gain);
 }
 
 void VectorF32_68_Sse(float* first, float* second, float* meter, const float* firstIn, const float* secondIn,

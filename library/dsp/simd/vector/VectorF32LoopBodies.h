@@ -318,39 +318,67 @@ bool CopiedAtUnitWidth(float* outLeft, float* outRight, const float* inLeft, con
 // maximum with the floor first, so NaN passes), root = sqrt(level + 1e-15).
 // Per element SumThenScale, RaiseTo and SquareRootOfSum in their order, in
 // intrinsics for the root (see SquareRootLoop), the widest loop each build
-// file has first.
+// file has first. Returns the largest level, NaN when a level is NaN: every
+// other level is at least the floor, so their maximum is the same whatever
+// order the lanes take it in.
 template <class Tag>
-void LinkedLevelRoots(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain) {
+float LinkedLevelRoots(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain) {
     int32_t i = 0;
+    __m128 top4 = _mm_setzero_ps(), nan4 = _mm_setzero_ps();
 #if defined(__AVX512F__)
     const __m512 g16 = _mm512_set1_ps(gain), f16 = _mm512_set1_ps(1e-15f);
+    __m512 top16 = _mm512_setzero_ps();
+    __mmask16 nan16 = 0;
     for (; i + 16 <= count; i += 16) {
         const __m512 sum = _mm512_add_ps(_mm512_loadu_ps(a + i), _mm512_loadu_ps(b + i));
         const __m512 level = _mm512_maskz_max_ps(kAllLanes, f16, _mm512_mul_ps(sum, g16));
         _mm512_storeu_ps(levels + i, level);
         _mm512_storeu_ps(roots + i, _mm512_maskz_sqrt_ps(kAllLanes, _mm512_add_ps(level, f16)));
+        top16 = _mm512_maskz_max_ps(kAllLanes, level, top16);
+        nan16 = static_cast<__mmask16>(nan16 | _mm512_cmp_ps_mask(level, level, _CMP_UNORD_Q));
     }
+    // Masked, as the maximum above: the unmasked forms start from an
+    // undefined register this compiler warns about.
+    const __m256 low16 = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xf, _mm512_castps_pd(top16), 0));
+    const __m256 high16 = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xf, _mm512_castps_pd(top16), 1));
+    const __m256 top16Half = _mm256_max_ps(low16, high16);
+    top4 = _mm_max_ps(_mm256_castps256_ps128(top16Half), _mm256_extractf128_ps(top16Half, 1));
+    if (nan16 != 0) nan4 = _mm_castsi128_ps(_mm_set1_epi32(-1));
 #endif
 #if defined(__AVX__)
     const __m256 g8 = _mm256_set1_ps(gain), f8 = _mm256_set1_ps(1e-15f);
+    __m256 top8 = _mm256_setzero_ps(), nan8 = _mm256_setzero_ps();
     for (; i + 8 <= count; i += 8) {
         const __m256 sum = _mm256_add_ps(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i));
         const __m256 level = _mm256_max_ps(f8, _mm256_mul_ps(sum, g8));
         _mm256_storeu_ps(levels + i, level);
         _mm256_storeu_ps(roots + i, _mm256_sqrt_ps(_mm256_add_ps(level, f8)));
+        top8 = _mm256_max_ps(level, top8);
+        nan8 = _mm256_or_ps(nan8, _mm256_cmp_ps(level, level, _CMP_UNORD_Q));
     }
+    top4 = _mm_max_ps(top4, _mm_max_ps(_mm256_castps256_ps128(top8), _mm256_extractf128_ps(top8, 1)));
+    nan4 = _mm_or_ps(nan4, _mm_or_ps(_mm256_castps256_ps128(nan8), _mm256_extractf128_ps(nan8, 1)));
 #endif
     const __m128 g4 = _mm_set1_ps(gain), f4 = _mm_set1_ps(1e-15f);
     for (; i + 4 <= count; i += 4) {
         const __m128 level = _mm_max_ps(f4, _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)), g4));
         _mm_storeu_ps(levels + i, level);
         _mm_storeu_ps(roots + i, _mm_sqrt_ps(_mm_add_ps(level, f4)));
+        top4 = _mm_max_ps(level, top4);
+        nan4 = _mm_or_ps(nan4, _mm_cmpunord_ps(level, level));
     }
     for (; i < count; ++i) {
         const __m128 level = _mm_max_ss(f4, _mm_mul_ss(_mm_add_ss(_mm_set_ss(a[i]), _mm_set_ss(b[i])), g4));
         levels[i] = _mm_cvtss_f32(level);
         roots[i] = _mm_cvtss_f32(_mm_sqrt_ss(_mm_add_ss(level, f4)));
+        // The upper lanes hold the floor: only the low lane can add.
+        top4 = _mm_max_ps(level, top4);
+        nan4 = _mm_or_ps(nan4, _mm_cmpunord_ps(level, level));
     }
+    if (_mm_movemask_ps(nan4) != 0) return __builtin_nanf("");
+    top4 = _mm_max_ps(top4, _mm_movehl_ps(top4, top4));
+    top4 = _mm_max_ss(top4, _mm_shuffle_ps(top4, top4, 1));
+    return _mm_cvtss_f32(top4);
 }
 
 // One group of PairTimesCurveGains at any width: the operations and their

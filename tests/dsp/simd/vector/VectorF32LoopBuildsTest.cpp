@@ -495,6 +495,39 @@ TEST(VectorF32LoopBuilds, ClampWithItsPeakIsTheClampThenThePeak) {
     }
 }
 
+// The linked levels' returned peak, every build this machine runs: the bits
+// the base peak finds in the stored levels, or NaN when a level is NaN (the
+// meters then measure), with the NaN at each place of the lanes and of the
+// leftover elements; the keys hold negative sums (the floor), zeros of
+// either sign and an infinity.
+TEST(VectorF32LoopBuilds, LinkedLevelsReturnTheirPeak) {
+    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
+    const VectorF32_67_Fn fused[] = {&VectorF32_67_Sse, &VectorF32_67_Avx2, &VectorF32_67_Avx512};
+    const float inf = std::numeric_limits<float>::infinity();
+    const int counts[] = {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 100, 513};
+    for (int count : counts) {
+        for (int nanAt = -2; nanAt < std::min(count, 40); ++nanAt) {
+            std::vector<float> a = testsupport::UniformNoise(count, 5u), b = testsupport::UniformNoise(count, 6u);
+            for (size_t i = 0; i < a.size(); i += 5) a[i] = -std::fabs(b[i]) - 1.0f;
+            if (count > 2) a[2] = b[2] = -0.0f;
+            if (nanAt == -1) a[static_cast<size_t>(count - 1)] = inf;
+            if (nanAt >= 0) b[static_cast<size_t>(nanAt)] = std::numeric_limits<float>::quiet_NaN();
+            for (int build = 0; build < 3; ++build) {
+                if (machine < levels[build]) continue;
+                std::vector<float> stored(static_cast<size_t>(count)), roots(stored.size());
+                const float got = fused[build](stored.data(), roots.data(), a.data(), b.data(), count, 0.5f);
+                if (nanAt >= 0) {
+                    EXPECT_TRUE(std::isnan(got)) << "build " << build << " count " << count << " NaN at " << nanAt;
+                } else {
+                    EXPECT_EQ(LoopBits(got), LoopBits(VectorF32_52_Sse(stored.data(), count)))
+                        << "build " << build << " count " << count << (nanAt == -1 ? " with infinity" : "");
+                }
+            }
+        }
+    }
+}
+
 // The moving sum's run, every build this machine runs, against the sample
 // step written out: the same outputs, ring and returned sum, bit for bit,
 // nothing written past either buffer. The powers span 2^-60 to 2^10, so
