@@ -42,6 +42,8 @@ public:
         const auto at = static_cast<size_t>(index);
         return at < multi.size() ? static_cast<KParameter*>(&multi[at]->Value()) : targets[at - multi.size()].get();
     }
+    // Rows change only through ReplaceTarget, which moves the count.
+    const std::atomic<uint64_t>* HostTableGeneration() const override { return &rowsGeneration; }
     int32_t ResolveParameterName(const KString& name, KString*) override {
         for (int32_t i = 0; i < GetHostParameterCount(); ++i)
             if (GetHostParameter(i)->GetIdentifier() == name) return i;
@@ -64,6 +66,17 @@ public:
         return link;
     }
     CountingTarget& Target(int i) { return *targets[static_cast<size_t>(i)]; }
+    // Puts a new parameter in target row i, as a rebuilt table would. The old
+    // one stays alive, so that a reader that kept it reads a wrong value
+    // rather than freed memory.
+    CountingTarget& ReplaceTarget(int i) {
+        std::unique_ptr<CountingTarget>& slot = targets[static_cast<size_t>(i)];
+        replaced.push_back(std::move(slot));
+        slot = std::make_unique<CountingTarget>(names[static_cast<size_t>(i)].c_str());
+        rowsGeneration.fetch_add(1);
+        return *slot;
+    }
+    int32_t TargetRow(int i) const { return static_cast<int32_t>(multi.size()) + i; }
     KMultiParameter& Mp(int i) { return *multi[static_cast<size_t>(i)]; }
     // As the host's automation does: the value, then its notification.
     static void Automate(KMultiParameter& mp, double x) {
@@ -79,6 +92,8 @@ public:
     std::vector<std::string> names;
     std::vector<std::unique_ptr<KMultiParameter>> multi;
     std::vector<std::unique_ptr<CountingTarget>> targets;
+    std::vector<std::unique_ptr<CountingTarget>> replaced;
+    std::atomic<uint64_t> rowsGeneration{0};
 };
 
 // mp in Banks mode with one bank per name and the value mode given.

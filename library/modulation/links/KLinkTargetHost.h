@@ -4,6 +4,7 @@
 // a stored identifier in that table (exact identifier first, then older
 // names and a similarity match). The plug-in's side (or the section that
 // owns the links, on the plug-in's behalf) implements it.
+#include <atomic>
 #include <cstdint>
 
 #include "core/text/strings/KString.h"
@@ -20,6 +21,10 @@ public:
     virtual KParameter* FindHostParameter(int32_t index) const {
         return index >= 0 && index < GetHostParameterCount() ? GetHostParameter(index) : nullptr;
     }
+    // A count that changes whenever the rows change, so that a link may keep
+    // its target between lookups; null: the link looks its target up each
+    // time.
+    virtual const std::atomic<uint64_t>* HostTableGeneration() const { return nullptr; }
     // The row of a stored identifier, or -1. When the parameter was found
     // only through an older form and nameToUpdate is given, that text is
     // replaced by the identifier of the parameter found.

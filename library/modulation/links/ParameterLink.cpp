@@ -41,8 +41,19 @@ ParameterLink::~ParameterLink() = default;
 
 void ParameterLink::SetOwner(KLinkTargetHost* owner) {
     owner_ = owner;
+    targetGeneration_ = nullptr;
     value_.SetOwner(owner);
     maxValue_.SetOwner(owner);
+}
+
+KParameter* ParameterLink::LookUpMeterTarget() {
+    targetGeneration_ = owner_ != nullptr ? owner_->HostTableGeneration() : nullptr;
+    // Read before the lookup: rows that change during it leave a count the
+    // next block no longer matches.
+    if (targetGeneration_ != nullptr) meterTargetGeneration_ = targetGeneration_->load(std::memory_order_acquire);
+    meterTargetIndex_ = targetIndex_;
+    meterTarget_ = GetTarget();
+    return meterTarget_;
 }
 
 bool ParameterLink::Resolve() {

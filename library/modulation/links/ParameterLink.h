@@ -16,6 +16,7 @@
 //
 // Every value that the mapping gives is a finite position 0..1: results of
 // shapes and expressions are clamped at each step, and NaN counts as 0.
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -85,6 +86,17 @@ public:
     // In line: a meter's link looks it up every block.
     KParameter* GetTarget() const { return owner_ != nullptr ? owner_->FindHostParameter(targetIndex_) : nullptr; }
 
+    // The same for a meter, which reads it every block: kept from the last
+    // lookup while the target index and the owner's rows stay as they were.
+    // Only the meter's step (under its section lock) calls it.
+    KParameter* GetMeterTarget() {
+        if (targetGeneration_ != nullptr && meterTargetIndex_ == targetIndex_ &&
+            meterTargetGeneration_ == targetGeneration_->load(std::memory_order_acquire)) {
+            return meterTarget_;
+        }
+        return LookUpMeterTarget();
+    }
+
     KLinkTargetHost* GetOwner() const { return owner_; }
     int32_t GetTargetIndex() const { return targetIndex_; }
     void SetTargetIndex(int32_t index) { targetIndex_ = index; }
@@ -139,6 +151,7 @@ private:
         return expressionEnabled_ && expression_ != nullptr && !expression_->IsIdentity();
     }
     double MapMeterValueByExpression(double x, const KLinkVariableSource& variables);
+    KParameter* LookUpMeterTarget();
     double MeterRange(double x) const {
         const double v = GetValue();
         const double m = GetMaxValue();
@@ -149,6 +162,12 @@ private:
 
     KLinkTargetHost* owner_;
     int32_t targetIndex_ = 0;
+    // GetMeterTarget's last lookup: the owner's row count word (null: none
+    // kept), its value then, the index and the parameter found.
+    const std::atomic<uint64_t>* targetGeneration_ = nullptr;
+    uint64_t meterTargetGeneration_ = 0;
+    int32_t meterTargetIndex_ = 0;
+    KParameter* meterTarget_ = nullptr;
     KString parameterName_;
     KString name_;
     KLinkTargetParameter value_;

@@ -35,6 +35,7 @@ public:
     int32_t GetHostParameterCount() const override { return plugin_.GetHostRowCount(); }
     KParameter* GetHostParameter(int32_t index) const override;
     KParameter* FindHostParameter(int32_t index) const override;
+    const std::atomic<uint64_t>* HostTableGeneration() const override { return &plugin_.HostTable().Generation(); }
     int32_t ResolveParameterName(const KString& name, KString* nameToUpdate) override {
         return plugin_.ResolveParameterName(name, nameToUpdate);
     }

@@ -38,7 +38,7 @@ public:
     PlatformCriticalSection& operator=(const PlatformCriticalSection&) = delete;
 
     void Enter() {
-        const std::thread::id self = std::this_thread::get_id();
+        const void* const self = Self();
         if (HeldBy(self)) {
             ++depth_;
             return;
@@ -48,7 +48,7 @@ public:
     }
     // True when the calling thread now holds it (it may already have held it).
     bool TryEnter() {
-        const std::thread::id self = std::this_thread::get_id();
+        const void* const self = Self();
         if (HeldBy(self)) {
             ++depth_;
             return true;
@@ -59,15 +59,18 @@ public:
     }
     void Leave() {
         if (--depth_ > 0) return;
-        owner_.store(std::thread::id(), std::memory_order_relaxed);
+        owner_.store(nullptr, std::memory_order_relaxed);
         lock_.ReleaseExclusive();
     }
 
 private:
+    // The calling thread's identity: its thread pointer, distinct for every
+    // live thread, read in line where the library's thread id is a call.
+    static const void* Self() { return __builtin_thread_pointer(); }
     // Only the holder ever stores its own id, so a thread that reads its id
     // here holds the section.
-    bool HeldBy(std::thread::id self) const { return owner_.load(std::memory_order_relaxed) == self; }
-    void Own(std::thread::id self) {
+    bool HeldBy(const void* self) const { return owner_.load(std::memory_order_relaxed) == self; }
+    void Own(const void* self) {
         owner_.store(self, std::memory_order_relaxed);
         depth_ = 1;
     }
@@ -88,7 +91,7 @@ private:
 #else
     PlatformSlimLock lock_{};
 #endif
-    std::atomic<std::thread::id> owner_{};
+    std::atomic<const void*> owner_{nullptr};
     int depth_ = 0;  // touched only by the holder
 };
 

@@ -67,6 +67,7 @@ void KHostParameterTable::DestroyRows() {
     for (KHostParameter* row : rows_) std::destroy_at(row);
     rows_.clear();
     rowBlocks_.clear();
+    RowsChanged();
 }
 
 const char* KHostParameterTable::Intern(const KString& name) { return names_->StoreText(name); }
@@ -115,6 +116,7 @@ KHostParameter& KHostParameterTable::AddInterned(KParameter& parameter, KHostRow
     KHostParameter* row = new (block.Place(block.used)) KHostParameter(parameter, owner, name, fromChild);
     ++block.used;
     rows_.push_back(row);
+    RowsChanged();
     // A table is built row by row before anything looks a row up: the
     // indexes are then still empty and there is nothing to drop.
     if (!nameSlots_.empty() || !parameterSlots_.empty() || !similarityWords_.empty()) InvalidateIndexes();

@@ -12,6 +12,7 @@
 #include "core/text/strings/KString.h"
 #include "core/text/strings/KStringSet.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,8 +66,14 @@ public:
             if (j < i) std::swap(rows_[j], rows_[i]);
             ++j;
         }
+        RowsChanged();
         InvalidateIndexes();
     }
+
+    // Changes whenever a row is added, moved or dropped: a reader that keeps
+    // a row's parameter by index (a meter, every block) knows from it when to
+    // look the row up again.
+    const std::atomic<uint64_t>& Generation() const { return generation_; }
 
     int32_t GetPublicCount() const { return publicCount_; }
     void SetPublicCount(int32_t count) { publicCount_ = count; }
@@ -93,6 +100,9 @@ private:
         const KParameter* parameter;
         int32_t row;
     };
+    // Only the building thread writes it; the release store orders the rows
+    // before the count that a reader compares.
+    void RowsChanged() { generation_.fetch_add(1, std::memory_order_release); }
     KHostParameter& AddInterned(KParameter& parameter, KHostRowOwner& owner, const char* name, bool fromChild);
     void BuildNameIndex();
     void BuildParameterIndex();
@@ -107,6 +117,7 @@ private:
     std::vector<std::unique_ptr<RowBlock>> rowBlocks_;
     std::unique_ptr<KStringSet> names_;
     int32_t publicCount_ = 0;
+    std::atomic<uint64_t> generation_{0};
     std::vector<NameSlot> nameSlots_;
     std::vector<ParameterSlot> parameterSlots_;
     std::vector<std::vector<KString>> similarityWords_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/math/KRandom48.h"
 #include "support/MultiParameterTestSupport.h"
 #include "support/ParameterTestSupport.h"
@@ -143,6 +145,47 @@ TEST(MultiParameterMeter, PostsOnlyWhenTheShownValueMoves) {
         EXPECT_EQ(repaint.calls - before, s.posted ? 1 : 0);
     }
     EXPECT_FALSE(mp.NeedsBlockUpdate());
+}
+
+// The meter keeps its target between blocks: it must still read the row its
+// link names after the link is retargeted, the row's parameter is replaced or
+// the link moves to another plug-in's table at the same row.
+TEST(MultiParameterMeter, ReadsTheRowItsLinkNamesEveryBlock) {
+    FakeSectionHost host(1, 2);
+    FakeSectionHost other(1, 2);
+    KMultiParameter& mp = host.Mp(0);
+    MultiParameterLink& link = host.Link(0, "T0");
+    mp.SetMode(KMultiParameterMode::Meter);
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        double shown;
+    } steps[] = {
+        {"first block", [&] { host.Target(0).SetNormalizedValue(0.3); }, 0.3},
+        {"the target moves", [&] { host.Target(0).SetNormalizedValue(0.6); }, 0.6},
+        {"another row",
+         [&] {
+             host.Target(1).SetNormalizedValue(0.8);
+             link.SetTargetIndex(host.TargetRow(1));
+         },
+         0.8},
+        {"the row's parameter replaced", [&] { host.ReplaceTarget(1).SetNormalizedValue(0.1); }, 0.1},
+        {"another table",
+         [&] {
+             other.Target(1).SetNormalizedValue(0.45);
+             link.SetTargetIndex(other.TargetRow(1));
+             link.SetOwner(&other);
+         },
+         0.45},
+        {"outside the rows", [&] { link.SetTargetIndex(other.GetHostParameterCount()); }, 0.0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.change();
+        mp.ProcessMeter();
+        EXPECT_DOUBLE_EQ(mp.Value().DoubleValue().Get(), s.shown);
+    }
+    link.SetOwner(&host);
 }
 
 TEST(MultiParameterSwitch, RampsUpAndDownOverSwitchTime) {

@@ -2,6 +2,9 @@
 #include "plugin/base/hostrows/KPluginHostParameterSink.h"
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/hostparams/KHostParameterNames.h"
+#include "plugin/hostparams/KHostParameterTable.h"
+#include "plugin/parameters/kinds/KParameterDoubleOf.h"
+#include "plugin/values/numbers/KValueDouble.h"
 
 #include "support/HostParameterPlugin.h"
 #include "support/TestHostAdapter.h"
@@ -356,4 +359,44 @@ TEST(HostParameterTable, RowsAddedInRunsOfOnePrefixAreNamedAsTheJoinedText) {
     EXPECT_EQ(RowNames(*a.plugin)[2], "Q");
     EXPECT_EQ(RowNames(*a.plugin)[4], "Band 2 - Mode");
     EXPECT_EQ(RowNames(*a.plugin)[7], "Band 1 - Tone");
+}
+
+namespace {
+
+struct SilentRowOwner final : KHostRowOwner {
+    void RowEdited(int32_t, double) override {}
+    void RowTouched(int32_t, KParameterTouch&) override {}
+    void RowSynced(int32_t, double) override {}
+    void RowChangedByHost(int32_t, double) override {}
+};
+
+}  // namespace
+
+// A meter keeps its target's parameter between blocks for as long as the
+// generation stays: every change of the rows must move it, a lookup must not.
+TEST(HostParameterTable, EveryChangeOfTheRowsMovesTheGeneration) {
+    KParameterDoubleOf<KValueDouble> first(0.0, 0.0, 1.0);
+    KParameterDoubleOf<KValueDouble> second(0.0, 0.0, 1.0);
+    SilentRowOwner owner;
+    KHostParameterTable table;
+    uint64_t seen = table.Generation().load();
+    const auto moved = [&] {
+        const uint64_t now = table.Generation().load();
+        const bool changed = now != seen;
+        seen = now;
+        return changed;
+    };
+    table.Add(first, owner, KString("A"), false);
+    EXPECT_TRUE(moved());
+    table.AddJoined(second, owner, KString("G"), KString("B"), false);
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(table.FindByName(KString("A")), 0);
+    EXPECT_EQ(table.FindParameter(&second), 1);
+    EXPECT_NE(table.Row(1), nullptr);
+    EXPECT_FALSE(moved());
+    table.MoveToFront([&](const KHostParameter& row) { return &row.GetParameter() == &second; });
+    EXPECT_EQ(&table.Row(0)->GetParameter(), &second);
+    EXPECT_TRUE(moved());
+    table.Clear();
+    EXPECT_TRUE(moved());
 }
