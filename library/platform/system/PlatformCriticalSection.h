@@ -14,7 +14,6 @@
 #include "platform/system/PlatformSlimLock.h"
 
 #include <atomic>
-#include <thread>
 
 #if defined(__SANITIZE_THREAD__)
 #define VEXHOLT_CRITICAL_SECTION_MUTEX 1
@@ -64,9 +63,17 @@ public:
     }
 
 private:
-    // The calling thread's identity: its thread pointer, distinct for every
-    // live thread, read in line where the library's thread id is a call.
-    static const void* Self() { return __builtin_thread_pointer(); }
+    // The calling thread's identity, distinct for every live thread: on
+    // Linux its thread pointer, read in line where the library's thread id
+    // is a call; elsewhere the address of a variable of its own.
+    static const void* Self() {
+#if defined(__linux__)
+        return __builtin_thread_pointer();
+#else
+        static thread_local const char own = 0;
+        return &own;
+#endif
+    }
     // Only the holder ever stores its own id, so a thread that reads its id
     // here holds the section.
     bool HeldBy(const void* self) const { return owner_.load(std::memory_order_relaxed) == self; }
