@@ -36,11 +36,8 @@ void PlatformSlimLock::AcquireExclusive() {
     }
 }
 
-// A release that finds the sleeper bit clear has nobody to wake and skips
-// the wake-up (it costs more than the lock itself).
-void PlatformSlimLock::ReleaseExclusive() {
-    if ((state.exchange(0, std::memory_order_release) & kSleepers) != 0) state.notify_all();
-}
+// Only a release that found the sleeper bit set comes here.
+void PlatformSlimLock::WakeSleepers() { state.notify_all(); }
 
 bool PlatformSlimLock::TryAcquireShared() {
     int32_t seen = state.load(std::memory_order_relaxed);

@@ -36,7 +36,13 @@ struct PlatformSlimLock {
         }
         return false;
     }
-    void ReleaseExclusive();
+    // The release is in line for the same reason; a release that finds the
+    // sleeper bit clear has nobody to wake, and the wake-up (it costs more
+    // than the lock itself) stays out of line.
+    void ReleaseExclusive() {
+        if ((state.exchange(0, std::memory_order_release) & kSleepers) != 0) WakeSleepers();
+    }
+    void WakeSleepers();
 #endif
     void AcquireShared();
     bool TryAcquireShared();

@@ -310,7 +310,9 @@ public:
         processingLock_->Unlock(false);
         return false;
     }
-    void LeaveBlockLocks() {
+    // In line for the same reason: with the releases in line the compiler
+    // judged it too long and made it a call again.
+    [[gnu::always_inline]] void LeaveBlockLocks() {
         if (processingSection_ != nullptr) {
             stateSection_->Unlock(false);
             processingSection_->Unlock(false);

@@ -189,20 +189,27 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
     } else {
         // Both shared holds end with the block, however it ends: a foreign
         // exception travels on to the interface, the locks stay usable.
+        // Ended in line: as a std::optional's reset it became a call of its
+        // own once the releases were in line.
         struct Holds {
             explicit Holds(KAudioPlugin& owner) : plugin(owner) {}
             Holds(const Holds&) = delete;
             Holds& operator=(const Holds&) = delete;
             KAudioPlugin& plugin;
-            ~Holds() {
+            bool held = true;
+            [[gnu::always_inline]] void End() {
+                held = false;
                 plugin.frameClockSet_ = false;
                 plugin.LeaveBlockLocks();
             }
+            [[gnu::always_inline]] ~Holds() {
+                if (held) End();
+            }
         };
-        std::optional<Holds> holds(std::in_place, *this);
+        Holds holds(*this);
         const bool maySleep = SleepPermitted();
         if (maySleep && ProcessAsleepIfSilent(inputs, outputs, count, transport)) {
-            holds.reset();
+            holds.End();
             RecheckLatency(count);
             return;
         }
