@@ -178,6 +178,20 @@ float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak
                 out[i + k] = f;
                 m[k] = f > m[k] ? f : m[k];
             }
+        // Two to seven left over in a pass of at least eight: the pass's last
+        // eight as one more group costs less than a round each (measured; a
+        // single one is cheaper alone). The elements it takes again get the
+        // same floats, and a maximum does not change for a value met twice.
+        if (count - i >= 2 && count >= 8) {
+            const double* last = in + (count - 8);
+            float* lastOut = out + (count - 8);
+            for (int32_t k = 0; k < 8; ++k) {
+                const float f = Bounded<kBound>(core::ExpDoubleToFloat(last[k]), floor);
+                lastOut[k] = f;
+                m[k] = f > m[k] ? f : m[k];
+            }
+            continue;
+        }
         for (; i < count; ++i) {
             const float f = Bounded<kBound>(core::ExpDoubleToFloat(in[i]), floor);
             out[i] = f;
