@@ -40,21 +40,24 @@ inline int32_t OutsideLn(int32_t bits) {
     return static_cast<int32_t>(bits < 0x00800000) | static_cast<int32_t>(bits > 0x7f7fffff);
 }
 
-// One pass of LnBlock into an output apart from the input: the polynomial's
-// logarithms are stored while the range is checked (an element outside takes
-// the bits of 1 in its place, by a mask rather than a branch, so that the
-// polynomial only meets normal floats and the loop stays in vectors), and the
-// C library's replace them all when one lies outside. A block pays for one
-// loop's set-up instead of two.
+// The polynomial's logarithm of v while its range is checked: a v outside
+// marks outside and takes the bits of 1 in its place, by a mask rather than a
+// branch, so that the polynomial only meets normal floats and a loop of these
+// stays in vectors. The caller replaces the pass by the C library's when one
+// lay outside.
+inline float LnMarkingOutside(float v, int32_t& outside) {
+    const int32_t bits = std::bit_cast<int32_t>(v);
+    const int32_t o = OutsideLn(bits);
+    outside |= o;
+    const int32_t keep = o - 1;  // all ones inside, 0 outside
+    return core::LnFloat(std::bit_cast<float>((bits & keep) | (0x3f800000 & ~keep)));
+}
+
+// One pass of LnBlock into an output apart from the input: a block pays for
+// one loop's set-up instead of two.
 inline void LnChunkApart(const float* __restrict in, float offset, float* __restrict out, int32_t m) {
     int32_t outside = 0;
-    for (int32_t i = 0; i < m; ++i) {
-        const int32_t bits = std::bit_cast<int32_t>(in[i] + offset);
-        const int32_t o = OutsideLn(bits);
-        outside |= o;
-        const int32_t keep = o - 1;  // all ones inside, 0 outside
-        out[i] = core::LnFloat(std::bit_cast<float>((bits & keep) | (0x3f800000 & ~keep)));
-    }
+    for (int32_t i = 0; i < m; ++i) out[i] = LnMarkingOutside(in[i] + offset, outside);
     if (outside)
         for (int32_t i = 0; i < m; ++i) out[i] = ::logf(in[i] + offset);
 }
@@ -86,11 +89,7 @@ inline void RootsAndLogsChunk(float* __restrict roots, float offset, float* __re
     for (int32_t i = 0; i < m; ++i) {
         const float r = std::sqrt(roots[i]);
         roots[i] = r;
-        const int32_t bits = std::bit_cast<int32_t>(r + offset);
-        const int32_t o = OutsideLn(bits);
-        outside |= o;
-        const int32_t keep = o - 1;
-        out[i] = core::LnFloat(std::bit_cast<float>((bits & keep) | (0x3f800000 & ~keep)));
+        out[i] = LnMarkingOutside(r + offset, outside);
     }
     if (outside)
         for (int32_t i = 0; i < m; ++i) out[i] = ::logf(roots[i] + offset);
