@@ -214,6 +214,7 @@ void KAudioPlugin::AttachChild(KAudioPlugin& child, bool forwardLatency) {
     if (UsesReadWriteLocks()) child.UseReadWriteLocks();
     child.parent_ = this;
     child.topContext_ = topContext_;
+    child.frameLayoutChanged_ = true;
     child.SetChildFlag();
     child.UndoSuspendCounter().exchange(1, std::memory_order_acq_rel);
     child.options_.multibandOption = options_.multibandOption;
@@ -241,6 +242,7 @@ void KAudioPlugin::DetachChild(KAudioPlugin& child) {
     child.ParameterListChanged().RemoveReceiver(this);
     child.parent_ = nullptr;
     child.topContext_ = child.ownTopContext_.get();
+    child.frameLayoutChanged_ = true;
 }
 
 namespace {

@@ -394,7 +394,7 @@ public:
     // ProcessBasicPlugin. Never lets an exception out. In line: every
     // nested plug-in's block runs it, and as a call its frame cost more
     // than the preparation.
-    void ProcessAudio(float** inputs, float** outputs, int32_t count) {
+    [[gnu::always_inline]] void ProcessAudio(float** inputs, float** outputs, int32_t count) {
         K_GUARD_BEGIN
         if (preparedByParent_) {
             // The parent prepared this block; a parameter changed since is
@@ -452,7 +452,10 @@ public:
     KMIDIProcessor& MIDIProcessor() { return *midi_; }
     // The controllers and the arpeggiator the MIDI processor drives (nullptr:
     // none); a route outlives its registration.
-    void SetMIDIRoute(KPluginMIDIRoute* route) { midi_->SetRoute(route); }
+    void SetMIDIRoute(KPluginMIDIRoute* route) {
+        midi_->SetRoute(route);
+        frameLayoutChanged_ = true;
+    }
     KPluginMIDIRoute* GetMIDIRoute() const { return midi_->GetRoute(); }
     // True while this thread runs the block of any plug-in: what would set
     // the plug-in up again waits for ApplyRequestedSetup instead.
@@ -537,7 +540,10 @@ public:
     int32_t GetChannelsByMode() const { return channelsByMode_; }
     int32_t GetEnabledChannelCount() const { return enabledChannels_; }
     int32_t GetChannelMode() const { return channelMode_; }
-    void SetChannelMode(int32_t mode) { channelMode_ = mode; }
+    void SetChannelMode(int32_t mode) {
+        channelMode_ = mode;
+        frameLayoutChanged_ = true;
+    }
     bool IsOffline() const { return offline_; }
     // True when the flag changed.
     bool SetOfflineFlag(bool on);
@@ -553,6 +559,7 @@ public:
     // (nullptr: none); a hook outlives its registration.
     void SetBlockSectionHook(KBlockSectionHook* hook, KBlockHookSlot slot = KBlockHookSlot::Sections) {
         sectionHooks_[static_cast<size_t>(slot)] = hook;
+        frameLayoutChanged_ = true;
     }
     int32_t GetModulationBlockSize() const { return modulationBlockSize_; }
     int32_t GetMinModulationBlockSize() const { return minModulationBlockSize_; }
@@ -616,6 +623,15 @@ private:
     void ForwardParameterListChanged(const KPluginEventPayload& payload);
     // The block with both locks held (oversampling around the plug-in's DSP).
     void ProcessFrame(float** inputs, float** outputs, int32_t count);
+    // ApplyTransport's body.
+    void TakeTransport(const KTransportInfo& transport);
+    // What ProcessFrame's short road for a nested block asks of the state
+    // that changes only with a set-up, a load or a setter (see
+    // frameLayoutChanged_): true when none of the frame's own stages is on.
+    bool PlainFrameLayout() const;
+    // The rest of ProcessFrame, for every block the short road does not
+    // take: out of line, so that the short road does not pay for its room.
+    [[gnu::noinline]] void ProcessFrameStages(float** inputs, float** outputs, int32_t count, bool hasInputs);
     // The dry input into the output (lock busy).
     void PassThrough(float** inputs, float** outputs, int32_t count);
     // Under the block locks: a sleeping plug-in whose input stays silent
@@ -722,6 +738,8 @@ private:
 
     // Sleep, limiter, bypass transition and the sub-block position.
     KBlockFrame frame_;
+    // PlainFrameLayout's answer since frameLayoutChanged_ was last cleared.
+    bool plainFrameLayout_ = false;
 
     std::vector<std::unique_ptr<KDelayLine>> extraChannelDelays_;
     std::vector<std::unique_ptr<KDelayLine>> modeDelays_;

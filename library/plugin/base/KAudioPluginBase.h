@@ -436,6 +436,10 @@ protected:
     int32_t inputBuses_ = 1;
     int32_t secondInputCount_ = 1;
     int32_t outputBuses_ = 1;
+    // Set by whatever changes what the frame's short road for a nested
+    // block depends on (the buses here; the set-up, the channel mode, the
+    // hooks and the parent link in KAudioPlugin); the next block looks again.
+    bool frameLayoutChanged_ = true;
 
 private:
     // What the host table's rows hand back.

@@ -816,6 +816,54 @@ TEST(BlockFrameNested, AChildsOwnFrameStagesApplyAsAtTheTop) {
     }
 }
 
+// The short road's answer is kept between blocks: what a setter changes
+// without a set-up (a hook or a MIDI route registered, the channel mode)
+// still reaches the child's next block.
+TEST(BlockFrameNested, ASetterBetweenBlocksReachesTheNextNestedBlock) {
+    struct Hook : KBlockSectionHook {
+        bool BeginBlock() override {
+            ++blocks;
+            return false;
+        }
+        void ProcessSlice(int32_t) override {}
+        int32_t blocks = 0;
+    };
+    struct Route : KPluginMIDIRoute {
+        void OnController(int32_t, int32_t, double) override {}
+        void OnAftertouch(const KMIDINoteEvent&) override {}
+        void OnPitchBend(int32_t, double) override {}
+        void OnNote(const KMIDINoteEvent&, double) override {}
+        KMIDIProcessorBase* ArpeggiatorInput(bool&) override { return nullptr; }
+        void ProcessBlock(int32_t) override { ++blocks; }
+        void OnReset(bool) override {}
+        int32_t blocks = 0;
+    };
+    enum class Change { Hook, Route, Mode };
+    for (const Change change : {Change::Hook, Change::Route, Change::Mode}) {
+        auto p = std::make_unique<NestingPlugin<GainTestPlugin>>();
+        GainTestPlugin& child = p->child;
+        TestHostAdapter adapter(std::move(p));
+        adapter.Configure(48000.0, 2, 2);
+        child.gain = 2.0f;
+        std::vector<float> l(64, 1.0f), r(64, 0.5f), ol(64), orr(64);
+        adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
+        ASSERT_FLOAT_EQ(ol[10], 2.0f);
+        Hook hook;
+        Route route;
+        if (change == Change::Hook) child.SetBlockSectionHook(&hook, KBlockHookSlot::Modulators);
+        if (change == Change::Route) child.SetMIDIRoute(&route);
+        if (change == Change::Mode) child.SetChannelMode(1);  // "Left": the right channel passes
+        adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
+        const int c = static_cast<int>(change);
+        EXPECT_EQ(hook.blocks, change == Change::Hook ? 1 : 0) << c;
+        EXPECT_EQ(route.blocks, change == Change::Route ? 1 : 0) << c;
+        EXPECT_FLOAT_EQ(orr[10], change == Change::Mode ? 0.5f : 1.0f) << c;
+        EXPECT_FLOAT_EQ(ol[10], 2.0f) << c;
+        child.SetBlockSectionHook(nullptr, KBlockHookSlot::Modulators);
+        child.SetMIDIRoute(nullptr);
+    }
+}
+
 // A meter that moves inside the block, as the DSP's meters do, while the
 // editor listens and the main queue already holds many entries.
 class MeteringPlugin : public testsupport::PassThroughPlugin {

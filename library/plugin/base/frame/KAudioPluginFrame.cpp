@@ -24,6 +24,9 @@
 namespace {
 
 constexpr float kOutputLimit = 100000.0f;
+// The channel slots of the short road's tables: a main and a side-chain
+// stereo bus.
+constexpr int32_t kPlainFrameTable = 8;
 std::atomic<bool> g_pluginSleepOnSilence{true};
 // The clock reading of the block: taken by the outermost block on the
 // thread, taken over by the plug-ins nested in it.
@@ -106,7 +109,11 @@ void KAudioPlugin::SetupFrame() {
     minModulationBlockSize_ = smaller;
 }
 
-void KAudioPlugin::ApplyTransport(const KTransportInfo& s) {
+void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
+
+// In line in ProcessPlugin: every nested plug-in's block takes the
+// transport, and the call cost a fifth of what the body does.
+[[gnu::always_inline]] inline void KAudioPlugin::TakeTransport(const KTransportInfo& s) {
     KTransportInfo& p = transport_;
     const bool wasPlaying = (p.flags & KTransportInfo::kPlaying) != 0;
     if (s.tempo >= 0.0) {
@@ -231,7 +238,7 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         frameClockSet_ = true;
         NoteOutputsClampedBy(nullptr);
         try {
-            ApplyTransport(transport);
+            TakeTransport(transport);
             ProcessFrame(inputs, outputs, count);
             // Whatever the DSP produced, nothing beyond +-100000 leaves. The
             // first bus keeps its peaks for the container's output meter.
@@ -303,6 +310,7 @@ bool KAudioPlugin::UpdateLatencyIfChanged(bool rebuild, bool force) {
             if (!state.Held()) return false;
             const bool agcWasOn = agcEnabled_;
             PrepareDelayLines();
+            frameLayoutChanged_ = true;
             agc_.Delay = total;
             // The automatic gain switched on since the set-up has no windows
             // yet, and they are not made on the audio thread: it starts with
@@ -351,57 +359,57 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
     }
     PrepareBlockSizes(count);
     const bool hasInputs = inputBuses_ > 0 && inputs != nullptr;
-    const int32_t used = usedHostChannels_;
     // The usual block of a nested plug-in: none of the frame's own stages
-    // applies (no automatic gain, limiter, dry delay, oversampling, channel
-    // mode, input copy, surround gain or audition), nothing arrives in it (no
-    // MIDI, scheduled change, section hook or MIDI route), the tree's sync
-    // groups are its parent's to start, no analyzer buffers wait, and it is
-    // no longer than one sub-block. It takes the road the scheduler would
-    // take for it, without the scheduler's tests.
-    constexpr int32_t kPlainTable = 8;
-    const auto plain = [&] {
-        if (parent_ == nullptr || &parent_->TopContext() != topContext_ || options_.analyzerBuffers ||
-            options_.syncReset || agcEnabled_ || frame_.LimiterActive() || !dryDelays_.empty() || factorInUse_ >= 2 ||
-            frame_.BypassState() || static_cast<double>(frame_.BypassFade()) < kFadeComplete)
-            return false;
-        if (GetEffectiveChannelMode() != 0 || std::max({inputBuses_, outputBuses_, 2}) * channelStride_ > kPlainTable ||
-            (hasInputs && inputs[0] == outputs[0]) || (hasInputs && settings_.auditionDifference))
-            return false;
-        if (!midiQueue_.Empty() || !AutomationEvents().Idle() || GetMIDIRoute() != nullptr ||
-            count > std::max(modulationBlockSize_, 1))
-            return false;
-        for (const KBlockSectionHook* hook : sectionHooks_)
-            if (hook != nullptr) return false;
-        // The usual two gains are looked at without the loop, whose set-up
-        // cost more than the two tests.
-        const double* factors = channelFactors_.data();
-        const int32_t gains = std::min(used, static_cast<int32_t>(channelFactors_.size()));
-        if (gains == 2) return factors[0] == 1.0 && factors[1] == 1.0;
-        for (int32_t c = 0; c < gains; ++c)
-            if (factors[c] != 1.0) return false;
-        return true;
-    };
-    if (plain()) {
+    // applies (see PlainFrameLayout; no bypass transition, input copy or
+    // audition either), nothing arrives in it (no MIDI or scheduled change),
+    // and it is no longer than one sub-block. It takes the road the scheduler
+    // would take for it, without the scheduler's tests.
+    if (frameLayoutChanged_) {
+        frameLayoutChanged_ = false;
+        plainFrameLayout_ = PlainFrameLayout();
+    }
+    if (plainFrameLayout_ && !frame_.BypassState() && static_cast<double>(frame_.BypassFade()) >= kFadeComplete &&
+        !(hasInputs && (inputs[0] == outputs[0] || settings_.auditionDifference)) && midiQueue_.Empty() &&
+        AutomationEvents().Idle() && count <= std::max(modulationBlockSize_, 1)) {
         blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
         SetLastBlockTime(BlockClock());
         if (blockframe::TakeFlag(applyAtOnce_)) SettleAtOnce();
         // The tables the scheduler hands its sub-blocks: the slots of the
         // buses passed in, null up to a main and a side-chain bus.
-        float* in[kPlainTable] = {};
-        float* out[kPlainTable] = {};
+        float* in[kPlainFrameTable] = {};
+        float* out[kPlainFrameTable] = {};
         if (hasInputs) blockframe::CopyChannelTable(in, inputs, inputBuses_ * channelStride_);
         blockframe::CopyChannelTable(out, outputs, outputBuses_ * channelStride_);
         PrepareChannels(in, out, count);
-        int32_t maxStep = std::max(modulationBlockSize_, 1);
-        InterpolationPrepare(count, maxStep, std::max(minModulationBlockSize_, 1));
+        // What InterpolationPrepare and InterpolationProcess do with nothing
+        // scheduled, which the test above found.
+        SetJumpFlag(false);
         frame_.SetSubBlockStart(0);
-        InterpolationProcess(count, count);
         ProcessAudio(hasInputs ? in : nullptr, out, count);
         analysisTaps_.Feed();
         InterpolationFinish();
         return;
     }
+    ProcessFrameStages(inputs, outputs, count, hasInputs);
+}
+
+bool KAudioPlugin::PlainFrameLayout() const {
+    if (parent_ == nullptr || &parent_->TopContext() != topContext_ || options_.analyzerBuffers || options_.syncReset ||
+        agcEnabled_ || frame_.LimiterActive() || !dryDelays_.empty() || factorInUse_ >= 2)
+        return false;
+    if (GetEffectiveChannelMode() != 0 ||
+        std::max({inputBuses_, outputBuses_, 2}) * channelStride_ > kPlainFrameTable || GetMIDIRoute() != nullptr)
+        return false;
+    for (const KBlockSectionHook* hook : sectionHooks_)
+        if (hook != nullptr) return false;
+    const int32_t gains = std::min(usedHostChannels_, static_cast<int32_t>(channelFactors_.size()));
+    for (int32_t c = 0; c < gains; ++c)
+        if (channelFactors_[static_cast<std::size_t>(c)] != 1.0) return false;
+    return true;
+}
+
+void KAudioPlugin::ProcessFrameStages(float** inputs, float** outputs, int32_t count, bool hasInputs) {
+    const int32_t used = usedHostChannels_;
     // The frame's own stages may hand the DSP other samples than the
     // container measured.
     OfferedInputLevel().Withdraw();
