@@ -399,8 +399,10 @@ public:
         if (preparedByParent_) {
             // The parent prepared this block; a parameter changed since is
             // still taken up.
+            // (KAudioPlugin::PrepareBlock written out: as a named call the
+            // compiler kept it out of line.)
             preparedByParent_ = false;
-            KAudioPlugin::PrepareBlock();
+            if (TakeParametersChanged()) UpdateParameters();
         } else {
             PrepareBlock();
         }
