@@ -210,11 +210,18 @@ void KAudioPlugin::OnStructureChanged() {
     if (parent_ != nullptr) parent_->OnStructureChanged();
 }
 
+void KAudioPlugin::MarkFrameLayoutChanged() {
+    // The children compare their context with this plug-in's, which the
+    // link just changed.
+    frameLayoutChanged_ = true;
+    for (KAudioPlugin* child : children_) child->MarkFrameLayoutChanged();
+}
+
 void KAudioPlugin::AttachChild(KAudioPlugin& child, bool forwardLatency) {
     if (UsesReadWriteLocks()) child.UseReadWriteLocks();
     child.parent_ = this;
     child.topContext_ = topContext_;
-    child.frameLayoutChanged_ = true;
+    child.MarkFrameLayoutChanged();
     child.SetChildFlag();
     child.UndoSuspendCounter().exchange(1, std::memory_order_acq_rel);
     child.options_.multibandOption = options_.multibandOption;
@@ -242,7 +249,7 @@ void KAudioPlugin::DetachChild(KAudioPlugin& child) {
     child.ParameterListChanged().RemoveReceiver(this);
     child.parent_ = nullptr;
     child.topContext_ = child.ownTopContext_.get();
-    child.frameLayoutChanged_ = true;
+    child.MarkFrameLayoutChanged();
 }
 
 namespace {

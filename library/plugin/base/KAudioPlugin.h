@@ -241,6 +241,7 @@ public:
     // "SurroundChannelsEnable", the ambisonics choices and "SurroundVolume".
     void StoreSurround(KXmlNode& node, const KStoreContext& context) {
         StoreSurroundSettings(node, context, surround_, channelFactors_);
+        frameLayoutChanged_ = true;
     }
     // The sections between the global settings and the engine options: the
     // multiparameters' settings, the modulators' settings, the host table
@@ -478,7 +479,12 @@ public:
         if (mode >= static_cast<int32_t>(KChannelMode::Surround) && options_.maxChannels < 3) return 0;
         return mode;
     }
-    std::vector<double>& SurroundOutputGains() { return channelFactors_; }
+    // Whoever takes the gains to write them changes what the short road
+    // of a nested block looks at.
+    std::vector<double>& SurroundOutputGains() {
+        frameLayoutChanged_ = true;
+        return channelFactors_;
+    }
     // The framework-wide "PluginSleepOnSilence" option (on by default).
     static void SetPluginSleepOnSilence(bool on);
     static bool GetPluginSleepOnSilence();
@@ -631,6 +637,8 @@ private:
     // that changes only with a set-up, a load or a setter (see
     // frameLayoutChanged_): true when none of the frame's own stages is on.
     bool PlainFrameLayout() const;
+    // Sets frameLayoutChanged_ here and in every plug-in below.
+    void MarkFrameLayoutChanged();
     // The rest of ProcessFrame, for every block the short road does not
     // take: out of line, so that the short road does not pay for its room.
     [[gnu::noinline]] void ProcessFrameStages(float** inputs, float** outputs, int32_t count, bool hasInputs);

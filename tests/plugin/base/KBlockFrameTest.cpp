@@ -817,8 +817,8 @@ TEST(BlockFrameNested, AChildsOwnFrameStagesApplyAsAtTheTop) {
 }
 
 // The short road's answer is kept between blocks: what a setter changes
-// without a set-up (a hook or a MIDI route registered, the channel mode)
-// still reaches the child's next block.
+// without a set-up (a hook or a MIDI route registered, the channel mode, a
+// surround gain) still reaches the child's next block.
 TEST(BlockFrameNested, ASetterBetweenBlocksReachesTheNextNestedBlock) {
     struct Hook : KBlockSectionHook {
         bool BeginBlock() override {
@@ -838,11 +838,14 @@ TEST(BlockFrameNested, ASetterBetweenBlocksReachesTheNextNestedBlock) {
         void OnReset(bool) override {}
         int32_t blocks = 0;
     };
-    enum class Change { Hook, Route, Mode };
-    for (const Change change : {Change::Hook, Change::Route, Change::Mode}) {
+    enum class Change { Hook, Route, Mode, Gain };
+    for (const Change change : {Change::Hook, Change::Route, Change::Mode, Change::Gain}) {
         auto p = std::make_unique<NestingPlugin<GainTestPlugin>>();
         GainTestPlugin& child = p->child;
         TestHostAdapter adapter(std::move(p));
+        // A child is attached in the surround mode, which a stereo set-up
+        // with more channels allowed keeps: the short road needs no mode.
+        child.SetChannelMode(0);
         adapter.Configure(48000.0, 2, 2);
         child.gain = 2.0f;
         std::vector<float> l(64, 1.0f), r(64, 0.5f), ol(64), orr(64);
@@ -853,11 +856,12 @@ TEST(BlockFrameNested, ASetterBetweenBlocksReachesTheNextNestedBlock) {
         if (change == Change::Hook) child.SetBlockSectionHook(&hook, KBlockHookSlot::Modulators);
         if (change == Change::Route) child.SetMIDIRoute(&route);
         if (change == Change::Mode) child.SetChannelMode(1);  // "Left": the right channel passes
+        if (change == Change::Gain) child.SurroundOutputGains().at(1) = 0.5;
         adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
         const int c = static_cast<int>(change);
         EXPECT_EQ(hook.blocks, change == Change::Hook ? 1 : 0) << c;
         EXPECT_EQ(route.blocks, change == Change::Route ? 1 : 0) << c;
-        EXPECT_FLOAT_EQ(orr[10], change == Change::Mode ? 0.5f : 1.0f) << c;
+        EXPECT_FLOAT_EQ(orr[10], change == Change::Mode || change == Change::Gain ? 0.5f : 1.0f) << c;
         EXPECT_FLOAT_EQ(ol[10], 2.0f) << c;
         child.SetBlockSectionHook(nullptr, KBlockHookSlot::Modulators);
         child.SetMIDIRoute(nullptr);
