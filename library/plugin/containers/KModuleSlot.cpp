@@ -129,7 +129,10 @@ double KModuleSlot::Peak(const float* const* buffers, int32_t count, int32_t buf
     return peak;
 }
 
-double KModuleSlot::Minimum(const float* const* buffers, int32_t count, int32_t bufferCount) {
+namespace {
+
+// Minimum's body, in line where every module's published gain reaches it.
+[[gnu::always_inline]] inline double SmallestSample(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (buffers == nullptr || count <= 0 || bufferCount <= 0 || buffers[0] == nullptr) return 1.0;
     float low = buffers[0][0];
     for (int32_t b = 0; b < bufferCount; ++b) {
@@ -140,6 +143,12 @@ double KModuleSlot::Minimum(const float* const* buffers, int32_t count, int32_t 
         low = SimdKernels::Smallest(buffers[b], count, low);
     }
     return low;
+}
+
+}  // namespace
+
+double KModuleSlot::Minimum(const float* const* buffers, int32_t count, int32_t bufferCount) {
+    return SmallestSample(buffers, count, bufferCount);
 }
 
 double KModuleSlot::Level::Decibels() const {
@@ -253,7 +262,7 @@ void KModuleSlot::UpdateGainReduction(const float* const* buffers, int32_t count
     if (!hasMeters_) return;
     MeterParameter& meter = *meters_[static_cast<std::size_t>(KModuleMeter::GainReduction)];
     KValueDouble& v = meter.Value();
-    ShowOnMeter(meter, v, owner_.ReductionMeterValue(v.Get(), Minimum(buffers, count, bufferCount), count));
+    ShowOnMeter(meter, v, owner_.ReductionMeterValue(v.Get(), SmallestSample(buffers, count, bufferCount), count));
 }
 
 void KModuleSlot::FeedSilence(int32_t count) {
