@@ -210,9 +210,7 @@ void KModuleSlot::UpdateLevel(const Level& level, int32_t count, KModuleMeter li
     // else takes the road that works it all out.
     MeterParameter& rootMeter = *meters_[static_cast<std::size_t>(linear)];
     MeterParameter& dbMeter = *meters_[static_cast<std::size_t>(decibels)];
-    if (count != fallCount_ ||
-        std::bit_cast<uint64_t>(owner_.GetMeterReleaseFactor()) != std::bit_cast<uint64_t>(fallFactor_) ||
-        !(level.peak >= 0.0) || rootMeter.OnChangeDeferred.HandlerCountHint() != 0 ||
+    if (!FallKnown(count) || !(level.peak >= 0.0) || rootMeter.OnChangeDeferred.HandlerCountHint() != 0 ||
         dbMeter.OnChangeDeferred.HandlerCountHint() != 0) {
         return UpdateLevelAnyway(level, count, rootMeter, dbMeter);
     }
@@ -228,10 +226,7 @@ void KModuleSlot::UpdateLevel(const Level& level, int32_t count, KModuleMeter li
 
 void KModuleSlot::UpdateLevelAnyway(const Level& level, int32_t count, MeterParameter& rootMeter,
                                     MeterParameter& dbMeter) {
-    fallFactor_ = owner_.GetMeterReleaseFactor();
-    fall_ = owner_.MeterFallOver(count);
-    fallCount_ = count;
-    FallOrRise(rootMeter, fall_, std::sqrt(level.peak));
+    FallOrRise(rootMeter, RefreshFall(count), std::sqrt(level.peak));
     // As UpdateMeterParameterLinear, whose max(fall, level) is the fall
     // itself when the level is surely below: then no logarithm is taken.
     const double fallen = dbMeter.Value().Get() - count * owner_.GetMeterLinearStep();

@@ -240,6 +240,17 @@ private:
         return true;
     }
     void DefineMeters();
+    // Whether fall_ is the owner's MeterFallOver(count), and making it so.
+    bool FallKnown(int32_t count) const {
+        return count == fallCount_ &&
+               std::bit_cast<uint64_t>(owner_.GetMeterReleaseFactor()) == std::bit_cast<uint64_t>(fallFactor_);
+    }
+    double RefreshFall(int32_t count) {
+        fallFactor_ = owner_.GetMeterReleaseFactor();
+        fall_ = owner_.MeterFallOver(count);
+        fallCount_ = count;
+        return fall_;
+    }
 
     KAudioPlugin& owner_;
     const KModuleSlotPolicy& policy_;
