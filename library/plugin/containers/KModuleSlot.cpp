@@ -187,8 +187,9 @@ inline bool DecibelsBelow(const KModuleSlot::Level& level, double value) {
     if (!(x < 1e300)) return false;
     const uint64_t bits = std::bit_cast<uint64_t>(x);
     const int e = static_cast<int>(bits >> 52) - 1023;
-    const double bound = e * kDecibelsPerOctave + kMantissaDecibels.upper[(bits >> (52 - MantissaDecibels::kBits)) &
-                                                                          ((1u << MantissaDecibels::kBits) - 1)];
+    const double bound =
+        e * kDecibelsPerOctave +
+        kMantissaDecibels.upper[(bits >> (52 - MantissaDecibels::kBits)) & ((1u << MantissaDecibels::kBits) - 1)];
     return bound < value;
 }
 

@@ -212,8 +212,8 @@ TEST(ParameterLinkMapping, MeterTargetPositionIsTheTargetsNormalizedValue) {
         int32_t row;
         double value;
     } cases[] = {
-        {0, -13.7}, {0, 0.0}, {0, -40.0}, {0, -55.0}, {0, 2.5}, {0, -0.0}, {0, nan}, {1, 3.0}, {1, nan},
-        {2, 0.3},   {2, 0.0}, {2, 1.5},   {2, nan},
+        {0, -13.7}, {0, 0.0}, {0, -40.0}, {0, -55.0}, {0, 2.5}, {0, -0.0}, {0, nan},
+        {1, 3.0},   {1, nan}, {2, 0.3},   {2, 0.0},   {2, 1.5}, {2, nan},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.row << " value " << c.value);

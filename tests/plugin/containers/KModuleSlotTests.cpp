@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -300,21 +299,31 @@ TEST(KModuleSlot, LevelStepsShowWhatTheBaseMeterUpdatesShow) {
         const char* what;
         double peak;
         int32_t count;
+        double rate;    // the container set up again at this rate first; 0: not
+        bool listened;  // a listener added to the linear meter first
     } steps[] = {
-        {"first step", 0.5, 32},   {"falling", 0.01, 32},      {"still falling", 0.01, 32},
-        {"rising", 0.9, 32},       {"silence", 0.0, 32},       {"another count", 0.0, 100},
-        {"held count", 0.2, 100},  {"a NaN", nan, 100},        {"below zero", -0.25, 100},
-        {"after them", 0.001, 100}, {"rate changed", 0.001, 100}, {"listened to", 0.001, 100},
-        {"listened, rising", 0.7, 100}, {"one sample", 0.0, 1},
+        {"first step", 0.5, 32, 0.0, false},
+        {"falling", 0.01, 32, 0.0, false},
+        {"still falling", 0.01, 32, 0.0, false},
+        {"rising", 0.9, 32, 0.0, false},
+        {"silence", 0.0, 32, 0.0, false},
+        {"another count", 0.0, 100, 0.0, false},
+        {"held count", 0.2, 100, 0.0, false},
+        {"a NaN", nan, 100, 0.0, false},
+        {"below zero", -0.25, 100, 0.0, false},
+        {"after them", 0.001, 100, 0.0, false},
+        {"rate changed", 0.001, 100, 44100.0, false},
+        {"listened to", 0.001, 100, 0.0, true},
+        {"listened, rising", 0.7, 100, 0.0, false},
+        {"one sample", 0.0, 1, 0.0, false},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
-        if (std::string_view(s.what) == "rate changed") {
-            container.SetHostSampleRate(44100.0);
+        if (s.rate > 0.0) {
+            container.SetHostSampleRate(s.rate);
             container.Setup();
         }
-        if (std::string_view(s.what) == "listened to")
-            slot.Meter(KModuleMeter::Out).OnChangeDeferred.AddHandler(&listener, &EventCounter::On);
+        if (s.listened) slot.Meter(KModuleMeter::Out).OnChangeDeferred.AddHandler(&listener, &EventCounter::On);
         slot.UpdateOutputLevel(s.peak, s.count);
         container.UpdateMeterParameter(linear, std::sqrt(s.peak), s.count);
         container.UpdateMeterParameterLinear(
