@@ -1,6 +1,7 @@
 #include "modulation/links/ParameterLink.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "core/locks/KSlimLockGuard.h"
 #include "core/text/comparison/KStringCompare.h"
@@ -53,6 +54,11 @@ KParameter* ParameterLink::LookUpMeterTarget() {
     if (targetGeneration_ != nullptr) meterTargetGeneration_ = targetGeneration_->load(std::memory_order_acquire);
     meterTargetIndex_ = targetIndex_;
     meterTarget_ = GetTarget();
+    // The exact type, not a family member: any other class may give its
+    // normalised value a curve or a rule of its own.
+    using Plain = KParameterDoubleOf<KValueDouble>;
+    const bool plain = meterTarget_ != nullptr && typeid(*meterTarget_) == typeid(Plain);
+    meterPlainValue_ = plain ? &static_cast<const Plain*>(meterTarget_)->Value() : nullptr;
     return meterTarget_;
 }
 

@@ -16,6 +16,7 @@
 //
 // Every value that the mapping gives is a finite position 0..1: results of
 // shapes and expressions are clamped at each step, and NaN counts as 0.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -29,6 +30,8 @@
 #include "modulation/links/KLinkTargetParameter.h"
 #include "modulation/links/ParameterExpression.h"
 #include "platform/system/PlatformSlimLock.h"
+#include "plugin/parameters/kinds/KParameterDoubleOf.h"
+#include "plugin/values/numbers/KValueDouble.h"
 #include "plugin/values/units/KValuePercent.h"
 
 class KLinkVariableSource;
@@ -95,6 +98,22 @@ public:
             return meterTarget_;
         }
         return LookUpMeterTarget();
+    }
+    // The meter target's normalised value (0 without a target). A plain
+    // double parameter over a plain KValueDouble (what a module slot's meter
+    // is) is read in line, as its GetNormalizedValue works it out: the
+    // fraction of its range, clamped, NaN as 0, with no curve. Only the
+    // meter's step calls it, as GetMeterTarget.
+    double MeterTargetPosition() {
+        const KParameter* target = GetMeterTarget();
+        if (target == nullptr) return 0.0;
+        if (meterPlainValue_ == nullptr) return target->GetNormalizedValue();
+        const KValueDouble& value = *meterPlainValue_;
+        const double min = value.GetMin();
+        const double max = value.GetMax();
+        if (max == min) return 0.0;
+        const double f = (value.Get() - min) / (max - min);
+        return std::isnan(f) ? 0.0 : std::clamp(f, 0.0, 1.0);
     }
 
     KLinkTargetHost* GetOwner() const { return owner_; }
@@ -168,6 +187,9 @@ private:
     uint64_t meterTargetGeneration_ = 0;
     int32_t meterTargetIndex_ = 0;
     KParameter* meterTarget_ = nullptr;
+    // meterTarget_'s value when the target is a plain double parameter over a
+    // plain KValueDouble; null otherwise.
+    const KValueDouble* meterPlainValue_ = nullptr;
     KString parameterName_;
     KString name_;
     KLinkTargetParameter value_;

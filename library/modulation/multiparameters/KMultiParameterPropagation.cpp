@@ -333,8 +333,7 @@ void KMultiParameter::ProcessMeter() {
     if (!own.Held()) return;
     for (auto& link : links_) {
         if (!link->IsEnabled()) continue;
-        const KParameter* target = link->GetMeterTarget();
-        const double position = target != nullptr ? target->GetNormalizedValue() : 0.0;
+        const double position = link->MeterTargetPosition();
         const double y = link->MapMeterValue(position, *this);
         const KValueDouble& value = value_.DoubleValue();
         const bool moved = value_.SetValueAndProcessing(value.GetMin() + y * (value.GetMax() - value.GetMin()));

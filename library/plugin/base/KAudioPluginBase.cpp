@@ -90,14 +90,6 @@ bool KAudioPluginBase::ShowMeterParameter(KParameterDouble& meter, KValueDouble&
     return ShowMeterValue(meter, v, value);
 }
 
-double KAudioPluginBase::ReductionMeterValue(double old, double level, int32_t n) {
-    // 10^0 is exactly 1 and log10(1) exactly 0: a meter at rest that stays
-    // at rest needs neither the power nor the logarithm.
-    const double shown = old == 0.0 ? 1.0 : std::pow(10.0, old / 20.0);
-    const double g = 1.0 - std::max(MeterRelease(n) * (1.0 - shown), 1.0 - level);
-    return g == 1.0 ? 0.0 : 20.0 * std::log10(std::max(g, 1e-10));
-}
-
 bool KAudioPluginBase::UpdateReductionMeterParameter(KParameterDouble& meter, double level, int32_t n) {
     KValueDouble& v = meter.DoubleValue();
     return ShowMeterValue(meter, v, ReductionMeterValue(v.Get(), level, n));

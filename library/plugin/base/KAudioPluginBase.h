@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -406,8 +407,14 @@ public:
     bool ShowMeterParameter(KParameterDouble& meter, KValueDouble& v, double value);
     bool UpdateReductionMeterParameter(KParameterDouble& meter, double level, int32_t n);
     // What UpdateReductionMeterParameter shows next, from the value shown
-    // (old, in dB), for meter code that runs in line.
-    double ReductionMeterValue(double old, double level, int32_t n);
+    // (old, in dB), for meter code that runs in line (so in line itself).
+    double ReductionMeterValue(double old, double level, int32_t n) {
+        // 10^0 is exactly 1 and log10(1) exactly 0: a meter at rest that stays
+        // at rest needs neither the power nor the logarithm.
+        const double shown = old == 0.0 ? 1.0 : std::pow(10.0, old / 20.0);
+        const double g = 1.0 - std::max(MeterRelease(n) * (1.0 - shown), 1.0 - level);
+        return g == 1.0 ? 0.0 : 20.0 * std::log10(std::max(g, 1e-10));
+    }
 
     // Meter constants of the processing rate (refreshed by the set-up).
     double GetMeterReleaseFactor() const { return meterReleaseFactor_; }

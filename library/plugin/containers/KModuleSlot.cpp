@@ -6,9 +6,11 @@
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace {
 
@@ -127,7 +129,10 @@ double KModuleSlot::Peak(const float* const* buffers, int32_t count, int32_t buf
     return peak;
 }
 
-double KModuleSlot::Minimum(const float* const* buffers, int32_t count, int32_t bufferCount) {
+namespace {
+
+// Minimum's body, in line where every module's published gain reaches it.
+[[gnu::always_inline]] inline double SmallestSample(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (buffers == nullptr || count <= 0 || bufferCount <= 0 || buffers[0] == nullptr) return 1.0;
     float low = buffers[0][0];
     for (int32_t b = 0; b < bufferCount; ++b) {
@@ -140,6 +145,12 @@ double KModuleSlot::Minimum(const float* const* buffers, int32_t count, int32_t 
     return low;
 }
 
+}  // namespace
+
+double KModuleSlot::Minimum(const float* const* buffers, int32_t count, int32_t bufferCount) {
+    return SmallestSample(buffers, count, bufferCount);
+}
+
 double KModuleSlot::Level::Decibels() const {
     if (!known) {
         decibels = kDecibelsPerNeper * std::log(std::max(peak, kMeterFloor));
@@ -150,23 +161,35 @@ double KModuleSlot::Level::Decibels() const {
 
 namespace {
 
+// An upper bound of the decibels of every mantissa in [1 + k/64, 1 + (k+1)/64):
+// those of the interval's top, with a margin of 1e-6 dB that covers the
+// rounding of the bound's sum and of the library's logarithm many times
+// over. A level's decibels then lie at most 0.14 dB below its bound.
+struct MantissaDecibels {
+    static constexpr int kBits = 6;
+    std::array<double, 1 << kBits> upper{};
+    MantissaDecibels() {
+        for (std::size_t k = 0; k < upper.size(); ++k)
+            upper[k] = kDecibelsPerNeper * std::log(1.0 + static_cast<double>(k + 1) / upper.size()) + 1e-6;
+    }
+};
+const MantissaDecibels kMantissaDecibels;
+constexpr double kDecibelsPerOctave = kDecibelsPerNeper * std::numbers::ln2;
+
 // Level::Below in line, for the meter updates of every module's block.
 inline bool DecibelsBelow(const KModuleSlot::Level& level, double value) {
     if (level.known) return level.decibels < value;
-    const double peak = level.peak;
-    const double x = std::max(peak, KModuleSlot::kMeterFloor);
+    const double x = std::max(level.peak, KModuleSlot::kMeterFloor);
     // Only finite peaks have a bound (a NaN, an infinity: take the
     // logarithm). x = t 2^e with t in [1, 2) (x is at least the floor, so a
-    // normal number); ln t lies below its tangent at 1.5 (ln is concave), at
-    // most 0.072 above ln t. The margin of 1e-6 dB covers the rounding of
-    // this sum and of the library's logarithm many times over.
+    // positive normal number): its decibels are e octaves and those of t,
+    // which the mantissa's top bits bound from above.
     if (!(x < 1e300)) return false;
     const uint64_t bits = std::bit_cast<uint64_t>(x);
     const int e = static_cast<int>(bits >> 52) - 1023;
-    const double t = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
-    constexpr double kLn2 = 0.69314718055994530942;
-    constexpr double kLn15 = 0.40546510810816438198;
-    const double bound = kDecibelsPerNeper * (e * kLn2 + kLn15 + (t - 1.5) / 1.5) + 1e-6;
+    const double bound =
+        e * kDecibelsPerOctave +
+        kMantissaDecibels.upper[(bits >> (52 - MantissaDecibels::kBits)) & ((1u << MantissaDecibels::kBits) - 1)];
     return bound < value;
 }
 
@@ -182,13 +205,41 @@ inline void KModuleSlot::FallOrRise(MeterParameter& meter, double fall, double l
 bool KModuleSlot::Level::Below(double value) const { return DecibelsBelow(*this, value); }
 
 void KModuleSlot::UpdateLevel(const Level& level, int32_t count, KModuleMeter linear, KModuleMeter decibels) {
-    FallOrRise(*meters_[static_cast<std::size_t>(linear)], owner_.MeterFallOver(count), std::sqrt(level.peak));
+    // The usual step calls nothing: the fall known, a level that is a number
+    // at least 0 (its root is the instruction's), nobody to tell; a dB level
+    // that may stand above the fall has its logarithm taken last. Anything
+    // else takes the road that works it all out.
+    MeterParameter& rootMeter = *meters_[static_cast<std::size_t>(linear)];
+    MeterParameter& dbMeter = *meters_[static_cast<std::size_t>(decibels)];
+    if (!FallKnown(count) || !(level.peak >= 0.0) || rootMeter.OnChangeDeferred.HandlerCountHint() != 0 ||
+        dbMeter.OnChangeDeferred.HandlerCountHint() != 0) {
+        return UpdateLevelAnyway(level, count, rootMeter, dbMeter);
+    }
+    KValueDouble& root = rootMeter.Value();
+    const double shown = std::clamp(std::max(root.Get() * fall_, std::sqrt(level.peak)), root.GetMin(), root.GetMax());
+    if (shown != root.Get()) root.Set(shown);
+    KValueDouble& db = dbMeter.Value();
+    const double fallen = db.Get() - count * owner_.GetMeterLinearStep();
+    if (!DecibelsBelow(level, fallen)) return ShowFallOrDecibels(dbMeter, fallen, level);
+    const double dbShown = std::clamp(fallen, db.GetMin(), db.GetMax());
+    if (dbShown != db.Get()) db.Set(dbShown);
+}
+
+void KModuleSlot::UpdateLevelAnyway(const Level& level, int32_t count, MeterParameter& rootMeter,
+                                    MeterParameter& dbMeter) {
+    FallOrRise(rootMeter, RefreshFall(count), std::sqrt(level.peak));
     // As UpdateMeterParameterLinear, whose max(fall, level) is the fall
     // itself when the level is surely below: then no logarithm is taken.
-    MeterParameter& meter = *meters_[static_cast<std::size_t>(decibels)];
-    KValueDouble& v = meter.Value();
-    const double fallen = v.Get() - count * owner_.GetMeterLinearStep();
-    ShowOnMeter(meter, v, DecibelsBelow(level, fallen) ? fallen : std::max(fallen, level.Decibels()));
+    const double fallen = dbMeter.Value().Get() - count * owner_.GetMeterLinearStep();
+    if (DecibelsBelow(level, fallen)) {
+        ShowOnMeter(dbMeter, dbMeter.Value(), fallen);
+    } else {
+        ShowFallOrDecibels(dbMeter, fallen, level);
+    }
+}
+
+void KModuleSlot::ShowFallOrDecibels(MeterParameter& meter, double fallen, const Level& level) {
+    ShowOnMeter(meter, meter.Value(), std::max(fallen, level.Decibels()));
 }
 
 void KModuleSlot::UpdateInputLevel(double peak, int32_t count) { UpdateInputLevel(LevelOf(peak), count); }
@@ -207,7 +258,7 @@ void KModuleSlot::UpdateGainReduction(const float* const* buffers, int32_t count
     if (!hasMeters_) return;
     MeterParameter& meter = *meters_[static_cast<std::size_t>(KModuleMeter::GainReduction)];
     KValueDouble& v = meter.Value();
-    ShowOnMeter(meter, v, owner_.ReductionMeterValue(v.Get(), Minimum(buffers, count, bufferCount), count));
+    ShowOnMeter(meter, v, owner_.ReductionMeterValue(v.Get(), SmallestSample(buffers, count, bufferCount), count));
 }
 
 void KModuleSlot::FeedSilence(int32_t count) {

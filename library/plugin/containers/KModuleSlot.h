@@ -202,7 +202,13 @@ public:
 private:
     using MeterParameter = KParameterDoubleOf<KValueDouble>;
     void OnModuleEvent(const KPluginEventPayload&);
+    // The linear meter falls by the owner's MeterFallOver(count), the dB
+    // meter by count linear steps; each rises to the level.
     void UpdateLevel(const Level& level, int32_t count, KModuleMeter linear, KModuleMeter decibels);
+    [[gnu::noinline]] void UpdateLevelAnyway(const Level& level, int32_t count, MeterParameter& rootMeter,
+                                             MeterParameter& dbMeter);
+    // The dB meter shows the larger of the fall and the level's decibels.
+    [[gnu::noinline]] static void ShowFallOrDecibels(MeterParameter& meter, double fallen, const Level& level);
     // What ShowMeterValue does for the base's meter updates, in line: the
     // value clamped to the meter's range; a change is posted
     // (PostDeferredChange asks first whether anything listens, and so does this).
@@ -234,6 +240,17 @@ private:
         return true;
     }
     void DefineMeters();
+    // Whether fall_ is the owner's MeterFallOver(count), and making it so.
+    bool FallKnown(int32_t count) const {
+        return count == fallCount_ &&
+               std::bit_cast<uint64_t>(owner_.GetMeterReleaseFactor()) == std::bit_cast<uint64_t>(fallFactor_);
+    }
+    double RefreshFall(int32_t count) {
+        fallFactor_ = owner_.GetMeterReleaseFactor();
+        fall_ = owner_.MeterFallOver(count);
+        fallCount_ = count;
+        return fall_;
+    }
 
     KAudioPlugin& owner_;
     const KModuleSlotPolicy& policy_;
@@ -246,6 +263,12 @@ private:
     bool hasMeters_ = false;
     KParameterBool enabled_;
     std::array<std::unique_ptr<MeterParameter>, kMeterCount> meters_;
+    // The owner's MeterFallOver(fallCount_) while its release factor is
+    // fallFactor_ (the power of the factor, so it holds until the factor
+    // changes): the level steps take it without a call.
+    int32_t fallCount_ = -1;
+    double fallFactor_ = 0.0;
+    double fall_ = 1.0;
     // The output meters' values before the last chained output step.
     double outBefore_ = 0.0;
     double outDbBefore_ = 0.0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -7,6 +8,7 @@
 #include "core/errors/KException.h"
 #include "modulation/links/ParameterLink.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
+#include "plugin/values/curves/KValueSquareRootPercent.h"
 #include "support/AllocationCounter.h"
 #include "support/LinkTestSupport.h"
 
@@ -193,6 +195,37 @@ TEST(ParameterLinkMapping, MeterValueInvertsTheRange) {
     link.SetMaxValue(0.2);
     EXPECT_EQ(link.MapMeterValue(0.2), 1.0);
     EXPECT_EQ(link.MapMeterValue(0.19), 0.0);
+}
+
+// A meter reads its target every block: a plain double parameter in line,
+// any other kind (a curve of its own) through its own normalised value. Both
+// must give that value's very bits, outside the range and for NaN too.
+TEST(ParameterLinkMapping, MeterTargetPositionIsTheTargetsNormalizedValue) {
+    KParameterDoubleOf<KValueDouble> plain(0.0, -40.0, 0.0);
+    KParameterDoubleOf<KValueDouble> flat(3.0, 3.0, 3.0);
+    KParameterDoubleOf<KValueSquareRootPercent> curved(0.0, 0.0, 1.0);
+    FakeLinkHost host;
+    host.parameters = {&plain, &flat, &curved};
+    ParameterLink link(&host);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        int32_t row;
+        double value;
+    } cases[] = {
+        {0, -13.7}, {0, 0.0}, {0, -40.0}, {0, -55.0}, {0, 2.5}, {0, -0.0}, {0, nan},
+        {1, 3.0},   {1, nan}, {2, 0.3},   {2, 0.0},   {2, 1.5}, {2, nan},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " value " << c.value);
+        KParameterDouble& target = *static_cast<KParameterDouble*>(host.parameters[static_cast<size_t>(c.row)]);
+        target.DoubleValue().Set(c.value);
+        link.SetTargetIndex(c.row);
+        const double expected = target.GetNormalizedValue();
+        const double position = link.MeterTargetPosition();
+        EXPECT_EQ(std::bit_cast<uint64_t>(position), std::bit_cast<uint64_t>(expected));
+    }
+    link.SetTargetIndex(7);
+    EXPECT_EQ(link.MeterTargetPosition(), 0.0);
 }
 
 TEST(ParameterLinkMapping, MeterValueRefreshesAndEvaluatesUnderOneHoldOfTheLock) {

@@ -5,6 +5,7 @@
 #include "io/xml/KXmlNode.h"
 #include "plugin/containers/KAudioPluginWithFX.h"
 #include "support/ModuleContainerSupport.h"
+#include "support/ParameterTestSupport.h"
 #include "support/SignalTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +282,58 @@ TEST(KModuleSlot, TheDecibelBoundNeverHidesALevelAtOrAboveTheFall) {
     }
     // The bound is tight enough to skip most falls a tenth of a dB up.
     EXPECT_GT(skipped, 2000);
+}
+
+// A level step takes a road without calls while the fall is the one it took
+// last and nobody listens to the meters, and the road that works it all out
+// otherwise: both must show what the base's meter updates show, step after
+// step, through count and rate changes, odd levels and a listener that comes.
+TEST(KModuleSlot, LevelStepsShowWhatTheBaseMeterUpdatesShow) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    SlotTestContainer container(true);
+    KModuleSlot& slot = container.Add(std::make_unique<PassThroughPlugin>(), "A");
+    KParameterDoubleOf<KValueDouble> linear(0.0, 0.0, 1.0);
+    KParameterDoubleOf<KValueDouble> decibels(-80.0, -80.0, 0.0);
+    EventCounter listener;
+    const struct {
+        const char* what;
+        double peak;
+        int32_t count;
+        double rate;    // the container set up again at this rate first; 0: not
+        bool listened;  // a listener added to the linear meter first
+    } steps[] = {
+        {"first step", 0.5, 32, 0.0, false},
+        {"falling", 0.01, 32, 0.0, false},
+        {"still falling", 0.01, 32, 0.0, false},
+        {"rising", 0.9, 32, 0.0, false},
+        {"silence", 0.0, 32, 0.0, false},
+        {"another count", 0.0, 100, 0.0, false},
+        {"held count", 0.2, 100, 0.0, false},
+        {"a NaN", nan, 100, 0.0, false},
+        {"below zero", -0.25, 100, 0.0, false},
+        {"after them", 0.001, 100, 0.0, false},
+        {"rate changed", 0.001, 100, 44100.0, false},
+        {"listened to", 0.001, 100, 0.0, true},
+        {"listened, rising", 0.7, 100, 0.0, false},
+        {"one sample", 0.0, 1, 0.0, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.rate > 0.0) {
+            container.SetHostSampleRate(s.rate);
+            container.Setup();
+        }
+        if (s.listened) slot.Meter(KModuleMeter::Out).OnChangeDeferred.AddHandler(&listener, &EventCounter::On);
+        slot.UpdateOutputLevel(s.peak, s.count);
+        container.UpdateMeterParameter(linear, std::sqrt(s.peak), s.count);
+        container.UpdateMeterParameterLinear(
+            decibels, kDecibelsPerNeper * std::log(std::max(s.peak, KModuleSlot::kMeterFloor)), s.count);
+        EXPECT_EQ(std::bit_cast<uint64_t>(slot.GetMeterValue(KModuleMeter::Out)),
+                  std::bit_cast<uint64_t>(linear.DoubleValue().Get()));
+        EXPECT_EQ(std::bit_cast<uint64_t>(slot.GetMeterValue(KModuleMeter::OutDb)),
+                  std::bit_cast<uint64_t>(decibels.DoubleValue().Get()));
+    }
+    EXPECT_GT(listener.calls + slot.Meter(KModuleMeter::Out).OnChangeDeferred.PendingCount(), 0);
 }
 
 // A chained input meter that stands where the output meters it follows stood
