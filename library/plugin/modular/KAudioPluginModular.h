@@ -130,6 +130,13 @@ private:
     // made at build time.
     struct Step {
         KModularModuleSlot* slot = nullptr;
+        // What a block reads of the slot and of the planned step, taken at
+        // build time: the module, whether the step has inputs and outputs,
+        // and the delay block that follows it (-1: none).
+        KAudioPlugin* module = nullptr;
+        bool hasInputs = false;
+        bool hasOutputs = false;
+        int32_t delayIndex = -1;
         KAlignedArray<float*, 12> inputs;
         KAlignedArray<float*, 12> outputs;
         // The earlier step (not the one right before) whose first output
@@ -206,8 +213,19 @@ private:
             return true;
         }
     };
-    void ProcessStep(std::size_t index, float** inputs, float** outputs, int32_t offset, int32_t count,
-                     CarriedPeak& carried);
+    // What every step of one piece shares, worked out once for the piece.
+    struct PieceFrame {
+        float** inputs;
+        float** outputs;
+        int32_t offset;
+        int32_t count;
+        int32_t hostStride;
+        int32_t channels;
+    };
+    // One step of the piece: before is the peak the step before carried
+    // (its buffers null: none), after the one this step carries on (the
+    // caller has cleared its buffers).
+    void ProcessStep(int32_t index, const PieceFrame& piece, const CarriedPeak& before, CarriedPeak& after);
     // The step's host buffer entries for the current stride and channels.
     void PlanHostBindings(Step& step, const KGraphStep& planned);
     void BindHostBuffers(Step& step, const KGraphStep& planned, float** inputs, float** outputs, int32_t offset);
