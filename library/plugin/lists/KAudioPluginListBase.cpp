@@ -182,22 +182,29 @@ bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t off
                                     const ChainTables& t, Runs&& runs, Step&& step) {
     const int32_t stride = GetChannelStride();
     const int32_t channels = std::clamp(GetProcessedChannelCount(), 1, stride);
-    const bool sideChain = GetInputBusCount() >= 2;
-    for (int32_t i = 0; i < 2 * stride; ++i) {
-        const bool present = inputs != nullptr && (i < stride || sideChain) && inputs[i] != nullptr;
-        t.pieceIn[i] = present ? inputs[i] + offset : nullptr;
-    }
-    for (int32_t c = 0; c < stride; ++c) t.pieceOut[c] = outputs[c] != nullptr ? outputs[c] + offset : nullptr;
-
-    const int32_t positions = std::min(std::max(GetSlotCount(), order_.GetCount()), kMaxModules);
-    float** in = t.pieceIn;
-    if (GetSlotCount() > 0) {
-        for (int32_t c = 0; c < stride; ++c) {
-            t.a[c] = t.pieceOut[c];
+    const int32_t slotCount = GetSlotCount();
+    // The side chain is read only when the list has that bus.
+    float* const* side = inputs != nullptr && GetInputBusCount() >= 2 ? inputs + stride : nullptr;
+    // One pass over the channels fills every table: the piece's inputs, side
+    // chain and outputs, and the two tables the modules alternate between.
+    for (int32_t c = 0; c < stride; ++c) {
+        float* const in = inputs != nullptr && inputs[c] != nullptr ? inputs[c] + offset : nullptr;
+        float* const sc = side != nullptr && side[c] != nullptr ? side[c] + offset : nullptr;
+        float* const out = outputs[c] != nullptr ? outputs[c] + offset : nullptr;
+        t.pieceIn[c] = in;
+        t.pieceIn[stride + c] = sc;
+        t.pieceOut[c] = out;
+        if (slotCount > 0) {
+            t.a[c] = out;
             t.b[c] = t.scratch + static_cast<std::size_t>(c) * static_cast<std::size_t>(t.scratchLength);
-            t.a[stride + c] = t.pieceIn[stride + c];
-            t.b[stride + c] = t.pieceIn[stride + c];
+            t.a[stride + c] = sc;
+            t.b[stride + c] = sc;
         }
+    }
+
+    const int32_t positions = std::min(std::max(slotCount, order_.GetCount()), kMaxModules);
+    float** in = t.pieceIn;
+    if (slotCount > 0) {
         // The buffers alternate between the outputs and the scratch: with an
         // even number of modules to run the first writes the scratch, so the
         // last writes the outputs and no copy is left. Should that count be
