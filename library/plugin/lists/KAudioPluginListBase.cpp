@@ -32,6 +32,18 @@ private:
     std::atomic<int32_t>* counter_;
 };
 
+// Names the slot whose module runs for the scope's life, however it ends.
+class RunningSlot {
+public:
+    RunningSlot(KModuleSlot*& at, KModuleSlot& slot) : at_(at) { at_ = &slot; }
+    ~RunningSlot() { at_ = nullptr; }
+    RunningSlot(const RunningSlot&) = delete;
+    RunningSlot& operator=(const RunningSlot&) = delete;
+
+private:
+    KModuleSlot*& at_;
+};
+
 // Each way of the fade through which a new order is heard: long enough that
 // the fade is no click itself, short enough that the gap goes unnoticed.
 constexpr double kOrderFadeSeconds = 0.004;
@@ -317,7 +329,10 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
         KAudioPlugin& module = slot.Module();
         const bool bypassed = module.GetBypass();
         if (!bypassed) slot.FeedChainedInput(in, n, channels, [&] { return carried.peak >= 0.0 ? &carried : nullptr; });
-        module.ProcessPlugin(in, out, n, GetTransport());
+        {
+            const RunningSlot running(runningSlot_, slot);
+            module.ProcessPlugin(in, out, n, GetTransport());
+        }
         last = &module;
         lastOut = out;
         ReleaseUnpublishedGain(slot, n);
