@@ -438,9 +438,9 @@ void KAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
         ProcessPiece(inputs, outputs, offset, std::min(bufferLength_, count - offset));
 }
 
-void KAudioPluginModular::SumOutputColumns(float** outputs, int32_t offset, int32_t count, KColumnBuffers& buffers) {
+void KAudioPluginModular::SumOutputColumns(float** outputs, int32_t offset, int32_t count, KColumnBuffers& buffers,
+                                           int32_t channels) {
     const int32_t stride = GetChannelStride();
-    const int32_t channels = Channels();
     const std::vector<uint8_t>& clear = graph_.ClearBus();
     for (int32_t b = 0; b < GetOutputBusCount() && b < static_cast<int32_t>(clear.size()); ++b) {
         if (clear[static_cast<std::size_t>(b)] == 0) continue;
@@ -532,14 +532,15 @@ void KAudioPluginModular::ProcessPiece(float** inputs, float** outputs, int32_t 
     // The last measured output peak and where it was measured: a chained
     // module reading those same buffers has that peak as its input. Two
     // records take turns, so that no step copies one.
-    std::array<CarriedPeak, 2> carried;
+    std::array<CarriedPeak, 2>& carried = carried_;
+    carried[0].buffers = nullptr;
     ++piece_;
     for (int32_t i = 0; i < steps_.Count(); ++i) {
         CarriedPeak& after = carried[static_cast<std::size_t>((i + 1) & 1)];
         after.buffers = nullptr;
         ProcessStep(i, piece, carried[static_cast<std::size_t>(i & 1)], after);
     }
-    SumOutputColumns(outputs, offset, count, columns_);
+    SumOutputColumns(outputs, offset, count, columns_, piece.channels);
 }
 
 void KAudioPluginModular::PlanHostBindings(Step& step, const KGraphStep& planned) {

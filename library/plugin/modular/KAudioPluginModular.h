@@ -232,8 +232,9 @@ private:
     // Output 0 of a module, times the slot's gain, into its feedback channel.
     void SendFeedback(KModularModuleSlot& slot, float* const* outputs, int32_t count, int32_t channels);
     void RunDelay(std::size_t index, float** inputs, int32_t offset, int32_t count);
-    // After the modules: buses no module writes cleared, output columns summed in.
-    void SumOutputColumns(float** outputs, int32_t offset, int32_t count, KColumnBuffers& buffers);
+    // After the modules: buses no module writes cleared, output columns summed
+    // in, over the channels the piece runs (Channels()).
+    void SumOutputColumns(float** outputs, int32_t offset, int32_t count, KColumnBuffers& buffers, int32_t channels);
     int32_t Channels() const;
 
     int32_t columnCount_;
@@ -249,6 +250,9 @@ private:
     int32_t bufferStride_ = 0;
     // Counts the pieces run: a kept peak holds only in the piece it was measured in.
     uint64_t piece_ = 0;
+    // The peaks the steps of a piece carry on (block path only); a record
+    // holds a level only while its buffers are set.
+    std::array<CarriedPeak, 2> carried_;
     std::atomic<int32_t> building_{0};
     KNoteTriggerMemory triggerMemory_;
 };
