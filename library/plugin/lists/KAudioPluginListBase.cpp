@@ -336,7 +336,8 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
         last = &module;
         lastOut = out;
         ReleaseUnpublishedGain(slot, n);
-        carried = KModuleSlot::Level{-1.0, 0.0};
+        // None measured; a feed that measures writes the whole level.
+        carried.peak = -1.0;
         if (!bypassed) slot.FeedChainedOutput(out, n, channels, false, carried);
         return StepResult::Ran;
     });
