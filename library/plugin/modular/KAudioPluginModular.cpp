@@ -432,12 +432,6 @@ void KAudioPluginModular::LinkKeptPeaks() {
     }
 }
 
-void KAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
-    if (bufferLength_ == 0 || outputs == nullptr) return;
-    for (int32_t offset = 0; offset < count; offset += bufferLength_)
-        ProcessPiece(inputs, outputs, offset, std::min(bufferLength_, count - offset));
-}
-
 void KAudioPluginModular::SumOutputColumns(float** outputs, int32_t offset, int32_t count, KColumnBuffers& buffers,
                                            int32_t channels) {
     const int32_t stride = GetChannelStride();
@@ -522,7 +516,9 @@ void KAudioPluginModular::ProcessStep(int32_t index, const PieceFrame& piece, co
     }
 }
 
-void KAudioPluginModular::ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count) {
+// In line: the block runs it for each piece.
+[[gnu::always_inline]] inline void KAudioPluginModular::ProcessPiece(float** inputs, float** outputs, int32_t offset,
+                                                                     int32_t count) {
     if (GetSlotCount() == 0) {
         CopyBuses(inputs, outputs, offset, count, false);
         return;
@@ -541,6 +537,12 @@ void KAudioPluginModular::ProcessPiece(float** inputs, float** outputs, int32_t 
         ProcessStep(i, piece, carried[static_cast<std::size_t>(i & 1)], after);
     }
     SumOutputColumns(outputs, offset, count, columns_, piece.channels);
+}
+
+void KAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+    if (bufferLength_ == 0 || outputs == nullptr) return;
+    for (int32_t offset = 0; offset < count; offset += bufferLength_)
+        ProcessPiece(inputs, outputs, offset, std::min(bufferLength_, count - offset));
 }
 
 void KAudioPluginModular::PlanHostBindings(Step& step, const KGraphStep& planned) {
