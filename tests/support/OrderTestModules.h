@@ -1,8 +1,8 @@
 #pragma once
 // Small modules whose result shows the order they ran in: a tag module that
 // appends its digit (out = in x 10 + tag), a clip to +-limit and a gain. Each
-// counts its blocks, can report a latency and publish a constant gain; a
-// registry row builds each. MakeList sets up an ordered list of them.
+// counts its blocks, can report a latency and publish a constant gain and
+// detector level; a registry row builds each. MakeList sets up an ordered list of them.
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/lists/KOrder.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
@@ -37,6 +37,12 @@ public:
             const float* channels[2] = {gainBlock_.data(), gainBlock_.data()};
             PublishGainSignal(*this, channels, n, 2);
         }
+        if (publishedLevel > 0.0f) {
+            const int32_t n = std::min(count, static_cast<int32_t>(levelBlock_.size()));
+            std::fill(levelBlock_.begin(), levelBlock_.begin() + n, publishedLevel);
+            const float* channels[2] = {levelBlock_.data(), levelBlock_.data()};
+            PublishLevelSignalAndPeak(*this, channels, n, 2, publishedLevel);
+        }
     }
     int32_t GetLatency() override { return latency; }
     // The context path runs the same block, unless the module is told to
@@ -63,6 +69,8 @@ public:
     bool sawSideChain = false;
     // Above 0: the gain every block publishes, as a compressor does.
     float publishedGain = 0.0f;
+    // Above 0: the detector level (and its peak) every block publishes.
+    float publishedLevel = 0.0f;
 
 private:
     float Apply(float x) const {
@@ -83,6 +91,7 @@ private:
     Kind kind_;
     float amount_;
     std::array<float, 4096> gainBlock_{};
+    std::array<float, 4096> levelBlock_{};
 };
 
 template <int Tag>

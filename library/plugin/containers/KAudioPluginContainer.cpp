@@ -99,5 +99,7 @@ void KAudioPluginContainer::ContextHook4(const KContextNote* note, KProcessConte
 
 void KAudioPluginContainer::PrepareBlock() {
     KAudioPlugin::PrepareBlock();
-    for (int32_t i = 0; i < GetModuleCount(); ++i) GetModule(i).PrepareBlockFromParent();
+    // The count once: a module's preparation never changes the slot list.
+    const int32_t n = GetModuleCount();
+    for (int32_t i = 0; i < n; ++i) GetModule(i).PrepareBlockFromParent();
 }

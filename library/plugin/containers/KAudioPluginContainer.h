@@ -4,8 +4,8 @@
 // container's record with its children's records behind it, and the
 // forwarding of BeginContext, the four hooks and PrepareBlock to the
 // children. A kind of container says which children take part in contexts
-// (and may run for a note) and which modules it holds; by default both are
-// its slots' modules in list order.
+// (and may run for a note; by default its slots' modules in list order);
+// the modules it holds are always its slots' modules.
 #include "plugin/containers/KAudioPluginModuleHost.h"
 #include "plugin/containers/KContainerContext.h"
 
@@ -35,9 +35,10 @@ public:
     virtual KAudioPlugin& GetContextChild(int32_t i) { return GetSlot(i)->Module(); }
     // Whether child i takes part in a run started for the note (may be null).
     virtual bool MayRun(int32_t, const KContextNote*, KProcessContext*) { return true; }
-    // Every module the container holds, in creation order.
-    virtual int32_t GetModuleCount() const { return GetSlotCount(); }
-    virtual KAudioPlugin& GetModule(int32_t i) { return GetSlot(i)->Module(); }
+    // Every module the container holds, in creation order: its slots'
+    // modules. Not virtual: every block's preparation walks them.
+    int32_t GetModuleCount() const { return GetSlotCount(); }
+    KAudioPlugin& GetModule(int32_t i) { return GetSlot(i)->Module(); }
 
 protected:
     // Makes every record laid out so far stale.

@@ -32,6 +32,18 @@ private:
     std::atomic<int32_t>* counter_;
 };
 
+// Names the slot whose module runs for the scope's life, however it ends.
+class RunningSlot {
+public:
+    RunningSlot(KModuleSlot*& at, KModuleSlot& slot) : at_(at) { at_ = &slot; }
+    ~RunningSlot() { at_ = nullptr; }
+    RunningSlot(const RunningSlot&) = delete;
+    RunningSlot& operator=(const RunningSlot&) = delete;
+
+private:
+    KModuleSlot*& at_;
+};
+
 // Each way of the fade through which a new order is heard: long enough that
 // the fade is no click itself, short enough that the gap goes unnoticed.
 constexpr double kOrderFadeSeconds = 0.004;
@@ -182,22 +194,29 @@ bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t off
                                     const ChainTables& t, Runs&& runs, Step&& step) {
     const int32_t stride = GetChannelStride();
     const int32_t channels = std::clamp(GetProcessedChannelCount(), 1, stride);
-    const bool sideChain = GetInputBusCount() >= 2;
-    for (int32_t i = 0; i < 2 * stride; ++i) {
-        const bool present = inputs != nullptr && (i < stride || sideChain) && inputs[i] != nullptr;
-        t.pieceIn[i] = present ? inputs[i] + offset : nullptr;
-    }
-    for (int32_t c = 0; c < stride; ++c) t.pieceOut[c] = outputs[c] != nullptr ? outputs[c] + offset : nullptr;
-
-    const int32_t positions = std::min(std::max(GetSlotCount(), order_.GetCount()), kMaxModules);
-    float** in = t.pieceIn;
-    if (GetSlotCount() > 0) {
-        for (int32_t c = 0; c < stride; ++c) {
-            t.a[c] = t.pieceOut[c];
+    const int32_t slotCount = GetSlotCount();
+    // The side chain is read only when the list has that bus.
+    float* const* side = inputs != nullptr && GetInputBusCount() >= 2 ? inputs + stride : nullptr;
+    // One pass over the channels fills every table: the piece's inputs, side
+    // chain and outputs, and the two tables the modules alternate between.
+    for (int32_t c = 0; c < stride; ++c) {
+        float* const in = inputs != nullptr && inputs[c] != nullptr ? inputs[c] + offset : nullptr;
+        float* const sc = side != nullptr && side[c] != nullptr ? side[c] + offset : nullptr;
+        float* const out = outputs[c] != nullptr ? outputs[c] + offset : nullptr;
+        t.pieceIn[c] = in;
+        t.pieceIn[stride + c] = sc;
+        t.pieceOut[c] = out;
+        if (slotCount > 0) {
+            t.a[c] = out;
             t.b[c] = t.scratch + static_cast<std::size_t>(c) * static_cast<std::size_t>(t.scratchLength);
-            t.a[stride + c] = t.pieceIn[stride + c];
-            t.b[stride + c] = t.pieceIn[stride + c];
+            t.a[stride + c] = sc;
+            t.b[stride + c] = sc;
         }
+    }
+
+    const int32_t positions = std::min(std::max(slotCount, order_.GetCount()), kMaxModules);
+    float** in = t.pieceIn;
+    if (slotCount > 0) {
         // The buffers alternate between the outputs and the scratch: with an
         // even number of modules to run the first writes the scratch, so the
         // last writes the outputs and no copy is left. Should that count be
@@ -310,11 +329,15 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
         KAudioPlugin& module = slot.Module();
         const bool bypassed = module.GetBypass();
         if (!bypassed) slot.FeedChainedInput(in, n, channels, [&] { return carried.peak >= 0.0 ? &carried : nullptr; });
-        module.ProcessPlugin(in, out, n, GetTransport());
+        {
+            const RunningSlot running(runningSlot_, slot);
+            module.ProcessPlugin(in, out, n, GetTransport());
+        }
         last = &module;
         lastOut = out;
         ReleaseUnpublishedGain(slot, n);
-        carried = KModuleSlot::Level{-1.0, 0.0};
+        // None measured; a feed that measures writes the whole level.
+        carried.peak = -1.0;
         if (!bypassed) slot.FeedChainedOutput(out, n, channels, false, carried);
         return StepResult::Ran;
     });

@@ -368,6 +368,10 @@ void KAudioPluginModular::BuildGraphLocked(bool setup) {
     for (const KGraphStep& planned : graph_.Steps()) {
         Step& step = steps_.Append();
         step.slot = grid_.Row(planned.column)[planned.row];
+        step.module = &step.slot->Module();
+        step.hasInputs = !planned.inputs.IsEmpty();
+        step.hasOutputs = !planned.outputs.IsEmpty();
+        step.delayIndex = planned.delayIndex;
         ksmall::SetCountFilled(step.inputs, planned.inputs.Count() * stride, nullptr);
         ksmall::SetCountFilled(step.outputs, planned.outputs.Count() * stride, nullptr);
         for (int32_t i = 0; i < planned.inputs.Count(); ++i) {
@@ -428,30 +432,9 @@ void KAudioPluginModular::LinkKeptPeaks() {
     }
 }
 
-void KAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
-    if (bufferLength_ == 0 || outputs == nullptr) return;
-    for (int32_t offset = 0; offset < count; offset += bufferLength_)
-        ProcessPiece(inputs, outputs, offset, std::min(bufferLength_, count - offset));
-}
-
-void KAudioPluginModular::ProcessPiece(float** inputs, float** outputs, int32_t offset, int32_t count) {
-    if (GetSlotCount() == 0) {
-        CopyBuses(inputs, outputs, offset, count, false);
-        return;
-    }
-    if (graph_.PassInput()) CopyBuses(inputs, outputs, offset, count, true);
-    // The last measured output peak and where it was measured: a chained
-    // module reading those same buffers has that peak as its input.
-    CarriedPeak carried;
-    ++piece_;
-    for (int32_t i = 0; i < steps_.Count(); ++i)
-        ProcessStep(static_cast<std::size_t>(i), inputs, outputs, offset, count, carried);
-    SumOutputColumns(outputs, offset, count, columns_);
-}
-
-void KAudioPluginModular::SumOutputColumns(float** outputs, int32_t offset, int32_t count, KColumnBuffers& buffers) {
+void KAudioPluginModular::SumOutputColumns(float** outputs, int32_t offset, int32_t count, KColumnBuffers& buffers,
+                                           int32_t channels) {
     const int32_t stride = GetChannelStride();
-    const int32_t channels = Channels();
     const std::vector<uint8_t>& clear = graph_.ClearBus();
     for (int32_t b = 0; b < GetOutputBusCount() && b < static_cast<int32_t>(clear.size()); ++b) {
         if (clear[static_cast<std::size_t>(b)] == 0) continue;
@@ -467,35 +450,34 @@ void KAudioPluginModular::SumOutputColumns(float** outputs, int32_t offset, int3
     }
 }
 
-void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float** outputs, int32_t offset, int32_t count,
-                                      CarriedPeak& carried) {
-    Step& step = steps_[static_cast<int32_t>(index)];
-    const KGraphStep& planned = graph_.Steps()[index];
-    KAudioPlugin& child = step.slot->Module();
-    const int32_t hostStride = GetChannelStride();
-    const int32_t channels = Channels();
-    if (!(child.GetBypass() && step.slot->SkipsWhileBypassed())) {
-        if (step.boundStride == hostStride && step.boundChannels == channels) {
+void KAudioPluginModular::ProcessStep(int32_t index, const PieceFrame& piece, const CarriedPeak& before,
+                                      CarriedPeak& after) {
+    Step& step = steps_[index];
+    KAudioPlugin& child = *step.module;
+    KModularModuleSlot& slot = *step.slot;
+    const int32_t count = piece.count;
+    const int32_t channels = piece.channels;
+    const bool bypassed = child.GetBypass();
+    if (!(bypassed && slot.SkipsWhileBypassed())) {
+        if (step.boundStride == piece.hostStride && step.boundChannels == channels) {
             for (int32_t b = 0; b < step.hostBindingCount; ++b) {
                 const Step::HostBinding& binding = step.hostBindings[static_cast<std::size_t>(b)];
                 if (binding.output) {
-                    float* out = binding.host >= 0 ? outputs[binding.host] : nullptr;
-                    step.outputs[binding.entry] = out != nullptr ? out + offset : columns_.Scratch();
+                    float* out = binding.host >= 0 ? piece.outputs[binding.host] : nullptr;
+                    step.outputs[binding.entry] = out != nullptr ? out + piece.offset : columns_.Scratch();
                 } else {
-                    const float* in = inputs != nullptr ? inputs[binding.host] : nullptr;
-                    step.inputs[binding.entry] = in != nullptr ? const_cast<float*>(in) + offset : columns_.Silence();
+                    const float* in = piece.inputs != nullptr ? piece.inputs[binding.host] : nullptr;
+                    step.inputs[binding.entry] =
+                        in != nullptr ? const_cast<float*>(in) + piece.offset : columns_.Silence();
                 }
             }
         } else {
-            BindHostBuffers(step, planned, inputs, outputs, offset);
+            BindHostBuffers(step, graph_.Steps()[static_cast<std::size_t>(index)], piece.inputs, piece.outputs,
+                            piece.offset);
         }
-        float** in = planned.inputs.IsEmpty() ? nullptr : step.inputs.Data();
+        float** in = step.hasInputs ? step.inputs.Data() : nullptr;
         float** out = step.outputs.Data();
-        const bool bypassed = child.GetBypass();
-        KModularModuleSlot& slot = *step.slot;
         // A module that throws costs only its own step.
-        const CarriedPeak before = carried;
-        carried = CarriedPeak{};
         KOfferedInputLevel& offer = child.OfferedInputLevel();
         KGuardedVoid("KAudioPluginModular::Processor::Process plugin", [&] {
             if (!bypassed)
@@ -515,26 +497,52 @@ void KAudioPluginModular::ProcessStep(std::size_t index, float** inputs, float**
             if (muted) {
                 for (float* o : step.outputs) KVec::Zero(o, count);
             }
-            KModuleSlot::Level level;
-            if (!bypassed && !planned.outputs.IsEmpty() && slot.FeedChainedOutput(out, count, channels, muted, level)) {
-                carried = CarriedPeak{out, level};
+            if (!bypassed && step.hasOutputs && slot.FeedChainedOutput(out, count, channels, muted, after.level)) {
+                after.buffers = out;
                 if (step.keepsPeak) {
-                    step.peak = level;
+                    step.peak = after.level;
                     step.peakPiece = piece_;
                 }
             }
             // Most modules send nothing: the call is left out for them.
-            if (!planned.outputs.IsEmpty() && slot.GetFeedbackChannel() >= 0) SendFeedback(slot, out, count, channels);
+            if (step.hasOutputs && slot.GetFeedbackChannel() >= 0) SendFeedback(slot, out, count, channels);
         });
         // Whatever ended the block: the offer holds for this one only.
         offer.Withdraw();
-    } else {
-        carried = CarriedPeak{};
     }
-    if (planned.delayIndex >= 0) {
-        carried = CarriedPeak{};
-        RunDelay(static_cast<std::size_t>(planned.delayIndex), inputs, offset, count);
+    if (step.delayIndex >= 0) {
+        after.buffers = nullptr;
+        RunDelay(static_cast<std::size_t>(step.delayIndex), piece.inputs, piece.offset, count);
     }
+}
+
+// In line: the block runs it for each piece.
+[[gnu::always_inline]] inline void KAudioPluginModular::ProcessPiece(float** inputs, float** outputs, int32_t offset,
+                                                                     int32_t count) {
+    if (GetSlotCount() == 0) {
+        CopyBuses(inputs, outputs, offset, count, false);
+        return;
+    }
+    if (graph_.PassInput()) CopyBuses(inputs, outputs, offset, count, true);
+    const PieceFrame piece{inputs, outputs, offset, count, GetChannelStride(), Channels()};
+    // The last measured output peak and where it was measured: a chained
+    // module reading those same buffers has that peak as its input. Two
+    // records take turns, so that no step copies one.
+    std::array<CarriedPeak, 2>& carried = carried_;
+    carried[0].buffers = nullptr;
+    ++piece_;
+    for (int32_t i = 0; i < steps_.Count(); ++i) {
+        CarriedPeak& after = carried[static_cast<std::size_t>((i + 1) & 1)];
+        after.buffers = nullptr;
+        ProcessStep(i, piece, carried[static_cast<std::size_t>(i & 1)], after);
+    }
+    SumOutputColumns(outputs, offset, count, columns_, piece.channels);
+}
+
+void KAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+    if (bufferLength_ == 0 || outputs == nullptr) return;
+    for (int32_t offset = 0; offset < count; offset += bufferLength_)
+        ProcessPiece(inputs, outputs, offset, std::min(bufferLength_, count - offset));
 }
 
 void KAudioPluginModular::PlanHostBindings(Step& step, const KGraphStep& planned) {

@@ -130,6 +130,13 @@ private:
     // made at build time.
     struct Step {
         KModularModuleSlot* slot = nullptr;
+        // What a block reads of the slot and of the planned step, taken at
+        // build time: the module, whether the step has inputs and outputs,
+        // and the delay block that follows it (-1: none).
+        KAudioPlugin* module = nullptr;
+        bool hasInputs = false;
+        bool hasOutputs = false;
+        int32_t delayIndex = -1;
         KAlignedArray<float*, 12> inputs;
         KAlignedArray<float*, 12> outputs;
         // The earlier step (not the one right before) whose first output
@@ -206,16 +213,28 @@ private:
             return true;
         }
     };
-    void ProcessStep(std::size_t index, float** inputs, float** outputs, int32_t offset, int32_t count,
-                     CarriedPeak& carried);
+    // What every step of one piece shares, worked out once for the piece.
+    struct PieceFrame {
+        float** inputs;
+        float** outputs;
+        int32_t offset;
+        int32_t count;
+        int32_t hostStride;
+        int32_t channels;
+    };
+    // One step of the piece: before is the peak the step before carried
+    // (its buffers null: none), after the one this step carries on (the
+    // caller has cleared its buffers).
+    void ProcessStep(int32_t index, const PieceFrame& piece, const CarriedPeak& before, CarriedPeak& after);
     // The step's host buffer entries for the current stride and channels.
     void PlanHostBindings(Step& step, const KGraphStep& planned);
     void BindHostBuffers(Step& step, const KGraphStep& planned, float** inputs, float** outputs, int32_t offset);
     // Output 0 of a module, times the slot's gain, into its feedback channel.
     void SendFeedback(KModularModuleSlot& slot, float* const* outputs, int32_t count, int32_t channels);
     void RunDelay(std::size_t index, float** inputs, int32_t offset, int32_t count);
-    // After the modules: buses no module writes cleared, output columns summed in.
-    void SumOutputColumns(float** outputs, int32_t offset, int32_t count, KColumnBuffers& buffers);
+    // After the modules: buses no module writes cleared, output columns summed
+    // in, over the channels the piece runs (Channels()).
+    void SumOutputColumns(float** outputs, int32_t offset, int32_t count, KColumnBuffers& buffers, int32_t channels);
     int32_t Channels() const;
 
     int32_t columnCount_;
@@ -231,6 +250,9 @@ private:
     int32_t bufferStride_ = 0;
     // Counts the pieces run: a kept peak holds only in the piece it was measured in.
     uint64_t piece_ = 0;
+    // The peaks the steps of a piece carry on (block path only); a record
+    // holds a level only while its buffers are set.
+    std::array<CarriedPeak, 2> carried_;
     std::atomic<int32_t> building_{0};
     KNoteTriggerMemory triggerMemory_;
 };

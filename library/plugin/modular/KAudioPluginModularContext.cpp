@@ -66,7 +66,7 @@ int32_t KAudioPluginModular::ProcessModule(void* passThrough, KProcessContext* c
                                    inputs, outputs, offset, n, *buffers, ownBuffers) == KProcessContext::kRefused)
                 return KProcessContext::kRefused;
         }
-        SumOutputColumns(outputs, offset, n, *buffers);
+        SumOutputColumns(outputs, offset, n, *buffers, Channels());
     }
     return KProcessContext::kRan;
 }

@@ -197,6 +197,38 @@ TEST(KAudioPluginListBase, PublishedGainIsTheSlotsMeterAndFallsBackWhenNoneCame)
     }
 }
 
+// What a module publishes lands on its own slot's reduction and detector
+// meters and on no other: while the list runs it (the slot is known) and
+// when it publishes outside the list's block (the slot is looked up), the
+// module running second of three in both.
+TEST(KAudioPluginListBase, PublishedSignalsReachOnlyThePublishersSlot) {
+    for (const bool inBlock : {true, false}) {
+        auto list = MakeList({"Tag1", "Tag2", "Tag3"});
+        int32_t code = 0;
+        while (list->GetOrderAt(1) != 2) list->SetOrderCode(++code);
+        list->Setup();  // the new order heard at once
+        OrderTestModule& module = ModuleOf(*list, 2);
+        if (inBlock) {
+            module.publishedGain = 0.5f;
+            module.publishedLevel = 0.25f;
+            RunBlock(*list, 0.25f, 64);
+        } else {
+            const std::vector<float> gain(64, 0.5f);
+            const std::vector<float> level(64, 0.25f);
+            const float* gains[2] = {gain.data(), gain.data()};
+            const float* levels[2] = {level.data(), level.data()};
+            list->PublishGainSignal(module, gains, 64, 2);
+            list->PublishLevelSignalAndPeak(module, levels, 64, 2, 0.25f);
+        }
+        for (int32_t i = 0; i < 3; ++i) {
+            const KModuleSlot& slot = *list->GetSlot(i);
+            EXPECT_NEAR(slot.GetMeterValue(KModuleMeter::GainReduction), i == 2 ? 20.0 * std::log10(0.5) : 0.0, 1e-9)
+                << inBlock << " slot " << i;
+            EXPECT_EQ(slot.GetMeterValue(KModuleMeter::LevelDetector), i == 2 ? 0.25 : 0.0) << inBlock << " slot " << i;
+        }
+    }
+}
+
 TEST(KAudioPluginListBase, LatencyCountsEnabledModulesOnly) {
     auto list = MakeList({"Tag1", "Tag2", "Tag3"});
     ModuleOf(*list, 0).latency = 10;
