@@ -32,8 +32,8 @@ void KSideChainEqParameters::Define(KParameterOwner* owner, KEqShapeProcessor& e
     const int32_t count = eq.BandCount();
     for (int32_t n = 1; n <= count; ++n) {
         auto named = [n](const char* name) { return keqbinding::BandMemberName(name, n); };
-        bands_.push_back(std::make_unique<KEqBandParameterSet>());
-        KEqBandParameterSet& b = *bands_.back();
+        bands_.push_back(std::make_unique<KEqBandCommonParameters>());
+        KEqBandCommonParameters& b = *bands_.back();
 
         b.enable.Define(owner, named("Enable"), id, noHelp, true, 0, false);
         Finish(b.enable, "Enable", tag_, flags_, 0);
@@ -84,7 +84,7 @@ void KSideChainEqParameters::BindBandParameters() {
     if (eq_ == nullptr) return;
     const int32_t n = std::min(BandCount(), eq_->BandPointCount());
     for (int32_t i = 0; i < n; ++i) {
-        KEqBandParameterSet& p = Band(i);
+        KEqBandCommonParameters& p = Band(i);
         KEqBand& band = eq_->Band(i);
         p.BindCommon(band);
     }
@@ -99,7 +99,7 @@ void KSideChainEqParameters::ReleaseEq(KEqShapeProcessor& eq) {
 void KSideChainEqParameters::AddHostParameters(KEqHostParameterSink& sink) {
     for (int32_t i = 0; i < BandCount(); ++i) {
         const KString group = keqbinding::BandGroupName(namePrefix_, i);
-        KEqBandParameterSet& b = Band(i);
+        KEqBandCommonParameters& b = Band(i);
         KParameter* const defined[] = {&b.enable,    &b.frequency,         &b.gain, &b.q, &b.type,
                                        &b.harmonics, &b.harmonicsSemitones};
         for (KParameter* p : defined) sink.AddHostParameter(*p, group);
