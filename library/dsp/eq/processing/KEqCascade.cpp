@@ -43,7 +43,11 @@ int32_t DesignModuleCascade(KBiquadFilter* cascade, int32_t type, int32_t firstO
 void KEqCascade::Setup(int32_t bands, int32_t channels) {
     channels_ = std::max(channels, 1);
     const size_t n = static_cast<size_t>(std::max(bands, 0)) * kSectionsPerBand + 1;
-    while (sections_.size() < n) sections_.push_back(std::make_unique<KEqBandSection>());
+    if (sections_.size() < n) {
+        const size_t more = n - sections_.size();
+        sectionBlocks_.push_back(std::make_unique<KEqBandSection[]>(more));
+        for (size_t i = 0; i < more; ++i) sections_.push_back(&sectionBlocks_.back()[i]);
+    }
     // Every section's reserve in one block: a cascade holds hundreds of
     // sections of three groups each, and one allocation per reserve was most
     // of the heap calls set-up made. Blocks of earlier set-ups stay: groups
@@ -63,7 +67,7 @@ void KEqCascade::Setup(int32_t bands, int32_t channels) {
 
 KEqBandSection* KEqCascade::NextSection() {
     if (count_ >= static_cast<int32_t>(sections_.size())) return nullptr;
-    return sections_[static_cast<size_t>(count_)].get();
+    return sections_[static_cast<size_t>(count_)];
 }
 
 void KEqCascade::SetupPassFilters(const KEqShapeProcessor& eq) {
