@@ -30,10 +30,11 @@ void KSideChainEqParameters::Define(KParameterOwner* owner, KEqShapeProcessor& e
     const KString id("~");
     const KString noHelp;
     const int32_t count = eq.BandCount();
+    if (count > 0) blocks_.push_back(std::make_unique<KEqBandCommonParameters[]>(static_cast<size_t>(count)));
     for (int32_t n = 1; n <= count; ++n) {
         auto named = [n](const char* name) { return keqbinding::BandMemberName(name, n); };
-        bands_.push_back(std::make_unique<KEqBandCommonParameters>());
-        KEqBandCommonParameters& b = *bands_.back();
+        KEqBandCommonParameters& b = blocks_.back()[static_cast<size_t>(n - 1)];
+        bands_.push_back(&b);
 
         b.enable.Define(owner, named("Enable"), id, noHelp, true, 0, false);
         Finish(b.enable, "Enable", tag_, flags_, 0);

@@ -53,7 +53,11 @@ public:
     static const char* const kTypeItems[10];
 
 private:
-    std::vector<std::unique_ptr<KEqBandCommonParameters>> bands_;
+    // The sets of each Define in one array (an instance defines a hundred
+    // and more of them, one heap block each was a heap call apiece at
+    // creation and at release); bands_ lists them in band order.
+    std::vector<std::unique_ptr<KEqBandCommonParameters[]>> blocks_;
+    std::vector<KEqBandCommonParameters*> bands_;
     KEqShapeProcessor* eq_ = nullptr;
     uint32_t tag_ = 0;
     uint8_t flags_ = 0;
