@@ -44,7 +44,8 @@ TEST(KEqChannelState, EveryDetectorStateOfASetUpMeasuresAsAResetOne) {
     for (KDetectorChannelState* d : grown.detectors) Measure(detector, *d);
     grown.Setup(6, kBiquads, kRate);
     ASSERT_EQ(grown.detectors.size(), 6u);
-    for (size_t i = 0; i < grown.detectors.size(); ++i) EXPECT_EQ(Measure(detector, *grown.detectors[i]), expected) << i;
+    for (size_t i = 0; i < grown.detectors.size(); ++i)
+        EXPECT_EQ(Measure(detector, *grown.detectors[i]), expected) << i;
 
     KEqChannelState made;
     made.Setup(6, kBiquads, kRate);
