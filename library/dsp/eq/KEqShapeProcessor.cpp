@@ -84,11 +84,13 @@ void KEqShapeProcessor::EnsureSections(SectionList& list, int32_t length) {
     // A redesign runs on the audio thread: records given up are kept for
     // the next design instead of being freed and made again.
     while (static_cast<int32_t>(list.size()) < length) {
-        if (spareSections_.empty()) {
-            list.push_back(SectionPointer(new KEqSection));
-        } else {
+        if (!spareSections_.empty()) {
             list.push_back(std::move(spareSections_.back()));
             spareSections_.pop_back();
+        } else if (unbuiltSectionCount_ > 0) {
+            list.push_back(TakeUnbuiltSection());
+        } else {
+            list.push_back(SectionPointer(new KEqSection));
         }
     }
     while (static_cast<int32_t>(list.size()) > length) {
@@ -104,16 +106,25 @@ void KEqShapeProcessor::ReserveSections() {
     KLockGuard cascade(lock_);
     sections.reserve(most);
     spareSections_.reserve(most);
-    const size_t have = sections.size() + spareSections_.size();
+    const size_t have = sections.size() + spareSections_.size() + unbuiltSectionCount_;
     if (have >= most) return;
+    // Room left in an older block is made into spare records, so that only
+    // the newest block has unbuilt room (an EQ grows rarely).
+    while (unbuiltSectionCount_ > 0) spareSections_.push_back(TakeUnbuiltSection());
     // The missing records in one block: an EQ reserves hundreds of them, and
     // one allocation each was a large share of an instance's heap calls.
     static_assert(alignof(KEqSection) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "records are laid end to end in a block");
     const size_t more = most - have;
     sectionPools_.push_back(std::make_unique_for_overwrite<std::byte[]>(more * sizeof(KEqSection)));
-    std::byte* room = sectionPools_.back().get();
-    for (size_t i = 0; i < more; ++i)
-        spareSections_.emplace_back(::new (room + i * sizeof(KEqSection)) KEqSection, SectionRelease{true});
+    unbuiltSections_ = sectionPools_.back().get();
+    unbuiltSectionCount_ = more;
+}
+
+KEqShapeProcessor::SectionPointer KEqShapeProcessor::TakeUnbuiltSection() {
+    KEqSection* s = ::new (unbuiltSections_) KEqSection;
+    unbuiltSections_ += sizeof(KEqSection);
+    --unbuiltSectionCount_;
+    return SectionPointer(s, SectionRelease{true});
 }
 
 void KEqShapeProcessor::ReserveChannelState(ChannelState& state) const {

@@ -237,11 +237,18 @@ private:
     // the next design (designs run on the audio thread), which takes them
     // before it makes any.
     void EnsureSections(SectionList& list, int32_t length);
+    // The next record of the unbuilt room, made in its place.
+    SectionPointer TakeUnbuiltSection();
     bool DesignSections();
     SectionList spareSections_;
-    // The records ReserveSections makes, in one block per call that added
-    // any; the lists above are emptied before these go.
+    // The room ReserveSections makes for records, in one block per call that
+    // added any; the lists above are emptied before these go.
     std::vector<std::unique_ptr<std::byte[]>> sectionPools_;
+    // The part of the newest block in which no record was made yet: a record
+    // is made there when a design first needs it, so that a set-up reserving
+    // hundreds of them writes none (most are never used).
+    std::byte* unbuiltSections_ = nullptr;
+    size_t unbuiltSectionCount_ = 0;
     KCriticalSectionLock lock_;
     std::unique_ptr<KEqCompressorProcessing> compressor_;
     KLock* ownerLock_ = nullptr;

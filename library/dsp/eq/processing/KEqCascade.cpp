@@ -43,13 +43,23 @@ int32_t DesignModuleCascade(KBiquadFilter* cascade, int32_t type, int32_t firstO
 void KEqCascade::Setup(int32_t bands, int32_t channels) {
     channels_ = std::max(channels, 1);
     const size_t n = static_cast<size_t>(std::max(bands, 0)) * kSectionsPerBand + 1;
-    while (sections_.size() < n) sections_.push_back(std::make_unique<KEqBandSection>());
+    const size_t made = sections_.size();
+    if (made < n) {
+        const size_t more = n - sections_.size();
+        sectionBlocks_.push_back(std::make_unique<KEqBandSection[]>(more));
+        for (size_t i = 0; i < more; ++i) sections_.push_back(&sectionBlocks_.back()[i]);
+    }
     // Every section's reserve in one block: a cascade holds hundreds of
     // sections of three groups each, and one allocation per reserve was most
     // of the heap calls set-up made. Blocks of earlier set-ups stay: groups
     // that had room keep it.
+    // The sections made just now are alike and want the same room: asking
+    // one of them spares a walk over the rest, which is most of the memory
+    // a set-up touches.
     size_t bytes = 0;
-    for (auto& s : sections_) bytes += s->RoomWanted(channels_, kReservedBiquads);
+    for (size_t i = 0; i < made; ++i) bytes += sections_[i]->RoomWanted(channels_, kReservedBiquads);
+    if (made < sections_.size())
+        bytes += (sections_.size() - made) * sections_[made]->RoomWanted(channels_, kReservedBiquads);
     if (bytes > 0) {
         reserveBlocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
         std::byte* room = reserveBlocks_.back().get();
@@ -63,7 +73,7 @@ void KEqCascade::Setup(int32_t bands, int32_t channels) {
 
 KEqBandSection* KEqCascade::NextSection() {
     if (count_ >= static_cast<int32_t>(sections_.size())) return nullptr;
-    return sections_[static_cast<size_t>(count_)].get();
+    return sections_[static_cast<size_t>(count_)];
 }
 
 void KEqCascade::SetupPassFilters(const KEqShapeProcessor& eq) {

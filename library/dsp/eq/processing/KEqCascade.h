@@ -164,7 +164,11 @@ private:
     // Declared before the sections, whose filter groups keep their
     // reserves in these blocks, so that the sections go first.
     std::vector<std::unique_ptr<std::byte[]>> reserveBlocks_;
-    std::vector<std::unique_ptr<KEqBandSection>> sections_;
+    // The sections, made in one array per set-up that added any (a cascade
+    // holds a hundred or so, and one heap block each cost set-up and
+    // release a heap call apiece); sections_ lists them in order.
+    std::vector<std::unique_ptr<KEqBandSection[]>> sectionBlocks_;
+    std::vector<KEqBandSection*> sections_;
     std::vector<float> work_;
     std::vector<double> runningGains_;
     int32_t count_ = 0;

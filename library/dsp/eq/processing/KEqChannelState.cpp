@@ -26,6 +26,7 @@ void KEqChannelState::Setup(int32_t count, int32_t biquads, double rate) {
                 next += perGroup;
             }
     }
+    const size_t firstNewDetector = detectors.size();
     if (detectors.size() < sections.size()) {
         const size_t more = sections.size() - detectors.size();
         detectorBlocks_.push_back(std::make_unique<KDetectorChannelState[]>(more));
@@ -51,13 +52,15 @@ void KEqChannelState::Setup(int32_t count, int32_t biquads, double rate) {
     } else if (rate > 0.0) {
         for (KEqTransientDetector& t : transients) t.Setup(KEqBandSection::kTransientWindow, rate);
     }
-    Reset();
+    ResetExceptNew(firstNewDetector);
 }
 
-void KEqChannelState::Reset() {
+void KEqChannelState::Reset() { ResetExceptNew(detectors.size()); }
+
+void KEqChannelState::ResetExceptNew(size_t firstNew) {
     for (KEqGroupStates& s : sections) s.Clear();
     for (KEqGroupStates& s : detectorFilters) s.Clear();
-    for (KDetectorChannelState* d : detectors) KLevelDetector::ResetChannel(*d);
+    for (size_t i = 0; i < firstNew; ++i) KLevelDetector::ResetChannel(*detectors[i]);
     // The next block sets each delay again from an empty ring; the storage
     // stays for it.
     for (KDelayLine& d : delays) {

@@ -3,6 +3,7 @@
 // cascade section and of the module high-pass and low-pass cascades. Sized
 // at set-up for the cascade's capacity, so a block of fixed sections never
 // allocates.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,6 +46,10 @@ struct KEqChannelState {
     double detectorLowPass[kBiquadStateSize] = {};
 
 private:
+    // Reset, with the detector states from firstNew on left as made: a new
+    // state is what ResetChannel makes of one, and a set-up makes hundreds.
+    void ResetExceptNew(size_t firstNew);
+
     // One block for every section's and detector filter's biquad states,
     // each group a slice of groupBiquads_ biquads (not cleared here: a group
     // clears the states it prepares).

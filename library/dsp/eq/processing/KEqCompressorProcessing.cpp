@@ -16,8 +16,10 @@ void KEqCompressorProcessing::Setup(int32_t bands, int32_t channels, double rate
     pointers_.resize(static_cast<size_t>(n));
     for (size_t c = 0; c < states_.size(); ++c) {
         if (!states_[c]) states_[c] = std::make_unique<KEqChannelState>();
+        // The state's set-up leaves it reset, and the cascade's cleared the
+        // running gains: ResetChannelDynamics here would only walk the
+        // hundreds of detector states a second time.
         states_[c]->Setup(cascade_.Capacity(), KEqCascade::kReservedBiquads, rate);
-        cascade_.ResetChannelDynamics(*states_[c]);
         pointers_[c] = states_[c].get();
     }
 }

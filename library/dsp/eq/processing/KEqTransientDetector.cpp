@@ -35,7 +35,6 @@ void KEqTransientDetector::Setup(double window, double rate, float* room) {
     const int32_t n = WindowLength(FirstWindowSeconds(window) * rate);
     first_.SetLength(n, room);
     second_.SetLength(WindowLength(window * rate), room + n);
-    empty_ = true;
 }
 
 void KEqTransientDetector::Window::SetLength(int32_t n, float* room) {
@@ -52,13 +51,19 @@ void KEqTransientDetector::Window::SetLength(int32_t n, float* room) {
     scale = 1.0 / static_cast<double>(n);
     writeIndex = 0;
     sum = 0.0;
-    KVec::Zero(data, n);
+    zeroed = false;
 }
 
 void KEqTransientDetector::Window::Clear() {
     writeIndex = 0;
     sum = 0.0;
+    zeroed = false;
+}
+
+void KEqTransientDetector::Window::Prepare() {
+    if (zeroed) return;
     if (length > 0) KVec::Zero(data, length);
+    zeroed = true;
 }
 
 inline void KEqTransientDetector::Window::Add(float v) {
@@ -76,10 +81,8 @@ inline void KEqTransientDetector::Window::Add(float v) {
 }
 
 void KEqTransientDetector::Clear() {
-    if (empty_) return;
     first_.Clear();
     second_.Clear();
-    empty_ = true;
 }
 
 void KEqTransientDetector::Process(const float* input, float* output, int32_t frames, double rateRatio,
@@ -89,7 +92,8 @@ void KEqTransientDetector::Process(const float* input, float* output, int32_t fr
         return;
     }
     const double k = second_.scale;
-    if (frames > 0) empty_ = false;
+    first_.Prepare();
+    second_.Prepare();
     for (int32_t i = 0; i < frames; ++i) {
         const float x = input[i];
         first_.Add(x);

@@ -20,10 +20,13 @@ public:
     void Setup(double window, double rate);
     // Set-up only: as above, but both windows start empty in `room`
     // (RoomFor(window, rate) floats, owned by the caller and kept until the
-    // windows are given room again or the detector is gone), so that an
-    // owner of hundreds of detectors makes one block for all of them.
+    // windows are given room again or the detector is gone; what it holds
+    // does not matter), so that an owner of hundreds of detectors makes one
+    // block for all of them.
     void Setup(double window, double rate, float* room);
-    // Both windows empty.
+    // Both windows empty. Their samples are zeroed by the next Process, so
+    // that the hundreds of detectors an engine sets up and clears cost no
+    // memory traffic until a section measures transients.
     void Clear();
     // output[i] = the measure after input[i] (times input[i] when multiply
     // is set); rateRatio is rate / 44100, coefficient the measure's cap. No
@@ -33,6 +36,8 @@ public:
 
 private:
     // The last `length` samples in a ring and their running double sum.
+    // An empty window's samples count as zeros; they are written as zeros
+    // only once the window is about to take samples (Prepare).
     struct Window {
         float* data = nullptr;
         int32_t capacity = 0;
@@ -41,16 +46,15 @@ private:
         double sum = 0.0;
         double scale = 0.0;
         std::unique_ptr<float[]> own;
+        bool zeroed = false;
 
         // Starts empty at length n, in `room` when given (n floats).
         void SetLength(int32_t n, float* room);
         void Clear();
+        void Prepare();
         void Add(float v);
     };
 
     Window first_;
     Window second_;
-    // Both windows hold nothing but their set-up's zeros: clearing them again
-    // (every set-up of an engine clears hundreds of windows) changes nothing.
-    bool empty_ = true;
 };

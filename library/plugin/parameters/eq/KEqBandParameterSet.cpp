@@ -10,13 +10,20 @@ constexpr double kQ0707 = 0.8746168546108438;
 
 }  // namespace
 
-KEqBandParameterSet::KEqBandParameterSet()
+KEqBandCommonParameters::KEqBandCommonParameters()
     : frequency(kLog440, kLog10Of20, kLog10Of20000),
       gain(0.0, -24.0, 24.0),
       q(kQ0707, 0.0, 1.0),
       harmonics(0.0, 0.0, 1.0),
-      harmonicsSemitones(0.0, 0.0, 1.0),
-      dynamics(0.0, -24.0, 24.0),
+      harmonicsSemitones(0.0, 0.0, 1.0) {
+    frequency.Value().SetIncrements(0.00075, 0.0075);
+    q.Value().SetIncrements(0.00025, 0.0025);
+    harmonicsSemitones.Value().SetFormat("{0.2}");
+    gain.Value().SetCentre(0.5);
+}
+
+KEqBandParameterSet::KEqBandParameterSet()
+    : dynamics(0.0, -24.0, 24.0),
       attack(0.0, 0.0, 1.0),
       release(0.0, 0.0, 1.0),
       rmsLength(0.0, 0.0, 1.0),
@@ -26,15 +33,12 @@ KEqBandParameterSet::KEqBandParameterSet()
       linkChannels(0.0, 0.0, 1.0),
       detectorDelay(1.0, 0.0, 1.0),
       transient(0.0, 0.0, 1.0) {
-    frequency.Value().SetIncrements(0.00075, 0.0075);
-    q.Value().SetIncrements(0.00025, 0.0025);
-    harmonicsSemitones.Value().SetFormat("{0.2}");
-    for (Decibels* d : {&gain, &dynamics, &levelGain}) d->Value().SetCentre(0.5);
+    for (Decibels* d : {&dynamics, &levelGain}) d->Value().SetCentre(0.5);
     attack.Value().SetEndText("Auto");
     release.Value().SetEndText("Auto");
 }
 
-void KEqBandParameterSet::SetOwner(KEqShapeProcessor* owner) {
+void KEqBandCommonParameters::SetOwner(KEqShapeProcessor* owner) {
     enable.SetEqOwner(owner);
     frequency.SetEqOwner(owner);
     gain.SetEqOwner(owner);
@@ -42,6 +46,10 @@ void KEqBandParameterSet::SetOwner(KEqShapeProcessor* owner) {
     type.SetEqOwner(owner);
     harmonics.SetEqOwner(owner);
     harmonicsSemitones.SetEqOwner(owner);
+}
+
+void KEqBandParameterSet::SetOwner(KEqShapeProcessor* owner) {
+    KEqBandCommonParameters::SetOwner(owner);
     dynamics.SetEqOwner(owner);
     attack.SetEqOwner(owner);
     release.SetEqOwner(owner);
@@ -67,8 +75,8 @@ void UnbindDouble(P& p) {
 
 }  // namespace
 
-void KEqBandParameterSet::Unbind() {
-    SetOwner(nullptr);
+void KEqBandCommonParameters::Unbind() {
+    KEqBandCommonParameters::SetOwner(nullptr);
     const bool on = enable.Get();
     enable.BindValue(nullptr);
     enable.Set(on);
@@ -81,6 +89,11 @@ void KEqBandParameterSet::Unbind() {
     UnbindDouble(q);
     UnbindDouble(harmonics);
     UnbindDouble(harmonicsSemitones);
+}
+
+void KEqBandParameterSet::Unbind() {
+    SetOwner(nullptr);
+    KEqBandCommonParameters::Unbind();
     UnbindDouble(dynamics);
     UnbindDouble(attack);
     UnbindDouble(release);
@@ -93,7 +106,7 @@ void KEqBandParameterSet::Unbind() {
     UnbindDouble(transient);
 }
 
-void KEqBandParameterSet::BindCommon(KEqBand& band) {
+void KEqBandCommonParameters::BindCommon(KEqBand& band) {
     using keqbinding::Rebind;
     if (enable.ValuePointer() != &band.on) enable.BindValue(&band.on);
     Rebind(frequency, &band.x, &band.smoothedX);

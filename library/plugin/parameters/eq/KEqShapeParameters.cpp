@@ -45,10 +45,11 @@ void KEqShapeParameters::CreateBandParameters(KEqShapeProcessor& eq, const KStri
     const KString id("~");
     const KString noHelp;
     const int32_t count = eq.BandCount();
+    if (count > 0) blocks_.push_back(std::make_unique<KEqBandParameterSet[]>(static_cast<size_t>(count)));
     for (int32_t n = 1; n <= count; ++n) {
         auto named = [n](const char* name) { return keqbinding::BandMemberName(name, n); };
-        bands_.push_back(std::make_unique<KEqBandParameterSet>());
-        KEqBandParameterSet& b = *bands_.back();
+        KEqBandParameterSet& b = blocks_.back()[static_cast<size_t>(n - 1)];
+        bands_.push_back(&b);
         b.SetOwner(&eq);
 
         b.enable.Define(nullptr, named("Enable"), id, noHelp, true, 0, false);

@@ -58,7 +58,10 @@ public:
     static const char* const kTypeItems[15];
 
 private:
-    std::vector<std::unique_ptr<KEqBandParameterSet>> bands_;
+    // The sets of each creation in one array rather than a heap block each;
+    // bands_ lists them in band order.
+    std::vector<std::unique_ptr<KEqBandParameterSet[]>> blocks_;
+    std::vector<KEqBandParameterSet*> bands_;
     KEqShapeProcessor* eq_ = nullptr;
     int32_t baseVersion_ = 0;
     uint8_t options_ = 0;

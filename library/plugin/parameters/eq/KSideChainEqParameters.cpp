@@ -30,10 +30,11 @@ void KSideChainEqParameters::Define(KParameterOwner* owner, KEqShapeProcessor& e
     const KString id("~");
     const KString noHelp;
     const int32_t count = eq.BandCount();
+    if (count > 0) blocks_.push_back(std::make_unique<KEqBandCommonParameters[]>(static_cast<size_t>(count)));
     for (int32_t n = 1; n <= count; ++n) {
         auto named = [n](const char* name) { return keqbinding::BandMemberName(name, n); };
-        bands_.push_back(std::make_unique<KEqBandParameterSet>());
-        KEqBandParameterSet& b = *bands_.back();
+        KEqBandCommonParameters& b = blocks_.back()[static_cast<size_t>(n - 1)];
+        bands_.push_back(&b);
 
         b.enable.Define(owner, named("Enable"), id, noHelp, true, 0, false);
         Finish(b.enable, "Enable", tag_, flags_, 0);
@@ -84,7 +85,7 @@ void KSideChainEqParameters::BindBandParameters() {
     if (eq_ == nullptr) return;
     const int32_t n = std::min(BandCount(), eq_->BandPointCount());
     for (int32_t i = 0; i < n; ++i) {
-        KEqBandParameterSet& p = Band(i);
+        KEqBandCommonParameters& p = Band(i);
         KEqBand& band = eq_->Band(i);
         p.BindCommon(band);
     }
@@ -99,7 +100,7 @@ void KSideChainEqParameters::ReleaseEq(KEqShapeProcessor& eq) {
 void KSideChainEqParameters::AddHostParameters(KEqHostParameterSink& sink) {
     for (int32_t i = 0; i < BandCount(); ++i) {
         const KString group = keqbinding::BandGroupName(namePrefix_, i);
-        KEqBandParameterSet& b = Band(i);
+        KEqBandCommonParameters& b = Band(i);
         KParameter* const defined[] = {&b.enable,    &b.frequency,         &b.gain, &b.q, &b.type,
                                        &b.harmonics, &b.harmonicsSemitones};
         for (KParameter* p : defined) sink.AddHostParameter(*p, group);

@@ -1,7 +1,7 @@
 #pragma once
 // The band parameters of a detector EQ (the side-chain EQ and the follower
-// stages' EQ): one KEqBandParameterSet per band, of which the first seven
-// members are defined and bound. They are controls only: their identifier is
+// stages' EQ): the seven common members of a band parameter set per band
+// (KEqBandCommonParameters), defined and bound. They are controls only: their identifier is
 // "~", because the EQ stores its bands itself. Define installs this holder as
 // the EQ's binder, so the EQ re-binds the parameters whenever it creates its
 // band records; the holder must outlive that binding (Define again or destroy
@@ -44,7 +44,7 @@ public:
     void AddHostParameters(KAudioPluginBase&, KHostRowSink& rows) override { AddHostParameters(rows); }
 
     int32_t BandCount() const { return static_cast<int32_t>(bands_.size()); }
-    KEqBandParameterSet& Band(int32_t index) { return *bands_[static_cast<size_t>(index)]; }
+    KEqBandCommonParameters& Band(int32_t index) { return *bands_[static_cast<size_t>(index)]; }
     void SetTag(uint32_t tag) { tag_ = tag; }
     void SetFlags(uint8_t flags) { flags_ = flags; }
     const KString& GetNamePrefix() const { return namePrefix_; }
@@ -53,7 +53,11 @@ public:
     static const char* const kTypeItems[10];
 
 private:
-    std::vector<std::unique_ptr<KEqBandParameterSet>> bands_;
+    // The sets of each Define in one array (an instance defines a hundred
+    // and more of them, one heap block each was a heap call apiece at
+    // creation and at release); bands_ lists them in band order.
+    std::vector<std::unique_ptr<KEqBandCommonParameters[]>> blocks_;
+    std::vector<KEqBandCommonParameters*> bands_;
     KEqShapeProcessor* eq_ = nullptr;
     uint32_t tag_ = 0;
     uint8_t flags_ = 0;

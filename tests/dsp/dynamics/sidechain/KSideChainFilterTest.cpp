@@ -265,6 +265,38 @@ TEST_F(SideChain, FirstBlockAndLargestRedesignMakeNoHeapCalls) {
     EXPECT_EQ(eq.sectionCount, eq.BandPointCount() * KEqShapeProcessor::kMostBandSections);
 }
 
+// An EQ given more bands after a design took part of its reserve, and set up
+// again, still designs every band at its most sections without a heap call:
+// the new reserve counts the records not made yet, and the rest of the old
+// room is not lost.
+TEST_F(SideChain, EqGrownAfterADesignStillReservesItsLargest) {
+    filter.eqEnabled = true;
+    std::vector<float> y(64, 0.25f);
+    filter.Process(state, y.data(), y.data(), 64, 1);
+    KEqShapeProcessor& eq = filter.Eq();
+    ASSERT_GT(eq.sectionCount, 0);
+    eq.SetBandCount(eq.BandPointCount() + 3);
+    ResetEqBands(eq, false);
+    filter.SetupPrefilters(44100.0);
+    filter.ResetChannel(state);
+    for (int32_t b = 0; b < eq.BandPointCount(); ++b) {
+        KEqBand& band = eq.Band(b);
+        band.on = 1;
+        band.mute = 0;
+        band.type = 0;
+        band.x = 2.0 + 0.1 * b;
+        band.y = 12.0;
+        band.harmonicsDepth = 0.9;
+        band.harmonicsSemitones = 0.5;
+        band.SnapSmoothed();
+    }
+    eq.MarkSettingsChanged();
+    testsupport::AllocationCounter counter;
+    filter.Process(state, y.data(), y.data(), 64, 1);
+    EXPECT_EQ(counter.Allocations() + counter.Frees(), 0u);
+    EXPECT_EQ(eq.sectionCount, eq.BandPointCount() * KEqShapeProcessor::kMostBandSections);
+}
+
 // Several channels at once against each channel alone, bit for bit, with the
 // states carried over uneven blocks, in place and from separate inputs.
 struct ChannelsCase {

@@ -9,6 +9,7 @@
 #include "dsp/eq/KEqShapeProcessor.h"
 #include "dsp/eq/design/KEqFilterDesign.h"
 #include "dsp/eq/processing/KEqCascade.h"
+#include "support/AllocationCounter.h"
 #include "support/EqProcessingRig.h"
 
 namespace {
@@ -187,6 +188,25 @@ TEST_F(CascadeFixture, FullHarmonicSetFitsTheReserve) {
     cascade.Rebuild(eq);
     EXPECT_EQ(cascade.Count(), 5 * KEqCascade::kSectionsPerBand);
     EXPECT_LE(cascade.Count(), cascade.Capacity());
+}
+
+// A cascade set up again for more bands and channels reserves for the
+// sections it had and the ones it makes alike: the full harmonic set then
+// builds without a heap call.
+TEST_F(CascadeFixture, SetUpAgainForMoreBandsFitsTheFullSetWithoutAHeapCall) {
+    KEqCascade grown;
+    grown.Setup(2, 1);
+    grown.Setup(5, 2);
+    ASSERT_EQ(grown.Capacity(), 5 * KEqCascade::kSectionsPerBand + 1);
+    for (int32_t i = 0; i < 5; ++i) {
+        KEqBand& b = Peak(i, 20.0, 12.0);
+        b.harmonicsDepth = 1.0;
+        b.harmonicsSemitones = 6.0;
+    }
+    testsupport::AllocationCounter counter;
+    grown.Rebuild(eq);
+    EXPECT_EQ(counter.Allocations() + counter.Frees(), 0u);
+    EXPECT_EQ(grown.Count(), 5 * KEqCascade::kSectionsPerBand);
 }
 
 // Every design the bands can ask for fits the biquads reserved per group, so

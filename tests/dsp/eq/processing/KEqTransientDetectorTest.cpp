@@ -40,8 +40,8 @@ TEST(KEqTransientDetector, StepIsAnOnsetSteadyLevelIsNot) {
 }
 
 // Cleared after any use (a set-up again in between or not, and cleared twice),
-// a detector measures as a fresh one: a clear is skipped only where the
-// windows still hold their set-up's zeros.
+// a detector measures as a fresh one: a clear only marks the windows, and
+// the next block zeroes them before its first sample.
 TEST(KEqTransientDetector, ClearedAfterUseMeasuresAsAFreshOne) {
     std::vector<float> burst(600, 0.5f), step(2400, 0.0f);
     for (size_t i = 1200; i < step.size(); ++i) step[i] = 0.25f;

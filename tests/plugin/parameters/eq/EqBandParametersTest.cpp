@@ -31,7 +31,7 @@ struct SideChainBands : ::testing::Test {
 TEST_F(SideChainBands, DefinitionNamesAndFlags) {
     ASSERT_EQ(parameters.BandCount(), 6);
     EXPECT_EQ(owner.parameters.size(), 6u * 7u);
-    KEqBandParameterSet& b = parameters.Band(1);
+    KEqBandCommonParameters& b = parameters.Band(1);
     KParameter* all[7] = {&b.enable, &b.frequency, &b.gain, &b.q, &b.type, &b.harmonics, &b.harmonicsSemitones};
     const char* names[7] = {"Enable 2",    "Frequency 2",          "Gain 2", "Q 2", "Type 2",
                             "Harmonics 2", "Harmonics semitones 2"};
@@ -49,7 +49,7 @@ TEST_F(SideChainBands, DefinitionNamesAndFlags) {
 }
 
 TEST_F(SideChainBands, ParametersDriveTheirBands) {
-    KEqBandParameterSet& b = parameters.Band(1);
+    KEqBandCommonParameters& b = parameters.Band(1);
     KEqBand& band = filter.Eq().Band(1);
     b.gain.SetNormalizedValue(0.625);
     EXPECT_EQ(band.y, 6.0);
@@ -67,7 +67,7 @@ TEST_F(SideChainBands, ParametersDriveTheirBands) {
 }
 
 TEST_F(SideChainBands, RebindingAfterANewLayoutKeepsTheBinding) {
-    KEqBandParameterSet& b = parameters.Band(0);
+    KEqBandCommonParameters& b = parameters.Band(0);
     ResetEqBands(filter.Eq(), true);
     EXPECT_EQ(b.gain.DoubleValue().ValuePointer(), &filter.Eq().Band(0).y);
     b.gain.DoubleValue().ClearChanged();
@@ -80,7 +80,7 @@ TEST_F(SideChainBands, RebindingAfterANewLayoutKeepsTheBinding) {
 TEST_F(SideChainBands, ChangesMarkTheEqAndPostOnce) {
     EqReceiver receiver;
     filter.Eq().changedEvent.AddHandler(&receiver, &EqReceiver::On);
-    KEqBandParameterSet& b = parameters.Band(2);
+    KEqBandCommonParameters& b = parameters.Band(2);
     filter.Eq().TakeSettingsChanged();
     b.gain.SetNormalizedValue(0.75);
     EXPECT_TRUE(filter.Eq().IsSettingsChanged());
