@@ -261,6 +261,35 @@ private:
     KExpCache grOffsetGain_;
     KExpCache ceilingGain_;
     std::array<KExpCache, 2> saturatorGainIn_;
+    // A saturator's glides over one block: the shaper's mix, input gain and
+    // even-harmonic weight, start and per-sample step, and whether any moves.
+    struct SaturatorGlide {
+        bool ramp = false;
+        double mixStart = 0.0, mixStep = 0.0;
+        double shapeGainStart = 0.0, shapeGainStep = 0.0;
+        double evenStart = 0.0, evenStep = 0.0;
+    };
+    // The settings of the last block that found the saturator at rest, with
+    // the glide it gave; while they stay, the next block takes that glide.
+    // A saturator that moved forgets them (no settings read as kept).
+    struct SaturatorRest {
+        SaturatorGlide glide;
+        int32_t mode = -1;
+        double threshold = 0.0, gainIn = 0.0, mix = 0.0, even = 0.0, depth = 0.0;
+        bool Holds(int32_t m, double t, double g, double x, double e, double d) const {
+            return m == mode && t == threshold && g == gainIn && x == mix && e == even && d == depth;
+        }
+        void Keep(int32_t m, double t, double g, double x, double e, double d) {
+            mode = m;
+            threshold = t;
+            gainIn = g;
+            mix = x;
+            even = e;
+            depth = d;
+        }
+        void Forget() { mode = -1; }
+    };
+    std::array<SaturatorRest, 2> saturatorRests_;
     // The gains' resting answers: a gain at rest asks for no ramp.
     KRestingGain gainInRest_;
     KRestingGain postSatRest_;

@@ -329,8 +329,11 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     UpdateOutputCeiling();
 
     // Post-sat gain scaled in decibels by the dry/wet, then the final gain.
-    KBlockBuffers::MultiplyByParameter(general_.postSatGain, postSatRest_, channels, working, n, 1.0, dryWet_);
-    KBlockBuffers::MultiplyByParameter(general_.finalGain, finalRest_, channels, working, n, 1.0);
+    // A gain resting at unity leaves the samples as they are: no call.
+    if (!postSatRest_.RestsAtUnity(general_.postSatGain, 1.0))
+        KBlockBuffers::MultiplyByParameter(general_.postSatGain, postSatRest_, channels, working, n, 1.0, dryWet_);
+    if (!finalRest_.RestsAtUnity(general_.finalGain, 1.0))
+        KBlockBuffers::MultiplyByParameter(general_.finalGain, finalRest_, channels, working, n, 1.0);
 
     FeedMetersAndSignals(working, n, channels, metered, signals);
     analyzer_.FeedSignal(1, working, n, channels);
