@@ -336,6 +336,61 @@ TEST_F(SaturatorFixture, InputGainGlidesOverOneBlock) {
     EXPECT_GT(held[0], ramp[0]);
 }
 
+// A saturator at rest keeps its block set-up only while every setting it
+// depends on stays: after a change made at rest, once any glide is over, it
+// sounds bit for bit as one set that way from the start.
+TEST(KVandrelSaturatorRest, ChangeAtRestSoundsAsTheNewSetting) {
+    using Change = void (*)(KVandrel&);
+    struct Case {
+        const char* name;
+        Change change;
+    };
+    const Case cases[] = {
+        {"mode", [](KVandrel& e) { VandrelTestEngine::SetItem(e.Saturator(1).mode, 5); }},
+        {"threshold", [](KVandrel& e) { VandrelTestEngine::Set(e.Saturator(1).threshold, 0.3); }},
+        {"input gain", [](KVandrel& e) { VandrelTestEngine::Set(e.Saturator(1).gainIn, 9.0); }},
+        {"mix", [](KVandrel& e) { VandrelTestEngine::Set(e.Saturator(1).dryWet, 0.4); }},
+        {"even harmonics", [](KVandrel& e) { VandrelTestEngine::Set(e.Saturator(1).evenHarmonics, 0.6); }},
+        {"engine depth",
+         [](KVandrel& e) {
+             VandrelTestEngine::Set(e.General().depth, 0.5);
+             e.UpdateParameters();
+         }},
+    };
+    const int32_t n = 256;
+    const auto x = SineWave(300.0, kRate, n, 1.2);
+    for (const Case& c : cases) {
+        VandrelTestEngine changed, fresh;
+        for (VandrelTestEngine* e : {&changed, &fresh}) {
+            KVandrelSaturatorParameters& s = e->engine->Saturator(1);
+            VandrelTestEngine::SetOn(s.group, true);
+            VandrelTestEngine::SetOn(s.harmonics, false);
+            VandrelTestEngine::SetOn(s.dcBlocker, false);
+            VandrelTestEngine::SetOn(s.clip, false);
+            VandrelTestEngine::SetItem(s.mode, 2);
+            VandrelTestEngine::Set(s.threshold, 0.7);
+            VandrelTestEngine::Set(s.gainIn, 3.0);
+            VandrelTestEngine::Set(s.dryWet, 0.8);
+        }
+        c.change(*fresh.engine);
+        std::vector<float> before;
+        for (int32_t block = 0; block < 5; ++block) {
+            if (block == 2) c.change(*changed.engine);
+            std::vector<float> a = x, b = x;
+            float* aBuffers[1] = {a.data()};
+            float* bBuffers[1] = {b.data()};
+            changed.engine->ProcessSaturator(1, aBuffers, n, 1);
+            fresh.engine->ProcessSaturator(1, bBuffers, n, 1);
+            if (block == 1) before = a;
+            if (block >= 3) {
+                ASSERT_EQ(std::memcmp(a.data(), b.data(), sizeof(float) * static_cast<size_t>(n)), 0)
+                    << c.name << " block " << block;
+                EXPECT_NE(a, before) << c.name << ": the change is heard";
+            }
+        }
+    }
+}
+
 TEST_F(SaturatorFixture, CeilingFollowsTheOutputClipper) {
     VandrelTestEngine::SetOn(sat(1).group, true);
     VandrelTestEngine::SetOn(sat(1).clip, true);
