@@ -154,6 +154,8 @@ public:
     // The amplitude-domain copy of the transfer curve the editor shows.
     const KEnvelope& GetDisplayCurve() const { return displayCurve_; }
     int32_t GetLookAheadSamples() const { return lookAheadSamples_; }
+    // The longest block whose scratch sets were pointed at set-up.
+    int32_t GetScratchFrames() const { return scratchFrames_; }
     KVandrelFollowerState& FollowerState(int32_t unit) { return followerStates_[static_cast<size_t>(unit)]; }
     // The compressor stage's channel states (detected level and gain of the
     // last block per channel).
@@ -249,6 +251,12 @@ private:
     // Channel pointer arrays of the two scratch sets and the side chain.
     std::vector<float*> setA_;
     std::vector<float*> setB_;
+    // The scratch sets' storage for blocks of up to scratchFrames_ frames
+    // (each channel buffer that long, 32-byte aligned), and the pointing of
+    // setA_ and setB_ into it.
+    std::vector<float> scratch_;
+    int32_t scratchFrames_ = 0;
+    void PointScratchSets();
     std::vector<float*> sideChain_;
     // The compressor stage's level and gain buffers per channel (channel c
     // reads state c modulo the states the stage wrote).

@@ -2,6 +2,7 @@
 // module answers that depend on them (latency, tail, reset, sleep test).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/math/KDecibels.h"
 #include "dsp/envelopes/KCurve.h"
@@ -78,8 +79,6 @@ void KVandrel::SetupProcessing() {
         shaperStates_[static_cast<size_t>(s)].assign(count, KShapeState{});
         dcStates_[static_cast<size_t>(s)].assign(count, std::array<double, kBiquadStateSize>{});
     }
-    setA_.assign(count, nullptr);
-    setB_.assign(count, nullptr);
     sideChain_.assign(count, nullptr);
     levelSignals_.assign(count, nullptr);
     gainSignals_.assign(count, nullptr);
@@ -87,6 +86,14 @@ void KVandrel::SetupProcessing() {
     // published signals; the buffers grow here to the block size, so blocks
     // up to it never allocate (a larger one grows them once).
     const int32_t block = std::max(GetProcessingBlockSize(), 1);
+    // The two scratch sets of a block up to the block size (at most a
+    // stack block's frames) live here, pointed at once, so such a block sets
+    // no pointers; a larger block takes scratch of its own.
+    setA_.assign(count, nullptr);
+    setB_.assign(count, nullptr);
+    scratchFrames_ = (std::min(block, vandrel::BlockScratch::kStackFloats / 2) + 7) / 8 * 8;
+    scratch_.assign(2 * count * static_cast<size_t>(scratchFrames_) + 8, 0.0f);
+    PointScratchSets();
     for (size_t c = 0; c < count; ++c) {
         GrowChannelBuffer(stageStates_[c].levelMeter, block);
         GrowChannelBuffer(stageStates_[c].gainMeter, block);
@@ -96,6 +103,19 @@ void KVandrel::SetupProcessing() {
     meterDisplay_.SetChannels(n, fs);
     meterDisplay_.Reset();
     setupChannels_ = n;
+}
+
+void KVandrel::PointScratchSets() {
+    // Channel buffers start on 32-byte boundaries: the stride is a multiple
+    // of 8 floats from an aligned base.
+    const uintptr_t at = reinterpret_cast<uintptr_t>(scratch_.data());
+    float* base = scratch_.data() + ((32 - at % 32) % 32) / sizeof(float);
+    const size_t stride = static_cast<size_t>(scratchFrames_);
+    const size_t count = setA_.size();
+    for (size_t c = 0; c < count; ++c) {
+        setA_[c] = base + c * stride;
+        setB_[c] = base + (count + c) * stride;
+    }
 }
 
 void KVandrel::ListEnabledFollowers() {
@@ -279,7 +299,11 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
 
     float** a = setA_.data();
     float** b = setB_.data();
-    vandrel::BlockScratch scratch(n, channels, a, b);
+    // Above the set-up block size the sets point into the block's own
+    // scratch until the end of the block.
+    vandrel::BlockScratch ownScratch;
+    const bool ownSets = n > scratchFrames_;
+    if (ownSets) ownScratch.Point(n, channels, a, b);
 
     if (eqOn && eqPre) RunEq(working, sideChain_.data(), n, channels);
     // An input saturator that would only copy the input leaves the signal
@@ -337,6 +361,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
 
     FeedMetersAndSignals(working, n, channels, metered, signals);
     analyzer_.FeedSignal(1, working, n, channels);
+    if (ownSets) PointScratchSets();
 }
 
 void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t channels, bool metered, bool signals) {

@@ -495,6 +495,33 @@ TEST(KVandrelSetupTest, ChannelChangesStayClean) {
     }
 }
 
+// Blocks longer than the scratch sets pointed at set-up take scratch of
+// their own and leave the sets pointed as before: such an engine gives what
+// one whose sets hold every block gives, bit for bit, through short, longer
+// (stack scratch), short again and pooled-size blocks.
+TEST(KVandrelSetupTest, BlocksAboveTheSetupSizeSoundTheSame) {
+    VandrelTestEngine wide, narrow;
+    // The engine's set-up reads the block size the previous set-up settled
+    // on: narrow's sets are pointed for 64 frames, its blocks take 1024.
+    narrow.engine->SetRequestedBlockSize(64);
+    narrow.Reconfigure(kRate, 2);
+    narrow.engine->SetRequestedBlockSize(1024);
+    narrow.Reconfigure(kRate, 2);
+    ASSERT_EQ(narrow.engine->GetScratchFrames(), 64);
+    ASSERT_EQ(narrow.engine->GetProcessingBlockSize(), 1024);
+    ASSERT_EQ(wide.engine->GetScratchFrames(), 1024);
+    EverythingOn(wide);
+    EverythingOn(narrow);
+    const int32_t blocks[] = {64, 300, 64, 2000, 64, 300};
+    int32_t offset = 0;
+    for (int32_t block : blocks) {
+        const auto x = SineWave(220.0, kRate, offset + block, 0.7);
+        const std::vector<float> chunk(x.end() - block, x.end());
+        EXPECT_EQ(wide.Run({chunk, chunk}, block), narrow.Run({chunk, chunk}, block)) << "at " << offset;
+        offset += block;
+    }
+}
+
 // Fully linked stereo followers share their per-channel work; the output is
 // bit-identical to running every channel, for each combine, with the curves
 // and invert on, with one follower partly linked (no sharing), and with
