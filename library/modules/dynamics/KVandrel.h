@@ -5,6 +5,7 @@
 // order below and destroyed in reverse.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "core/math/KExpCache.h"
@@ -266,7 +267,11 @@ private:
     bool channelSharing_ = true;
     // Exponentials of the factors read every block, kept while they rest.
     KExpCache sideChainGain_;
-    KExpCache grOffsetGain_;
+    // The gain-reduction offset's factor for the offset it was made from
+    // (NaN: none yet), and whether it moves the gain at all.
+    double grOffsetValue_ = std::numeric_limits<double>::quiet_NaN();
+    float grOffsetFactor_ = 1.0f;
+    bool grOffsetMoves_ = false;
     KExpCache ceilingGain_;
     std::array<KExpCache, 2> saturatorGainIn_;
     // A saturator's glides over one block: the shaper's mix, input gain and

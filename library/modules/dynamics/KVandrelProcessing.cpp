@@ -195,13 +195,16 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     KVandrelFollowerParameters& p = followers_[unit];
     KVandrelFollowerState& f = followerStates_[unit];
     const bool fromSideChain = p.sideChain.Get();
-    const float k = static_cast<float>((fromSideChain ? sideChainGain : 1.0) * detectorDrive_);
+    // The drive alone is the float it was made from.
+    const float k = fromSideChain ? static_cast<float>(sideChainGain * detectorDrive_) : detectorDrive_;
     KSideChainFilter& filter = followerSideChains_[unit];
     const bool neutral = filter.IsNeutral();
     const bool inputCurve = IsTransformationEnabled(u, true);
     const float* const* source = fromSideChain ? sideChain : signal;
+    // The signal has every channel; the side chain may lack some.
     bool present = true;
-    for (int32_t c = 0; c < channels; ++c) present = present && source[c] != nullptr;
+    if (fromSideChain)
+        for (int32_t c = 0; c < channels; ++c) present = present && source[c] != nullptr;
     // The detector reads the source itself when the drive and the work
     // buffer would change nothing (a factor of 1 copies exactly).
     const float* const* detectorInput = b;
@@ -266,8 +269,11 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     const float* const* saturatorInput = working;
     if (inputs != nullptr) {
         double start = 1.0, step = 0.0;
-        gainInRest_.GetRamp(general_.gainIn, n, start, step, 1.0);
-        const bool unchanged = static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f;
+        // Resting at unity, the answer is known: a start of 1, no step.
+        const bool unchanged =
+            gainInRest_.RestsAtUnity(general_.gainIn, 1.0) ||
+            (gainInRest_.GetRamp(general_.gainIn, n, start, step, 1.0),
+             static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f);
         if (unchanged && !(eqOn && eqPre)) {
             saturatorInput = inputs;
         } else {
@@ -379,8 +385,14 @@ void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t ch
     meters_.PublishLevels(levelSignals_.data(), n, channels, stage_.TakeLevelPeak());
     // The offset moves what the meters and the published gain show, never
     // the audio; each state's buffer once.
-    const float g0 = static_cast<float>(grOffsetGain_(general_.grOffset.GetProcessingValue() * kNeperPerDecibel));
-    if (std::fabs(g0 - 1.0f) >= 1e-10f)
+    const double offset = general_.grOffset.GetProcessingValue();
+    if (!(offset == grOffsetValue_)) {
+        grOffsetValue_ = offset;
+        grOffsetFactor_ = static_cast<float>(std::exp(offset * kNeperPerDecibel));
+        grOffsetMoves_ = std::fabs(grOffsetFactor_ - 1.0f) >= 1e-10f;
+    }
+    const float g0 = grOffsetFactor_;
+    if (grOffsetMoves_)
         for (int32_t c = 0; c < written; ++c) {
             KFollowerChannelState& s = stageStates_[static_cast<size_t>(c)];
             if (s.gainMeter.Count() >= n) SimdKernels::ScaleKeepingRules(s.gainMeter.Data(), s.gainMeter.Data(), n, g0);
