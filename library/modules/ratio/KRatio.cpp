@@ -111,8 +111,15 @@ void KRatio::MixBuffers(float** side, float** outputs, int32_t channels, int32_t
 }
 
 void KRatio::MixConstant(float** side, float** outputs, int32_t channels, int32_t count, double x) {
-    float first = 0.0f, last = 1.0f;
-    GetCrossfadeGains(&blockMode_, x, &first, &last);
+    if (!(x == constantPosition_ && blockMode_ == constantMode_)) {
+        // An unknown mode leaves the gains as they start: the outputs as they are.
+        constantFirst_ = 0.0f;
+        constantLast_ = 1.0f;
+        GetCrossfadeGains(&blockMode_, x, &constantFirst_, &constantLast_);
+        constantMode_ = blockMode_;
+        constantPosition_ = x;
+    }
+    const float first = constantFirst_, last = constantLast_;
     for (int32_t c = 0; c < channels; ++c) {
         SimdKernels::ScaleKeepingRules(outputs[c], outputs[c], count, last);
         SimdKernels::MultiplyAddConstant(outputs[c], side[c], count, first);

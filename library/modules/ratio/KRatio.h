@@ -12,6 +12,7 @@
 // a modulation object moves within a block. Per-block gain buffers live on
 // the stack up to 1024 frames and in pooled buffers beyond, in both paths.
 #include <atomic>
+#include <limits>
 #include <memory>
 
 #include "plugin/base/KAudioPlugin.h"
@@ -70,6 +71,12 @@ private:
     KModulatedBlock panoramaBlock_;
     // The input gain's resting answer: a gain at rest asks for no ramp.
     KRestingGain inputGainRest_;
+    // The crossfade gains of a resting ratio, for the mode and position they
+    // were made from (NaN: none yet): kept while both stay.
+    uint32_t constantMode_ = 0;
+    double constantPosition_ = std::numeric_limits<double>::quiet_NaN();
+    float constantFirst_ = 0.0f;
+    float constantLast_ = 1.0f;
 };
 
 // The module-type registry's factory for "Ratio".

@@ -73,10 +73,13 @@ void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int3
     const int32_t n = GetProcessedChannelCount();
     if (count <= 0 || n <= 0) return;
     MultiplyByParameterInto(gain_, gainRest_, n, inputs, outputs, count, 1.0, false);
-    MultiplyByParameter(volume_, volumeRest_, n, outputs, count, 1.0);
-    MultiplyChannelByParameter(gainLeft_, gainLeftRest_, outputs[0], outputs[0], count, 1.0, false);
+    // A gain resting at unity leaves the samples in place as they are: no call.
+    if (!volumeRest_.RestsAtUnity(volume_, 1.0)) MultiplyByParameter(volume_, volumeRest_, n, outputs, count, 1.0);
+    if (!gainLeftRest_.RestsAtUnity(gainLeft_, 1.0))
+        MultiplyChannelByParameter(gainLeft_, gainLeftRest_, outputs[0], outputs[0], count, 1.0, false);
     if (n < 2) return;
-    MultiplyChannelByParameter(gainRight_, gainRightRest_, outputs[1], outputs[1], count, 1.0, false);
+    if (!gainRightRest_.RestsAtUnity(gainRight_, 1.0))
+        MultiplyChannelByParameter(gainRight_, gainRightRest_, outputs[1], outputs[1], count, 1.0, false);
     ApplyPanoramaWithLaw(panorama_, panoramaLaw_, outputs[0], outputs[1], outputs[0], outputs[1], count, false);
     ApplyWidth(widening_, n, outputs, count, true);
 }

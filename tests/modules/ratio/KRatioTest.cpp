@@ -119,6 +119,31 @@ TEST(KRatio, MixesMainAndSideChainAlongTheCurve) {
     }
 }
 
+// A resting ratio keeps its crossfade gains only while its mode and
+// position stay: after each change, once a moving ratio has come to rest,
+// the block mixes with the gains of the new setting exactly.
+TEST(KRatio, RestingRatioFollowsEachModeAndPosition) {
+    struct Step {
+        int32_t mode;
+        double ratio;
+    };
+    const Step steps[] = {{2, 0.5}, {0, 0.5}, {0, 0.3}, {6, 0.3}, {6, 0.3}, {1, 0.8}, {2, 0.8}};
+    auto m = Settled(2, 0.5, 2, Path::StandAlone);
+    for (const Step& step : steps) {
+        m->Mode().Value().Set(step.mode);
+        SetParameterValue(m->Ratio(), step.ratio);
+        // The first block may glide to a new position; the second rests.
+        for (int32_t block = 0; block < 2; ++block) {
+            ModuleBlockBuffers b = GainProbe(16);
+            RunBlock(*m, Path::StandAlone, b);
+            if (block == 0) continue;
+            const auto [first, last] = Gains(static_cast<uint32_t>(step.mode), step.ratio);
+            EXPECT_EQ(b.Out(0, 15), last) << step.mode << " " << step.ratio;
+            EXPECT_EQ(b.Out(1, 15), first) << step.mode << " " << step.ratio;
+        }
+    }
+}
+
 TEST(KRatio, MainInputPassesVolumePanoramaAndGainButTheSideChainDoesNot) {
     for (Path path : {Path::StandAlone, Path::Modular}) {
         auto m = Settled(2, 0.5, 1, path);
