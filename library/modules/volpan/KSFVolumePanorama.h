@@ -11,6 +11,7 @@
 // object change within a block, the panorama runs before the per-channel
 // gains on stereo only, and the widening is the plain matrix with a
 // polynomial level compensation. Neither path allocates.
+#include <limits>
 #include <memory>
 
 #include "plugin/base/KAudioPlugin.h"
@@ -56,6 +57,11 @@ private:
     KRestingGain volumeRest_;
     KRestingGain gainLeftRest_;
     KRestingGain gainRightRest_;
+    // Whether the panorama law gives a factor of 1 (within 1e-5), for the law
+    // it was found for (NaN: none yet): such a law pans as the plain panorama.
+    bool LawIsPlain();
+    double plainLawValue_ = std::numeric_limits<double>::quiet_NaN();
+    bool plainLaw_ = false;
 };
 
 // The module-type registry's factory for "VolPan": a building block without
