@@ -69,8 +69,9 @@ private:
     KModulatedBlock gainBlock_;
     KModulatedBlock volumeBlock_;
     KModulatedBlock panoramaBlock_;
-    // The input gain's resting answer: a gain at rest asks for no ramp.
+    // The gains' resting answers: a gain at rest asks for no ramp.
     KRestingGain inputGainRest_;
+    KRestingGain volumeRest_;
     // The crossfade gains of a resting ratio, for the mode and position they
     // were made from (NaN: none yet): kept while both stay.
     uint32_t constantMode_ = 0;
