@@ -270,10 +270,11 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     if (inputs != nullptr) {
         double start = 1.0, step = 0.0;
         // Resting at unity, the answer is known: a start of 1, no step.
-        const bool unchanged =
-            gainInRest_.RestsAtUnity(general_.gainIn, 1.0) ||
-            (gainInRest_.GetRamp(general_.gainIn, n, start, step, 1.0),
-             static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f);
+        bool unchanged = gainInRest_.RestsAtUnity(general_.gainIn, 1.0);
+        if (!unchanged) {
+            gainInRest_.GetRamp(general_.gainIn, n, start, step, 1.0);
+            unchanged = static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f;
+        }
         if (unchanged && !(eqOn && eqPre)) {
             saturatorInput = inputs;
         } else {

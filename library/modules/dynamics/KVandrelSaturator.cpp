@@ -63,8 +63,8 @@ bool KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
     // While the mode, threshold and engine depth stay and the three glided
     // settings rest where the last resting block left them, that block's
     // set-up holds as it was: the curve, gains and mix are taken as kept.
-    const bool resting = gainIn == s.gainIn.GetRampStart() && mix == s.dryWet.GetRampStart() &&
-                         even == s.evenHarmonics.GetRampStart();
+    const bool resting =
+        gainIn == s.gainIn.GetRampStart() && mix == s.dryWet.GetRampStart() && even == s.evenHarmonics.GetRampStart();
     if (!(resting && rest.Holds(mode, threshold, gainIn, mix, even, dryWet_))) {
         // The curve is kept from block to block; its set-up returns at once
         // while the mode and threshold stay.

@@ -138,8 +138,8 @@ void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
     // A panorama resting at the centre leaves the volume alone to apply,
     // which its resting answer gives without asking for a ramp.
     const double position = panorama_.GetProcessingValue();
-    const bool centred = std::fabs(position - panorama_.GetRampStart()) < kStill &&
-                         std::fabs(std::clamp(position, -1.0, 1.0)) < kStill;
+    const bool centred =
+        std::fabs(position - panorama_.GetRampStart()) < kStill && std::fabs(std::clamp(position, -1.0, 1.0)) < kStill;
     if (n != 2 || centred)
         MultiplyByParameterInto(volume_, volumeRest_, n, inputs, outputs, count, 1.0, false);
     else

@@ -187,7 +187,8 @@ TEST(KRatio, CentredPanoramaAppliesTheVolumeAsTheHelperDoes) {
         KBlockBuffers::ApplyGainAndPanorama(reference->Volume(), reference->Panorama(), 2, expected.Inputs(),
                                             expected.Outputs(), 24, 1.0, 0.0, false);
         for (int32_t c = 0; c < 2; ++c)
-            for (int32_t t = 0; t < 24; ++t) ASSERT_EQ(b.Out(c, t), expected.Out(c, t)) << volume << " " << c << " " << t;
+            for (int32_t t = 0; t < 24; ++t)
+                ASSERT_EQ(b.Out(c, t), expected.Out(c, t)) << volume << " " << c << " " << t;
     }
 }
 
