@@ -28,6 +28,7 @@
 #include "modules/dynamics/KVandrelSaturatorParameters.h"
 #include "modules/eq/KVandrelEq.h"
 #include "modules/parameters/KParameterTab.h"
+#include "modules/support/KUnityRest.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/buffers/KRestingGain.h"
 #include "plugin/meters/KTimeGraph.h"
@@ -308,6 +309,11 @@ private:
     KRestingGain postSatRest_;
     KRestingGain finalRest_;
     std::array<KRestingGain, 2> saturatorOutRest_;
+    // The same gains' unity rests: a gain resting at unity is no call.
+    KUnityRest gainInUnity_;
+    KUnityRest postSatUnity_;
+    KUnityRest finalUnity_;
+    std::array<KUnityRest, 2> saturatorOutUnity_;
 };
 
 // The module-type registry's factory for "Vandrel".

@@ -270,7 +270,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     if (inputs != nullptr) {
         double start = 1.0, step = 0.0;
         // Resting at unity, the answer is known: a start of 1, no step.
-        bool unchanged = gainInRest_.RestsAtUnity(general_.gainIn, 1.0);
+        bool unchanged = gainInUnity_.AtUnity(general_.gainIn, gainInRest_, 1.0);
         if (!unchanged) {
             gainInRest_.GetRamp(general_.gainIn, n, start, step, 1.0);
             unchanged = static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f;
@@ -361,9 +361,9 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
 
     // Post-sat gain scaled in decibels by the dry/wet, then the final gain.
     // A gain resting at unity leaves the samples as they are: no call.
-    if (!postSatRest_.RestsAtUnity(general_.postSatGain, 1.0))
+    if (!postSatUnity_.AtUnity(general_.postSatGain, postSatRest_, 1.0))
         KBlockBuffers::MultiplyByParameter(general_.postSatGain, postSatRest_, channels, working, n, 1.0, dryWet_);
-    if (!finalRest_.RestsAtUnity(general_.finalGain, 1.0))
+    if (!finalUnity_.AtUnity(general_.finalGain, finalRest_, 1.0))
         KBlockBuffers::MultiplyByParameter(general_.finalGain, finalRest_, channels, working, n, 1.0);
 
     FeedMetersAndSignals(working, n, channels, metered, signals);

@@ -128,7 +128,7 @@ bool KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
         for (int32_t ch = 0; ch < c; ++ch) SimdKernels::ClampBetween(buffers[ch], buffers[ch], n, -1.0f, 1.0f);
     KRestingGain& outRest = saturatorOutRest_[static_cast<size_t>(index)];
     // A gain resting at unity leaves the samples as they are: no call.
-    if (!outRest.RestsAtUnity(s.gainOut, 1.0))
+    if (!saturatorOutUnity_[static_cast<size_t>(index)].AtUnity(s.gainOut, outRest, 1.0))
         KBlockBuffers::MultiplyByParameter(s.gainOut, outRest, c, buffers, n, 1.0, dryWet_);
     return false;
 }

@@ -144,7 +144,7 @@ void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
         MultiplyByParameterInto(volume_, volumeRest_, n, inputs, outputs, count, 1.0, false);
     else
         ApplyGainAndPanorama(volume_, panorama_, n, inputs, outputs, count, 1.0, 0.0, false);
-    if (!inputGainRest_.RestsAtUnity(inputGain_, 1.0))
+    if (!inputGainUnity_.AtUnity(inputGain_, inputGainRest_, 1.0))
         MultiplyByParameter(inputGain_, inputGainRest_, n, outputs, count, 1.0);
     float** side = SideChain(inputs);
     if (side == nullptr) return;

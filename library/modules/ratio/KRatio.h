@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 
+#include "modules/support/KUnityRest.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/buffers/KRestingGain.h"
 #include "plugin/parameters/kinds/KParameterList.h"
@@ -72,6 +73,8 @@ private:
     // The gains' resting answers: a gain at rest asks for no ramp.
     KRestingGain inputGainRest_;
     KRestingGain volumeRest_;
+    // The input gain's unity rest: an input gain resting at unity is no call.
+    KUnityRest inputGainUnity_;
     // The crossfade gains of a resting ratio, for the mode and position they
     // were made from (NaN: none yet): kept while both stay.
     uint32_t constantMode_ = 0;
