@@ -77,11 +77,12 @@ void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int3
     if (count <= 0 || n <= 0) return;
     MultiplyByParameterInto(gain_, gainRest_, n, inputs, outputs, count, 1.0, false);
     // A gain resting at unity leaves the samples in place as they are: no call.
-    if (!volumeRest_.RestsAtUnity(volume_, 1.0)) MultiplyByParameter(volume_, volumeRest_, n, outputs, count, 1.0);
-    if (!gainLeftRest_.RestsAtUnity(gainLeft_, 1.0))
+    if (!volumeUnity_.AtUnity(volume_, volumeRest_, 1.0))
+        MultiplyByParameter(volume_, volumeRest_, n, outputs, count, 1.0);
+    if (!gainLeftUnity_.AtUnity(gainLeft_, gainLeftRest_, 1.0))
         MultiplyChannelByParameter(gainLeft_, gainLeftRest_, outputs[0], outputs[0], count, 1.0, false);
     if (n < 2) return;
-    if (!gainRightRest_.RestsAtUnity(gainRight_, 1.0))
+    if (!gainRightUnity_.AtUnity(gainRight_, gainRightRest_, 1.0))
         MultiplyChannelByParameter(gainRight_, gainRightRest_, outputs[1], outputs[1], count, 1.0, false);
     if (LawIsPlain())
         ApplyPanorama(panorama_, outputs[0], outputs[1], outputs[0], outputs[1], count, false);

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 
+#include "modules/support/KUnityRest.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/buffers/KRestingGain.h"
 #include "plugin/parameters/kinds/KUnitParameters.h"
@@ -57,6 +58,10 @@ private:
     KRestingGain volumeRest_;
     KRestingGain gainLeftRest_;
     KRestingGain gainRightRest_;
+    // The unity rests of the gains the stand-alone road multiplies in place.
+    KUnityRest volumeUnity_;
+    KUnityRest gainLeftUnity_;
+    KUnityRest gainRightUnity_;
     // Whether the panorama law gives a factor of 1 (within 1e-5), for the law
     // it was found for (NaN: none yet): such a law pans as the plain panorama.
     bool LawIsPlain();
