@@ -256,7 +256,8 @@ private:
     // The scratch sets' storage for blocks of up to scratchFrames_ frames
     // (each channel buffer that long, 32-byte aligned), and the pointing of
     // setA_ and setB_ into it.
-    std::vector<float> scratch_;
+    std::unique_ptr<float[]> scratch_;
+    size_t scratchCapacity_ = 0;
     int32_t scratchFrames_ = 0;
     void PointScratchSets();
     std::vector<float*> sideChain_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "core/math/KDecibels.h"
 #include "dsp/envelopes/KCurve.h"
@@ -92,7 +93,13 @@ void KVandrel::SetupProcessing() {
     setA_.assign(count, nullptr);
     setB_.assign(count, nullptr);
     scratchFrames_ = (std::min(block, vandrel::BlockScratch::kStackFloats / 2) + 7) / 8 * 8;
-    scratch_.assign(2 * count * static_cast<size_t>(scratchFrames_) + 8, 0.0f);
+    // Grown only, never cleared: every step writes its scratch before it
+    // reads it.
+    const size_t floats = 2 * count * static_cast<size_t>(scratchFrames_) + 8;
+    if (floats > scratchCapacity_) {
+        scratch_ = std::make_unique_for_overwrite<float[]>(floats);
+        scratchCapacity_ = floats;
+    }
     PointScratchSets();
     for (size_t c = 0; c < count; ++c) {
         GrowChannelBuffer(stageStates_[c].levelMeter, block);
@@ -108,8 +115,8 @@ void KVandrel::SetupProcessing() {
 void KVandrel::PointScratchSets() {
     // Channel buffers start on 32-byte boundaries: the stride is a multiple
     // of 8 floats from an aligned base.
-    const uintptr_t at = reinterpret_cast<uintptr_t>(scratch_.data());
-    float* base = scratch_.data() + ((32 - at % 32) % 32) / sizeof(float);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(scratch_.get());
+    float* base = scratch_.get() + ((32 - at % 32) % 32) / sizeof(float);
     const size_t stride = static_cast<size_t>(scratchFrames_);
     const size_t count = setA_.size();
     for (size_t c = 0; c < count; ++c) {
