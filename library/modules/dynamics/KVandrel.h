@@ -5,6 +5,7 @@
 // order below and destroyed in reverse.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "core/math/KExpCache.h"
@@ -27,6 +28,7 @@
 #include "modules/dynamics/KVandrelSaturatorParameters.h"
 #include "modules/eq/KVandrelEq.h"
 #include "modules/parameters/KParameterTab.h"
+#include "modules/support/KUnityRest.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/buffers/KRestingGain.h"
 #include "plugin/meters/KTimeGraph.h"
@@ -154,6 +156,8 @@ public:
     // The amplitude-domain copy of the transfer curve the editor shows.
     const KEnvelope& GetDisplayCurve() const { return displayCurve_; }
     int32_t GetLookAheadSamples() const { return lookAheadSamples_; }
+    // The longest block whose scratch sets were pointed at set-up.
+    int32_t GetScratchFrames() const { return scratchFrames_; }
     KVandrelFollowerState& FollowerState(int32_t unit) { return followerStates_[static_cast<size_t>(unit)]; }
     // The compressor stage's channel states (detected level and gain of the
     // last block per channel).
@@ -249,6 +253,13 @@ private:
     // Channel pointer arrays of the two scratch sets and the side chain.
     std::vector<float*> setA_;
     std::vector<float*> setB_;
+    // The scratch sets' storage for blocks of up to scratchFrames_ frames
+    // (each channel buffer that long, 32-byte aligned), and the pointing of
+    // setA_ and setB_ into it.
+    std::unique_ptr<float[]> scratch_;
+    size_t scratchCapacity_ = 0;
+    int32_t scratchFrames_ = 0;
+    void PointScratchSets();
     std::vector<float*> sideChain_;
     // The compressor stage's level and gain buffers per channel (channel c
     // reads state c modulo the states the stage wrote).
@@ -258,14 +269,52 @@ private:
     bool channelSharing_ = true;
     // Exponentials of the factors read every block, kept while they rest.
     KExpCache sideChainGain_;
-    KExpCache grOffsetGain_;
+    // The gain-reduction offset's factor for the offset it was made from
+    // (NaN: none yet), and whether it moves the gain at all.
+    double grOffsetValue_ = std::numeric_limits<double>::quiet_NaN();
+    float grOffsetFactor_ = 1.0f;
+    bool grOffsetMoves_ = false;
     KExpCache ceilingGain_;
     std::array<KExpCache, 2> saturatorGainIn_;
+    // A saturator's glides over one block: the shaper's mix, input gain and
+    // even-harmonic weight, start and per-sample step, and whether any moves.
+    struct SaturatorGlide {
+        bool ramp = false;
+        double mixStart = 0.0, mixStep = 0.0;
+        double shapeGainStart = 0.0, shapeGainStep = 0.0;
+        double evenStart = 0.0, evenStep = 0.0;
+    };
+    // The settings of the last block that found the saturator at rest, with
+    // the glide it gave; while they stay, the next block takes that glide.
+    // A saturator that moved forgets them (no settings read as kept).
+    struct SaturatorRest {
+        SaturatorGlide glide;
+        int32_t mode = -1;
+        double threshold = 0.0, gainIn = 0.0, mix = 0.0, even = 0.0, depth = 0.0;
+        bool Holds(int32_t m, double t, double g, double x, double e, double d) const {
+            return m == mode && t == threshold && g == gainIn && x == mix && e == even && d == depth;
+        }
+        void Keep(int32_t m, double t, double g, double x, double e, double d) {
+            mode = m;
+            threshold = t;
+            gainIn = g;
+            mix = x;
+            even = e;
+            depth = d;
+        }
+        void Forget() { mode = -1; }
+    };
+    std::array<SaturatorRest, 2> saturatorRests_;
     // The gains' resting answers: a gain at rest asks for no ramp.
     KRestingGain gainInRest_;
     KRestingGain postSatRest_;
     KRestingGain finalRest_;
     std::array<KRestingGain, 2> saturatorOutRest_;
+    // The same gains' unity rests: a gain resting at unity is no call.
+    KUnityRest gainInUnity_;
+    KUnityRest postSatUnity_;
+    KUnityRest finalUnity_;
+    std::array<KUnityRest, 2> saturatorOutUnity_;
 };
 
 // The module-type registry's factory for "Vandrel".

@@ -2,6 +2,8 @@
 // module answers that depend on them (latency, tail, reset, sleep test).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include "core/math/KDecibels.h"
 #include "dsp/envelopes/KCurve.h"
@@ -78,8 +80,6 @@ void KVandrel::SetupProcessing() {
         shaperStates_[static_cast<size_t>(s)].assign(count, KShapeState{});
         dcStates_[static_cast<size_t>(s)].assign(count, std::array<double, kBiquadStateSize>{});
     }
-    setA_.assign(count, nullptr);
-    setB_.assign(count, nullptr);
     sideChain_.assign(count, nullptr);
     levelSignals_.assign(count, nullptr);
     gainSignals_.assign(count, nullptr);
@@ -87,6 +87,20 @@ void KVandrel::SetupProcessing() {
     // published signals; the buffers grow here to the block size, so blocks
     // up to it never allocate (a larger one grows them once).
     const int32_t block = std::max(GetProcessingBlockSize(), 1);
+    // The two scratch sets of a block up to the block size (at most a
+    // stack block's frames) live here, pointed at once, so such a block sets
+    // no pointers; a larger block takes scratch of its own.
+    setA_.assign(count, nullptr);
+    setB_.assign(count, nullptr);
+    scratchFrames_ = (std::min(block, vandrel::BlockScratch::kStackFloats / 2) + 7) / 8 * 8;
+    // Grown only, never cleared: every step writes its scratch before it
+    // reads it.
+    const size_t floats = 2 * count * static_cast<size_t>(scratchFrames_) + 8;
+    if (floats > scratchCapacity_) {
+        scratch_ = std::make_unique_for_overwrite<float[]>(floats);
+        scratchCapacity_ = floats;
+    }
+    PointScratchSets();
     for (size_t c = 0; c < count; ++c) {
         GrowChannelBuffer(stageStates_[c].levelMeter, block);
         GrowChannelBuffer(stageStates_[c].gainMeter, block);
@@ -96,6 +110,19 @@ void KVandrel::SetupProcessing() {
     meterDisplay_.SetChannels(n, fs);
     meterDisplay_.Reset();
     setupChannels_ = n;
+}
+
+void KVandrel::PointScratchSets() {
+    // Channel buffers start on 32-byte boundaries: the stride is a multiple
+    // of 8 floats from an aligned base.
+    const uintptr_t at = reinterpret_cast<uintptr_t>(scratch_.get());
+    float* base = scratch_.get() + ((32 - at % 32) % 32) / sizeof(float);
+    const size_t stride = static_cast<size_t>(scratchFrames_);
+    const size_t count = setA_.size();
+    for (size_t c = 0; c < count; ++c) {
+        setA_[c] = base + c * stride;
+        setB_[c] = base + (count + c) * stride;
+    }
 }
 
 void KVandrel::ListEnabledFollowers() {
@@ -175,13 +202,16 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     KVandrelFollowerParameters& p = followers_[unit];
     KVandrelFollowerState& f = followerStates_[unit];
     const bool fromSideChain = p.sideChain.Get();
-    const float k = static_cast<float>((fromSideChain ? sideChainGain : 1.0) * detectorDrive_);
+    // The drive alone is the float it was made from.
+    const float k = fromSideChain ? static_cast<float>(sideChainGain * detectorDrive_) : detectorDrive_;
     KSideChainFilter& filter = followerSideChains_[unit];
     const bool neutral = filter.IsNeutral();
     const bool inputCurve = IsTransformationEnabled(u, true);
     const float* const* source = fromSideChain ? sideChain : signal;
+    // The signal has every channel; the side chain may lack some.
     bool present = true;
-    for (int32_t c = 0; c < channels; ++c) present = present && source[c] != nullptr;
+    if (fromSideChain)
+        for (int32_t c = 0; c < channels; ++c) present = present && source[c] != nullptr;
     // The detector reads the source itself when the drive and the work
     // buffer would change nothing (a factor of 1 copies exactly).
     const float* const* detectorInput = b;
@@ -246,8 +276,12 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     const float* const* saturatorInput = working;
     if (inputs != nullptr) {
         double start = 1.0, step = 0.0;
-        gainInRest_.GetRamp(general_.gainIn, n, start, step, 1.0);
-        const bool unchanged = static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f;
+        // Resting at unity, the answer is known: a start of 1, no step.
+        bool unchanged = gainInUnity_.AtUnity(general_.gainIn, gainInRest_, 1.0);
+        if (!unchanged) {
+            gainInRest_.GetRamp(general_.gainIn, n, start, step, 1.0);
+            unchanged = static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f;
+        }
         if (unchanged && !(eqOn && eqPre)) {
             saturatorInput = inputs;
         } else {
@@ -279,7 +313,11 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
 
     float** a = setA_.data();
     float** b = setB_.data();
-    vandrel::BlockScratch scratch(n, channels, a, b);
+    // Above the set-up block size the sets point into the block's own
+    // scratch until the end of the block.
+    vandrel::BlockScratch ownScratch;
+    const bool ownSets = n > scratchFrames_;
+    if (ownSets) ownScratch.Point(n, channels, a, b);
 
     if (eqOn && eqPre) RunEq(working, sideChain_.data(), n, channels);
     // An input saturator that would only copy the input leaves the signal
@@ -329,11 +367,15 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     UpdateOutputCeiling();
 
     // Post-sat gain scaled in decibels by the dry/wet, then the final gain.
-    KBlockBuffers::MultiplyByParameter(general_.postSatGain, postSatRest_, channels, working, n, 1.0, dryWet_);
-    KBlockBuffers::MultiplyByParameter(general_.finalGain, finalRest_, channels, working, n, 1.0);
+    // A gain resting at unity leaves the samples as they are: no call.
+    if (!postSatUnity_.AtUnity(general_.postSatGain, postSatRest_, 1.0))
+        KBlockBuffers::MultiplyByParameter(general_.postSatGain, postSatRest_, channels, working, n, 1.0, dryWet_);
+    if (!finalUnity_.AtUnity(general_.finalGain, finalRest_, 1.0))
+        KBlockBuffers::MultiplyByParameter(general_.finalGain, finalRest_, channels, working, n, 1.0);
 
     FeedMetersAndSignals(working, n, channels, metered, signals);
     analyzer_.FeedSignal(1, working, n, channels);
+    if (ownSets) PointScratchSets();
 }
 
 void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t channels, bool metered, bool signals) {
@@ -351,8 +393,14 @@ void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t ch
     meters_.PublishLevels(levelSignals_.data(), n, channels, stage_.TakeLevelPeak());
     // The offset moves what the meters and the published gain show, never
     // the audio; each state's buffer once.
-    const float g0 = static_cast<float>(grOffsetGain_(general_.grOffset.GetProcessingValue() * kNeperPerDecibel));
-    if (std::fabs(g0 - 1.0f) >= 1e-10f)
+    const double offset = general_.grOffset.GetProcessingValue();
+    if (!(offset == grOffsetValue_)) {
+        grOffsetValue_ = offset;
+        grOffsetFactor_ = static_cast<float>(std::exp(offset * kNeperPerDecibel));
+        grOffsetMoves_ = std::fabs(grOffsetFactor_ - 1.0f) >= 1e-10f;
+    }
+    const float g0 = grOffsetFactor_;
+    if (grOffsetMoves_)
         for (int32_t c = 0; c < written; ++c) {
             KFollowerChannelState& s = stageStates_[static_cast<size_t>(c)];
             if (s.gainMeter.Count() >= n) SimdKernels::ScaleKeepingRules(s.gainMeter.Data(), s.gainMeter.Data(), n, g0);

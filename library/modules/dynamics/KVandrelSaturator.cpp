@@ -54,38 +54,54 @@ bool KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
     }
     pass(c);
 
-    // The curve is kept from block to block; its set-up returns at once
-    // while the mode and threshold stay.
     KShapeFunction& shape = shapers_[static_cast<size_t>(index)];
+    SaturatorRest& rest = saturatorRests_[static_cast<size_t>(index)];
     const double threshold = s.threshold.GetProcessingValue();
-    shape.Setup(static_cast<uint32_t>(mode), threshold * threshold, true, false);
+    const double gainIn = s.gainIn.GetProcessingValue();
+    const double mix = s.dryWet.GetProcessingValue();
+    const double even = s.evenHarmonics.GetProcessingValue();
+    // While the mode, threshold and engine depth stay and the three glided
+    // settings rest where the last resting block left them, that block's
+    // set-up holds as it was: the curve, gains and mix are taken as kept.
+    const bool resting =
+        gainIn == s.gainIn.GetRampStart() && mix == s.dryWet.GetRampStart() && even == s.evenHarmonics.GetRampStart();
+    if (!(resting && rest.Holds(mode, threshold, gainIn, mix, even, dryWet_))) {
+        // The curve is kept from block to block; its set-up returns at once
+        // while the mode and threshold stay.
+        shape.Setup(static_cast<uint32_t>(mode), threshold * threshold, true, false);
 
-    // Input gain in decibels, glided as a linear gain.
-    double gainStart = 0.0, gainStep = 0.0;
-    {
-        const double g = s.gainIn.GetProcessingValue();
-        const double g0 = s.gainIn.GetRampStart();
-        if (std::fabs(g - g0) >= 1e-10) {
-            s.gainIn.MoveRampStart(g);
-            const double from = DecibelsToGain(g0);
-            gainStart = from;
-            gainStep = (saturatorGainIn_[static_cast<size_t>(index)](kNeperPerDecibel * g) - from) / n;
-        } else {
-            gainStart = saturatorGainIn_[static_cast<size_t>(index)](kNeperPerDecibel * g);
+        // Input gain in decibels, glided as a linear gain.
+        double gainStart = 0.0, gainStep = 0.0;
+        {
+            const double g0 = s.gainIn.GetRampStart();
+            if (std::fabs(gainIn - g0) >= 1e-10) {
+                s.gainIn.MoveRampStart(gainIn);
+                const double from = DecibelsToGain(g0);
+                gainStart = from;
+                gainStep = (saturatorGainIn_[static_cast<size_t>(index)](kNeperPerDecibel * gainIn) - from) / n;
+            } else {
+                gainStart = saturatorGainIn_[static_cast<size_t>(index)](kNeperPerDecibel * gainIn);
+            }
         }
+        SaturatorGlide& glide = rest.glide;
+        glide.ramp = Glide(s.dryWet, n, glide.mixStart, glide.mixStep);
+        glide.mixStart *= dryWet_;
+        glide.mixStep *= dryWet_;
+        // With no mix the shaper sees the signal at unity gain.
+        glide.shapeGainStart = gainStart * glide.mixStart + (1.0 - glide.mixStart);
+        glide.shapeGainStep = gainStep * glide.mixStart;
+        if (Glide(s.evenHarmonics, n, glide.evenStart, glide.evenStep)) glide.ramp = true;
+        // Kept only from a block that started resting (no ramp start moved).
+        if (resting)
+            rest.Keep(mode, threshold, gainIn, mix, even, dryWet_);
+        else
+            rest.Forget();
     }
-    double mixStart = 0.0, mixStep = 0.0;
-    bool ramp = Glide(s.dryWet, n, mixStart, mixStep);
-    mixStart *= dryWet_;
-    mixStep *= dryWet_;
-    // With no mix the shaper sees the signal at unity gain.
-    const double shapeGainStart = gainStart * mixStart + (1.0 - mixStart);
-    const double shapeGainStep = gainStep * mixStart;
-    double evenStart = 0.0, evenStep = 0.0;
-    if (Glide(s.evenHarmonics, n, evenStart, evenStep)) ramp = true;
+    const SaturatorGlide& glide = rest.glide;
+    const double mixStart = glide.mixStart;
 
-    shape.Process(shaperStates_[static_cast<size_t>(index)].data(), input, buffers, n, c, ramp, mixStart, mixStep,
-                  shapeGainStart, shapeGainStep, evenStart, evenStep);
+    shape.Process(shaperStates_[static_cast<size_t>(index)].data(), input, buffers, n, c, glide.ramp, mixStart,
+                  glide.mixStep, glide.shapeGainStart, glide.shapeGainStep, glide.evenStart, glide.evenStep);
 
     if (s.harmonics.IsOpen()) {
         KHarmonicRecord h;
@@ -110,8 +126,10 @@ bool KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
     }
     if (s.clip.Get())
         for (int32_t ch = 0; ch < c; ++ch) SimdKernels::ClampBetween(buffers[ch], buffers[ch], n, -1.0f, 1.0f);
-    KBlockBuffers::MultiplyByParameter(s.gainOut, saturatorOutRest_[static_cast<size_t>(index)], c, buffers, n, 1.0,
-                                       dryWet_);
+    KRestingGain& outRest = saturatorOutRest_[static_cast<size_t>(index)];
+    // A gain resting at unity leaves the samples as they are: no call.
+    if (!saturatorOutUnity_[static_cast<size_t>(index)].AtUnity(s.gainOut, outRest, 1.0))
+        KBlockBuffers::MultiplyByParameter(s.gainOut, outRest, c, buffers, n, 1.0, dryWet_);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "modules/ratio/KRatio.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dsp/saturation/CrossfadeBlockGains.h"
@@ -16,6 +17,10 @@ namespace {
 
 const char* const kModeNames[KRatio::kModes] = {"Squared",     "Linear", "Constant power", "Transition", "Fade",
                                                 "Fade smooth", "Cut",    "Cut smooth"};
+
+// A position this close to its ramp start does not move, and this close to
+// 0 is the centre (as the block helpers' panning takes them).
+constexpr double kStill = 1e-10;
 
 }  // namespace
 
@@ -111,8 +116,15 @@ void KRatio::MixBuffers(float** side, float** outputs, int32_t channels, int32_t
 }
 
 void KRatio::MixConstant(float** side, float** outputs, int32_t channels, int32_t count, double x) {
-    float first = 0.0f, last = 1.0f;
-    GetCrossfadeGains(&blockMode_, x, &first, &last);
+    if (!(x == constantPosition_ && blockMode_ == constantMode_)) {
+        // An unknown mode leaves the gains as they start: the outputs as they are.
+        constantFirst_ = 0.0f;
+        constantLast_ = 1.0f;
+        GetCrossfadeGains(&blockMode_, x, &constantFirst_, &constantLast_);
+        constantMode_ = blockMode_;
+        constantPosition_ = x;
+    }
+    const float first = constantFirst_, last = constantLast_;
     for (int32_t c = 0; c < channels; ++c) {
         SimdKernels::ScaleKeepingRules(outputs[c], outputs[c], count, last);
         SimdKernels::MultiplyAddConstant(outputs[c], side[c], count, first);
@@ -123,8 +135,17 @@ void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
     using namespace KBlockBuffers;
     const int32_t n = GetProcessedChannelCount();
     if (count <= 0 || n <= 0) return;
-    ApplyGainAndPanorama(volume_, panorama_, n, inputs, outputs, count, 1.0, 0.0, false);
-    MultiplyByParameter(inputGain_, inputGainRest_, n, outputs, count, 1.0);
+    // A panorama resting at the centre leaves the volume alone to apply,
+    // which its resting answer gives without asking for a ramp.
+    const double position = panorama_.GetProcessingValue();
+    const bool centred =
+        std::fabs(position - panorama_.GetRampStart()) < kStill && std::fabs(std::clamp(position, -1.0, 1.0)) < kStill;
+    if (n != 2 || centred)
+        MultiplyByParameterInto(volume_, volumeRest_, n, inputs, outputs, count, 1.0, false);
+    else
+        ApplyGainAndPanorama(volume_, panorama_, n, inputs, outputs, count, 1.0, 0.0, false);
+    if (!inputGainUnity_.AtUnity(inputGain_, inputGainRest_, 1.0))
+        MultiplyByParameter(inputGain_, inputGainRest_, n, outputs, count, 1.0);
     float** side = SideChain(inputs);
     if (side == nullptr) return;
     blockMode_ = static_cast<uint32_t>(mode_.Value().Get());

@@ -12,8 +12,10 @@
 // a modulation object moves within a block. Per-block gain buffers live on
 // the stack up to 1024 frames and in pooled buffers beyond, in both paths.
 #include <atomic>
+#include <limits>
 #include <memory>
 
+#include "modules/support/KUnityRest.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/buffers/KRestingGain.h"
 #include "plugin/parameters/kinds/KParameterList.h"
@@ -68,8 +70,17 @@ private:
     KModulatedBlock gainBlock_;
     KModulatedBlock volumeBlock_;
     KModulatedBlock panoramaBlock_;
-    // The input gain's resting answer: a gain at rest asks for no ramp.
+    // The gains' resting answers: a gain at rest asks for no ramp.
     KRestingGain inputGainRest_;
+    KRestingGain volumeRest_;
+    // The input gain's unity rest: an input gain resting at unity is no call.
+    KUnityRest inputGainUnity_;
+    // The crossfade gains of a resting ratio, for the mode and position they
+    // were made from (NaN: none yet): kept while both stay.
+    uint32_t constantMode_ = 0;
+    double constantPosition_ = std::numeric_limits<double>::quiet_NaN();
+    float constantFirst_ = 0.0f;
+    float constantLast_ = 1.0f;
 };
 
 // The module-type registry's factory for "Ratio".

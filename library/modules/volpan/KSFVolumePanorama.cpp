@@ -1,5 +1,8 @@
 #include "modules/volpan/KSFVolumePanorama.h"
 
+#include <cmath>
+
+#include "core/math/KDecibels.h"
 #include "core/text/formatting/KNamedTexts.h"
 #include "modules/dynamics/VandrelParameterRecipe.h"
 #include "modules/support/BuildingBlockRecipe.h"
@@ -73,12 +76,29 @@ void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int3
     const int32_t n = GetProcessedChannelCount();
     if (count <= 0 || n <= 0) return;
     MultiplyByParameterInto(gain_, gainRest_, n, inputs, outputs, count, 1.0, false);
-    MultiplyByParameter(volume_, volumeRest_, n, outputs, count, 1.0);
-    MultiplyChannelByParameter(gainLeft_, gainLeftRest_, outputs[0], outputs[0], count, 1.0, false);
+    // A gain resting at unity leaves the samples in place as they are: no call.
+    if (!volumeUnity_.AtUnity(volume_, volumeRest_, 1.0))
+        MultiplyByParameter(volume_, volumeRest_, n, outputs, count, 1.0);
+    if (!gainLeftUnity_.AtUnity(gainLeft_, gainLeftRest_, 1.0))
+        MultiplyChannelByParameter(gainLeft_, gainLeftRest_, outputs[0], outputs[0], count, 1.0, false);
     if (n < 2) return;
-    MultiplyChannelByParameter(gainRight_, gainRightRest_, outputs[1], outputs[1], count, 1.0, false);
-    ApplyPanoramaWithLaw(panorama_, panoramaLaw_, outputs[0], outputs[1], outputs[0], outputs[1], count, false);
+    if (!gainRightUnity_.AtUnity(gainRight_, gainRightRest_, 1.0))
+        MultiplyChannelByParameter(gainRight_, gainRightRest_, outputs[1], outputs[1], count, 1.0, false);
+    if (LawIsPlain())
+        ApplyPanorama(panorama_, outputs[0], outputs[1], outputs[0], outputs[1], count, false);
+    else
+        ApplyPanoramaWithLaw(panorama_, panoramaLaw_, outputs[0], outputs[1], outputs[0], outputs[1], count, false);
     ApplyWidth(widening_, n, outputs, count, true);
+}
+
+bool KSFVolumePanorama::LawIsPlain() {
+    // The law's factor against 6 dB, computed as the law's panning does.
+    const double law = panoramaLaw_.GetProcessingValue();
+    if (!(law == plainLawValue_)) {
+        plainLawValue_ = law;
+        plainLaw_ = std::fabs(std::exp(law * kNeperPerDecibel - 6.0 * kNeperPerDecibel) - 1.0) < 1e-5;
+    }
+    return plainLaw_;
 }
 
 int32_t KSFVolumePanorama::ProcessModule(float** inputs, float** outputs, int32_t count) {

@@ -11,8 +11,10 @@
 // object change within a block, the panorama runs before the per-channel
 // gains on stereo only, and the widening is the plain matrix with a
 // polynomial level compensation. Neither path allocates.
+#include <limits>
 #include <memory>
 
+#include "modules/support/KUnityRest.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/buffers/KRestingGain.h"
 #include "plugin/parameters/kinds/KUnitParameters.h"
@@ -56,6 +58,15 @@ private:
     KRestingGain volumeRest_;
     KRestingGain gainLeftRest_;
     KRestingGain gainRightRest_;
+    // The unity rests of the gains the stand-alone road multiplies in place.
+    KUnityRest volumeUnity_;
+    KUnityRest gainLeftUnity_;
+    KUnityRest gainRightUnity_;
+    // Whether the panorama law gives a factor of 1 (within 1e-5), for the law
+    // it was found for (NaN: none yet): such a law pans as the plain panorama.
+    bool LawIsPlain();
+    double plainLawValue_ = std::numeric_limits<double>::quiet_NaN();
+    bool plainLaw_ = false;
 };
 
 // The module-type registry's factory for "VolPan": a building block without

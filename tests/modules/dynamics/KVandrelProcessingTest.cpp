@@ -336,6 +336,61 @@ TEST_F(SaturatorFixture, InputGainGlidesOverOneBlock) {
     EXPECT_GT(held[0], ramp[0]);
 }
 
+// A saturator at rest keeps its block set-up only while every setting it
+// depends on stays: after a change made at rest, once any glide is over, it
+// sounds bit for bit as one set that way from the start.
+TEST(KVandrelSaturatorRest, ChangeAtRestSoundsAsTheNewSetting) {
+    using Change = void (*)(KVandrel&);
+    struct Case {
+        const char* name;
+        Change change;
+    };
+    const Case cases[] = {
+        {"mode", [](KVandrel& e) { VandrelTestEngine::SetItem(e.Saturator(1).mode, 5); }},
+        {"threshold", [](KVandrel& e) { VandrelTestEngine::Set(e.Saturator(1).threshold, 0.3); }},
+        {"input gain", [](KVandrel& e) { VandrelTestEngine::Set(e.Saturator(1).gainIn, 9.0); }},
+        {"mix", [](KVandrel& e) { VandrelTestEngine::Set(e.Saturator(1).dryWet, 0.4); }},
+        {"even harmonics", [](KVandrel& e) { VandrelTestEngine::Set(e.Saturator(1).evenHarmonics, 0.6); }},
+        {"engine depth",
+         [](KVandrel& e) {
+             VandrelTestEngine::Set(e.General().depth, 0.5);
+             e.UpdateParameters();
+         }},
+    };
+    const int32_t n = 256;
+    const auto x = SineWave(300.0, kRate, n, 1.2);
+    for (const Case& c : cases) {
+        VandrelTestEngine changed, fresh;
+        for (VandrelTestEngine* e : {&changed, &fresh}) {
+            KVandrelSaturatorParameters& s = e->engine->Saturator(1);
+            VandrelTestEngine::SetOn(s.group, true);
+            VandrelTestEngine::SetOn(s.harmonics, false);
+            VandrelTestEngine::SetOn(s.dcBlocker, false);
+            VandrelTestEngine::SetOn(s.clip, false);
+            VandrelTestEngine::SetItem(s.mode, 2);
+            VandrelTestEngine::Set(s.threshold, 0.7);
+            VandrelTestEngine::Set(s.gainIn, 3.0);
+            VandrelTestEngine::Set(s.dryWet, 0.8);
+        }
+        c.change(*fresh.engine);
+        std::vector<float> before;
+        for (int32_t block = 0; block < 5; ++block) {
+            if (block == 2) c.change(*changed.engine);
+            std::vector<float> a = x, b = x;
+            float* aBuffers[1] = {a.data()};
+            float* bBuffers[1] = {b.data()};
+            changed.engine->ProcessSaturator(1, aBuffers, n, 1);
+            fresh.engine->ProcessSaturator(1, bBuffers, n, 1);
+            if (block == 1) before = a;
+            if (block >= 3) {
+                ASSERT_EQ(std::memcmp(a.data(), b.data(), sizeof(float) * static_cast<size_t>(n)), 0)
+                    << c.name << " block " << block;
+                EXPECT_NE(a, before) << c.name << ": the change is heard";
+            }
+        }
+    }
+}
+
 TEST_F(SaturatorFixture, CeilingFollowsTheOutputClipper) {
     VandrelTestEngine::SetOn(sat(1).group, true);
     VandrelTestEngine::SetOn(sat(1).clip, true);
@@ -437,6 +492,33 @@ TEST(KVandrelSetupTest, ChannelChangesStayClean) {
         const auto out = e.Run(std::vector<std::vector<float>>(static_cast<size_t>(channels), x), 256);
         for (const auto& channel : out)
             for (float v : channel) ASSERT_TRUE(std::isfinite(v)) << channels;
+    }
+}
+
+// Blocks longer than the scratch sets pointed at set-up take scratch of
+// their own and leave the sets pointed as before: such an engine gives what
+// one whose sets hold every block gives, bit for bit, through short, longer
+// (stack scratch), short again and pooled-size blocks.
+TEST(KVandrelSetupTest, BlocksAboveTheSetupSizeSoundTheSame) {
+    VandrelTestEngine wide, narrow;
+    // The engine's set-up reads the block size the previous set-up settled
+    // on: narrow's sets are pointed for 64 frames, its blocks take 1024.
+    narrow.engine->SetRequestedBlockSize(64);
+    narrow.Reconfigure(kRate, 2);
+    narrow.engine->SetRequestedBlockSize(1024);
+    narrow.Reconfigure(kRate, 2);
+    ASSERT_EQ(narrow.engine->GetScratchFrames(), 64);
+    ASSERT_EQ(narrow.engine->GetProcessingBlockSize(), 1024);
+    ASSERT_EQ(wide.engine->GetScratchFrames(), 1024);
+    EverythingOn(wide);
+    EverythingOn(narrow);
+    const int32_t blocks[] = {64, 300, 64, 2000, 64, 300};
+    int32_t offset = 0;
+    for (int32_t block : blocks) {
+        const auto x = SineWave(220.0, kRate, offset + block, 0.7);
+        const std::vector<float> chunk(x.end() - block, x.end());
+        EXPECT_EQ(wide.Run({chunk, chunk}, block), narrow.Run({chunk, chunk}, block)) << "at " << offset;
+        offset += block;
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/saturation/CrossfadeGains.h"
+#include "plugin/buffers/KBlockBuffers.h"
 #include "support/AllocationCounter.h"
 #include "support/ModuleBlockBuffers.h"
 #include "support/TestBlockModulation.h"
@@ -119,6 +120,31 @@ TEST(KRatio, MixesMainAndSideChainAlongTheCurve) {
     }
 }
 
+// A resting ratio keeps its crossfade gains only while its mode and
+// position stay: after each change, once a moving ratio has come to rest,
+// the block mixes with the gains of the new setting exactly.
+TEST(KRatio, RestingRatioFollowsEachModeAndPosition) {
+    struct Step {
+        int32_t mode;
+        double ratio;
+    };
+    const Step steps[] = {{2, 0.5}, {0, 0.5}, {0, 0.3}, {6, 0.3}, {6, 0.3}, {1, 0.8}, {2, 0.8}};
+    auto m = Settled(2, 0.5, 2, Path::StandAlone);
+    for (const Step& step : steps) {
+        m->Mode().Value().Set(step.mode);
+        SetParameterValue(m->Ratio(), step.ratio);
+        // The first block may glide to a new position; the second rests.
+        for (int32_t block = 0; block < 2; ++block) {
+            ModuleBlockBuffers b = GainProbe(16);
+            RunBlock(*m, Path::StandAlone, b);
+            if (block == 0) continue;
+            const auto [first, last] = Gains(static_cast<uint32_t>(step.mode), step.ratio);
+            EXPECT_EQ(b.Out(0, 15), last) << step.mode << " " << step.ratio;
+            EXPECT_EQ(b.Out(1, 15), first) << step.mode << " " << step.ratio;
+        }
+    }
+}
+
 TEST(KRatio, MainInputPassesVolumePanoramaAndGainButTheSideChainDoesNot) {
     for (Path path : {Path::StandAlone, Path::Modular}) {
         auto m = Settled(2, 0.5, 1, path);
@@ -136,6 +162,33 @@ TEST(KRatio, MainInputPassesVolumePanoramaAndGainButTheSideChainDoesNot) {
         const double g = 0.25 * std::pow(10.0, 6.0 / 20.0);
         EXPECT_NEAR(b.Out(0, 15), 0.5 * 0.1, 2e-6);
         EXPECT_NEAR(b.Out(1, 15), 0.5 * g * 0.6 + 0.5 * 0.3, 2e-6);
+    }
+}
+
+// With the panorama resting at the centre the volume goes on by its resting
+// answer: block after block, moving and resting, the main input comes out
+// as the gain-and-panorama helper gives it, bit for bit (a ratio of 0 mixes
+// the main input alone).
+TEST(KRatio, CentredPanoramaAppliesTheVolumeAsTheHelperDoes) {
+    auto m = Settled(2, 0.0, 2, Path::StandAlone);
+    auto reference = Settled(2, 0.0, 2, Path::StandAlone);
+    const auto input = [](ModuleBlockBuffers& b) {
+        b.Constant(0, 0.4f);
+        b.Constant(1, -0.7f);
+        b.Constant(kRatioStride, 0.9f);
+    };
+    for (double volume : {1.0, 0.5, 0.5, 0.25, 0.25, 1.0, 1.0}) {
+        SetParameterValue(m->Volume(), volume);
+        SetParameterValue(reference->Volume(), volume);
+        ModuleBlockBuffers b(2, kRatioStride, 24), expected(2, kRatioStride, 24);
+        input(b);
+        input(expected);
+        RunBlock(*m, Path::StandAlone, b);
+        KBlockBuffers::ApplyGainAndPanorama(reference->Volume(), reference->Panorama(), 2, expected.Inputs(),
+                                            expected.Outputs(), 24, 1.0, 0.0, false);
+        for (int32_t c = 0; c < 2; ++c)
+            for (int32_t t = 0; t < 24; ++t)
+                ASSERT_EQ(b.Out(c, t), expected.Out(c, t)) << volume << " " << c << " " << t;
     }
 }
 
