@@ -1,6 +1,5 @@
 #include "modules/ratio/KRatio.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "dsp/saturation/CrossfadeBlockGains.h"
@@ -17,10 +16,6 @@ namespace {
 
 const char* const kModeNames[KRatio::kModes] = {"Squared",     "Linear", "Constant power", "Transition", "Fade",
                                                 "Fade smooth", "Cut",    "Cut smooth"};
-
-// A position this close to its ramp start does not move, and this close to
-// 0 is the centre (as the block helpers' panning takes them).
-constexpr double kStill = 1e-10;
 
 }  // namespace
 
@@ -137,10 +132,7 @@ void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
     if (count <= 0 || n <= 0) return;
     // A panorama resting at the centre leaves the volume alone to apply,
     // which its resting answer gives without asking for a ramp.
-    const double position = panorama_.GetProcessingValue();
-    const bool centred =
-        std::fabs(position - panorama_.GetRampStart()) < kStill && std::fabs(std::clamp(position, -1.0, 1.0)) < kStill;
-    if (n != 2 || centred)
+    if (n != 2 || PanoramaRestsAtCentre(panorama_.GetProcessingValue(), panorama_.GetRampStart()))
         MultiplyByParameterInto(volume_, volumeRest_, n, inputs, outputs, count, 1.0, false);
     else
         ApplyGainAndPanorama(volume_, panorama_, n, inputs, outputs, count, 1.0, 0.0, false);

@@ -1,8 +1,5 @@
 #include "modules/volpan/KSFVolumePanorama.h"
 
-#include <cmath>
-
-#include "core/math/KDecibels.h"
 #include "core/text/formatting/KNamedTexts.h"
 #include "modules/dynamics/VandrelParameterRecipe.h"
 #include "modules/support/BuildingBlockRecipe.h"
@@ -92,11 +89,11 @@ void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int3
 }
 
 bool KSFVolumePanorama::LawIsPlain() {
-    // The law's factor against 6 dB, computed as the law's panning does.
+    // Asked again only when the law moves: the answer takes an exponential.
     const double law = panoramaLaw_.GetProcessingValue();
     if (!(law == plainLawValue_)) {
         plainLawValue_ = law;
-        plainLaw_ = std::fabs(std::exp(law * kNeperPerDecibel - 6.0 * kNeperPerDecibel) - 1.0) < 1e-5;
+        plainLaw_ = KBlockBuffers::PanoramaLawIsPlain(law);
     }
     return plainLaw_;
 }

@@ -231,10 +231,20 @@ void ApplyPanorama(KParameterDouble& position, const float* leftIn, const float*
     }
 }
 
+namespace {
+
+// The law's factor against 6 dB (ln 2, the 6 dB of no law).
+double LawFactor(double lawDecibels) { return std::exp(lawDecibels * kNeperPerDecibel - 0.6907755278982137); }
+bool FactorIsPlain(double k) { return std::fabs(k - 1.0) < 1e-5; }
+
+}  // namespace
+
+bool PanoramaLawIsPlain(double lawDecibels) { return FactorIsPlain(LawFactor(lawDecibels)); }
+
 void ApplyPanoramaWithLaw(KParameterDouble& position, KParameterDouble& law, const float* leftIn, const float* rightIn,
                           float* leftOut, float* rightOut, int32_t count, bool add) {
-    const double k = std::exp(law.GetProcessingValue() * kNeperPerDecibel - 0.6907755278982137);
-    if (std::fabs(k - 1.0) < 1e-5) {
+    const double k = LawFactor(law.GetProcessingValue());
+    if (FactorIsPlain(k)) {
         ApplyPanorama(position, leftIn, rightIn, leftOut, rightOut, count, add);
         return;
     }

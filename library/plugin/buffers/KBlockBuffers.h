@@ -8,6 +8,8 @@
 //
 // "channels" is the plug-in's processed channel count; arrays hold one float
 // pointer per channel. No helper allocates.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 class KParameterDouble;
@@ -54,6 +56,16 @@ void ApplyPanoramaWithLaw(KParameterDouble& position, KParameterDouble& law, con
                           float* leftOut, float* rightOut, int32_t count, bool add);
 void ApplyGainAndPanorama(KParameterDouble& gain, KParameterDouble& position, int32_t channels, float* const* input,
                           float* const* output, int32_t count, double scale, double positionOffset, bool add);
+// The law's factor against 6 dB is 1 (within 1e-5): ApplyPanoramaWithLaw
+// pans as ApplyPanorama does.
+bool PanoramaLawIsPlain(double lawDecibels);
+// A position that does not move this block (its value and ramp start) and,
+// with the offset, sits at the centre: ApplyGainAndPanorama applies the gain
+// alone.
+inline bool PanoramaRestsAtCentre(double value, double rampStart, double offset = 0.0) {
+    constexpr double kStill = 1e-10;
+    return std::fabs(value - rampStart) < kStill && std::fabs(std::clamp(value + offset, -1.0, 1.0)) < kStill;
+}
 // Width on channels 0 and 1 in place; value 0 leaves them unchanged.
 void ApplyWidth(KParameterDouble& width, int32_t channels, float* const* buffers, int32_t count, bool normalise);
 
