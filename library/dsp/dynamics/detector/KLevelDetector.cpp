@@ -1,6 +1,7 @@
 #include "dsp/dynamics/detector/KLevelDetector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -18,6 +19,15 @@ namespace {
 
 using LevelRuns::kLogOffset;
 
+// OnePoleCoefficient(samples), taken from the channel's last one when the
+// time is the same double.
+double RuleCoefficient(KDetectorChannelState& s, double samples) {
+    if (std::bit_cast<uint64_t>(samples) == std::bit_cast<uint64_t>(s.ruleSamples)) return s.ruleCoefficient;
+    s.ruleSamples = samples;
+    s.ruleCoefficient = OnePoleCoefficient(samples);
+    return s.ruleCoefficient;
+}
+
 // Release-time rules. Every rule but the manual one recomputes the release
 // coefficient every 16th sample (the loop counts); in between the coefficient
 // stays as it is.
@@ -32,7 +42,7 @@ double ReleaseAutomatic(KDetectorChannelState& s, const KLevelDetector::ReleaseT
         t = std::min(std::max(t + d.alpha * (y - d.threshold), d.minimumRelease),
                      std::max(d.releaseTime, d.minimumRelease));
     s.releaseSamples = t;
-    return OnePoleCoefficient(t);
+    return RuleCoefficient(s, t);
 }
 
 double ReleaseAutomaticFast(KDetectorChannelState& s, const KLevelDetector::ReleaseTimeParameters& d, double y) {
@@ -42,25 +52,25 @@ double ReleaseAutomaticFast(KDetectorChannelState& s, const KLevelDetector::Rele
     else
         t = std::max(t + d.alpha, d.minimumRelease);
     s.releaseSamples = t;
-    return OnePoleCoefficient(t);
+    return RuleCoefficient(s, t);
 }
 
-double ReleaseLinear1(KDetectorChannelState&, const KLevelDetector::ReleaseTimeParameters& d, double y) {
+double ReleaseLinear1(KDetectorChannelState& s, const KLevelDetector::ReleaseTimeParameters& d, double y) {
     double t = d.minimumRelease;
     if (y > d.threshold) t = d.minimumRelease + d.beta * std::sqrt((y - d.threshold) * d.alpha);
-    return OnePoleCoefficient(t * d.rate);
+    return RuleCoefficient(s, t * d.rate);
 }
 
-double ReleaseLinearThresholded(KDetectorChannelState&, const KLevelDetector::ReleaseTimeParameters& d, double y) {
+double ReleaseLinearThresholded(KDetectorChannelState& s, const KLevelDetector::ReleaseTimeParameters& d, double y) {
     double t = d.minimumRelease;
     if (y > d.threshold) t = d.minimumRelease + d.alpha * std::min(y - d.threshold, 1.0);
     t = std::max(t, 0.0001);
-    return OnePoleCoefficient(t * d.rate);
+    return RuleCoefficient(s, t * d.rate);
 }
 
-double ReleaseLinearFree(KDetectorChannelState&, const KLevelDetector::ReleaseTimeParameters& d, double y) {
+double ReleaseLinearFree(KDetectorChannelState& s, const KLevelDetector::ReleaseTimeParameters& d, double y) {
     const double t = std::min(y, 1.0) * d.alpha + d.minimumRelease;
-    return OnePoleCoefficient(t * d.rate);
+    return RuleCoefficient(s, t * d.rate);
 }
 
 }  // namespace
