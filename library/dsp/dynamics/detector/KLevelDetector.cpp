@@ -222,6 +222,16 @@ void KLevelDetector::Setup(const KLevelDetectorSettings& s) {
         manualReleaseCoefficient_ = OnePoleCoefficient(s.release * fs);
         break;
     }
+    // These rules read the level only above the threshold. A log state more
+    // than 1e-9 below ln(threshold) gives a level below it (the exponential
+    // is far closer than that), and a floor at or under the threshold keeps
+    // the bounded level there.
+    quietLogLevel_ = -std::numeric_limits<double>::infinity();
+    const double theta = releaseTime_.threshold;
+    const bool levelOnlyAbove = releaseTimeRule_ == ReleaseAutomaticFast || releaseTimeRule_ == ReleaseLinear1 ||
+                                releaseTimeRule_ == ReleaseLinearThresholded;
+    if (levelOnlyAbove && theta > 0.0 && std::isfinite(theta) && (!(levelFloor_ > 1e-5) || levelFloor_ <= theta))
+        quietLogLevel_ = std::log(theta) - 1e-9;
 }
 
 void KLevelDetector::InitChannel(KDetectorChannelState& c) const {
@@ -410,7 +420,7 @@ void KLevelDetector::ProcessLevelsByStep(KDetectorChannelState& c, float* x, int
 }
 
 LevelRuns::Rules KLevelDetector::LogReleaseRules() const {
-    return {{levelFloor_ > 1e-5, limitLevel_, levelFloor_}, releaseTimeRule_, &releaseTime_, attackRule_};
+    return {{levelFloor_ > 1e-5, limitLevel_, levelFloor_}, releaseTimeRule_, &releaseTime_, attackRule_, quietLogLevel_};
 }
 
 // Flattened as Process is: one frame for the mixing and the level stages.

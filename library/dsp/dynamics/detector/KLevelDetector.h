@@ -8,6 +8,7 @@
 // attack/release recursion whose step rules follow the attack and release
 // modes and whose release time can follow the level.
 #include <cstdint>
+#include <limits>
 
 #include "dsp/dynamics/detector/KDetectorChannelState.h"
 #include "dsp/dynamics/detector/KLevelDetectorSettings.h"
@@ -148,6 +149,8 @@ private:
     KDetectorStepRule attackRule_ = nullptr;
     KDetectorStepRule releaseRule_ = nullptr;
     ReleaseTimeRule releaseTimeRule_ = nullptr;  // null: manual
+    // See LevelRuns::Rules::quietLogLevel.
+    double quietLogLevel_ = -std::numeric_limits<double>::infinity();
     bool attackLog_ = false;
     bool releaseLog_ = false;
     KEnvelope attackShape_;

@@ -322,8 +322,7 @@ public:
                     i += 4;
                     if (timeRule && (counter += 4) >= kTimeRuleSteps) {
                         counter = 0;
-                        NewReleaseCoefficient(
-                            timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState))), rc, rf);
+                        NewReleaseCoefficient(timeRule(c_, *rules_.releaseTime, RuleLevel(bound, logState)), rc, rf);
                     }
                     if (i == m) break;
                     continue;
@@ -331,8 +330,7 @@ public:
                 logState = rc * logState + rf * static_cast<double>(lx[i]);
                 if (timeRule && ++counter >= kTimeRuleSteps) {
                     counter = 0;
-                    NewReleaseCoefficient(
-                        timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState))), rc, rf);
+                    NewReleaseCoefficient(timeRule(c_, *rules_.releaseTime, RuleLevel(bound, logState)), rc, rf);
                 }
                 logLevels[i] = logState;
                 if (++i == m || BelowTarget(logState, chunk[i], lx[i], bound)) break;
@@ -365,6 +363,12 @@ public:
     }
 
 private:
+    // The level a release step hands its time rule: the threshold where the
+    // rule would read no more than that the level lies at or below it.
+    double RuleLevel(const LevelBound& bound, double logState) const {
+        if (logState < rules_.quietLogLevel) return rules_.releaseTime->threshold;
+        return Bounded(bound, BlockMath::ExpScalar(logState));
+    }
     // Whether four steps from here leave the release-time counter at most at
     // the step that calls the rule.
     static bool GroupFits(KLevelDetector::ReleaseTimeRule timeRule, int32_t counter) {
