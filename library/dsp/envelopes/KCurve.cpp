@@ -192,9 +192,12 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
         }
         int32_t j = ExtendByGroups<kRunGroup>(x, i, count, last, floatLo, floatHi);
         if (j == i) j = i + 1;
-        j = ExtendByGroups<kRunGroup / 2>(x, j, std::min(count, j + kRunGroup / 2), last, floatLo, floatHi);
-        j = ExtendByGroups<kRunGroup / 4>(x, j, std::min(count, j + kRunGroup / 4), last, floatLo, floatHi);
-        while (j < count && static_cast<double>(x[j]) >= lo && (last || static_cast<double>(x[j]) < hi)) ++j;
+        // A block of whole groups in one segment (the usual one) ends here.
+        if (j < count) {
+            j = ExtendByGroups<kRunGroup / 2>(x, j, std::min(count, j + kRunGroup / 2), last, floatLo, floatHi);
+            j = ExtendByGroups<kRunGroup / 4>(x, j, std::min(count, j + kRunGroup / 4), last, floatLo, floatHi);
+            while (j < count && static_cast<double>(x[j]) >= lo && (last || static_cast<double>(x[j]) < hi)) ++j;
+        }
         segments[s].RenderAtF32(output + i, x + i, j - i);
         i = j;
     }
