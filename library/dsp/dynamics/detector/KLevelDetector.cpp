@@ -55,15 +55,22 @@ double ReleaseAutomaticFast(KDetectorChannelState& s, const KLevelDetector::Rele
     return RuleCoefficient(s, t);
 }
 
+// The release time in samples ReleaseLinear1 and ReleaseLinearThresholded
+// take for a level at or below the threshold.
+double QuietLinear1Samples(const KLevelDetector::ReleaseTimeParameters& d) { return d.minimumRelease * d.rate; }
+double QuietThresholdedSamples(const KLevelDetector::ReleaseTimeParameters& d) {
+    return std::max(d.minimumRelease, 0.0001) * d.rate;
+}
+
 double ReleaseLinear1(KDetectorChannelState& s, const KLevelDetector::ReleaseTimeParameters& d, double y) {
-    double t = d.minimumRelease;
-    if (y > d.threshold) t = d.minimumRelease + d.beta * std::sqrt((y - d.threshold) * d.alpha);
+    if (!(y > d.threshold)) return RuleCoefficient(s, QuietLinear1Samples(d));
+    const double t = d.minimumRelease + d.beta * std::sqrt((y - d.threshold) * d.alpha);
     return RuleCoefficient(s, t * d.rate);
 }
 
 double ReleaseLinearThresholded(KDetectorChannelState& s, const KLevelDetector::ReleaseTimeParameters& d, double y) {
-    double t = d.minimumRelease;
-    if (y > d.threshold) t = d.minimumRelease + d.alpha * std::min(y - d.threshold, 1.0);
+    if (!(y > d.threshold)) return RuleCoefficient(s, QuietThresholdedSamples(d));
+    double t = d.minimumRelease + d.alpha * std::min(y - d.threshold, 1.0);
     t = std::max(t, 0.0001);
     return RuleCoefficient(s, t * d.rate);
 }
@@ -232,6 +239,11 @@ void KLevelDetector::Setup(const KLevelDetectorSettings& s) {
                                 releaseTimeRule_ == ReleaseLinearThresholded;
     if (levelOnlyAbove && theta > 0.0 && std::isfinite(theta) && (!(levelFloor_ > 1e-5) || levelFloor_ <= theta))
         quietLogLevel_ = std::log(theta) - 1e-9;
+    // The linear rules' coefficient below the threshold is one number.
+    quietConstant_ = releaseTimeRule_ == ReleaseLinear1 || releaseTimeRule_ == ReleaseLinearThresholded;
+    quietCoefficient_ = !quietConstant_                        ? 0.0
+                        : releaseTimeRule_ == ReleaseLinear1 ? OnePoleCoefficient(QuietLinear1Samples(releaseTime_))
+                                                             : OnePoleCoefficient(QuietThresholdedSamples(releaseTime_));
 }
 
 void KLevelDetector::InitChannel(KDetectorChannelState& c) const {
@@ -420,7 +432,8 @@ void KLevelDetector::ProcessLevelsByStep(KDetectorChannelState& c, float* x, int
 }
 
 LevelRuns::Rules KLevelDetector::LogReleaseRules() const {
-    return {{levelFloor_ > 1e-5, limitLevel_, levelFloor_}, releaseTimeRule_, &releaseTime_, attackRule_, quietLogLevel_};
+    return {{levelFloor_ > 1e-5, limitLevel_, levelFloor_}, releaseTimeRule_,  &releaseTime_, attackRule_,
+            quietLogLevel_,                                     quietConstant_,    quietCoefficient_};
 }
 
 // Flattened as Process is: one frame for the mixing and the level stages.

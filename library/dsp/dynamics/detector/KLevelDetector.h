@@ -151,6 +151,8 @@ private:
     ReleaseTimeRule releaseTimeRule_ = nullptr;  // null: manual
     // See LevelRuns::Rules::quietLogLevel.
     double quietLogLevel_ = -std::numeric_limits<double>::infinity();
+    bool quietConstant_ = false;
+    double quietCoefficient_ = 0.0;
     bool attackLog_ = false;
     bool releaseLog_ = false;
     KEnvelope attackShape_;

@@ -45,6 +45,11 @@ struct Rules {
     // loop hands it the threshold in place of the level's exponential.
     // -infinity: the rule always takes the level.
     double quietLogLevel = -std::numeric_limits<double>::infinity();
+    // Whether the rule gives quietCoefficient for every level at or below
+    // its threshold and changes nothing else then: the loop takes it without
+    // the call.
+    bool quietConstant = false;
+    double quietCoefficient = 0.0;
 };
 
 struct Build {

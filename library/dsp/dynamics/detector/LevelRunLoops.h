@@ -322,7 +322,7 @@ public:
                     i += 4;
                     if (timeRule && (counter += 4) >= kTimeRuleSteps) {
                         counter = 0;
-                        NewReleaseCoefficient(timeRule(c_, *rules_.releaseTime, RuleLevel(bound, logState)), rc, rf);
+                        NewReleaseCoefficient(ReleaseRule(timeRule, bound, logState), rc, rf);
                     }
                     if (i == m) break;
                     continue;
@@ -330,7 +330,7 @@ public:
                 logState = rc * logState + rf * static_cast<double>(lx[i]);
                 if (timeRule && ++counter >= kTimeRuleSteps) {
                     counter = 0;
-                    NewReleaseCoefficient(timeRule(c_, *rules_.releaseTime, RuleLevel(bound, logState)), rc, rf);
+                    NewReleaseCoefficient(ReleaseRule(timeRule, bound, logState), rc, rf);
                 }
                 logLevels[i] = logState;
                 if (++i == m || BelowTarget(logState, chunk[i], lx[i], bound)) break;
@@ -363,11 +363,16 @@ public:
     }
 
 private:
-    // The level a release step hands its time rule: the threshold where the
-    // rule would read no more than that the level lies at or below it.
-    double RuleLevel(const LevelBound& bound, double logState) const {
-        if (logState < rules_.quietLogLevel) return rules_.releaseTime->threshold;
-        return Bounded(bound, BlockMath::ExpScalar(logState));
+    // The time rule's coefficient after a release step. Where the level
+    // surely lies at or below the threshold, the rule reads no more than
+    // that: it takes the threshold in place of the level's exponential, and
+    // a rule whose coefficient is then one number is not called.
+    double ReleaseRule(KLevelDetector::ReleaseTimeRule timeRule, const LevelBound& bound, double logState) const {
+        if (logState < rules_.quietLogLevel) {
+            if (rules_.quietConstant) return rules_.quietCoefficient;
+            return timeRule(c_, *rules_.releaseTime, rules_.releaseTime->threshold);
+        }
+        return timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState)));
     }
     // Whether four steps from here leave the release-time counter at most at
     // the step that calls the rule.
