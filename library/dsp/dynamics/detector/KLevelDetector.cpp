@@ -241,9 +241,11 @@ void KLevelDetector::Setup(const KLevelDetectorSettings& s) {
         quietLogLevel_ = std::log(theta) - 1e-9;
     // The linear rules' coefficient below the threshold is one number.
     quietConstant_ = releaseTimeRule_ == ReleaseLinear1 || releaseTimeRule_ == ReleaseLinearThresholded;
-    quietCoefficient_ = !quietConstant_                        ? 0.0
-                        : releaseTimeRule_ == ReleaseLinear1 ? OnePoleCoefficient(QuietLinear1Samples(releaseTime_))
-                                                             : OnePoleCoefficient(QuietThresholdedSamples(releaseTime_));
+    quietCoefficient_ = 0.0;
+    if (releaseTimeRule_ == ReleaseLinear1)
+        quietCoefficient_ = OnePoleCoefficient(QuietLinear1Samples(releaseTime_));
+    else if (releaseTimeRule_ == ReleaseLinearThresholded)
+        quietCoefficient_ = OnePoleCoefficient(QuietThresholdedSamples(releaseTime_));
 }
 
 void KLevelDetector::InitChannel(KDetectorChannelState& c) const {
@@ -432,8 +434,13 @@ void KLevelDetector::ProcessLevelsByStep(KDetectorChannelState& c, float* x, int
 }
 
 LevelRuns::Rules KLevelDetector::LogReleaseRules() const {
-    return {{levelFloor_ > 1e-5, limitLevel_, levelFloor_}, releaseTimeRule_,  &releaseTime_, attackRule_,
-            quietLogLevel_,                                     quietConstant_,    quietCoefficient_};
+    return {{levelFloor_ > 1e-5, limitLevel_, levelFloor_},
+            releaseTimeRule_,
+            &releaseTime_,
+            attackRule_,
+            quietLogLevel_,
+            quietConstant_,
+            quietCoefficient_};
 }
 
 // Flattened as Process is: one frame for the mixing and the level stages.

@@ -247,12 +247,10 @@ inline __m256 BoundedExps8(const double* in, __m256 floor, __m256i& outside) {
     const __m256 r4 = _mm256_mul_ps(r2, r2);
     const __m256 p23 = _mm256_add_ps(_mm256_set1_ps(0.5f), _mm256_mul_ps(r, _mm256_set1_ps(1.0f / 6.0f)));
     const __m256 p45 = _mm256_add_ps(_mm256_set1_ps(1.0f / 24.0f), _mm256_mul_ps(r, _mm256_set1_ps(1.0f / 120.0f)));
-    const __m256 p67 =
-        _mm256_add_ps(_mm256_set1_ps(1.0f / 720.0f), _mm256_mul_ps(r, _mm256_set1_ps(1.0f / 5040.0f)));
+    const __m256 p67 = _mm256_add_ps(_mm256_set1_ps(1.0f / 720.0f), _mm256_mul_ps(r, _mm256_set1_ps(1.0f / 5040.0f)));
     const __m256 q = _mm256_add_ps(_mm256_add_ps(r, _mm256_mul_ps(r2, p23)),
                                    _mm256_mul_ps(r4, _mm256_add_ps(p45, _mm256_mul_ps(r2, p67))));
-    const __m256 scale =
-        _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_add_epi32(k, _mm256_set1_epi32(127)), 23));
+    const __m256 scale = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_add_epi32(k, _mm256_set1_epi32(127)), 23));
     const __m256 f = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(1.0f), q), scale);
     // max and min give their first operand where it compares greater (less)
     // and the second otherwise, as Bounded does.
@@ -294,8 +292,7 @@ float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak
             _mm256_store_ps(m, lanes);
             for (; i < count; ++i) {
                 const double v = in[i];
-                outside |= static_cast<int32_t>((std::bit_cast<int64_t>(v) & 0x7fffffffffffffff) >
-                                                0x4055c00000000000);
+                outside |= static_cast<int32_t>((std::bit_cast<int64_t>(v) & 0x7fffffffffffffff) > 0x4055c00000000000);
                 const float f = Bounded<kBound>(core::ExpDoubleToFloat(outside ? 0.0 : v), floor);
                 out[i] = f;
                 m[0] = f > m[0] ? f : m[0];
