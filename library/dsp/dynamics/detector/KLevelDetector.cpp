@@ -233,19 +233,19 @@ void KLevelDetector::Setup(const KLevelDetectorSettings& s) {
     // than 1e-9 below ln(threshold) gives a level below it (the exponential
     // is far closer than that), and a floor at or under the threshold keeps
     // the bounded level there.
-    quietLogLevel_ = -std::numeric_limits<double>::infinity();
+    releaseTime_.quietLogLevel = -std::numeric_limits<double>::infinity();
     const double theta = releaseTime_.threshold;
     const bool levelOnlyAbove = releaseTimeRule_ == ReleaseAutomaticFast || releaseTimeRule_ == ReleaseLinear1 ||
                                 releaseTimeRule_ == ReleaseLinearThresholded;
     if (levelOnlyAbove && theta > 0.0 && std::isfinite(theta) && (!(levelFloor_ > 1e-5) || levelFloor_ <= theta))
-        quietLogLevel_ = std::log(theta) - 1e-9;
+        releaseTime_.quietLogLevel = std::log(theta) - 1e-9;
     // The linear rules' coefficient below the threshold is one number.
-    quietConstant_ = releaseTimeRule_ == ReleaseLinear1 || releaseTimeRule_ == ReleaseLinearThresholded;
-    quietCoefficient_ = 0.0;
+    releaseTime_.quietConstant = releaseTimeRule_ == ReleaseLinear1 || releaseTimeRule_ == ReleaseLinearThresholded;
+    releaseTime_.quietCoefficient = 0.0;
     if (releaseTimeRule_ == ReleaseLinear1)
-        quietCoefficient_ = OnePoleCoefficient(QuietLinear1Samples(releaseTime_));
+        releaseTime_.quietCoefficient = OnePoleCoefficient(QuietLinear1Samples(releaseTime_));
     else if (releaseTimeRule_ == ReleaseLinearThresholded)
-        quietCoefficient_ = OnePoleCoefficient(QuietThresholdedSamples(releaseTime_));
+        releaseTime_.quietCoefficient = OnePoleCoefficient(QuietThresholdedSamples(releaseTime_));
 }
 
 void KLevelDetector::InitChannel(KDetectorChannelState& c) const {
@@ -434,13 +434,7 @@ void KLevelDetector::ProcessLevelsByStep(KDetectorChannelState& c, float* x, int
 }
 
 LevelRuns::Rules KLevelDetector::LogReleaseRules() const {
-    return {{levelFloor_ > 1e-5, limitLevel_, levelFloor_},
-            releaseTimeRule_,
-            &releaseTime_,
-            attackRule_,
-            quietLogLevel_,
-            quietConstant_,
-            quietCoefficient_};
+    return {{levelFloor_ > 1e-5, limitLevel_, levelFloor_}, releaseTimeRule_, &releaseTime_, attackRule_};
 }
 
 // Flattened as Process is: one frame for the mixing and the level stages.

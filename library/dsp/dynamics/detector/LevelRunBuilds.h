@@ -5,7 +5,6 @@
 // computes bit for bit the same levels (the same operations, no
 // contraction); the wider ones take a four-step group's lanes at once.
 #include <cstdint>
-#include <limits>
 
 #include "dsp/dynamics/detector/KLevelDetector.h"
 
@@ -40,16 +39,6 @@ struct Rules {
     KLevelDetector::ReleaseTimeRule timeRule;  // null: manual release time
     const KLevelDetector::ReleaseTimeParameters* releaseTime;
     KDetectorStepRule attackRule;  // a non-log rule; StepLinearOnePole takes the grouped form
-    // Below this log state a release step's level is surely at most the
-    // rule's threshold, and the rule reads the level only above it: the
-    // loop hands it the threshold in place of the level's exponential.
-    // -infinity: the rule always takes the level.
-    double quietLogLevel = -std::numeric_limits<double>::infinity();
-    // Whether the rule gives quietCoefficient for every level at or below
-    // its threshold and changes nothing else then: the loop takes it without
-    // the call.
-    bool quietConstant = false;
-    double quietCoefficient = 0.0;
 };
 
 struct Build {

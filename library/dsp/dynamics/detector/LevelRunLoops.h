@@ -368,9 +368,10 @@ private:
     // that: it takes the threshold in place of the level's exponential, and
     // a rule whose coefficient is then one number is not called.
     double ReleaseRule(KLevelDetector::ReleaseTimeRule timeRule, const LevelBound& bound, double logState) const {
-        if (logState < rules_.quietLogLevel) {
-            if (rules_.quietConstant) return rules_.quietCoefficient;
-            return timeRule(c_, *rules_.releaseTime, rules_.releaseTime->threshold);
+        const KLevelDetector::ReleaseTimeParameters& d = *rules_.releaseTime;
+        if (logState < d.quietLogLevel) {
+            if (d.quietConstant) return d.quietCoefficient;
+            return timeRule(c_, d, d.threshold);
         }
         return timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState)));
     }

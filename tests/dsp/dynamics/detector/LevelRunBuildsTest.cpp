@@ -277,18 +277,19 @@ TEST(LevelRunBuilds, QuietReleaseStepsTakeWhatTheRuleGives) {
                 const LevelRuns::Rules rules = det.LogReleaseRules();
                 const std::string what = std::to_string(static_cast<int>(mode)) + " threshold " +
                                          std::to_string(threshold) + " floor " + std::to_string(floor);
-                if (rules.quietLogLevel > -1e300) {
+                const KLevelDetector::ReleaseTimeParameters& d = *rules.releaseTime;
+                if (d.quietLogLevel > -1e300) {
                     ++quiet;
-                    const double below = std::nextafter(rules.quietLogLevel, -1e300);
+                    const double below = std::nextafter(d.quietLogLevel, -1e300);
                     EXPECT_LE(LevelRuns::Bounded(rules.bound, BlockMath::ExpScalar(below)), threshold) << what;
                 }
-                if (!rules.quietConstant) continue;
+                if (!d.quietConstant) continue;
                 ++constant;
                 KDetectorChannelState c;
                 det.InitChannel(c);
                 for (const double level : {threshold, threshold * 0.5, 0.0})
-                    EXPECT_EQ(std::bit_cast<uint64_t>(rules.quietCoefficient),
-                              std::bit_cast<uint64_t>(rules.timeRule(c, *rules.releaseTime, level)))
+                    EXPECT_EQ(std::bit_cast<uint64_t>(d.quietCoefficient),
+                              std::bit_cast<uint64_t>(rules.timeRule(c, d, level)))
                         << what << " level " << level;
             }
         }
