@@ -174,15 +174,30 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
         // group takes (a NaN, or the group holds a sample outside) is the
         // run's all the same.
         if (s != boundsOf) {
-            floatLo = FloatAtOrAbove(lo);
-            floatHi = last ? std::numeric_limits<float>::infinity() : FloatAtOrAbove(hi);
+            if (std::bit_cast<uint64_t>(lo) == std::bit_cast<uint64_t>(evaluator.runBoundsLo_) &&
+                std::bit_cast<uint64_t>(hi) == std::bit_cast<uint64_t>(evaluator.runBoundsHi_) &&
+                last == evaluator.runBoundsLast_) {
+                floatLo = evaluator.runFloatLo_;
+                floatHi = evaluator.runFloatHi_;
+            } else {
+                floatLo = FloatAtOrAbove(lo);
+                floatHi = last ? std::numeric_limits<float>::infinity() : FloatAtOrAbove(hi);
+                evaluator.runBoundsLo_ = lo;
+                evaluator.runBoundsHi_ = hi;
+                evaluator.runBoundsLast_ = last;
+                evaluator.runFloatLo_ = floatLo;
+                evaluator.runFloatHi_ = floatHi;
+            }
             boundsOf = s;
         }
         int32_t j = ExtendByGroups<kRunGroup>(x, i, count, last, floatLo, floatHi);
         if (j == i) j = i + 1;
-        j = ExtendByGroups<kRunGroup / 2>(x, j, std::min(count, j + kRunGroup / 2), last, floatLo, floatHi);
-        j = ExtendByGroups<kRunGroup / 4>(x, j, std::min(count, j + kRunGroup / 4), last, floatLo, floatHi);
-        while (j < count && static_cast<double>(x[j]) >= lo && (last || static_cast<double>(x[j]) < hi)) ++j;
+        // A block of whole groups in one segment (the usual one) ends here.
+        if (j < count) {
+            j = ExtendByGroups<kRunGroup / 2>(x, j, std::min(count, j + kRunGroup / 2), last, floatLo, floatHi);
+            j = ExtendByGroups<kRunGroup / 4>(x, j, std::min(count, j + kRunGroup / 4), last, floatLo, floatHi);
+            while (j < count && static_cast<double>(x[j]) >= lo && (last || static_cast<double>(x[j]) < hi)) ++j;
+        }
         segments[s].RenderAtF32(output + i, x + i, j - i);
         i = j;
     }

@@ -91,4 +91,13 @@ private:
     KAlignedArray<CurveSegment, 8> segments_;
     int32_t builtCounter_ = -1;
     const KEnvelope* builtEnvelope_ = nullptr;
+    // The float bounds KCurve::Evaluate last formed for a run, and the double
+    // bounds (and whether the segment was the last) they came from: blocks
+    // mostly stay in one segment, whose bounds then need forming only once.
+    // The record always agrees with itself.
+    double runBoundsLo_ = 0.0;
+    double runBoundsHi_ = 0.0;
+    bool runBoundsLast_ = false;
+    float runFloatLo_ = 0.0f;
+    float runFloatHi_ = 0.0f;
 };

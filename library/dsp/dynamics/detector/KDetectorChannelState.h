@@ -34,6 +34,13 @@ struct KDetectorChannelState {
     double logLevel = 0.0;
     double logLevelOf = -1.0;
     uint8_t stepCounter = 0;  // samples since the last release-time recompute
+    // The release time (in samples) a release-time rule last turned into a
+    // coefficient, and that coefficient: a rule that lands on the same time
+    // again, as it does while the level stays on one side of the threshold
+    // or the time rests at a bound, takes it without the exponential. The
+    // pair always agrees (OnePoleCoefficient(0) is 0).
+    double ruleSamples = 0.0;
+    double ruleCoefficient = 0.0;
     // Set on the other channels while fully linked blocks run the first
     // channel's state alone; the next block that runs them separately starts
     // them from the first one's (TakeStateOf), not from where they rested.

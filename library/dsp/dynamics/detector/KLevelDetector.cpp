@@ -1,6 +1,7 @@
 #include "dsp/dynamics/detector/KLevelDetector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -18,6 +19,15 @@ namespace {
 
 using LevelRuns::kLogOffset;
 
+// OnePoleCoefficient(samples), taken from the channel's last one when the
+// time is the same double.
+double RuleCoefficient(KDetectorChannelState& s, double samples) {
+    if (std::bit_cast<uint64_t>(samples) == std::bit_cast<uint64_t>(s.ruleSamples)) return s.ruleCoefficient;
+    s.ruleSamples = samples;
+    s.ruleCoefficient = OnePoleCoefficient(samples);
+    return s.ruleCoefficient;
+}
+
 // Release-time rules. Every rule but the manual one recomputes the release
 // coefficient every 16th sample (the loop counts); in between the coefficient
 // stays as it is.
@@ -32,7 +42,7 @@ double ReleaseAutomatic(KDetectorChannelState& s, const KLevelDetector::ReleaseT
         t = std::min(std::max(t + d.alpha * (y - d.threshold), d.minimumRelease),
                      std::max(d.releaseTime, d.minimumRelease));
     s.releaseSamples = t;
-    return OnePoleCoefficient(t);
+    return RuleCoefficient(s, t);
 }
 
 double ReleaseAutomaticFast(KDetectorChannelState& s, const KLevelDetector::ReleaseTimeParameters& d, double y) {
@@ -42,25 +52,32 @@ double ReleaseAutomaticFast(KDetectorChannelState& s, const KLevelDetector::Rele
     else
         t = std::max(t + d.alpha, d.minimumRelease);
     s.releaseSamples = t;
-    return OnePoleCoefficient(t);
+    return RuleCoefficient(s, t);
 }
 
-double ReleaseLinear1(KDetectorChannelState&, const KLevelDetector::ReleaseTimeParameters& d, double y) {
-    double t = d.minimumRelease;
-    if (y > d.threshold) t = d.minimumRelease + d.beta * std::sqrt((y - d.threshold) * d.alpha);
-    return OnePoleCoefficient(t * d.rate);
+// The release time in samples ReleaseLinear1 and ReleaseLinearThresholded
+// take for a level at or below the threshold.
+double QuietLinear1Samples(const KLevelDetector::ReleaseTimeParameters& d) { return d.minimumRelease * d.rate; }
+double QuietThresholdedSamples(const KLevelDetector::ReleaseTimeParameters& d) {
+    return std::max(d.minimumRelease, 0.0001) * d.rate;
 }
 
-double ReleaseLinearThresholded(KDetectorChannelState&, const KLevelDetector::ReleaseTimeParameters& d, double y) {
-    double t = d.minimumRelease;
-    if (y > d.threshold) t = d.minimumRelease + d.alpha * std::min(y - d.threshold, 1.0);
+double ReleaseLinear1(KDetectorChannelState& s, const KLevelDetector::ReleaseTimeParameters& d, double y) {
+    if (!(y > d.threshold)) return RuleCoefficient(s, QuietLinear1Samples(d));
+    const double t = d.minimumRelease + d.beta * std::sqrt((y - d.threshold) * d.alpha);
+    return RuleCoefficient(s, t * d.rate);
+}
+
+double ReleaseLinearThresholded(KDetectorChannelState& s, const KLevelDetector::ReleaseTimeParameters& d, double y) {
+    if (!(y > d.threshold)) return RuleCoefficient(s, QuietThresholdedSamples(d));
+    double t = d.minimumRelease + d.alpha * std::min(y - d.threshold, 1.0);
     t = std::max(t, 0.0001);
-    return OnePoleCoefficient(t * d.rate);
+    return RuleCoefficient(s, t * d.rate);
 }
 
-double ReleaseLinearFree(KDetectorChannelState&, const KLevelDetector::ReleaseTimeParameters& d, double y) {
+double ReleaseLinearFree(KDetectorChannelState& s, const KLevelDetector::ReleaseTimeParameters& d, double y) {
     const double t = std::min(y, 1.0) * d.alpha + d.minimumRelease;
-    return OnePoleCoefficient(t * d.rate);
+    return RuleCoefficient(s, t * d.rate);
 }
 
 }  // namespace
@@ -212,6 +229,23 @@ void KLevelDetector::Setup(const KLevelDetectorSettings& s) {
         manualReleaseCoefficient_ = OnePoleCoefficient(s.release * fs);
         break;
     }
+    // These rules read the level only above the threshold. A log state more
+    // than 1e-9 below ln(threshold) gives a level below it (the exponential
+    // is far closer than that), and a floor at or under the threshold keeps
+    // the bounded level there.
+    releaseTime_.quietLogLevel = -std::numeric_limits<double>::infinity();
+    const double theta = releaseTime_.threshold;
+    const bool levelOnlyAbove = releaseTimeRule_ == ReleaseAutomaticFast || releaseTimeRule_ == ReleaseLinear1 ||
+                                releaseTimeRule_ == ReleaseLinearThresholded;
+    if (levelOnlyAbove && theta > 0.0 && std::isfinite(theta) && (!(levelFloor_ > 1e-5) || levelFloor_ <= theta))
+        releaseTime_.quietLogLevel = std::log(theta) - 1e-9;
+    // The linear rules' coefficient below the threshold is one number.
+    releaseTime_.quietConstant = releaseTimeRule_ == ReleaseLinear1 || releaseTimeRule_ == ReleaseLinearThresholded;
+    releaseTime_.quietCoefficient = 0.0;
+    if (releaseTimeRule_ == ReleaseLinear1)
+        releaseTime_.quietCoefficient = OnePoleCoefficient(QuietLinear1Samples(releaseTime_));
+    else if (releaseTimeRule_ == ReleaseLinearThresholded)
+        releaseTime_.quietCoefficient = OnePoleCoefficient(QuietThresholdedSamples(releaseTime_));
 }
 
 void KLevelDetector::InitChannel(KDetectorChannelState& c) const {

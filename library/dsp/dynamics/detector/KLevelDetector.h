@@ -8,6 +8,7 @@
 // attack/release recursion whose step rules follow the attack and release
 // modes and whose release time can follow the level.
 #include <cstdint>
+#include <limits>
 
 #include "dsp/dynamics/detector/KDetectorChannelState.h"
 #include "dsp/dynamics/detector/KLevelDetectorSettings.h"
@@ -30,6 +31,15 @@ public:
         double releaseTime = 0.0;     // R
         double threshold = 0.0;       // theta
         double rate = 0.0;            // fs
+        // Below this log state a release step's level surely lies at or
+        // under the threshold, where the rule reads the level no further:
+        // the level runs hand it the threshold in place of the level's
+        // exponential. -infinity: the rule always takes the level.
+        double quietLogLevel = -std::numeric_limits<double>::infinity();
+        // Whether the rule then gives quietCoefficient and changes nothing
+        // else, so that the runs take it without the call.
+        bool quietConstant = false;
+        double quietCoefficient = 0.0;
     };
     // Recomputes a channel's release coefficient from the level (every 16th
     // sample in the adaptive release time modes).

@@ -322,8 +322,7 @@ public:
                     i += 4;
                     if (timeRule && (counter += 4) >= kTimeRuleSteps) {
                         counter = 0;
-                        NewReleaseCoefficient(
-                            timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState))), rc, rf);
+                        NewReleaseCoefficient(ReleaseRule(timeRule, bound, logState), rc, rf);
                     }
                     if (i == m) break;
                     continue;
@@ -331,8 +330,7 @@ public:
                 logState = rc * logState + rf * static_cast<double>(lx[i]);
                 if (timeRule && ++counter >= kTimeRuleSteps) {
                     counter = 0;
-                    NewReleaseCoefficient(
-                        timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState))), rc, rf);
+                    NewReleaseCoefficient(ReleaseRule(timeRule, bound, logState), rc, rf);
                 }
                 logLevels[i] = logState;
                 if (++i == m || BelowTarget(logState, chunk[i], lx[i], bound)) break;
@@ -365,6 +363,18 @@ public:
     }
 
 private:
+    // The time rule's coefficient after a release step. Where the level
+    // surely lies at or below the threshold, the rule reads no more than
+    // that: it takes the threshold in place of the level's exponential, and
+    // a rule whose coefficient is then one number is not called.
+    double ReleaseRule(KLevelDetector::ReleaseTimeRule timeRule, const LevelBound& bound, double logState) const {
+        const KLevelDetector::ReleaseTimeParameters& d = *rules_.releaseTime;
+        if (logState < d.quietLogLevel) {
+            if (d.quietConstant) return d.quietCoefficient;
+            return timeRule(c_, d, d.threshold);
+        }
+        return timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState)));
+    }
     // Whether four steps from here leave the release-time counter at most at
     // the step that calls the rule.
     static bool GroupFits(KLevelDetector::ReleaseTimeRule timeRule, int32_t counter) {

@@ -7,6 +7,11 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__AVX2__) && !defined(__AVX512F__)
+#include <immintrin.h>
+#define VEXHOLT_BLOCK_MATH_AVX2_LANES 1
+#endif
+
 #include "dsp/simd/math/BlockMathBuilds.h"
 #include "dsp/simd/math/BlockMathCore.h"
 #include "platform/vector/KVec.h"
@@ -83,14 +88,70 @@ void LnBlock(const float* x, float offset, float* y, int32_t n) {
 }
 
 namespace {
-// LnChunkApart's pass with the root taken on the way in.
-inline void RootsAndLogsChunk(float* __restrict roots, float offset, float* __restrict out, int32_t m) {
+#if defined(VEXHOLT_BLOCK_MATH_AVX2_LANES)
+// LnMarkingOutside over eight lanes, LnFloat's integer and float steps in
+// its order lane by lane; the lanes' marks gather in outside. Written out
+// for the AVX2 build: the compiler's own vector loop spends as much on its
+// set-up and tails as on the dozens of samples a block's detector passes.
+inline __m256 LnMarkingOutside8(__m256 v, __m256i& outside) {
+    const __m256i bits = _mm256_castps_si256(v);
+    const __m256i o = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(0x00800000), bits),
+                                      _mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x7f7fffff)));
+    outside = _mm256_or_si256(outside, o);
+    const __m256i b = _mm256_blendv_epi8(bits, _mm256_set1_epi32(0x3f800000), o);
+    const __m256i e = _mm256_srai_epi32(_mm256_sub_epi32(b, _mm256_set1_epi32(0x3f3504f3)), 23);
+    const __m256 m = _mm256_castsi256_ps(_mm256_sub_epi32(b, _mm256_slli_epi32(e, 23)));
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 s = _mm256_div_ps(_mm256_sub_ps(m, one), _mm256_add_ps(m, one));
+    const __m256 z = _mm256_mul_ps(s, s);
+    __m256 p = _mm256_set1_ps(1.0f / 9.0f);
+    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(1.0f / 7.0f));
+    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(1.0f / 5.0f));
+    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(1.0f / 3.0f));
+    const __m256 s2 = _mm256_mul_ps(_mm256_set1_ps(2.0f), s);
+    const __m256 lnM = _mm256_add_ps(s2, _mm256_mul_ps(_mm256_mul_ps(s2, z), p));
+    const __m256 fe = _mm256_cvtepi32_ps(e);
+    return _mm256_add_ps(_mm256_mul_ps(fe, _mm256_set1_ps(0.693145751953125f)),
+                         _mm256_add_ps(_mm256_mul_ps(fe, _mm256_set1_ps(1.428606765330187e-6f)), lnM));
+}
+#endif
+
+// The roots and the marked logarithms of roots[0..m) one element at a time
+// (returns whether one lay outside).
+inline int32_t RootsAndLogsByElement(float* __restrict roots, float offset, float* __restrict out, int32_t m) {
     int32_t outside = 0;
     for (int32_t i = 0; i < m; ++i) {
         const float r = std::sqrt(roots[i]);
         roots[i] = r;
         out[i] = LnMarkingOutside(r + offset, outside);
     }
+    return outside;
+}
+
+#if defined(VEXHOLT_BLOCK_MATH_AVX2_LANES)
+// A pass's last few elements, out of line: inlined, the compiler's vector
+// loop for them would open every pass with its set-up.
+[[gnu::noinline]] int32_t RootsAndLogsTail(float* __restrict roots, float offset, float* __restrict out, int32_t m) {
+    return RootsAndLogsByElement(roots, offset, out, m);
+}
+#endif
+
+// LnChunkApart's pass with the root taken on the way in.
+inline void RootsAndLogsChunk(float* __restrict roots, float offset, float* __restrict out, int32_t m) {
+#if defined(VEXHOLT_BLOCK_MATH_AVX2_LANES)
+    __m256i lanes = _mm256_setzero_si256();
+    const __m256 add = _mm256_set1_ps(offset);
+    int32_t i = 0;
+    for (; i + 8 <= m; i += 8) {
+        const __m256 r = _mm256_sqrt_ps(_mm256_loadu_ps(roots + i));
+        _mm256_storeu_ps(roots + i, r);
+        _mm256_storeu_ps(out + i, LnMarkingOutside8(_mm256_add_ps(r, add), lanes));
+    }
+    int32_t outside = static_cast<int32_t>(!_mm256_testz_si256(lanes, lanes));
+    if (i < m) outside |= RootsAndLogsTail(roots + i, offset, out + i, m - i);
+#else
+    const int32_t outside = RootsAndLogsByElement(roots, offset, out, m);
+#endif
     if (outside)
         for (int32_t i = 0; i < m; ++i) out[i] = ::logf(roots[i] + offset);
 }
@@ -152,6 +213,109 @@ inline float Bounded(float f, float floor) {
 // of a pass to lane 0): one pass keeps them in whole registers. The largest
 // of values that hold no -0 is the same whatever the lanes, and NaN never
 // counts in any of them.
+#if defined(VEXHOLT_BLOCK_MATH_AVX2_LANES)
+// ExpDoubleToFloat of four doubles, in its order lane by lane.
+inline void ExpDoubleToFloat4(__m256d x, __m128& r, __m128i& k) {
+    const __m256d shift = _mm256_set1_pd(6755399441055744.0);
+    const __m256d t = _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(1.4426950408889634)), shift);
+    const __m256d whole = _mm256_sub_pd(t, shift);
+    r = _mm256_cvtpd_ps(_mm256_sub_pd(x, _mm256_mul_pd(whole, _mm256_set1_pd(0.6931471805599453))));
+    k = _mm256_cvttpd_epi32(whole);
+}
+
+// The bounded float exponentials of in[0..7] (lane k holds element k) while
+// their range is checked as ExpBlockToFloat checks it: an element outside
+// marks its lanes in outside and the polynomial takes 0 in its place, so
+// that it only meets its range; the caller goes through the pass again with
+// the C library's exponential when one lay outside.
+template <int32_t kBound>
+inline __m256 BoundedExps8(const double* in, __m256 floor, __m256i& outside) {
+    const __m256i magnitude = _mm256_set1_epi64x(0x7fffffffffffffff);
+    const __m256i limit = _mm256_set1_epi64x(0x4055c00000000000);  // |v| <= 87, NaN outside
+    const __m256d a = _mm256_loadu_pd(in), b = _mm256_loadu_pd(in + 4);
+    const __m256i oa = _mm256_cmpgt_epi64(_mm256_and_si256(_mm256_castpd_si256(a), magnitude), limit);
+    const __m256i ob = _mm256_cmpgt_epi64(_mm256_and_si256(_mm256_castpd_si256(b), magnitude), limit);
+    outside = _mm256_or_si256(outside, _mm256_or_si256(oa, ob));
+    __m128 ra, rb;
+    __m128i ka, kb;
+    ExpDoubleToFloat4(_mm256_andnot_pd(_mm256_castsi256_pd(oa), a), ra, ka);
+    ExpDoubleToFloat4(_mm256_andnot_pd(_mm256_castsi256_pd(ob), b), rb, kb);
+    const __m256 r = _mm256_set_m128(rb, ra);
+    const __m256i k = _mm256_set_m128i(kb, ka);
+    // ExpSeriesFloat, then the power of two.
+    const __m256 r2 = _mm256_mul_ps(r, r);
+    const __m256 r4 = _mm256_mul_ps(r2, r2);
+    const __m256 p23 = _mm256_add_ps(_mm256_set1_ps(0.5f), _mm256_mul_ps(r, _mm256_set1_ps(1.0f / 6.0f)));
+    const __m256 p45 = _mm256_add_ps(_mm256_set1_ps(1.0f / 24.0f), _mm256_mul_ps(r, _mm256_set1_ps(1.0f / 120.0f)));
+    const __m256 p67 = _mm256_add_ps(_mm256_set1_ps(1.0f / 720.0f), _mm256_mul_ps(r, _mm256_set1_ps(1.0f / 5040.0f)));
+    const __m256 q = _mm256_add_ps(_mm256_add_ps(r, _mm256_mul_ps(r2, p23)),
+                                   _mm256_mul_ps(r4, _mm256_add_ps(p45, _mm256_mul_ps(r2, p67))));
+    const __m256 scale = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_add_epi32(k, _mm256_set1_epi32(127)), 23));
+    const __m256 f = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(1.0f), q), scale);
+    // max and min give their first operand where it compares greater (less)
+    // and the second otherwise, as Bounded does.
+    if constexpr (kBound == 1) return _mm256_max_ps(f, floor);
+    if constexpr (kBound == 2) return _mm256_min_ps(f, _mm256_set1_ps(1.0f));
+    return f;
+}
+
+// ExpToBounded's passes with the range check in the pass itself (one loop's
+// set-up a pass instead of two, and no vector loop the compiler would open
+// and close around a few dozen elements). A pass found outside takes back
+// its maxima and goes again through the C library, as ExpToBounded does.
+template <int32_t kBound>
+float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak) {
+    const __m256 floors = _mm256_set1_ps(floor);
+    __m256 lanes = _mm256_set1_ps(peak);
+    for (int32_t start = 0; start < n; start += kStep) {
+        const int32_t count = std::min(kStep, n - start);
+        const double* in = x + start;
+        float* out = y + start;
+        const __m256 before = lanes;
+        __m256i outsideLanes = _mm256_setzero_si256();
+        int32_t i = 0;
+        for (; i + 8 <= count; i += 8) {
+            const __m256 f = BoundedExps8<kBound>(in + i, floors, outsideLanes);
+            _mm256_storeu_ps(out + i, f);
+            lanes = _mm256_max_ps(f, lanes);
+        }
+        // The pass's last eight again for two to seven left over, as below.
+        if (count - i >= 2 && count >= 8) {
+            const __m256 f = BoundedExps8<kBound>(in + (count - 8), floors, outsideLanes);
+            _mm256_storeu_ps(out + (count - 8), f);
+            lanes = _mm256_max_ps(f, lanes);
+            i = count;
+        }
+        int32_t outside = static_cast<int32_t>(!_mm256_testz_si256(outsideLanes, outsideLanes));
+        if (i < count) {
+            alignas(32) float m[8];
+            _mm256_store_ps(m, lanes);
+            for (; i < count; ++i) {
+                const double v = in[i];
+                outside |= static_cast<int32_t>((std::bit_cast<int64_t>(v) & 0x7fffffffffffffff) > 0x4055c00000000000);
+                const float f = Bounded<kBound>(core::ExpDoubleToFloat(outside ? 0.0 : v), floor);
+                out[i] = f;
+                m[0] = f > m[0] ? f : m[0];
+            }
+            lanes = _mm256_load_ps(m);
+        }
+        if (!outside) continue;
+        alignas(32) float m[8];
+        _mm256_store_ps(m, before);
+        for (i = 0; i < count; ++i) {
+            const float f = Bounded<kBound>(static_cast<float>(::exp(in[i])), floor);
+            out[i] = f;
+            m[0] = f > m[0] ? f : m[0];
+        }
+        lanes = _mm256_load_ps(m);
+    }
+    alignas(32) float m[8];
+    _mm256_store_ps(m, lanes);
+#pragma GCC unroll 8
+    for (int32_t k = 1; k < 8; ++k) m[0] = m[k] > m[0] ? m[k] : m[0];
+    return m[0];
+}
+#else
 template <int32_t kBound>
 float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak) {
     float m[8] = {peak, peak, peak, peak, peak, peak, peak, peak};
@@ -203,6 +367,7 @@ float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak
     for (int32_t k = 1; k < 8; ++k) m[0] = m[k] > m[0] ? m[k] : m[0];
     return m[0];
 }
+#endif
 }  // namespace
 
 float ExpBlockToBoundedFloats(const double* x, float* y, int32_t n, int32_t bound, float floor, float peak) {
@@ -318,3 +483,5 @@ void SinBlock(float* x, int32_t n) { KVec::SinInPlace(x, n); }
 void SinCosBlock(const float* angle, float* sine, float* cosine, int32_t n) { KVec::SinCos(angle, sine, cosine, n); }
 
 }  // namespace BlockMath::BLOCK_MATH_BUILD
+
+#undef VEXHOLT_BLOCK_MATH_AVX2_LANES

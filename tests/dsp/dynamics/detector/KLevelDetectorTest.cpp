@@ -165,6 +165,32 @@ TEST(KLevelDetector, AutomaticFastReleaseFallsTowardsTheMinimum) {
     EXPECT_DOUBLE_EQ(d.channel.releaseSamples, 0.001 * kLevelDetectorRate);
 }
 
+// The adaptive release times move while the level crosses the threshold and
+// rest at their bounds through long loud or quiet stretches; at every
+// recompute the coefficient is the one-pole coefficient of the time it
+// ended at, whether that time is new or the same as at the last recompute.
+TEST(KLevelDetector, AdaptiveReleaseCoefficientIsThatOfItsCurrentTime) {
+    for (const KReleaseTimeMode mode : {KReleaseTimeMode::Automatic, KReleaseTimeMode::AutomaticFast}) {
+        KLevelDetectorSettings s = Defaults();
+        s.releaseTimeMode = mode;
+        Detector d(s);
+        int32_t moved = 0, rested = 0;
+        double last = -1.0;
+        for (int32_t k = 0; k < 3000; ++k) {
+            // Loud, quiet, loud again and a long fade: times rise, fall and rest.
+            const float power = k < 400 ? 0.81f : k < 1400 ? 0.0f : k < 1700 ? 0.64f : 0.5f / static_cast<float>(k);
+            d.Run(power, 16);  // one recompute, at the block's last step
+            (d.channel.releaseSamples == last ? rested : moved) += 1;
+            last = d.channel.releaseSamples;
+            ASSERT_EQ(std::bit_cast<uint64_t>(d.channel.releaseCoefficient),
+                      std::bit_cast<uint64_t>(OnePoleCoefficient(d.channel.releaseSamples)))
+                << static_cast<int>(mode) << " block " << k;
+        }
+        EXPECT_GT(moved, 50) << static_cast<int>(mode);
+        EXPECT_GT(rested, 50) << static_cast<int>(mode);
+    }
+}
+
 TEST(KLevelDetector, LinkedChannels) {
     KLevelDetectorSettings s = Defaults();
     s.attack = 0.0;

@@ -254,6 +254,50 @@ TEST(LevelRunBuilds, TimeRulesMatchThePerStepForm) {
     }
 }
 
+// What the loop takes for release steps below a rule's threshold is what the
+// rule itself gives there: the level under the quiet log state is at most
+// the threshold (floor included), and a rule marked constant there gives its
+// quiet coefficient bit for bit, at the threshold and below it.
+TEST(LevelRunBuilds, QuietReleaseStepsTakeWhatTheRuleGives) {
+    int32_t constant = 0, quiet = 0;
+    for (const KReleaseTimeMode mode : {KReleaseTimeMode::Automatic, KReleaseTimeMode::AutomaticFast,
+                                        KReleaseTimeMode::Linear1, KReleaseTimeMode::Linear2, KReleaseTimeMode::Opto}) {
+        for (const double threshold : {0.3, 0.05, 0.0}) {
+            for (const double floor : {0.0, 0.04, 0.2}) {
+                KLevelDetectorSettings s;
+                s.Reset();
+                s.sampleRate = 48000.0;
+                s.release = 0.05;
+                s.releaseMin = 0.002;
+                s.threshold = threshold;
+                s.levelFloor = floor;
+                s.releaseTimeMode = mode;
+                KLevelDetector det;
+                det.Setup(s);
+                const LevelRuns::Rules rules = det.LogReleaseRules();
+                const std::string what = std::to_string(static_cast<int>(mode)) + " threshold " +
+                                         std::to_string(threshold) + " floor " + std::to_string(floor);
+                const KLevelDetector::ReleaseTimeParameters& d = *rules.releaseTime;
+                if (d.quietLogLevel > -1e300) {
+                    ++quiet;
+                    const double below = std::nextafter(d.quietLogLevel, -1e300);
+                    EXPECT_LE(LevelRuns::Bounded(rules.bound, BlockMath::ExpScalar(below)), threshold) << what;
+                }
+                if (!d.quietConstant) continue;
+                ++constant;
+                KDetectorChannelState c;
+                det.InitChannel(c);
+                for (const double level : {threshold, threshold * 0.5, 0.0})
+                    EXPECT_EQ(std::bit_cast<uint64_t>(d.quietCoefficient),
+                              std::bit_cast<uint64_t>(rules.timeRule(c, d, level)))
+                        << what << " level " << level;
+            }
+        }
+    }
+    EXPECT_GT(constant, 4);
+    EXPECT_GT(quiet, 8);
+}
+
 // Under the limit a target above 1.0 ends a release even while the log
 // state still lies above the target's log (a level above 1.0 carried over
 // from before the limit was turned on): release steps must not be grouped
