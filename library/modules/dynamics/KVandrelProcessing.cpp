@@ -385,10 +385,15 @@ void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t ch
     }
     if (!signals) return;
     const int32_t written = std::max(std::min(stage_.MeterChannels(), channels), 1);
+    // Channel c shows what state c % written wrote (a linked stage writes
+    // one state for all), walked round by pointer.
+    const KFollowerChannelState* const first = stageStates_.get();
+    const KFollowerChannelState* const end = first + written;
+    const KFollowerChannelState* s = first;
     for (int32_t c = 0; c < channels; ++c) {
-        KFollowerChannelState& s = stageStates_[static_cast<size_t>(c % written)];
-        levelSignals_[static_cast<size_t>(c)] = s.levelMeter.Data();
-        gainSignals_[static_cast<size_t>(c)] = s.gainMeter.Data();
+        levelSignals_[static_cast<size_t>(c)] = s->levelMeter.Data();
+        gainSignals_[static_cast<size_t>(c)] = s->gainMeter.Data();
+        if (++s == end) s = first;
     }
     meters_.PublishLevels(levelSignals_.data(), n, channels, stage_.TakeLevelPeak());
     // The offset moves what the meters and the published gain show, never
