@@ -162,6 +162,70 @@ void RootsAndLogs(float* x, float offset, float* y, int32_t n) {
         RootsAndLogsChunk(x + start, offset, y + start, std::min(kStep, n - start));
 }
 
+namespace {
+// A stereo pair's scaled power as the vector kernels' build of this level
+// forms it: the builds with fused multiply-add take b * b into the sum.
+inline float PairPower(float a, float b, float gain) {
+#if defined(__FMA__)
+    return std::fma(b, b, a * a) * gain;
+#else
+    return (b * b + a * a) * gain;
+#endif
+}
+
+// The roots of the pair's powers and their marked logarithms one element at
+// a time (returns whether one lay outside). roots may be a or b: each
+// element is read before its root is stored.
+inline int32_t PowerRootsAndLogsByElement(const float* a, const float* b, float* roots, float* __restrict logs,
+                                          int32_t m, float gain, float offset) {
+    int32_t outside = 0;
+    for (int32_t i = 0; i < m; ++i) {
+        const float r = std::sqrt(PairPower(a[i], b[i], gain));
+        roots[i] = r;
+        logs[i] = LnMarkingOutside(r + offset, outside);
+    }
+    return outside;
+}
+
+#if defined(VEXHOLT_BLOCK_MATH_AVX2_LANES)
+// Out of line for the reason RootsAndLogsTail is.
+[[gnu::noinline]] int32_t PowerRootsAndLogsTail(const float* a, const float* b, float* roots, float* __restrict logs,
+                                                int32_t m, float gain, float offset) {
+    return PowerRootsAndLogsByElement(a, b, roots, logs, m, gain, offset);
+}
+#endif
+
+// RootsAndLogsChunk's pass with the pair's power formed on the way in.
+inline void PowerRootsAndLogsChunk(const float* a, const float* b, float* roots, float* __restrict logs, int32_t m,
+                                   float gain, float offset) {
+#if defined(VEXHOLT_BLOCK_MATH_AVX2_LANES)
+    __m256i lanes = _mm256_setzero_si256();
+    const __m256 add = _mm256_set1_ps(offset);
+    const __m256 g = _mm256_set1_ps(gain);
+    int32_t i = 0;
+    for (; i + 8 <= m; i += 8) {
+        const __m256 x = _mm256_loadu_ps(a + i);
+        const __m256 y = _mm256_loadu_ps(b + i);
+        const __m256 r = _mm256_sqrt_ps(_mm256_mul_ps(_mm256_fmadd_ps(y, y, _mm256_mul_ps(x, x)), g));
+        _mm256_storeu_ps(roots + i, r);
+        _mm256_storeu_ps(logs + i, LnMarkingOutside8(_mm256_add_ps(r, add), lanes));
+    }
+    int32_t outside = static_cast<int32_t>(!_mm256_testz_si256(lanes, lanes));
+    if (i < m) outside |= PowerRootsAndLogsTail(a + i, b + i, roots + i, logs + i, m - i, gain, offset);
+#else
+    const int32_t outside = PowerRootsAndLogsByElement(a, b, roots, logs, m, gain, offset);
+#endif
+    if (outside)
+        for (int32_t i = 0; i < m; ++i) logs[i] = ::logf(roots[i] + offset);
+}
+}  // namespace
+
+void PowerRootsAndLogs(const float* a, const float* b, float* roots, float* logs, int32_t n, float gain, float offset) {
+    for (int32_t start = 0; start < n; start += kStep)
+        PowerRootsAndLogsChunk(a + start, b + start, roots + start, logs + start, std::min(kStep, n - start), gain,
+                               offset);
+}
+
 void ExpBlock(const float* x, float* y, int32_t n) {
     for (int32_t start = 0; start < n; start += kStep) ExpChunk(x + start, y + start, std::min(kStep, n - start));
 }
