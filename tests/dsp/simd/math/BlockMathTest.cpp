@@ -327,12 +327,12 @@ TEST(BlockMath, RootsAndLogsAreTheRootsThenTheirLogarithms) {
 }
 
 // The pair's power, roots and logarithms in one pass are the bits of the
-// vector kernels' mean of squares of the same processor level followed by
-// RootsAndLogs, in every build this processor runs: counts that leave vector
+// vector kernels' mean of squares of the same processor level, its roots and
+// LnBlock over them, in every build this processor runs: counts that leave vector
 // tails and passes of 256, the roots apart or over the first or the second
 // input, and a pass holding a power outside the logarithm's range (silence
 // with no offset, an infinity, a NaN).
-TEST(BlockMath, PowerRootsAndLogsAreTheMeanOfSquaresThenRootsAndLogs) {
+TEST(BlockMath, PowerRootsAndLogsAreTheMeanOfSquaresItsRootsThenLogs) {
     const BlockMath::Build* builds[3] = {};
     const int32_t count = BlockMath::RunnableBuilds(builds, 3);
     using Power = void (*)(float*, const float* const*, int32_t, int32_t, float);
@@ -354,7 +354,8 @@ TEST(BlockMath, PowerRootsAndLogsAreTheMeanOfSquaresThenRootsAndLogs) {
                     const float* pair[2] = {a.data(), b.data()};
                     std::vector<float> wantRoots(a.size()), wantLogs(a.size(), 7.0f);
                     power[bi](wantRoots.data(), pair, 2, n, 0.5f);
-                    builds[bi]->rootsAndLogs(wantRoots.data(), offset, wantLogs.data(), n);
+                    for (float& v : wantRoots) v = std::sqrt(v);
+                    builds[bi]->lnBlock(wantRoots.data(), offset, wantLogs.data(), n);
                     for (int32_t over = 0; over < 3; ++over) {
                         std::vector<float> first = a, second = b, apart(a.size()), logs(a.size(), 7.0f);
                         float* roots = over == 0 ? apart.data() : over == 1 ? first.data() : second.data();
