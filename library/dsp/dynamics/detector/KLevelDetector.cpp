@@ -443,8 +443,17 @@ LevelRuns::Rules KLevelDetector::LogReleaseRules() const {
                                                     bool firstOnly) const {
     if (n <= 0 || channels <= 0) return;
     if (std::fabs(link - 1.0) < 1e-10) {
-        SimdKernels::VectorF32_28(out[0], in, channels, n, static_cast<float>(1.0 / channels));
-        Process(*states[0], out[0], n);
+        const float meanGain = static_cast<float>(1.0 / channels);
+        if (channels == 2 && PowerPassesThrough() && !trueHold_ && LogReleaseLoop() && n <= kChunk) {
+            // Process's road for a power that passes through, with the mean
+            // of squares formed in the pass that takes the roots and logs.
+            float logs[kChunk];
+            BlockMath::PowerRootsAndLogs(in[0], in[1], out[0], logs, n, meanGain, static_cast<float>(kLogOffset));
+            LevelRuns::CurrentBuild().process(*states[0], LogReleaseRules(), out[0], n, logs);
+        } else {
+            SimdKernels::VectorF32_28(out[0], in, channels, n, meanGain);
+            Process(*states[0], out[0], n);
+        }
         for (int32_t j = 1; j < channels && !firstOnly; ++j) KVec::Copy(out[0], out[j], n);
         MarkFollowingFirst(states, channels);
         return;

@@ -18,6 +18,9 @@ const Build& CurrentBuild() { return SimdKernels::ChosenBuild<kFamily>(); }
 
 void LnBlock(const float* x, float offset, float* y, int32_t n) { CurrentBuild().lnBlock(x, offset, y, n); }
 void RootsAndLogs(float* x, float offset, float* y, int32_t n) { CurrentBuild().rootsAndLogs(x, offset, y, n); }
+void PowerRootsAndLogs(const float* a, const float* b, float* roots, float* logs, int32_t n, float gain, float offset) {
+    CurrentBuild().powerRootsAndLogs(a, b, roots, logs, n, gain, offset);
+}
 void ExpBlock(const float* x, float* y, int32_t n) { CurrentBuild().expBlockF32(x, y, n); }
 void ExpBlock(const double* x, double* y, int32_t n) { CurrentBuild().expBlockF64(x, y, n); }
 void ExpBlockToFloat(const double* x, float* y, int32_t n) { CurrentBuild().expBlockF64ToF32(x, y, n); }

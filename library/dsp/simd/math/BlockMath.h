@@ -10,6 +10,11 @@
 //  - RootsAndLogs: x = sqrt(x) in place, then y = LnBlock's ln(x + offset)
 //    of the roots, the bits of SquareRoot followed by LnBlock in one pass
 //    (y apart from x).
+//  - PowerRootsAndLogs: roots = sqrt(SimdKernels::ScaledSumOfSquares of the
+//    pair a, b with gain), logs = LnBlock's ln(roots + offset), the bits of
+//    those three passes in one (the power fused or not as the vector
+//    kernels' build of the same processor level forms it). roots may be a
+//    or b; logs apart from the others.
 //  - ExpBlock (float): within 1.5 float ulps of exp.
 //  - ExpBlock (double): relative error below 5e-16.
 //  - ExpBlockToFloat (double in, float out): within 1.5 float ulps of exp,
@@ -63,6 +68,7 @@ struct LinearCurve {
 
 void LnBlock(const float* x, float offset, float* y, int32_t n);
 void RootsAndLogs(float* x, float offset, float* y, int32_t n);
+void PowerRootsAndLogs(const float* a, const float* b, float* roots, float* logs, int32_t n, float gain, float offset);
 void ExpBlock(const float* x, float* y, int32_t n);
 void ExpBlock(const double* x, double* y, int32_t n);
 void ExpBlockToFloat(const double* x, float* y, int32_t n);

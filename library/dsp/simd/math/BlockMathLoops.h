@@ -116,50 +116,131 @@ inline __m256 LnMarkingOutside8(__m256 v, __m256i& outside) {
 }
 #endif
 
+// A stereo pair's scaled power as the vector kernels' build of this level
+// forms it: the builds with fused multiply-add take b * b into the sum.
+inline float PairPower(float a, float b, float gain) {
+#if defined(__FMA__)
+    return std::fma(b, b, a * a) * gain;
+#else
+    return (b * b + a * a) * gain;
+#endif
+}
+
+// The C library's logarithms of a pass whose marks found an element outside
+// the polynomial's range. Out of line, so that the usual pass makes no call.
+[[gnu::noinline]] void LogsByLibrary(const float* roots, float offset, float* logs, int32_t m) {
+    for (int32_t i = 0; i < m; ++i) logs[i] = ::logf(roots[i] + offset);
+}
+
+#if defined(VEXHOLT_BLOCK_MATH_AVX2_LANES)
+// The roots of one pass's powers and their marked logarithms (returns
+// whether one lay outside), eight lanes at a time; the last few elements
+// go through a group whose lanes past the pass are neither read nor
+// written, so that the pass makes no call of its own and a one-pass block
+// keeps its values in registers.
+// full(i) and part(i, keep) are the powers of the group at i, the second
+// for the lanes keep holds.
+template <class Full, class Part>
+[[gnu::always_inline]] inline bool RootsAndLogsLanes(Full full, Part part, float* roots, float* logs, int32_t m,
+                                                     float offset) {
+    __m256i lanes = _mm256_setzero_si256();
+    const __m256 add = _mm256_set1_ps(offset);
+    const int32_t whole = m & ~7;
+    int32_t i = 0;
+    for (; i < whole; i += 8) {
+        const __m256 r = _mm256_sqrt_ps(full(i));
+        _mm256_storeu_ps(roots + i, r);
+        _mm256_storeu_ps(logs + i, LnMarkingOutside8(_mm256_add_ps(r, add), lanes));
+    }
+    if (i < m) {
+        const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(m - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256 r = _mm256_sqrt_ps(part(i, keep));
+        _mm256_maskstore_ps(roots + i, keep, r);
+        __m256i marks = _mm256_setzero_si256();
+        _mm256_maskstore_ps(logs + i, keep, LnMarkingOutside8(_mm256_add_ps(r, add), marks));
+        lanes = _mm256_or_si256(lanes, _mm256_and_si256(marks, keep));
+    }
+    return !_mm256_testz_si256(lanes, lanes);
+}
+
+inline bool RootsAndLogsMarks(float* roots, float offset, float* logs, int32_t m) {
+    return RootsAndLogsLanes([roots](int32_t i) { return _mm256_loadu_ps(roots + i); },
+                             [roots](int32_t i, __m256i keep) { return _mm256_maskload_ps(roots + i, keep); }, roots,
+                             logs, m, offset);
+}
+
+inline bool PowerRootsAndLogsMarks(const float* a, const float* b, float* roots, float* logs, int32_t m, float gain,
+                                   float offset) {
+    const __m256 g = _mm256_set1_ps(gain);
+    const auto power = [g](__m256 x, __m256 y) { return _mm256_mul_ps(_mm256_fmadd_ps(y, y, _mm256_mul_ps(x, x)), g); };
+    return RootsAndLogsLanes([=](int32_t i) { return power(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i)); },
+                             [=](int32_t i, __m256i keep) {
+                                 return power(_mm256_maskload_ps(a + i, keep), _mm256_maskload_ps(b + i, keep));
+                             },
+                             roots, logs, m, offset);
+}
+#else
 // The roots and the marked logarithms of roots[0..m) one element at a time
 // (returns whether one lay outside).
-inline int32_t RootsAndLogsByElement(float* __restrict roots, float offset, float* __restrict out, int32_t m) {
+inline bool RootsAndLogsMarks(float* __restrict roots, float offset, float* __restrict logs, int32_t m) {
     int32_t outside = 0;
     for (int32_t i = 0; i < m; ++i) {
         const float r = std::sqrt(roots[i]);
         roots[i] = r;
-        out[i] = LnMarkingOutside(r + offset, outside);
+        logs[i] = LnMarkingOutside(r + offset, outside);
     }
-    return outside;
+    return outside != 0;
 }
 
-#if defined(VEXHOLT_BLOCK_MATH_AVX2_LANES)
-// A pass's last few elements, out of line: inlined, the compiler's vector
-// loop for them would open every pass with its set-up.
-[[gnu::noinline]] int32_t RootsAndLogsTail(float* __restrict roots, float offset, float* __restrict out, int32_t m) {
-    return RootsAndLogsByElement(roots, offset, out, m);
+// The same with the pair's power formed on the way in. roots may be a or b:
+// each element is read before its root is stored.
+inline bool PowerRootsAndLogsMarks(const float* a, const float* b, float* roots, float* __restrict logs, int32_t m,
+                                   float gain, float offset) {
+    int32_t outside = 0;
+    for (int32_t i = 0; i < m; ++i) {
+        const float r = std::sqrt(PairPower(a[i], b[i], gain));
+        roots[i] = r;
+        logs[i] = LnMarkingOutside(r + offset, outside);
+    }
+    return outside != 0;
 }
 #endif
 
 // LnChunkApart's pass with the root taken on the way in.
-inline void RootsAndLogsChunk(float* __restrict roots, float offset, float* __restrict out, int32_t m) {
-#if defined(VEXHOLT_BLOCK_MATH_AVX2_LANES)
-    __m256i lanes = _mm256_setzero_si256();
-    const __m256 add = _mm256_set1_ps(offset);
-    int32_t i = 0;
-    for (; i + 8 <= m; i += 8) {
-        const __m256 r = _mm256_sqrt_ps(_mm256_loadu_ps(roots + i));
-        _mm256_storeu_ps(roots + i, r);
-        _mm256_storeu_ps(out + i, LnMarkingOutside8(_mm256_add_ps(r, add), lanes));
-    }
-    int32_t outside = static_cast<int32_t>(!_mm256_testz_si256(lanes, lanes));
-    if (i < m) outside |= RootsAndLogsTail(roots + i, offset, out + i, m - i);
-#else
-    const int32_t outside = RootsAndLogsByElement(roots, offset, out, m);
-#endif
-    if (outside)
-        for (int32_t i = 0; i < m; ++i) out[i] = ::logf(roots[i] + offset);
+inline void RootsAndLogsChunk(float* roots, float offset, float* logs, int32_t m) {
+    if (RootsAndLogsMarks(roots, offset, logs, m)) [[unlikely]]
+        LogsByLibrary(roots, offset, logs, m);
+}
+
+inline void PowerRootsAndLogsChunk(const float* a, const float* b, float* roots, float* logs, int32_t m, float gain,
+                                   float offset) {
+    if (PowerRootsAndLogsMarks(a, b, roots, logs, m, gain, offset)) [[unlikely]]
+        LogsByLibrary(roots, offset, logs, m);
+}
+
+// Blocks longer than one pass, out of line: the detectors' blocks are one
+// pass, which then ends in at most a tail call.
+[[gnu::noinline]] void RootsAndLogsInPasses(float* x, float offset, float* y, int32_t n) {
+    for (int32_t start = 0; start < n; start += kStep)
+        RootsAndLogsChunk(x + start, offset, y + start, std::min(kStep, n - start));
+}
+
+[[gnu::noinline]] void PowerRootsAndLogsInPasses(const float* a, const float* b, float* roots, float* logs, int32_t n,
+                                                 float gain, float offset) {
+    for (int32_t start = 0; start < n; start += kStep)
+        PowerRootsAndLogsChunk(a + start, b + start, roots + start, logs + start, std::min(kStep, n - start), gain,
+                               offset);
 }
 }  // namespace
 
 void RootsAndLogs(float* x, float offset, float* y, int32_t n) {
-    for (int32_t start = 0; start < n; start += kStep)
-        RootsAndLogsChunk(x + start, offset, y + start, std::min(kStep, n - start));
+    if (n > kStep) return RootsAndLogsInPasses(x, offset, y, n);
+    RootsAndLogsChunk(x, offset, y, n);
+}
+
+void PowerRootsAndLogs(const float* a, const float* b, float* roots, float* logs, int32_t n, float gain, float offset) {
+    if (n > kStep) return PowerRootsAndLogsInPasses(a, b, roots, logs, n, gain, offset);
+    PowerRootsAndLogsChunk(a, b, roots, logs, n, gain, offset);
 }
 
 void ExpBlock(const float* x, float* y, int32_t n) {

@@ -10,6 +10,7 @@
 #include "dsp/dynamics/detector/DetectorModeNames.h"
 #include "dsp/dynamics/detector/KLevelDetector.h"
 #include "dsp/simd/math/BlockMath.h"
+#include "dsp/simd/vector/VectorF32Kernels.h"
 #include "support/AllocationCounter.h"
 #include "support/SignalTestSupport.h"
 
@@ -267,6 +268,68 @@ TEST(KLevelDetector, StereoPairMatchesChannelByChannel) {
             }
             EXPECT_EQ(pl, sl) << hold << " " << block;
             EXPECT_EQ(pr, sr) << hold << " " << block;
+        }
+    }
+}
+
+// With no averaging a fully linked stereo pair gives bit for bit what the
+// mean of squares followed by Process gives, in place and apart, for blocks
+// across the stack scratch, also for the models whose power does not pass
+// straight to the roots (a decaying hold, a log attack, a true hold).
+TEST(KLevelDetector, FullLinkWithNoAveragingMatchesTheMeanOfSquaresThenProcess) {
+    constexpr int32_t kTotal = 3000;
+    const std::vector<float> l = testsupport::SineWave(80.0, kLevelDetectorRate, kTotal, 0.8);
+    const std::vector<float> r = testsupport::SineWave(130.0, kLevelDetectorRate, kTotal, 0.3);
+    struct Case {
+        const char* name;
+        double hold;
+        bool trueHold;
+        bool logAttack;
+    };
+    const Case cases[] = {
+        {"defaults", 0.0, true, false},
+        {"decaying hold", 0.002, false, false},
+        {"true hold", 0.002, true, false},
+        {"log attack", 0.0, true, true},
+    };
+    for (const Case& c : cases) {
+        KLevelDetectorSettings s = Defaults();
+        s.rmsLength = 0.0;
+        s.peakHold = c.hold;
+        s.trueHold = c.trueHold;
+        if (c.logAttack) s.attackMode = KDetectorStepMode::Slowest;
+        KLevelDetector det;
+        det.Setup(s);
+        for (int32_t block : {7, 64, 1024, 1025}) {
+            for (const bool inPlace : {false, true}) {
+                KDetectorChannelState a, b, want;
+                for (auto* st : {&a, &b, &want}) det.InitChannel(*st);
+                KDetectorChannelState* pair[2] = {&a, &b};
+                std::vector<float> left = l, right = r, got(kTotal), other(kTotal), expected(kTotal);
+                for (int32_t start = 0; start < kTotal; start += block) {
+                    const int32_t n = std::min(block, kTotal - start);
+                    const float* in[2] = {l.data() + start, r.data() + start};
+                    float* out[2] = {got.data() + start, other.data() + start};
+                    if (inPlace) {
+                        in[0] = out[0] = left.data() + start;
+                        in[1] = out[1] = right.data() + start;
+                    }
+                    det.ProcessLinked(in, out, n, 2, pair, 1.0);
+                    const float* mix[2] = {l.data() + start, r.data() + start};
+                    SimdKernels::ScaledSumOfSquares(expected.data() + start, mix, 2, n, 0.5f);
+                    det.Process(want, expected.data() + start, n);
+                }
+                const std::vector<float>& levels = inPlace ? left : got;
+                const std::vector<float>& second = inPlace ? right : other;
+                for (size_t i = 0; i < expected.size(); ++i) {
+                    ASSERT_EQ(std::bit_cast<uint32_t>(levels[i]), std::bit_cast<uint32_t>(expected[i]))
+                        << c.name << " block " << block << " in place " << inPlace << " at " << i;
+                    ASSERT_EQ(std::bit_cast<uint32_t>(second[i]), std::bit_cast<uint32_t>(expected[i]))
+                        << c.name << " block " << block << " in place " << inPlace << " at " << i;
+                }
+                EXPECT_EQ(a.level, want.level) << c.name << " block " << block;
+                EXPECT_EQ(a.blockMaximum, want.blockMaximum) << c.name << " block " << block;
+            }
         }
     }
 }

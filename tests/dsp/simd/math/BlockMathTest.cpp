@@ -11,6 +11,7 @@
 #include "dsp/simd/math/BlockMath.h"
 #include "dsp/simd/math/BlockMathBuilds.h"
 #include "dsp/simd/math/BlockMathCore.h"
+#include "dsp/simd/vector/VectorF32Builds.h"
 
 namespace {
 
@@ -318,6 +319,58 @@ TEST(BlockMath, RootsAndLogsAreTheRootsThenTheirLogarithms) {
                         EXPECT_EQ(std::memcmp(&logs[i], &wantLogs[i], sizeof(float)), 0)
                             << builds[b]->name << " n " << n << " at " << i << " outside " << outside << " offset "
                             << offset;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The pair's power, roots and logarithms in one pass are the bits of the
+// vector kernels' mean of squares of the same processor level, its roots and
+// LnBlock over them, in every build this processor runs: counts that leave vector
+// tails and passes of 256, the roots apart or over the first or the second
+// input, and a pass holding a power outside the logarithm's range (silence
+// with no offset, an infinity, a NaN).
+TEST(BlockMath, PowerRootsAndLogsAreTheMeanOfSquaresItsRootsThenLogs) {
+    const BlockMath::Build* builds[3] = {};
+    const int32_t count = BlockMath::RunnableBuilds(builds, 3);
+    using Power = void (*)(float*, const float* const*, int32_t, int32_t, float);
+    const Power power[3] = {&SimdKernels::VectorF32_28_Sse, &SimdKernels::VectorF32_28_Avx2,
+                            &SimdKernels::VectorF32_28_Avx512};
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int32_t n : {1, 7, 8, 9, 33, 255, 256, 257, 1000}) {
+        for (const float outside : {1.0f, 0.0f, inf, nan}) {
+            std::vector<float> a(static_cast<size_t>(n)), b(a.size());
+            for (int32_t i = 0; i < n; ++i) {
+                a[static_cast<size_t>(i)] = 1e-3f * static_cast<float>((i * 7919) % 1009 - 504);
+                b[static_cast<size_t>(i)] = 3e-4f * static_cast<float>((i * 104729) % 997 - 498);
+            }
+            const size_t at = static_cast<size_t>(n > 300 ? 300 : n / 2);
+            if (outside != 1.0f) a[at] = b[at] = outside;
+            for (const float offset : {0.0f, 1e-15f}) {
+                for (int32_t bi = 0; bi < count; ++bi) {
+                    const float* pair[2] = {a.data(), b.data()};
+                    std::vector<float> wantRoots(a.size()), wantLogs(a.size(), 7.0f);
+                    power[bi](wantRoots.data(), pair, 2, n, 0.5f);
+                    for (float& v : wantRoots) v = std::sqrt(v);
+                    builds[bi]->lnBlock(wantRoots.data(), offset, wantLogs.data(), n);
+                    for (int32_t over = 0; over < 3; ++over) {
+                        std::vector<float> first = a, second = b, apart(a.size()), logs(a.size(), 7.0f);
+                        float* roots = over == 0 ? apart.data() : over == 1 ? first.data() : second.data();
+                        builds[bi]->powerRootsAndLogs(first.data(), second.data(), roots, logs.data(), n, 0.5f, offset);
+                        for (size_t i = 0; i < a.size(); ++i) {
+                            ASSERT_EQ(std::bit_cast<uint32_t>(roots[i]), std::bit_cast<uint32_t>(wantRoots[i]))
+                                << builds[bi]->name << " n " << n << " over " << over << " at " << i;
+                            if (std::isnan(wantLogs[i])) {
+                                EXPECT_TRUE(std::isnan(logs[i])) << builds[bi]->name << " n " << n << " at " << i;
+                                continue;
+                            }
+                            ASSERT_EQ(std::bit_cast<uint32_t>(logs[i]), std::bit_cast<uint32_t>(wantLogs[i]))
+                                << builds[bi]->name << " n " << n << " over " << over << " at " << i << " offset "
+                                << offset;
+                        }
                     }
                 }
             }
