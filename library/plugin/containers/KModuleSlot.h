@@ -224,20 +224,35 @@ private:
     // In line: every chained module's input meter asks it every block.
     bool TakeFedStep(const Level& level, int32_t count) {
         // The same level over the same count from the same standing, with the
-        // owner's fall and the ranges every slot's meters share, gives the same
-        // step: its result is copied. Bits are compared, so that signed zeros
-        // and NaNs take the road that works it out.
+        // same fall (the owner's, or another owner's whose meter constants
+        // have the same bits) and the ranges every slot's meters share, gives
+        // the same step: its result is copied. Bits are compared, so that
+        // signed zeros and NaNs take the road that works it out.
         const KModuleSlot* from = level.fed;
-        if (from == nullptr || level.fedCount != count || &from->owner_ != &owner_) return false;
+        if (from == nullptr || level.fedCount != count || !FallsAs(from->owner_)) return false;
         MeterParameter& linear = *meters_[static_cast<std::size_t>(KModuleMeter::In)];
         MeterParameter& decibels = *meters_[static_cast<std::size_t>(KModuleMeter::InDb)];
         if (std::bit_cast<uint64_t>(linear.Value().Get()) != std::bit_cast<uint64_t>(from->outBefore_) ||
             std::bit_cast<uint64_t>(decibels.Value().Get()) != std::bit_cast<uint64_t>(from->outDbBefore_))
             return false;
-        ShowOnMeter(linear, linear.Value(), from->meters_[static_cast<std::size_t>(KModuleMeter::Out)]->Value().Get());
-        ShowOnMeter(decibels, decibels.Value(),
-                    from->meters_[static_cast<std::size_t>(KModuleMeter::OutDb)]->Value().Get());
+        TakeShown(linear, from->meters_[static_cast<std::size_t>(KModuleMeter::Out)]->Value().Get());
+        TakeShown(decibels, from->meters_[static_cast<std::size_t>(KModuleMeter::OutDb)]->Value().Get());
         return true;
+    }
+    // Whether this slot's meters fall as those of a slot of other do.
+    bool FallsAs(const KAudioPlugin& other) const {
+        if (&other == &owner_) return true;
+        const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+        return same(other.GetMeterReleaseFactor(), owner_.GetMeterReleaseFactor()) &&
+               same(other.GetMeterLinearStep(), owner_.GetMeterLinearStep());
+    }
+    // ShowOnMeter for a value another slot's meter of the same range shows:
+    // within that range already (or a NaN), so the clamp would keep its bits.
+    static void TakeShown(MeterParameter& meter, double value) {
+        KValueDouble& v = meter.Value();
+        if (value == v.Get()) return;
+        v.Set(value);
+        if (meter.OnChangeDeferred.HandlerCountHint() != 0) meter.PostDeferredChange();
     }
     void DefineMeters();
     // Whether fall_ is the owner's MeterFallOver(count), and making it so.

@@ -315,7 +315,7 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
     // The list's container may have measured the same input just before.
     const KOfferedInputLevel& offer = OfferedInputLevel();
     if (offset == 0 && offer.Covers(inputs, channels, n))
-        carried = KModuleSlot::Level{offer.peak, offer.decibels, offer.decibelsKnown};
+        carried = KModuleSlot::Level{offer.peak, offer.decibels, offer.decibelsKnown, offer.fed, offer.fedCount};
     const auto runs = [](const KModuleSlot& slot) { return slot.IsEnabled(); };
     // The module that ran last and the table it wrote.
     const KAudioPlugin* last = nullptr;

@@ -491,7 +491,7 @@ void KAudioPluginModular::ProcessStep(int32_t index, const PieceFrame& piece, co
             // already when its input is where it was measured.
             if (offer.wanted && before.buffers != nullptr)
                 offer.Offer(before.buffers, channels, count, before.level.peak, before.level.decibels,
-                            before.level.known);
+                            before.level.known, before.level.fed, before.level.fedCount);
             child.ProcessPlugin(in, out, count, GetTransport());
             const bool muted = slot.IsMuted();
             if (muted) {

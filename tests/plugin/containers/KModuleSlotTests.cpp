@@ -339,7 +339,9 @@ TEST(KModuleSlot, LevelStepsShowWhatTheBaseMeterUpdatesShow) {
 // A chained input meter that stands where the output meters it follows stood
 // takes their new values instead of working the step out; both roads must
 // give the bits a slot fed the level directly shows. Each case leaves the
-// next slot's input standing elsewhere (or not) before the step.
+// next slot's input standing elsewhere (or not) before the step. The next
+// slot may belong to another container (a module inside a module), whose
+// meters fall as the first one's only at the same rate.
 TEST(KModuleSlot, AChainedInputStepCopiedOrWorkedOutShowsTheSameBits) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
@@ -349,21 +351,31 @@ TEST(KModuleSlot, AChainedInputStepCopiedOrWorkedOutShowsTheSameBits) {
         double outputStanding;  // of the first slot's linear meter; NaN: as its history left it
         double inputStanding;   // of the next one's; NaN: where the first slot's output stood
         double dbStanding;
+        double otherRate;  // the next slot's container set up at this rate; 0: the first slot's container
     } cases[] = {
-        {"same standing", 0.25, 64, nan, nan, nan},
-        {"same standing, silence", 0.0, 64, nan, nan, nan},
-        {"same standing, above full scale", 4.0, 64, nan, nan, nan},
-        {"a NaN peak", nan, 64, nan, nan, nan},
-        {"linear meter elsewhere", 0.25, 64, nan, 0.125, nan},
-        {"dB meter elsewhere", 0.25, 64, nan, nan, -30.0},
-        {"a negative zero where a zero stood", 0.0, 64, 0.0, -0.0, nan},
-        {"another count", 0.25, 32, nan, nan, nan},
+        {"same standing", 0.25, 64, nan, nan, nan, 0.0},
+        {"same standing, silence", 0.0, 64, nan, nan, nan, 0.0},
+        {"same standing, above full scale", 4.0, 64, nan, nan, nan, 0.0},
+        {"a NaN peak", nan, 64, nan, nan, nan, 0.0},
+        {"linear meter elsewhere", 0.25, 64, nan, 0.125, nan, 0.0},
+        {"dB meter elsewhere", 0.25, 64, nan, nan, -30.0, 0.0},
+        {"a negative zero where a zero stood", 0.0, 64, 0.0, -0.0, nan, 0.0},
+        {"another count", 0.25, 32, nan, nan, nan, 0.0},
+        {"another container at the same rate", 0.25, 64, nan, nan, nan, 48000.0},
+        {"another container at the same rate, rising", 0.9, 64, nan, nan, nan, 48000.0},
+        {"another container at another rate", 0.25, 64, nan, nan, nan, 44100.0},
     };
     for (const auto& c : cases) {
         SlotTestContainer container(true);
+        SlotTestContainer other(true);
+        if (c.otherRate > 0.0) {
+            other.SetHostSampleRate(c.otherRate);
+            other.Setup();
+        }
+        SlotTestContainer& nextOwner = c.otherRate > 0.0 ? other : container;
         KModuleSlot& first = container.Add(std::make_unique<PassThroughPlugin>(), "A");
-        KModuleSlot& next = container.Add(std::make_unique<PassThroughPlugin>(), "B");
-        KModuleSlot& direct = container.Add(std::make_unique<PassThroughPlugin>(), "C");
+        KModuleSlot& next = nextOwner.Add(std::make_unique<PassThroughPlugin>(), "B");
+        KModuleSlot& direct = nextOwner.Add(std::make_unique<PassThroughPlugin>(), "C");
         // A history that leaves the meters falling from a level.
         std::vector<float> loud(64, 0.5f), quiet(64, 0.01f);
         float* out[] = {loud.data(), loud.data()};
@@ -377,9 +389,15 @@ TEST(KModuleSlot, AChainedInputStepCopiedOrWorkedOutShowsTheSameBits) {
         next.UpdateInputMeters(soft, 64, 2);
         direct.UpdateInputMeters(soft, 64, 2);
         if (!std::isnan(c.outputStanding)) first.Meter(KModuleMeter::Out).DoubleValue().Set(c.outputStanding);
+        // At another rate the histories part: the next slot is put where the
+        // first one's output stands, so that only the fall tells them apart.
         for (KModuleSlot* s : {&next, &direct}) {
-            if (!std::isnan(c.inputStanding)) s->Meter(KModuleMeter::In).DoubleValue().Set(c.inputStanding);
-            if (!std::isnan(c.dbStanding)) s->Meter(KModuleMeter::InDb).DoubleValue().Set(c.dbStanding);
+            s->Meter(KModuleMeter::In)
+                .DoubleValue()
+                .Set(std::isnan(c.inputStanding) ? first.GetMeterValue(KModuleMeter::Out) : c.inputStanding);
+            s->Meter(KModuleMeter::InDb)
+                .DoubleValue()
+                .Set(std::isnan(c.dbStanding) ? first.GetMeterValue(KModuleMeter::OutDb) : c.dbStanding);
         }
         // The first slot's chained output step; its level goes on to the next.
         std::vector<float> block(64, static_cast<float>(c.peak));

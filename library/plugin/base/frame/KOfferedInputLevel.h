@@ -9,6 +9,8 @@
 // Threads: the audio thread, inside the container's block; allocates nothing.
 #include <cstdint>
 
+class KModuleSlot;
+
 struct KOfferedInputLevel {
     // Set by a plug-in that meters its input: no other is offered anything.
     bool wanted = false;
@@ -19,15 +21,22 @@ struct KOfferedInputLevel {
     // The natural-log decibels of the peak, when the container took them.
     double decibels = 0.0;
     bool decibelsKnown = false;
+    // The slot whose output meters this peak moved over fedCount samples, if
+    // any: a child's input meters that stand where those stood come to
+    // their new values without working the step out.
+    const KModuleSlot* fed = nullptr;
+    int32_t fedCount = 0;
 
     void Offer(float* const* measured, int32_t measuredChannels, int32_t measuredCount, double measuredPeak,
-               double measuredDecibels, bool known) {
+               double measuredDecibels, bool known, const KModuleSlot* fedSlot = nullptr, int32_t fedSamples = 0) {
         buffers = measured;
         channels = measuredChannels;
         count = measuredCount;
         peak = measuredPeak;
         decibels = measuredDecibels;
         decibelsKnown = known;
+        fed = fedSlot;
+        fedCount = fedSamples;
     }
     void Withdraw() { buffers = nullptr; }
     // True when the offer covers exactly these channels over this count.
