@@ -16,26 +16,56 @@ namespace {
 // At most half full, so that a probe ends after a few slots.
 std::size_t SlotCountFor(std::size_t rows) { return std::max<std::size_t>(32, std::bit_ceil(2 * rows)); }
 
-// The name index's own hash, eight bytes a step: names run to forty
-// characters and more, and every row of a table is hashed each time the index
-// is built. Byte for byte, as the names compare.
+// The name index's own hash. Every row of a table is hashed each time the
+// index is built, for the few dozen names a load looks up, and names run to
+// forty characters and more: sixteen bytes a step, folded through one full
+// 64 x 64 -> 128-bit product, and the last bytes read as words overlapping
+// the ones before (the length tells them apart), so no step goes byte by
+// byte. Byte for byte, as the names compare.
+uint64_t Load64(const char* at) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+uint64_t Load32(const char* at) {
+    uint32_t word;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+
+// Both halves of the product: every bit of either factor reaches the result.
+uint64_t Fold(uint64_t a, uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
 uint32_t NameIndexHash(const char* text) {
+    constexpr uint64_t kFirst = 0xa0761d6478bd642full;
+    constexpr uint64_t kSecond = 0xe7037ed1a0b428dbull;
+    constexpr uint64_t kLast = 0x8ebc6af09c88c6e3ull;
     const std::size_t length = std::strlen(text);
     uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
-    std::size_t at = 0;
-    for (; at + 8 <= length; at += 8) {
-        uint64_t word;
-        std::memcpy(&word, text + at, 8);
-        h = (h ^ word) * 0xff51afd7ed558ccdull;
-        h ^= h >> 32;
+    uint64_t a = 0;
+    uint64_t b = 0;
+    if (length > 16) {
+        std::size_t at = 0;
+        for (; at + 16 < length; at += 16) h = Fold(Load64(text + at) ^ kFirst, Load64(text + at + 8) ^ h);
+        a = Load64(text + length - 16);
+        b = Load64(text + length - 8);
+    } else if (length >= 8) {
+        a = Load64(text);
+        b = Load64(text + length - 8);
+    } else if (length >= 4) {
+        a = Load32(text);
+        b = Load32(text + length - 4);
+    } else if (length > 0) {
+        const auto byte = [&](std::size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(text[i])); };
+        a = (byte(0) << 16) | (byte(length / 2) << 8) | byte(length - 1);
     }
-    uint64_t tail = 0;
-    std::memcpy(&tail, text + at, length - at);
-    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 32;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 29;
-    return static_cast<uint32_t>(h);
+    h = Fold(a ^ kSecond, b ^ h);
+    h = Fold(h ^ kLast, length ^ kFirst);
+    return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 uint32_t PointerHash(const void* p) {
