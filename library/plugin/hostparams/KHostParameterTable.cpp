@@ -171,8 +171,12 @@ void KHostParameterTable::InvalidateIndexes() {
     similarityWords_.clear();
 }
 
+const char* KHostParameterTable::SlotName(const NameSlot& slot) const {
+    return rows_[static_cast<std::size_t>(slot.row)]->GetHostName();
+}
+
 void KHostParameterTable::BuildNameIndex() {
-    nameSlots_.assign(SlotCountFor(rows_.size()), NameSlot{nullptr, 0, -1});
+    nameSlots_.assign(SlotCountFor(rows_.size()), NameSlot{0, -1});
     const std::size_t mask = nameSlots_.size() - 1;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const char* name = rows_[i]->GetHostName();
@@ -180,11 +184,11 @@ void KHostParameterTable::BuildNameIndex() {
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             NameSlot& slot = nameSlots_[at];
             if (slot.row < 0) {
-                slot = NameSlot{name, hash, static_cast<int32_t>(i)};
+                slot = NameSlot{hash, static_cast<int32_t>(i)};
                 break;
             }
             // The first row of a name keeps it.
-            if (slot.hash == hash && std::strcmp(slot.name, name) == 0) break;
+            if (slot.hash == hash && std::strcmp(SlotName(slot), name) == 0) break;
         }
     }
 }
@@ -198,7 +202,7 @@ int32_t KHostParameterTable::FindByName(const KString& name) {
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         const NameSlot& slot = nameSlots_[at];
         if (slot.row < 0) return -1;
-        if (slot.hash == hash && std::strcmp(slot.name, key.c_str()) == 0) return slot.row;
+        if (slot.hash == hash && std::strcmp(SlotName(slot), key.c_str()) == 0) return slot.row;
     }
 }
 
