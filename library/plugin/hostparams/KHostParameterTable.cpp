@@ -16,26 +16,56 @@ namespace {
 // At most half full, so that a probe ends after a few slots.
 std::size_t SlotCountFor(std::size_t rows) { return std::max<std::size_t>(32, std::bit_ceil(2 * rows)); }
 
-// The name index's own hash, eight bytes a step: names run to forty
-// characters and more, and every row of a table is hashed each time the index
-// is built. Byte for byte, as the names compare.
+// The name index's own hash. Every row of a table is hashed each time the
+// index is built, for the few dozen names a load looks up, and names run to
+// forty characters and more: sixteen bytes a step, folded through one full
+// 64 x 64 -> 128-bit product, and the last bytes read as words overlapping
+// the ones before (the length tells them apart), so no step goes byte by
+// byte. Byte for byte, as the names compare.
+uint64_t Load64(const char* at) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+uint64_t Load32(const char* at) {
+    uint32_t word;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+
+// Both halves of the product: every bit of either factor reaches the result.
+uint64_t Fold(uint64_t a, uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
 uint32_t NameIndexHash(const char* text) {
+    constexpr uint64_t kFirst = 0xa0761d6478bd642full;
+    constexpr uint64_t kSecond = 0xe7037ed1a0b428dbull;
+    constexpr uint64_t kLast = 0x8ebc6af09c88c6e3ull;
     const std::size_t length = std::strlen(text);
     uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
-    std::size_t at = 0;
-    for (; at + 8 <= length; at += 8) {
-        uint64_t word;
-        std::memcpy(&word, text + at, 8);
-        h = (h ^ word) * 0xff51afd7ed558ccdull;
-        h ^= h >> 32;
+    uint64_t a = 0;
+    uint64_t b = 0;
+    if (length > 16) {
+        std::size_t at = 0;
+        for (; at + 16 < length; at += 16) h = Fold(Load64(text + at) ^ kFirst, Load64(text + at + 8) ^ h);
+        a = Load64(text + length - 16);
+        b = Load64(text + length - 8);
+    } else if (length >= 8) {
+        a = Load64(text);
+        b = Load64(text + length - 8);
+    } else if (length >= 4) {
+        a = Load32(text);
+        b = Load32(text + length - 4);
+    } else if (length > 0) {
+        const auto byte = [&](std::size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(text[i])); };
+        a = (byte(0) << 16) | (byte(length / 2) << 8) | byte(length - 1);
     }
-    uint64_t tail = 0;
-    std::memcpy(&tail, text + at, length - at);
-    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 32;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 29;
-    return static_cast<uint32_t>(h);
+    h = Fold(a ^ kSecond, b ^ h);
+    h = Fold(h ^ kLast, length ^ kFirst);
+    return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 uint32_t PointerHash(const void* p) {
@@ -141,8 +171,12 @@ void KHostParameterTable::InvalidateIndexes() {
     similarityWords_.clear();
 }
 
+const char* KHostParameterTable::SlotName(const NameSlot& slot) const {
+    return rows_[static_cast<std::size_t>(slot.row)]->GetHostName();
+}
+
 void KHostParameterTable::BuildNameIndex() {
-    nameSlots_.assign(SlotCountFor(rows_.size()), NameSlot{nullptr, 0, -1});
+    nameSlots_.assign(SlotCountFor(rows_.size()), NameSlot{0, -1});
     const std::size_t mask = nameSlots_.size() - 1;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const char* name = rows_[i]->GetHostName();
@@ -150,11 +184,11 @@ void KHostParameterTable::BuildNameIndex() {
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             NameSlot& slot = nameSlots_[at];
             if (slot.row < 0) {
-                slot = NameSlot{name, hash, static_cast<int32_t>(i)};
+                slot = NameSlot{hash, static_cast<int32_t>(i)};
                 break;
             }
             // The first row of a name keeps it.
-            if (slot.hash == hash && std::strcmp(slot.name, name) == 0) break;
+            if (slot.hash == hash && std::strcmp(SlotName(slot), name) == 0) break;
         }
     }
 }
@@ -168,7 +202,7 @@ int32_t KHostParameterTable::FindByName(const KString& name) {
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         const NameSlot& slot = nameSlots_[at];
         if (slot.row < 0) return -1;
-        if (slot.hash == hash && std::strcmp(slot.name, key.c_str()) == 0) return slot.row;
+        if (slot.hash == hash && std::strcmp(SlotName(slot), key.c_str()) == 0) return slot.row;
     }
 }
 

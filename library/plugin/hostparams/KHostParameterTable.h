@@ -90,9 +90,10 @@ public:
     void InvalidateIndexes();
 
 private:
-    // A slot of the name index: row -1 is empty.
+    // A slot of the name index: row -1 is empty. The name is the row's own
+    // (read only when the hashes agree): eight bytes a slot keep the index of
+    // a table of thousands of rows small.
     struct NameSlot {
-        const char* name;
         uint32_t hash;
         int32_t row;
     };
@@ -105,6 +106,7 @@ private:
     void RowsChanged() { generation_.fetch_add(1, std::memory_order_release); }
     KHostParameter& AddInterned(KParameter& parameter, KHostRowOwner& owner, const char* name, bool fromChild);
     void BuildNameIndex();
+    const char* SlotName(const NameSlot& slot) const;
     void BuildParameterIndex();
 
     // Rows are built in place in blocks of kBlockRows, one heap block for

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -399,4 +400,37 @@ TEST(HostParameterTable, EveryChangeOfTheRowsMovesTheGeneration) {
     EXPECT_TRUE(moved());
     table.Clear();
     EXPECT_TRUE(moved());
+}
+
+// The name index reads a name in words, the last ones overlapping: names of
+// every length up to past three words, each one differing from the next by
+// one byte at its start, its middle or its end, are each found at their own
+// row, and no name is found by one a byte shorter or longer.
+TEST(HostParameterTable, NamesOfEveryLengthAreFoundByTheirOwnBytes) {
+    const std::string base = "Band 3 - Sidechain EQ - Frequency of the 2nd b";
+    std::vector<std::string> names;
+    for (std::size_t length = 1; length <= base.size(); ++length) {
+        const std::string name = base.substr(0, length);
+        names.push_back(name);
+        for (std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+            std::string other = name;
+            other[at] = static_cast<char>(other[at] ^ 0x01);
+            names.push_back(other);
+        }
+    }
+    std::vector<std::unique_ptr<KParameterDoubleOf<KValueDouble>>> parameters;
+    SilentRowOwner owner;
+    KHostParameterTable table;
+    for (const std::string& name : names) {
+        parameters.push_back(std::make_unique<KParameterDoubleOf<KValueDouble>>(0.0, 0.0, 1.0));
+        table.Add(*parameters.back(), owner, KString::FromLatin1(name.c_str()), false);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        // A short name's start, middle and end can be one byte: the first
+        // row of a name keeps it.
+        const auto first = std::find(names.begin(), names.end(), names[i]) - names.begin();
+        EXPECT_EQ(table.FindByName(KString::FromLatin1(names[i].c_str())), first) << names[i];
+    }
+    EXPECT_EQ(table.FindByName(KString::FromLatin1((base + "a").c_str())), -1);
+    EXPECT_EQ(table.FindByName(KString()), -1);
 }

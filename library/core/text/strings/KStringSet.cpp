@@ -25,10 +25,10 @@ char* KStringSet::Room(std::int32_t length) {
     if (length + used_ + 1 > kPageSize) {
         auto page = std::make_unique_for_overwrite<Page>();
         pages_.AddOwned(page.get());
-        page.release();
+        page_ = page.release()->text;
         used_ = 0;
     }
-    char* copy = pages_[pages_.Count() - 1]->text + used_;
+    char* copy = page_ + used_;
     copy[length] = 0;
     used_ += length + 1;
     return copy;

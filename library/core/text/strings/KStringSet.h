@@ -48,5 +48,7 @@ private:
         char text[kPageSize];
     };
     KObjectArray<Page> pages_;
+    // The last page's text (null before the first), written at used_.
+    char* page_ = nullptr;
     std::int32_t used_ = kPageSize;
 };
