@@ -516,6 +516,48 @@ TEST_F(BlockFrameTest, TransportAdvancesBetweenSubBlocks) {
     }
 }
 
+// Each event is timed from the transport of the block and sub-block it is
+// delivered in, also after blocks that delivered none.
+TEST_F(BlockFrameTest, MidiEventsAreTimedFromTheirSubBlocksTransport) {
+    Make(2, 256);
+    Configure();
+    struct Times : KMIDIProcessorBase {
+        std::vector<double> seen;
+        void ProcessNote(KMIDINoteEvent& event) override { seen.push_back(event.time); }
+    } times;
+    times.seen.reserve(8);
+    plugin->MIDIProcessor().AddChild(times);
+    KTransportInfo& t = adapter->Transport();
+    t.tempo = 120.0;
+    const uint8_t on[4] = {0x90, 60, 100, 0};
+    const double step = 2.0 / 48000.0;  // quarter notes a sample at 120 bpm
+    struct Block {
+        double position;
+        std::vector<int32_t> events;
+        std::vector<double> expected;
+    };
+    // clang-format off
+    const Block blocks[] = {
+        {8.0, {0, 600}, {8.0, 8.0 + 600 * step}},
+        {12.0, {}, {}},
+        {16.0, {}, {}},
+        {20.0, {300}, {20.0 + 300 * step}},
+        {4.0, {0}, {4.0}},
+    };
+    // clang-format on
+    for (const Block& b : blocks) {
+        times.seen.clear();
+        t.position = b.position;
+        t.samplePosition = static_cast<int64_t>(b.position / step);
+        for (int32_t offset : b.events) plugin->ScheduleMIDIEvent(offset, on);
+        Run(1000, 0.5f, 0.5f);
+        ASSERT_EQ(times.seen.size(), b.expected.size()) << b.position;
+        for (std::size_t i = 0; i < b.expected.size(); ++i)
+            EXPECT_NEAR(times.seen[i], b.expected[i], 1e-12) << b.position;
+    }
+    plugin->MIDIProcessor().RemoveChildren();
+}
+
 TEST_F(BlockFrameTest, OutgoingMidiCarriesTheSubBlockStart) {
     Make();
     Configure();

@@ -150,7 +150,8 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
     }
     p.flags = flags;
     previousPosition_ = p.position;
-    midi_->Transport() = p;
+    // The MIDI processor's copy is read only as it decodes an event, which
+    // gets it then (DeliverDueMIDIEvents): most blocks deliver none.
 }
 
 bool KAudioPlugin::SleepPermitted() const {
