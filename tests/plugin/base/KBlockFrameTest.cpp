@@ -1002,6 +1002,113 @@ TEST(BlockFrameClock, ANestedBlockTakesTheOutermostBlocksClockReading) {
     platform::SetMillisecondClock(previous);
 }
 
+// A child that keeps the transport each of its sub-blocks ran with.
+class TransportNotingChild : public testsupport::PassThroughPlugin {
+public:
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+        if (noted < static_cast<int32_t>(seen.size())) seen[static_cast<std::size_t>(noted++)] = GetTransport();
+        PassThroughPlugin::ProcessBasicPlugin(inputs, outputs, count);
+    }
+    std::array<KTransportInfo, 64> seen{};
+    int32_t noted = 0;
+};
+
+// Two children on their parent's transport: one handed the parent's record
+// itself, one a copy of it; in a block without them the parent passes its
+// input on by itself.
+class TwinNestingPlugin : public testsupport::PassThroughPlugin {
+public:
+    TwinNestingPlugin() {
+        AttachChild(handed, false);
+        AttachChild(copied, false);
+    }
+    void Setup_Locked() override {
+        PassThroughPlugin::Setup_Locked();
+        SetupChild(handed, true);
+        SetupChild(copied, true);
+    }
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+        if (!runChildren) {
+            PassThroughPlugin::ProcessBasicPlugin(inputs, outputs, count);
+            return;
+        }
+        const KTransportInfo copy = GetTransport();
+        copied.ProcessPlugin(inputs, outputs, count, copy);
+        handed.ProcessPlugin(inputs, outputs, count, GetTransport());
+    }
+    bool runChildren = true;
+    TransportNotingChild handed;
+    TransportNotingChild copied;
+};
+
+// A child handed its parent's own record takes it without working through
+// each field; it must end with the record a child handed a copy works out,
+// over hosts that leave fields out, jumps, stops and sub-blocks, and where
+// the children's own last block is not their parent's (they missed blocks).
+TEST(BlockFrameNested, AChildTakesItsParentsTransportAsFromACopy) {
+    auto p = std::make_unique<TwinNestingPlugin>();
+    TwinNestingPlugin* plugin = p.get();
+    plugin->SetRequestedBlockSize(256);
+    TestHostAdapter adapter(std::move(p));
+    adapter.Configure(48000.0, 2, 2);
+    struct Host {
+        double tempo;
+        double position;
+        double barStart;
+        int64_t samplePosition;
+        int32_t numerator;
+        int32_t denominator;
+        uint8_t flags;
+        bool children;
+    };
+    constexpr uint8_t kPlay = KTransportInfo::kPlaying;
+    // clang-format off
+    const Host hosts[] = {
+        {120.0, 8.0, 8.0, 192000, 4, 4, kPlay, true},
+        {120.0, 8.05, 8.0, 193200, 4, 4, kPlay, true},
+        {-1.0, -1.0, -1.0, -1, 0, 0, kPlay, true},        // a host without positions
+        {-1.0, -1.0, -1.0, -1, 0, 0, kPlay, true},
+        {90.0, 64.0, -1.0, 2048000, 3, 8, kPlay, true},    // a jump, the bar worked out
+        {90.0, 64.5, 63.0, 2049000, 7, 8, 0, true},        // stopped
+        {90.0, 64.5, 63.0, 2049000, 7, 8, KTransportInfo::kPositionJumped, true},
+        {140.0, 0.0, 0.0, 0, 4, 4, kPlay | KTransportInfo::kPlayStateChanged, true},
+        {140.0, 0.05, 0.0, 1000, 4, 4, 0, false},          // stopped without the children
+        {140.0, 0.1, 0.0, 2000, 4, 4, 0, true},            // still stopped: they see the stop
+        {140.0, 40.0, 40.0, 800000, 4, 4, 0, false},       // a jump without the children
+        {140.0, 40.05, 40.0, 801000, 4, 4, 0, true},       // they see the jump
+    };
+    // clang-format on
+    std::vector<float> l(1000, 0.5f), r(l), ol(l), orr(l);
+    for (const Host& h : hosts) {
+        KTransportInfo& t = adapter.Transport();
+        t.tempo = h.tempo;
+        t.position = h.position;
+        t.barStart = h.barStart;
+        t.samplePosition = h.samplePosition;
+        t.numerator = h.numerator;
+        t.denominator = h.denominator;
+        t.flags = h.flags;
+        plugin->runChildren = h.children;
+        adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 1000);
+    }
+    // Both ran every sub-block of the blocks with children.
+    ASSERT_GT(plugin->handed.noted, 0);
+    ASSERT_EQ(plugin->handed.noted, plugin->copied.noted);
+    for (int32_t i = 0; i < plugin->handed.noted; ++i) {
+        const KTransportInfo& a = plugin->handed.seen[static_cast<std::size_t>(i)];
+        const KTransportInfo& b = plugin->copied.seen[static_cast<std::size_t>(i)];
+        EXPECT_EQ(a.tempo, b.tempo) << i;
+        EXPECT_EQ(a.position, b.position) << i;
+        EXPECT_EQ(a.barStart, b.barStart) << i;
+        EXPECT_EQ(a.samplePosition, b.samplePosition) << i;
+        EXPECT_EQ(a.numerator, b.numerator) << i;
+        EXPECT_EQ(a.denominator, b.denominator) << i;
+        EXPECT_EQ(a.loopStart, b.loopStart) << i;
+        EXPECT_EQ(a.loopEnd, b.loopEnd) << i;
+        EXPECT_EQ(a.flags, b.flags) << i;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -116,6 +116,30 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
 [[gnu::always_inline]] inline void KAudioPlugin::TakeTransport(const KTransportInfo& s) {
     KTransportInfo& p = transport_;
     const bool wasPlaying = (p.flags & KTransportInfo::kPlaying) != 0;
+    // The flags of the record taken: what the host said, and what this
+    // plug-in finds against its own last block.
+    const auto flagsAt = [&](double position) {
+        const bool playing = (s.flags & KTransportInfo::kPlaying) != 0;
+        uint8_t flags = playing ? KTransportInfo::kPlaying : 0;
+        if ((s.flags & KTransportInfo::kPlayStateChanged) != 0 || playing != wasPlaying) {
+            flags |= KTransportInfo::kPlayStateChanged;
+        }
+        if ((s.flags & KTransportInfo::kPositionJumped) != 0 || std::fabs(position - previousPosition_) > 2.0) {
+            flags |= KTransportInfo::kPositionJumped;
+        }
+        return flags;
+    };
+    // A nested plug-in handed its parent's record, every field of which is
+    // set, would store each field as it stands: the record is copied, and
+    // only the flags are its own. Every nested plug-in's block takes it so.
+    if (parent_ != nullptr && &s == &parent_->transport_ && parent_->transportWhole_) {
+        const uint8_t flags = flagsAt(s.position);
+        p = s;
+        p.flags = flags;
+        previousPosition_ = p.position;
+        transportWhole_ = true;
+        return;
+    }
     if (s.tempo >= 0.0) {
         p.tempo = s.tempo;
     } else if (p.tempo < 0.0) {
@@ -140,16 +164,10 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
     }
     p.loopStart = s.loopStart;
     p.loopEnd = s.loopEnd;
-    const bool playing = (s.flags & KTransportInfo::kPlaying) != 0;
-    uint8_t flags = playing ? KTransportInfo::kPlaying : 0;
-    if ((s.flags & KTransportInfo::kPlayStateChanged) != 0 || playing != wasPlaying) {
-        flags |= KTransportInfo::kPlayStateChanged;
-    }
-    if ((s.flags & KTransportInfo::kPositionJumped) != 0 || std::fabs(p.position - previousPosition_) > 2.0) {
-        flags |= KTransportInfo::kPositionJumped;
-    }
-    p.flags = flags;
+    p.flags = flagsAt(p.position);
     previousPosition_ = p.position;
+    transportWhole_ = p.tempo >= 0.0 && p.samplePosition >= 0 && p.position >= 0.0 && p.numerator > 0 &&
+                      p.denominator > 0 && p.barStart >= 0.0;
     // The MIDI processor's copy is read only as it decodes an event, which
     // gets it then (DeliverDueMIDIEvents): most blocks deliver none.
 }

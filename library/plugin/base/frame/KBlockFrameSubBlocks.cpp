@@ -363,6 +363,8 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
         // The transport moves on between sub-blocks for whatever reads it
         // inside the block; the next block starts from the block's own
         // start again, so a host without positions is not counted twice.
+        // The advance (never negative) leaves every field of the record set
+        // that was set before (transportWhole_).
         const double blockPosition = transport_.position;
         const int64_t blockSamplePosition = transport_.samplePosition;
         int32_t remaining = count;
