@@ -6,6 +6,7 @@
 #include "core/memory/KPooledBuffer.h"
 #include "platform/system/MillisecondClock.h"
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/meters/KOutputPeaks.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "support/AllocationCounter.h"
 #include "support/GainTestPlugin.h"
@@ -78,6 +79,42 @@ TEST_F(BlockFrameTest, LimiterCeilingAndOutputClamp) {
             ASSERT_FLOAT_EQ(outL[static_cast<std::size_t>(i)], c.expected) << c.dsp << " sample " << i;
             ASSERT_FLOAT_EQ(outR[static_cast<std::size_t>(i)], c.expected);
         }
+    }
+}
+
+// The block's clamp keeps each first-bus channel's peak for the container's
+// meters, for every layout of that bus: a stereo pair, a pair with a channel
+// left out, one channel.
+TEST_F(BlockFrameTest, OutputClampKeepsEachChannelsPeak) {
+    struct Case {
+        const char* what;
+        int32_t channels;
+        bool rightPassed;
+    };
+    const Case cases[] = {{"stereo", 2, true}, {"right left out", 2, false}, {"mono", 1, true}};
+    for (const Case& c : cases) {
+        Make(c.channels);
+        Configure();
+        std::vector<float> l(64, 3e5f), r(64, -0.25f), ol(64), orr(64);
+        l[5] = -2e5f;
+        std::array<float*, 2> in{l.data(), r.data()};
+        std::array<float*, 2> out{ol.data(), c.rightPassed ? orr.data() : nullptr};
+        plugin->ProcessPlugin(in.data(), out.data(), 64, plugin->GetTransport());
+        EXPECT_EQ(ol[0], 100000.0f) << c.what;
+        EXPECT_EQ(ol[5], -100000.0f) << c.what;
+        const KOutputPeaks& kept = plugin->LastOutputPeaks();
+        const int32_t passed = c.channels == 2 && c.rightPassed ? 2 : 1;
+        EXPECT_TRUE(kept.KeptExactly(out.data(), 64, c.channels)) << c.what;
+        float peak = -1.0f;
+        ASSERT_TRUE(kept.Find(out.data(), 64, 1, peak)) << c.what;
+        EXPECT_EQ(peak, 100000.0f) << c.what;
+        if (passed == 2) {
+            EXPECT_EQ(orr[0], -0.25f) << c.what;
+            const float* pair[2] = {nullptr, orr.data()};
+            ASSERT_TRUE(kept.Find(pair, 64, 2, peak)) << c.what;
+            EXPECT_EQ(peak, 0.25f) << c.what;
+        }
+        EXPECT_FALSE(kept.Find(out.data(), 63, 1, peak)) << c.what;
     }
 }
 

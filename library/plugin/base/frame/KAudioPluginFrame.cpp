@@ -270,6 +270,20 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
                 kept != nullptr && outputBuses_ > 0 && kept->KeptExactly(outputs, count, usedHostChannels_);
             if (firstClamped) {
                 outputPeaks_ = *kept;
+            } else if (outputBuses_ > 0 && usedHostChannels_ == 2 && outputs[0] != nullptr && outputs[1] != nullptr) {
+                // The usual stereo pair written out, its record kept after
+                // both clamps: in the loop below every channel paid for the
+                // loop's tests and the record's, which the compiler cannot
+                // drop across the kernel calls.
+                float* left = outputs[0];
+                float* right = outputs[1];
+                const float leftPeak =
+                    SimdKernels::ClampWithLargestMagnitude(left, left, count, -kOutputLimit, kOutputLimit);
+                const float rightPeak =
+                    SimdKernels::ClampWithLargestMagnitude(right, right, count, -kOutputLimit, kOutputLimit);
+                outputPeaks_.Start(count);
+                outputPeaks_.Keep(0, left, leftPeak);
+                outputPeaks_.Keep(1, right, rightPeak);
             } else if (outputBuses_ > 0) {
                 // The first bus on its own: every nested plug-in's block
                 // clamps it, and in one loop with the other buses each of
