@@ -770,6 +770,10 @@ private:
     KAnalysisTaps analysisTaps_;
 
     KTransportInfo transport_;
+    // Every field of transport_ is set (tempo, positions and bar start at 0
+    // or more, a time signature above 0): a child handed the record takes
+    // it as it stands (TakeTransport). The advance between sub-blocks keeps it.
+    bool transportWhole_ = false;
     KEvent<KParameterChangedPayload> parameterChanged_;
 
     // The frame's copies of the input (in-place hosts, channel modes that

@@ -32,6 +32,7 @@ void KAudioPlugin::Setup_Locked() {
         transport_.position = 0.0;
         transport_.barStart = 0.0;
         transport_.samplePosition = 0;
+        transportWhole_ = false;
         controllerSmoothing_ = static_cast<int32_t>(processingRate_ * 0.02);
         previousBlockLength_ = 0;
         previousPosition_ = -1.0;

@@ -6,6 +6,7 @@
 #include "core/memory/KPooledBuffer.h"
 #include "platform/system/MillisecondClock.h"
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/meters/KOutputPeaks.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "support/AllocationCounter.h"
 #include "support/GainTestPlugin.h"
@@ -78,6 +79,42 @@ TEST_F(BlockFrameTest, LimiterCeilingAndOutputClamp) {
             ASSERT_FLOAT_EQ(outL[static_cast<std::size_t>(i)], c.expected) << c.dsp << " sample " << i;
             ASSERT_FLOAT_EQ(outR[static_cast<std::size_t>(i)], c.expected);
         }
+    }
+}
+
+// The block's clamp keeps each first-bus channel's peak for the container's
+// meters, for every layout of that bus: a stereo pair, a pair with a channel
+// left out, one channel.
+TEST_F(BlockFrameTest, OutputClampKeepsEachChannelsPeak) {
+    struct Case {
+        const char* what;
+        int32_t channels;
+        bool rightPassed;
+    };
+    const Case cases[] = {{"stereo", 2, true}, {"right left out", 2, false}, {"mono", 1, true}};
+    for (const Case& c : cases) {
+        Make(c.channels);
+        Configure();
+        std::vector<float> l(64, 3e5f), r(64, -0.25f), ol(64), orr(64);
+        l[5] = -2e5f;
+        std::array<float*, 2> in{l.data(), r.data()};
+        std::array<float*, 2> out{ol.data(), c.rightPassed ? orr.data() : nullptr};
+        plugin->ProcessPlugin(in.data(), out.data(), 64, plugin->GetTransport());
+        EXPECT_EQ(ol[0], 100000.0f) << c.what;
+        EXPECT_EQ(ol[5], -100000.0f) << c.what;
+        const KOutputPeaks& kept = plugin->LastOutputPeaks();
+        const int32_t passed = c.channels == 2 && c.rightPassed ? 2 : 1;
+        EXPECT_TRUE(kept.KeptExactly(out.data(), 64, c.channels)) << c.what;
+        float peak = -1.0f;
+        ASSERT_TRUE(kept.Find(out.data(), 64, 1, peak)) << c.what;
+        EXPECT_EQ(peak, 100000.0f) << c.what;
+        if (passed == 2) {
+            EXPECT_EQ(orr[0], -0.25f) << c.what;
+            const float* pair[2] = {nullptr, orr.data()};
+            ASSERT_TRUE(kept.Find(pair, 64, 2, peak)) << c.what;
+            EXPECT_EQ(peak, 0.25f) << c.what;
+        }
+        EXPECT_FALSE(kept.Find(out.data(), 63, 1, peak)) << c.what;
     }
 }
 
@@ -514,6 +551,48 @@ TEST_F(BlockFrameTest, TransportAdvancesBetweenSubBlocks) {
     for (int32_t i = 0; i < 4; ++i) {
         EXPECT_DOUBLE_EQ(plugin->subBlocks[static_cast<std::size_t>(i)].position, 8.0 + i * 256 * 2.0 / 48000.0);
     }
+}
+
+// Each event is timed from the transport of the block and sub-block it is
+// delivered in, also after blocks that delivered none.
+TEST_F(BlockFrameTest, MidiEventsAreTimedFromTheirSubBlocksTransport) {
+    Make(2, 256);
+    Configure();
+    struct Times : KMIDIProcessorBase {
+        std::vector<double> seen;
+        void ProcessNote(KMIDINoteEvent& event) override { seen.push_back(event.time); }
+    } times;
+    times.seen.reserve(8);
+    plugin->MIDIProcessor().AddChild(times);
+    KTransportInfo& t = adapter->Transport();
+    t.tempo = 120.0;
+    const uint8_t on[4] = {0x90, 60, 100, 0};
+    const double step = 2.0 / 48000.0;  // quarter notes a sample at 120 bpm
+    struct Block {
+        double position;
+        std::vector<int32_t> events;
+        std::vector<double> expected;
+    };
+    // clang-format off
+    const Block blocks[] = {
+        {8.0, {0, 600}, {8.0, 8.0 + 600 * step}},
+        {12.0, {}, {}},
+        {16.0, {}, {}},
+        {20.0, {300}, {20.0 + 300 * step}},
+        {4.0, {0}, {4.0}},
+    };
+    // clang-format on
+    for (const Block& b : blocks) {
+        times.seen.clear();
+        t.position = b.position;
+        t.samplePosition = static_cast<int64_t>(b.position / step);
+        for (int32_t offset : b.events) plugin->ScheduleMIDIEvent(offset, on);
+        Run(1000, 0.5f, 0.5f);
+        ASSERT_EQ(times.seen.size(), b.expected.size()) << b.position;
+        for (std::size_t i = 0; i < b.expected.size(); ++i)
+            EXPECT_NEAR(times.seen[i], b.expected[i], 1e-12) << b.position;
+    }
+    plugin->MIDIProcessor().RemoveChildren();
 }
 
 TEST_F(BlockFrameTest, OutgoingMidiCarriesTheSubBlockStart) {
@@ -958,6 +1037,113 @@ TEST(BlockFrameClock, ANestedBlockTakesTheOutermostBlocksClockReading) {
     EXPECT_EQ(plugin->child.GetLastBlockTime(), plugin->GetLastBlockTime());
     EXPECT_GT(plugin->GetLastBlockTime(), last);
     platform::SetMillisecondClock(previous);
+}
+
+// A child that keeps the transport each of its sub-blocks ran with.
+class TransportNotingChild : public testsupport::PassThroughPlugin {
+public:
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+        if (noted < static_cast<int32_t>(seen.size())) seen[static_cast<std::size_t>(noted++)] = GetTransport();
+        PassThroughPlugin::ProcessBasicPlugin(inputs, outputs, count);
+    }
+    std::array<KTransportInfo, 64> seen{};
+    int32_t noted = 0;
+};
+
+// Two children on their parent's transport: one handed the parent's record
+// itself, one a copy of it; in a block without them the parent passes its
+// input on by itself.
+class TwinNestingPlugin : public testsupport::PassThroughPlugin {
+public:
+    TwinNestingPlugin() {
+        AttachChild(handed, false);
+        AttachChild(copied, false);
+    }
+    void Setup_Locked() override {
+        PassThroughPlugin::Setup_Locked();
+        SetupChild(handed, true);
+        SetupChild(copied, true);
+    }
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+        if (!runChildren) {
+            PassThroughPlugin::ProcessBasicPlugin(inputs, outputs, count);
+            return;
+        }
+        const KTransportInfo copy = GetTransport();
+        copied.ProcessPlugin(inputs, outputs, count, copy);
+        handed.ProcessPlugin(inputs, outputs, count, GetTransport());
+    }
+    bool runChildren = true;
+    TransportNotingChild handed;
+    TransportNotingChild copied;
+};
+
+// A child handed its parent's own record takes it without working through
+// each field; it must end with the record a child handed a copy works out,
+// over hosts that leave fields out, jumps, stops and sub-blocks, and where
+// the children's own last block is not their parent's (they missed blocks).
+TEST(BlockFrameNested, AChildTakesItsParentsTransportAsFromACopy) {
+    auto p = std::make_unique<TwinNestingPlugin>();
+    TwinNestingPlugin* plugin = p.get();
+    plugin->SetRequestedBlockSize(256);
+    TestHostAdapter adapter(std::move(p));
+    adapter.Configure(48000.0, 2, 2);
+    struct Host {
+        double tempo;
+        double position;
+        double barStart;
+        int64_t samplePosition;
+        int32_t numerator;
+        int32_t denominator;
+        uint8_t flags;
+        bool children;
+    };
+    constexpr uint8_t kPlay = KTransportInfo::kPlaying;
+    // clang-format off
+    const Host hosts[] = {
+        {120.0, 8.0, 8.0, 192000, 4, 4, kPlay, true},
+        {120.0, 8.05, 8.0, 193200, 4, 4, kPlay, true},
+        {-1.0, -1.0, -1.0, -1, 0, 0, kPlay, true},        // a host without positions
+        {-1.0, -1.0, -1.0, -1, 0, 0, kPlay, true},
+        {90.0, 64.0, -1.0, 2048000, 3, 8, kPlay, true},    // a jump, the bar worked out
+        {90.0, 64.5, 63.0, 2049000, 7, 8, 0, true},        // stopped
+        {90.0, 64.5, 63.0, 2049000, 7, 8, KTransportInfo::kPositionJumped, true},
+        {140.0, 0.0, 0.0, 0, 4, 4, kPlay | KTransportInfo::kPlayStateChanged, true},
+        {140.0, 0.05, 0.0, 1000, 4, 4, 0, false},          // stopped without the children
+        {140.0, 0.1, 0.0, 2000, 4, 4, 0, true},            // still stopped: they see the stop
+        {140.0, 40.0, 40.0, 800000, 4, 4, 0, false},       // a jump without the children
+        {140.0, 40.05, 40.0, 801000, 4, 4, 0, true},       // they see the jump
+    };
+    // clang-format on
+    std::vector<float> l(1000, 0.5f), r(l), ol(l), orr(l);
+    for (const Host& h : hosts) {
+        KTransportInfo& t = adapter.Transport();
+        t.tempo = h.tempo;
+        t.position = h.position;
+        t.barStart = h.barStart;
+        t.samplePosition = h.samplePosition;
+        t.numerator = h.numerator;
+        t.denominator = h.denominator;
+        t.flags = h.flags;
+        plugin->runChildren = h.children;
+        adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 1000);
+    }
+    // Both ran every sub-block of the blocks with children.
+    ASSERT_GT(plugin->handed.noted, 0);
+    ASSERT_EQ(plugin->handed.noted, plugin->copied.noted);
+    for (int32_t i = 0; i < plugin->handed.noted; ++i) {
+        const KTransportInfo& a = plugin->handed.seen[static_cast<std::size_t>(i)];
+        const KTransportInfo& b = plugin->copied.seen[static_cast<std::size_t>(i)];
+        EXPECT_EQ(a.tempo, b.tempo) << i;
+        EXPECT_EQ(a.position, b.position) << i;
+        EXPECT_EQ(a.barStart, b.barStart) << i;
+        EXPECT_EQ(a.samplePosition, b.samplePosition) << i;
+        EXPECT_EQ(a.numerator, b.numerator) << i;
+        EXPECT_EQ(a.denominator, b.denominator) << i;
+        EXPECT_EQ(a.loopStart, b.loopStart) << i;
+        EXPECT_EQ(a.loopEnd, b.loopEnd) << i;
+        EXPECT_EQ(a.flags, b.flags) << i;
+    }
 }
 
 }  // namespace

@@ -116,6 +116,30 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
 [[gnu::always_inline]] inline void KAudioPlugin::TakeTransport(const KTransportInfo& s) {
     KTransportInfo& p = transport_;
     const bool wasPlaying = (p.flags & KTransportInfo::kPlaying) != 0;
+    // The flags of the record taken: what the host said, and what this
+    // plug-in finds against its own last block.
+    const auto flagsAt = [&](double position) {
+        const bool playing = (s.flags & KTransportInfo::kPlaying) != 0;
+        uint8_t flags = playing ? KTransportInfo::kPlaying : 0;
+        if ((s.flags & KTransportInfo::kPlayStateChanged) != 0 || playing != wasPlaying) {
+            flags |= KTransportInfo::kPlayStateChanged;
+        }
+        if ((s.flags & KTransportInfo::kPositionJumped) != 0 || std::fabs(position - previousPosition_) > 2.0) {
+            flags |= KTransportInfo::kPositionJumped;
+        }
+        return flags;
+    };
+    // A nested plug-in handed its parent's record, every field of which is
+    // set, would store each field as it stands: the record is copied, and
+    // only the flags are its own. Every nested plug-in's block takes it so.
+    if (parent_ != nullptr && &s == &parent_->transport_ && parent_->transportWhole_) {
+        const uint8_t flags = flagsAt(s.position);
+        p = s;
+        p.flags = flags;
+        previousPosition_ = p.position;
+        transportWhole_ = true;
+        return;
+    }
     if (s.tempo >= 0.0) {
         p.tempo = s.tempo;
     } else if (p.tempo < 0.0) {
@@ -140,17 +164,12 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
     }
     p.loopStart = s.loopStart;
     p.loopEnd = s.loopEnd;
-    const bool playing = (s.flags & KTransportInfo::kPlaying) != 0;
-    uint8_t flags = playing ? KTransportInfo::kPlaying : 0;
-    if ((s.flags & KTransportInfo::kPlayStateChanged) != 0 || playing != wasPlaying) {
-        flags |= KTransportInfo::kPlayStateChanged;
-    }
-    if ((s.flags & KTransportInfo::kPositionJumped) != 0 || std::fabs(p.position - previousPosition_) > 2.0) {
-        flags |= KTransportInfo::kPositionJumped;
-    }
-    p.flags = flags;
+    p.flags = flagsAt(p.position);
     previousPosition_ = p.position;
-    midi_->Transport() = p;
+    transportWhole_ = p.tempo >= 0.0 && p.samplePosition >= 0 && p.position >= 0.0 && p.numerator > 0 &&
+                      p.denominator > 0 && p.barStart >= 0.0;
+    // The MIDI processor's copy is read only as it decodes an event, which
+    // gets it then (DeliverDueMIDIEvents): most blocks deliver none.
 }
 
 bool KAudioPlugin::SleepPermitted() const {
@@ -251,6 +270,20 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
                 kept != nullptr && outputBuses_ > 0 && kept->KeptExactly(outputs, count, usedHostChannels_);
             if (firstClamped) {
                 outputPeaks_ = *kept;
+            } else if (outputBuses_ > 0 && usedHostChannels_ == 2 && outputs[0] != nullptr && outputs[1] != nullptr) {
+                // The usual stereo pair written out, its record kept after
+                // both clamps: in the loop below every channel paid for the
+                // loop's tests and the record's, which the compiler cannot
+                // drop across the kernel calls.
+                float* left = outputs[0];
+                float* right = outputs[1];
+                const float leftPeak =
+                    SimdKernels::ClampWithLargestMagnitude(left, left, count, -kOutputLimit, kOutputLimit);
+                const float rightPeak =
+                    SimdKernels::ClampWithLargestMagnitude(right, right, count, -kOutputLimit, kOutputLimit);
+                outputPeaks_.Start(count);
+                outputPeaks_.Keep(0, left, leftPeak);
+                outputPeaks_.Keep(1, right, rightPeak);
             } else if (outputBuses_ > 0) {
                 // The first bus on its own: every nested plug-in's block
                 // clamps it, and in one loop with the other buses each of

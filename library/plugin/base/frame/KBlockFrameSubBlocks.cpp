@@ -73,6 +73,9 @@ void KAudioPlugin::SendMIDIEvent(int32_t offset, const uint8_t* message) {
 int32_t KAudioPlugin::DeliverDueMIDIEvents(int32_t count, bool limitByAutomation) {
     int32_t delivered = 0;
     const int32_t queued = midiQueue_.Count();
+    // The processor times each event from its copy of the transport, which
+    // is brought up to the block's (and the sub-block's) here, where it is read.
+    if (queued > 0 && midiQueue_[0].offset <= 0) midi_->Transport() = transport_;
     while (delivered < queued && midiQueue_[delivered].offset <= 0) {
         const KMIDIQueueEntry entry = midiQueue_[delivered++];
         midi_->ProcessMIDIEvent(0, entry.message.data());
@@ -360,6 +363,8 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
         // The transport moves on between sub-blocks for whatever reads it
         // inside the block; the next block starts from the block's own
         // start again, so a host without positions is not counted twice.
+        // The advance (never negative) leaves every field of the record set
+        // that was set before (transportWhole_).
         const double blockPosition = transport_.position;
         const int64_t blockSamplePosition = transport_.samplePosition;
         int32_t remaining = count;
@@ -381,7 +386,6 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
             if (remaining <= 0) break;
             transport_.samplePosition += n;
             if (processingRate_ > 0.0) transport_.position += n * transport_.tempo / 60.0 / processingRate_;
-            midi_->Transport() = transport_;
             frame_.SetSubBlockStart(frame_.SubBlockStart() + n);
             for (int32_t b = 0; b < buses; ++b) {
                 for (int32_t c = 0; c < used; ++c) {
@@ -395,7 +399,6 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
         InterpolationFinish();
         transport_.position = blockPosition;
         transport_.samplePosition = blockSamplePosition;
-        midi_->Transport() = transport_;
     }
 
     if (stereoMode) ApplyChannelModeOutput(hasInputs ? in : nullptr, out, mode, count);
