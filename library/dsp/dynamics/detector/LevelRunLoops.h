@@ -128,11 +128,16 @@ public:
     }
     static void WriteDoubles(const Group& g, double* out) { _mm256_storeu_pd(out, g.steps); }
     // The peak with the largest level WriteFloats stored (NaN never counts).
+    // The lanes are taken in order, straight from the register: a loop over
+    // a stored copy costs four times the compares once per call.
     static float Peak(const Peaks& peaks, float peak) {
-        alignas(16) float lanes[4];
-        _mm_store_ps(lanes, peaks);
-        for (const float f : lanes) peak = f > peak ? f : peak;
-        return peak;
+        const float lanes[4] = {_mm_cvtss_f32(peaks), _mm_cvtss_f32(_mm_movehdup_ps(peaks)),
+                                _mm_cvtss_f32(_mm_movehl_ps(peaks, peaks)),
+                                _mm_cvtss_f32(_mm_shuffle_ps(peaks, peaks, 3))};
+        peak = lanes[0] > peak ? lanes[0] : peak;
+        peak = lanes[1] > peak ? lanes[1] : peak;
+        peak = lanes[2] > peak ? lanes[2] : peak;
+        return lanes[3] > peak ? lanes[3] : peak;
     }
 
 private:
