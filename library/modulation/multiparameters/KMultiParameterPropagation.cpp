@@ -341,7 +341,9 @@ void KMultiParameter::ProcessMeter() {
         // A meter at rest (silence, a held level) tells no reader anything new.
         if (!moved && current_.load(std::memory_order_relaxed) == glideTarget) return;
         current_.store(glideTarget, std::memory_order_relaxed);
-        value_.PostDeferredChange();
+        // Asked here as PostDeferredChange asks first: a meter moves in almost
+        // every block, mostly with no editor listening.
+        if (value_.OnChangeDeferred.HandlerCountHint() != 0) value_.PostDeferredChange();
         return;
     }
 }
