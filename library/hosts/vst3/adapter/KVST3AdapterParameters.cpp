@@ -43,6 +43,9 @@ void KAudioPluginVST3Adapter::BuildParameterList() {
     KAudioPlugin& plugin = *GetPlugin();
     const int32_t n = CountParameters(plugin);
     reader_->Resize(n);
+    const int32_t channels = PluginHasInputs() ? 1 : 16;
+    // The plug-in's parameters, the bypass and the MIDI controllers.
+    parameters_.Reserve(n + 1 + kControllersPerChannel * channels);
     for (int32_t i = 0; i < n; ++i) {
         ParameterInfo info{};
         info.id = static_cast<ParamID>(i);
@@ -59,7 +62,6 @@ void KAudioPluginVST3Adapter::BuildParameterList() {
     bypass.stepCount = 1;
     bypass.flags = kCanAutomate | kIsBypass;
     parameters_.Add(bypass);
-    const int32_t channels = PluginHasInputs() ? 1 : 16;
     for (int32_t c = 0; c < kControllersPerChannel; ++c) {
         for (int32_t ch = 0; ch < channels; ++ch) {
             ParameterInfo info{};

@@ -9,6 +9,12 @@ bool KVst3ParameterList::Add(const vst3::ParameterInfo& info) {
     return true;
 }
 
+void KVst3ParameterList::Reserve(int32_t count) {
+    if (count <= 0) return;
+    entries_.reserve(static_cast<std::size_t>(count));
+    index_.reserve(static_cast<std::size_t>(count));
+}
+
 void KVst3ParameterList::Clear() {
     entries_.clear();
     index_.clear();

@@ -14,6 +14,9 @@ public:
     // Appends a description; its value starts at the default. An identifier
     // that is already present is not added again (answers false).
     bool Add(const vst3::ParameterInfo& info);
+    // Makes room for count descriptions, so that filling the list moves no
+    // description (each is some 800 bytes) and rehashes no index.
+    void Reserve(int32_t count);
     void Clear();
 
     int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
