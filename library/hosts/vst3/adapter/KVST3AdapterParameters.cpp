@@ -21,6 +21,21 @@ int32_t CountParameters(KAudioPlugin& plugin) {
 
 int32_t StepCountOf(int32_t values) { return values >= 2 ? values - 1 : 0; }
 
+// Writes text and then value's decimal digits at out; answers the end. The
+// controller titles are written straight into their records: building a
+// string for each of them was most of the list's cost for an instrument.
+char16* AppendNumbered(char16* out, const char* text, int32_t value) {
+    while (*text != 0) *out++ = static_cast<char16>(*text++);
+    char16 digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char16>(u'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n > 0) *out++ = digits[--n];
+    return out;
+}
+
 // Runs convert on host parameter id's parameter when the parameter lock is
 // free and the identifier is a parameter; never waits. (The shared reader
 // answers the current value's text only; the host asks about any value.)
@@ -43,6 +58,9 @@ void KAudioPluginVST3Adapter::BuildParameterList() {
     KAudioPlugin& plugin = *GetPlugin();
     const int32_t n = CountParameters(plugin);
     reader_->Resize(n);
+    const int32_t channels = PluginHasInputs() ? 1 : 16;
+    // The plug-in's parameters, the bypass and the MIDI controllers.
+    parameters_.Reserve(n + 1 + kControllersPerChannel * channels);
     for (int32_t i = 0; i < n; ++i) {
         ParameterInfo info{};
         info.id = static_cast<ParamID>(i);
@@ -59,18 +77,14 @@ void KAudioPluginVST3Adapter::BuildParameterList() {
     bypass.stepCount = 1;
     bypass.flags = kCanAutomate | kIsBypass;
     parameters_.Add(bypass);
-    const int32_t channels = PluginHasInputs() ? 1 : 16;
     for (int32_t c = 0; c < kControllersPerChannel; ++c) {
         for (int32_t ch = 0; ch < channels; ++ch) {
             ParameterInfo info{};
             info.id = kMidiControllerBase + static_cast<ParamID>(ch * kControllersPerChannel + c);
-            KString title("MIDI CC ");
-            title += KString::FromInteger(c);
-            if (channels > 1) {
-                title += KString(" channel ");
-                title += KString::FromInteger(ch + 1);
-            }
-            vst3text::CopyTo(info.title, title);
+            // At most "MIDI CC 129 channel 16": well inside the title.
+            char16* end = AppendNumbered(info.title, "MIDI CC ", c);
+            if (channels > 1) end = AppendNumbered(end, " channel ", ch + 1);
+            *end = 0;
             parameters_.Add(info);
         }
     }

@@ -6,7 +6,6 @@
 #include "platform/vst3/Vst3EditController.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class KVst3ParameterList {
@@ -14,6 +13,9 @@ public:
     // Appends a description; its value starts at the default. An identifier
     // that is already present is not added again (answers false).
     bool Add(const vst3::ParameterInfo& info);
+    // Makes room for count descriptions, so that filling the list moves no
+    // description (each is some 800 bytes) and rehashes no index.
+    void Reserve(int32_t count);
     void Clear();
 
     int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
@@ -22,7 +24,7 @@ public:
     vst3::ParameterInfo* InfoAt(int32_t index);
     // nullptr for an identifier that is not present.
     vst3::ParameterInfo* Find(vst3::ParamID id);
-    bool Contains(vst3::ParamID id) const { return index_.count(id) != 0; }
+    bool Contains(vst3::ParamID id) const { return IndexOf(id) >= 0; }
     // Stores the value clamped to 0..1; false for an unknown identifier.
     bool SetNormalized(vst3::ParamID id, double value);
     // The stored value, 0 for an unknown identifier.
@@ -33,6 +35,21 @@ private:
         vst3::ParameterInfo info;
         double value;
     };
+    // The index: identifiers and their entries in an open-addressed table of
+    // a power-of-two size at least twice the count, so that filling the list
+    // allocates nothing per description.
+    struct Slot {
+        vst3::ParamID id;
+        int32_t index;  // -1 free
+    };
+    // The entry of id, -1 when it is not present.
+    int32_t IndexOf(vst3::ParamID id) const;
+    // The slot id has, or the free one it would take.
+    std::size_t SlotOf(vst3::ParamID id) const;
+    // Rebuilds the table with room for count entries.
+    void Rehash(int32_t count);
+
     std::vector<Entry> entries_;
-    std::unordered_map<vst3::ParamID, int32_t> index_;
+    std::vector<Slot> slots_;
+    int shift_ = 32;
 };

@@ -13,7 +13,13 @@ namespace vst3text {
 inline void CopyTo(vst3::char16* out, std::size_t capacity, const KString& text) {
     if (out == nullptr || capacity == 0) return;
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(text.Length()), capacity - 1);
-    for (std::size_t i = 0; i < n; ++i) out[i] = text[static_cast<int32_t>(i)];
+    // Straight from the string's own units: a call per character was most of
+    // the copy.
+    if (const char* chars8 = text.Chars8()) {
+        for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(chars8[i]);
+    } else if (const char16_t* chars16 = text.Chars16()) {
+        for (std::size_t i = 0; i < n; ++i) out[i] = chars16[i];
+    }
     out[n] = 0;
 }
 

@@ -91,6 +91,9 @@ TEST(Vst3Parameters, InstrumentListsControllersOfEveryChannel) {
     f.Adapter().getParameterInfo(3 + 16, info);
     EXPECT_EQ(info.id, 10001u);
     EXPECT_EQ(Ascii(info.title), "MIDI CC 1 channel 1");
+    f.Adapter().getParameterInfo(3 + 2079, info);
+    EXPECT_EQ(info.id, 10000u + 15 * 130 + 129);
+    EXPECT_EQ(Ascii(info.title), "MIDI CC 129 channel 16");
 }
 
 TEST(Vst3Parameters, MidiControllerAssignment) {
