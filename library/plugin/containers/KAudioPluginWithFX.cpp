@@ -10,7 +10,7 @@ KAudioPluginWithFX::KAudioPluginWithFX(const KPluginConstruction& construction) 
 
 KAudioPluginWithFX::~KAudioPluginWithFX() { DeleteModules(); }
 
-KModuleSlot* KAudioPluginWithFX::FindSlot(const KAudioPlugin& module) const {
+KModuleSlot* KAudioPluginWithFX::SearchSlot(const KAudioPlugin& module) const {
     for (const auto& slot : slots_)
         if (&slot->Module() == &module) return slot.get();
     return nullptr;

@@ -28,8 +28,16 @@ public:
         if (index < 0 || index >= GetSlotCount()) return nullptr;
         return slots_[static_cast<std::size_t>(index)].get();
     }
-    // The slot whose module this is, or nullptr.
-    KModuleSlot* FindSlot(const KAudioPlugin& module) const;
+    // The slot whose module this is, or nullptr. The slot whose module runs
+    // now (SetRunningSlot) is looked at first: what a module publishes
+    // from its block reaches its slot without a search.
+    KModuleSlot* FindSlot(const KAudioPlugin& module) const {
+        if (runningSlot_ != nullptr && &runningSlot_->Module() == &module) return runningSlot_;
+        return SearchSlot(module);
+    }
+    // Names the slot whose module a container's block runs now (nullptr
+    // between modules).
+    void SetRunningSlot(KModuleSlot* slot) { runningSlot_ = slot; }
     KModuleSlot& AppendSlot(std::unique_ptr<KModuleSlot> slot);
     // Destroys the slot with its module; the others keep their order.
     void RemoveSlot(const KModuleSlot& slot);
@@ -97,7 +105,10 @@ public:
     int32_t RebuildParameters(bool showLog) override;
 
 private:
+    KModuleSlot* SearchSlot(const KAudioPlugin& module) const;
+
     std::vector<std::unique_ptr<KModuleSlot>> slots_;
+    KModuleSlot* runningSlot_ = nullptr;
     bool hideChildParameters_ = false;
     KModuleSlotPolicy slotPolicy_;
     // The peak of the level PublishLevelSignalAndPeak is handing on, NaN

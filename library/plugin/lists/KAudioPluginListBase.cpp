@@ -32,16 +32,17 @@ private:
     std::atomic<int32_t>* counter_;
 };
 
-// Names the slot whose module runs for the scope's life, however it ends.
+// Names the slot whose module runs for the scope's life, however it ends:
+// what the module publishes reaches the slot without a search.
 class RunningSlot {
 public:
-    RunningSlot(KModuleSlot*& at, KModuleSlot& slot) : at_(at) { at_ = &slot; }
-    ~RunningSlot() { at_ = nullptr; }
+    RunningSlot(KAudioPluginWithFX& owner, KModuleSlot& slot) : owner_(owner) { owner_.SetRunningSlot(&slot); }
+    ~RunningSlot() { owner_.SetRunningSlot(nullptr); }
     RunningSlot(const RunningSlot&) = delete;
     RunningSlot& operator=(const RunningSlot&) = delete;
 
 private:
-    KModuleSlot*& at_;
+    KAudioPluginWithFX& owner_;
 };
 
 // Each way of the fade through which a new order is heard: long enough that
@@ -330,7 +331,7 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
         const bool bypassed = module.GetBypass();
         if (!bypassed) slot.FeedChainedInput(in, n, channels, [&] { return carried.peak >= 0.0 ? &carried : nullptr; });
         {
-            const RunningSlot running(runningSlot_, slot);
+            const RunningSlot running(*this, slot);
             module.ProcessPlugin(in, out, n, GetTransport());
         }
         last = &module;

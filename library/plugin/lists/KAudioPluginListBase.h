@@ -82,14 +82,6 @@ public:
     // modules published none (KAudioPluginListBaseMeters.cpp).
     void PublishGainSignal(KAudioPlugin& publisher, const float* const* signals, int32_t count,
                            int32_t channels) override;
-    // The running module's level goes straight to its slot's detector meter
-    // (with the peak PublishLevelSignalAndPeak carried); any other
-    // publisher's takes the base's way. An override of PublishLevelSignal
-    // still sees every level.
-    void PublishLevelSignal(KAudioPlugin& publisher, const float* const* signals, int32_t count,
-                            int32_t channels) override;
-    void PublishLevelSignalAndPeak(KAudioPlugin& publisher, const float* const* signals, int32_t count,
-                                   int32_t channels, float peak) override;
 
     // --- the process-context path: the children are the modules in list
     // order. The record carries the order code it was laid out for; a record
@@ -171,10 +163,4 @@ private:
     std::vector<float*> tableB_;
     // Set when the module running now published its gain.
     bool gainPublished_ = false;
-    // The slot whose module the block path runs now (null between modules):
-    // what that module publishes reaches the slot without a search.
-    KModuleSlot* runningSlot_ = nullptr;
-    // The peak of the level PublishLevelSignalAndPeak is handing on, NaN
-    // when none.
-    float runningPeak_ = __builtin_nanf("");
 };
