@@ -3,6 +3,7 @@
 // reads through getParameterCount and getParameterInfo, in the order they
 // were added, each with the normalised value the host last set, found by
 // identifier. Filled on the controller thread before the host reads it.
+#include "core/containers/KHashTable.h"
 #include "platform/vst3/Vst3EditController.h"
 
 #include <cstdint>
@@ -35,21 +36,13 @@ private:
         vst3::ParameterInfo info;
         double value;
     };
-    // The index: identifiers and their entries in an open-addressed table of
-    // a power-of-two size at least twice the count, so that filling the list
-    // allocates nothing per description.
-    struct Slot {
-        vst3::ParamID id;
-        int32_t index;  // -1 free
-    };
     // The entry of id, -1 when it is not present.
-    int32_t IndexOf(vst3::ParamID id) const;
-    // The slot id has, or the free one it would take.
-    std::size_t SlotOf(vst3::ParamID id) const;
-    // Rebuilds the table with room for count entries.
-    void Rehash(int32_t count);
+    int32_t IndexOf(vst3::ParamID id) const {
+        const int32_t* index = index_.Find(id);
+        return index != nullptr ? *index : -1;
+    }
 
     std::vector<Entry> entries_;
-    std::vector<Slot> slots_;
-    int shift_ = 32;
+    // Identifiers to entries; Reserve gives it a bucket for each description.
+    KHashTable<vst3::ParamID, int32_t> index_;
 };
