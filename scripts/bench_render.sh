@@ -5,14 +5,17 @@
 # zam stereo compressor (VST 3) as references. The plug-ins take turns over
 # ROUNDS rounds (default 3), so a drift of the machine's speed meets them
 # all; the table gives each one's median ns per stereo frame and, for the
-# product, its ratio to each reference at every block size.
+# product, its ratio to each reference at every block size. With plug-ins
+# given, REFS names those of them that are references (space-separated), so
+# that an earlier build can be timed beside the new one and both against the
+# peers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-3} bash scripts/build.sh release vexholt-render vexholt_vst2 vexholt_vst3 >/dev/null
 host=build/release/tools/render/vexholt-render
 rounds=${ROUNDS:-3}
 plugins=("$@")
-refs=()
+read -r -a refs <<<"${REFS:-}"
 if [ ${#plugins[@]} -eq 0 ]; then
   lsp=$(dpkg -L lsp-plugins-vst 2>/dev/null | grep '/compressor-stereo\.so$' || true)
   zam=$(dpkg -L zam-plugins 2>/dev/null | grep '/ZamCompX2\.vst3$' || true)
