@@ -199,6 +199,9 @@ bool KAudioPluginInterface::ConformTables(float** inputs, float** outputs, int32
     if (outputs == nullptr || outputs[0] == nullptr) return false;
     K_GUARD_BEGIN
     if (!plugin_ || count <= 0) return false;
+    // The usual tables (every channel there) are kept as they are: the
+    // look costs about half of the two rewrites that would change nothing.
+    if (ConformKeeps(inputs, outputs)) return true;
     const int32_t inputBuses = plugin_->GetInputBusCount();
     if (inputBuses > 0 && inputs != nullptr) ConformChannelBuffers(inputs, hostInputs_, inputBuses, true, count);
     ConformChannelBuffers(outputs, hostOutputs_, plugin_->GetOutputBusCount(), false, count);

@@ -146,6 +146,8 @@ TEST_F(Vst2ProcessingTest, ConformKeepsExactlyTheTablesTheConformLeavesAlone) {
     Start();
     KAudioPluginVSTAdapter& adapter = *AsAdapter(effect.get());
     ASSERT_EQ(Plugin().GetChannelStride(), 2);
+    ASSERT_EQ(Plugin().GetInputBusCount(), 1);
+    ASSERT_EQ(Plugin().GetOutputBusCount(), 1);
     float* const l = left.data();
     float* const r = right.data();
     float* const ol = outLeft.data();
@@ -174,7 +176,9 @@ TEST_F(Vst2ProcessingTest, ConformKeepsExactlyTheTablesTheConformLeavesAlone) {
         std::array<float*, 2> out = c.out;
         float** inTable = c.noInputTable ? nullptr : in.data();
         const bool keeps = adapter.ConformKeeps(inTable, out.data());
-        ASSERT_TRUE(adapter.ConformTables(inTable, out.data(), kFrames));
+        // The full road: both rewrites, as ProcessAudio makes them.
+        if (inTable != nullptr) adapter.ConformChannelBuffers(inTable, c.hostInputs, 1, true, kFrames);
+        adapter.ConformChannelBuffers(out.data(), c.hostOutputs, 1, false, kFrames);
         EXPECT_EQ(keeps, in == c.in && out == c.out) << c.hostInputs << " " << c.hostOutputs;
     }
     adapter.SetChannelCounts(2, 2);
