@@ -11,18 +11,25 @@ bool KVst2MidiQueue::Append(const vst2::VstMidiEvent& event, bool wait) {
         dropped_.fetch_add(1, std::memory_order_relaxed);
         return false;
     }
-    const bool room = count_ < kCapacity;
-    if (room) pending_[static_cast<std::size_t>(count_++)] = event;
+    const int32_t n = count_.load(std::memory_order_relaxed);
+    const bool room = n < kCapacity;
+    if (room) {
+        pending_[static_cast<std::size_t>(n)] = event;
+        count_.store(n + 1, std::memory_order_release);
+    }
     lock_.Unlock();
     if (!room) dropped_.fetch_add(1, std::memory_order_relaxed);
     return room;
 }
 
 std::span<const vst2::VstMidiEvent> KVst2MidiQueue::Take(bool wait) {
+    // Nothing pending: the lock is not tried, and what the last Take moved
+    // out stays where it is.
+    if (count_.load(std::memory_order_acquire) == 0) return {};
     if (!lock_.Lock(wait)) return {};
     std::swap(pending_, taken_);
-    const int32_t n = count_;
-    count_ = 0;
+    const int32_t n = count_.load(std::memory_order_relaxed);
+    count_.store(0, std::memory_order_relaxed);
     lock_.Unlock();
     return {taken_.get(), static_cast<std::size_t>(n)};
 }

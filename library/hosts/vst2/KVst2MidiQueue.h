@@ -37,6 +37,9 @@ private:
     KCriticalSectionLock lock_;
     std::unique_ptr<vst2::VstMidiEvent[]> pending_;
     std::unique_ptr<vst2::VstMidiEvent[]> taken_;
-    int32_t count_ = 0;
+    // Written under the lock; read without it by Take, which finds it 0 in
+    // almost every block and then has nothing to swap (an event appended
+    // meanwhile waits for the next Take, as one appended just after would).
+    std::atomic<int32_t> count_{0};
     std::atomic<uint32_t> dropped_{0};
 };

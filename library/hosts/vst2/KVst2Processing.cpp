@@ -8,6 +8,7 @@
 #include "hosts/vst2/KVst2Transport.h"
 #include "platform/vst2/Vst2Opcodes.h"
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/base/frame/KFrameShared.h"
 
 #include <array>
 #include <cstddef>
@@ -54,9 +55,23 @@ void KAudioPluginVSTAdapter::ProcessReplacing(float** inputs, float** outputs, i
     if (stride <= 0 || channels > stride || inputSlots > kMaxChannelSlots || outputSlots > kMaxChannelSlots) return;
     std::array<float*, kMaxChannelSlots> in;
     std::array<float*, kMaxChannelSlots> out;
+    float** const inTable = inputSlots > 0 ? in.data() : nullptr;
+    // The usual layout: every bus has its stride of the host's channels,
+    // all of them there. The map takes each slot as it is and the conform
+    // keeps the tables as they are, so the tables are the host's first slots.
+    if (channels == stride && inputSlots <= hostInputTotal_ && outputSlots <= hostOutputTotal_ &&
+        (inputs != nullptr || inputSlots == 0)) {
+        if (inputSlots > 0) blockframe::CopyChannelTable(in.data(), inputs, inputSlots);
+        blockframe::CopyChannelTable(out.data(), outputs, outputSlots);
+        if (ConformKeeps(inTable, out.data())) {
+            ProcessConformedAudio(inTable, out.data(), frames);
+            SendOutgoingMidi();
+            return;
+        }
+    }
     MapHostChannels(inputs, hostInputTotal_, plugin->GetInputBusCount(), channels, stride, in.data());
     MapHostChannels(outputs, hostOutputTotal_, plugin->GetOutputBusCount(), channels, stride, out.data());
-    ProcessAudio(inputSlots > 0 ? in.data() : nullptr, out.data(), frames);
+    ProcessAudio(inTable, out.data(), frames);
     SendOutgoingMidi();
     K_GUARD_END_VOID("KAudioPluginVSTAdapter::processReplacing")
 }

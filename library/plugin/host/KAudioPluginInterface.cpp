@@ -151,6 +151,33 @@ void KAudioPluginInterface::ConformChannelBuffers(float** channels, int32_t host
     }
 }
 
+bool KAudioPluginInterface::ConformKeeps(float* const* inputs, float* const* outputs) const {
+    if (!plugin_) return true;
+    const int32_t stride = plugin_->GetChannelStride();
+    const int32_t n = std::min(plugin_->GetHostChannelCount(), stride);
+    // What ConformChannelBuffers rewrites: the slots of a bus without its
+    // first channel, those the host has no channel for, and null slots.
+    const auto keeps = [&](float* const* channels, int32_t hostChannels, int32_t buses) {
+        if (hostChannels <= 0 || channels == nullptr) return true;
+        if (hostChannels < n) return false;
+        if (n == stride) {
+            // Every slot counts (the usual layout): one run over the table.
+            for (int32_t i = 0; i < buses * stride; ++i)
+                if (channels[i] == nullptr) return false;
+            return true;
+        }
+        for (int32_t b = 0; b < buses; ++b) {
+            float* const* slot = channels + static_cast<std::ptrdiff_t>(b) * stride;
+            for (int32_t c = 0; c < n; ++c)
+                if (slot[c] == nullptr) return false;
+        }
+        return true;
+    };
+    const int32_t inputBuses = plugin_->GetInputBusCount();
+    return (inputBuses <= 0 || keeps(inputs, hostInputs_, inputBuses)) &&
+           keeps(outputs, hostOutputs_, plugin_->GetOutputBusCount());
+}
+
 void KAudioPluginInterface::ShiftTransport(KTransportInfo& t) const {
     const int32_t latency = reportedLatency_;
     const double rate = plugin_->GetHostSampleRate();
@@ -164,14 +191,31 @@ void KAudioPluginInterface::ShiftTransport(KTransportInfo& t) const {
 }
 
 void KAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t count) {
+    if (ConformTables(inputs, outputs, count)) ProcessConformedAudio(inputs, outputs, count);
+}
+
+bool KAudioPluginInterface::ConformTables(float** inputs, float** outputs, int32_t count) {
+    platform::EnableFlushToZeroAndDenormalsAreZero();
+    if (outputs == nullptr || outputs[0] == nullptr) return false;
+    K_GUARD_BEGIN
+    if (!plugin_ || count <= 0) return false;
+    // The usual tables (every channel there) are kept as they are: the
+    // look costs about half of the two rewrites that would change nothing.
+    if (ConformKeeps(inputs, outputs)) return true;
+    const int32_t inputBuses = plugin_->GetInputBusCount();
+    if (inputBuses > 0 && inputs != nullptr) ConformChannelBuffers(inputs, hostInputs_, inputBuses, true, count);
+    ConformChannelBuffers(outputs, hostOutputs_, plugin_->GetOutputBusCount(), false, count);
+    return true;
+    K_GUARD_END("KAudioPluginInterface::ProcessAudio", false)
+}
+
+void KAudioPluginInterface::ProcessConformedAudio(float** inputs, float** outputs, int32_t count) {
     platform::EnableFlushToZeroAndDenormalsAreZero();
     if (outputs == nullptr || outputs[0] == nullptr) return;
     K_GUARD_BEGIN
     if (!plugin_ || count <= 0) return;
     const int32_t stride = plugin_->GetChannelStride();
     const int32_t inputBuses = plugin_->GetInputBusCount();
-    if (inputBuses > 0 && inputs != nullptr) { ConformChannelBuffers(inputs, hostInputs_, inputBuses, true, count); }
-    ConformChannelBuffers(outputs, hostOutputs_, plugin_->GetOutputBusCount(), false, count);
     if (inputs != nullptr) {
         const int32_t channels = std::min(hostInputs_, stride);
         for (int32_t b = 0; b < inputBuses; ++b) {

@@ -90,6 +90,18 @@ public:
     // into a discard buffer (outputs); a mono input feeds both channels of a
     // stereo plug-in. Nothing for a host channel count of 0.
     void ConformChannelBuffers(float** channels, int32_t hostChannels, int32_t buses, bool isInput, int32_t count);
+    // True when ConformTables would leave both tables as they are: every
+    // slot of the plug-in's channels set in each bus, and the host with at
+    // least as many channels (or none). Such tables may go to
+    // ProcessConformedAudio as they are.
+    bool ConformKeeps(float* const* inputs, float* const* outputs) const;
+    // ProcessAudio in its two steps. ConformTables: flush-to-zero set, then
+    // the conform of both tables; false when the block ends there (no
+    // output table, no plug-in, no samples, or an exception). Then
+    // ProcessConformedAudio, with tables conformed for a block of this
+    // length (by ConformTables, or found kept by ConformKeeps).
+    bool ConformTables(float** inputs, float** outputs, int32_t count);
+    void ProcessConformedAudio(float** inputs, float** outputs, int32_t count);
     KTransportInfo& Transport() { return transport_; }
 
     // --- automation gestures ----------------------------------------------------------

@@ -39,4 +39,22 @@ TEST(Vst2MidiQueue, TakenEventsSurviveNewAppendsUntilTheNextTake) {
     EXPECT_EQ(second[0].deltaFrames, 2);
 }
 
+// Take finds an empty queue without its lock: the events it moved out last
+// stay as they were, and one appended after is the next Take's.
+TEST(Vst2MidiQueue, AnEmptyTakeKeepsTheLastEventsAndMissesNoLaterOne) {
+    KVst2MidiQueue queue;
+    queue.Append(Note(1), true);
+    const auto first = queue.Take(false);
+    EXPECT_TRUE(queue.Take(false).empty());
+    queue.Append(Note(2), false);
+    queue.Append(Note(3), false);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].deltaFrames, 1);
+    const auto second = queue.Take(false);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].deltaFrames, 2);
+    EXPECT_EQ(second[1].deltaFrames, 3);
+    EXPECT_TRUE(queue.Take(false).empty());
+}
+
 }  // namespace

@@ -139,6 +139,51 @@ TEST_F(Vst2ProcessingTest, TheHostsTransportReachesThePlugin) {
     EXPECT_NE(t.flags & KTransportInfo::kPlaying, 0);
 }
 
+// The block takes the host's own slots as its tables when ConformKeeps says
+// the conform would change nothing: it must say so exactly when the conform
+// leaves both tables as they were.
+TEST_F(Vst2ProcessingTest, ConformKeepsExactlyTheTablesTheConformLeavesAlone) {
+    Start();
+    KAudioPluginVSTAdapter& adapter = *AsAdapter(effect.get());
+    ASSERT_EQ(Plugin().GetChannelStride(), 2);
+    ASSERT_EQ(Plugin().GetInputBusCount(), 1);
+    ASSERT_EQ(Plugin().GetOutputBusCount(), 1);
+    float* const l = left.data();
+    float* const r = right.data();
+    float* const ol = outLeft.data();
+    float* const orr = outRight.data();
+    struct Case {
+        int32_t hostInputs;
+        int32_t hostOutputs;
+        bool noInputTable;
+        std::array<float*, 2> in;
+        std::array<float*, 2> out;
+    };
+    const Case cases[] = {
+        {2, 2, false, {l, r}, {ol, orr}},              // the usual block: kept
+        {2, 2, false, {l, l}, {ol, ol}},               // shared buffers are still the host's
+        {2, 2, false, {l, nullptr}, {ol, orr}},        // a missing input channel
+        {2, 2, false, {nullptr, r}, {ol, orr}},        // a missing first input
+        {2, 2, false, {l, r}, {ol, nullptr}},          // a missing output channel
+        {1, 2, false, {l, r}, {ol, orr}},              // a mono host input feeds both
+        {2, 1, false, {l, r}, {ol, orr}},              // a mono host output
+        {0, 2, false, {nullptr, nullptr}, {ol, orr}},  // no host inputs: left alone
+        {2, 2, true, {l, r}, {ol, orr}},               // no input table
+    };
+    for (const Case& c : cases) {
+        adapter.SetChannelCounts(c.hostInputs, c.hostOutputs);
+        std::array<float*, 2> in = c.in;
+        std::array<float*, 2> out = c.out;
+        float** inTable = c.noInputTable ? nullptr : in.data();
+        const bool keeps = adapter.ConformKeeps(inTable, out.data());
+        // The full road: both rewrites, as ProcessAudio makes them.
+        if (inTable != nullptr) adapter.ConformChannelBuffers(inTable, c.hostInputs, 1, true, kFrames);
+        adapter.ConformChannelBuffers(out.data(), c.hostOutputs, 1, false, kFrames);
+        EXPECT_EQ(keeps, in == c.in && out == c.out) << c.hostInputs << " " << c.hostOutputs;
+    }
+    adapter.SetChannelCounts(2, 2);
+}
+
 TEST_F(Vst2ProcessingTest, ProcessReplacingMakesNoHeapCalls) {
     Start();
     float* in[2] = {left.data(), right.data()};
