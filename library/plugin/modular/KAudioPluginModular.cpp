@@ -413,6 +413,16 @@ void KAudioPluginModular::LinkKeptPeaks() {
     for (int32_t i = 0; i < planned.Count(); ++i) {
         if (planned[static_cast<std::size_t>(i)].inputs.IsEmpty()) continue;
         const KGraphSource& source = planned[static_cast<std::size_t>(i)].inputs[0];
+        if (i > 0 && !planned[static_cast<std::size_t>(i - 1)].outputs.IsEmpty()) {
+            // Column buffers are apart from each other, from the silence and
+            // from every host buffer: only the same column slot is the same.
+            const KGraphTarget& before = planned[static_cast<std::size_t>(i - 1)].outputs[0];
+            if (source.hostBus >= 0 || before.hostBus >= 0) {
+                steps_[i].follows = Step::Follows::ByPointers;
+            } else if (source.column >= 0 && source.column == before.column && source.slot == before.slot) {
+                steps_[i].follows = Step::Follows::Always;
+            }
+        }
         if (source.column < 0) continue;
         // The last step before that wrote the column's buffers: only its
         // first output, straight into them, measured them last.
@@ -482,7 +492,10 @@ void KAudioPluginModular::ProcessStep(int32_t index, const PieceFrame& piece, co
         KGuardedVoid("KAudioPluginModular::Processor::Process plugin", [&] {
             if (!bypassed)
                 slot.FeedChainedInput(in, count, channels, [&]() -> const KModuleSlot::Level* {
-                    if (before.Holds(in, channels)) return &before.level;
+                    if (before.buffers != nullptr &&
+                        (step.follows == Step::Follows::Always ||
+                         (step.follows == Step::Follows::ByPointers && before.Holds(in, channels))))
+                        return &before.level;
                     if (step.peakFrom < 0) return nullptr;
                     const Step& from = steps_[step.peakFrom];
                     return from.peakPiece == piece_ ? &from.peak : nullptr;
@@ -528,13 +541,14 @@ void KAudioPluginModular::ProcessStep(int32_t index, const PieceFrame& piece, co
     // The last measured output peak and where it was measured: a chained
     // module reading those same buffers has that peak as its input. Two
     // records take turns, so that no step copies one.
-    std::array<CarriedPeak, 2>& carried = carried_;
-    carried[0].buffers = nullptr;
+    CarriedPeak* before = &carried_[0];
+    CarriedPeak* after = &carried_[1];
+    before->buffers = nullptr;
     ++piece_;
     for (int32_t i = 0; i < steps_.Count(); ++i) {
-        CarriedPeak& after = carried[static_cast<std::size_t>((i + 1) & 1)];
-        after.buffers = nullptr;
-        ProcessStep(i, piece, carried[static_cast<std::size_t>(i & 1)], after);
+        after->buffers = nullptr;
+        ProcessStep(i, piece, *before, *after);
+        std::swap(before, after);
     }
     SumOutputColumns(outputs, offset, count, columns_, piece.channels);
 }

@@ -145,6 +145,12 @@ private:
         // measured there, with the number of the piece it measured it in.
         int32_t peakFrom = -1;
         bool keepsPeak = false;
+        // Whether the step's first input is the step before's first output,
+        // the buffers the peak it carries on was measured on: known from the
+        // plan where both are column buffers; where either is a host buffer
+        // (a host may hand the same buffers in and out) the pointers decide.
+        enum class Follows : uint8_t { Never, Always, ByPointers };
+        Follows follows = Follows::Never;
         uint64_t peakPiece = 0;
         KModuleSlot::Level peak;
         // The table entries that point into the host's buffers, planned with
@@ -187,7 +193,7 @@ private:
     // After modules were removed: the host rows built again from what remains.
     void DropRemovedRows();
     void BuildGraphLocked(bool setup);
-    // Each step's peakFrom and keepsPeak from the plan.
+    // Each step's peakFrom, keepsPeak and follows from the plan.
     void LinkKeptPeaks();
     void ResizeColumnBuffers();
     int32_t BufferLengthWanted() const;
