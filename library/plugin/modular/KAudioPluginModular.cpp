@@ -460,16 +460,17 @@ void KAudioPluginModular::SumOutputColumns(float** outputs, int32_t offset, int3
     }
 }
 
-void KAudioPluginModular::ProcessStep(int32_t index, const PieceFrame& piece, const CarriedPeak& before,
+void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFrame& piece, const CarriedPeak& before,
                                       CarriedPeak& after) {
-    Step& step = steps_[index];
     KAudioPlugin& child = *step.module;
     KModularModuleSlot& slot = *step.slot;
     const int32_t count = piece.count;
     const int32_t channels = piece.channels;
     const bool bypassed = child.GetBypass();
     if (!(bypassed && slot.SkipsWhileBypassed())) {
-        if (step.boundStride == piece.hostStride && step.boundChannels == channels) {
+        if (step.hostBindingCount == 0) {
+            // No host buffer to aim at, whatever the layout.
+        } else if (step.boundLayout == piece.hostLayout) {
             for (int32_t b = 0; b < step.hostBindingCount; ++b) {
                 const Step::HostBinding& binding = step.hostBindings[static_cast<std::size_t>(b)];
                 if (binding.output) {
@@ -537,7 +538,9 @@ void KAudioPluginModular::ProcessStep(int32_t index, const PieceFrame& piece, co
         return;
     }
     if (graph_.PassInput()) CopyBuses(inputs, outputs, offset, count, true);
-    const PieceFrame piece{inputs, outputs, offset, count, GetChannelStride(), Channels()};
+    const int32_t hostStride = GetChannelStride();
+    const int32_t channels = Channels();
+    const PieceFrame piece{inputs, outputs, offset, count, hostStride, channels, HostLayout(hostStride, channels)};
     // The last measured output peak and where it was measured: a chained
     // module reading those same buffers has that peak as its input. Two
     // records take turns, so that no step copies one.
@@ -547,7 +550,7 @@ void KAudioPluginModular::ProcessStep(int32_t index, const PieceFrame& piece, co
     ++piece_;
     for (int32_t i = 0; i < steps_.Count(); ++i) {
         after->buffers = nullptr;
-        ProcessStep(i, piece, *before, *after);
+        ProcessStep(steps_[i], i, piece, *before, *after);
         std::swap(before, after);
     }
     SumOutputColumns(outputs, offset, count, columns_, piece.channels);
@@ -584,8 +587,7 @@ void KAudioPluginModular::PlanHostBindings(Step& step, const KGraphStep& planned
     step.hostBindingCount = n;
     // More entries than the plan holds: every block works them out.
     const bool fits = n <= static_cast<int32_t>(step.hostBindings.size());
-    step.boundStride = fits ? hostStride : -1;
-    step.boundChannels = fits ? channels : -1;
+    step.boundLayout = fits ? HostLayout(hostStride, channels) : -1;
 }
 
 void KAudioPluginModular::BindHostBuffers(Step& step, const KGraphStep& planned, float** inputs, float** outputs,
