@@ -553,7 +553,7 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
         ProcessStep(steps_[i], i, piece, *before, *after);
         std::swap(before, after);
     }
-    SumOutputColumns(outputs, offset, count, columns_, piece.channels);
+    if (graph_.WorksOnOutputsAfterSteps()) SumOutputColumns(outputs, offset, count, columns_, piece.channels);
 }
 
 void KAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
