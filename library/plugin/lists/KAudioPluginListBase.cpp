@@ -190,9 +190,19 @@ inline int32_t KAudioPluginListBase::HeardOrderAt(int32_t position) const {
     return entry < slots ? entry : -1;
 }
 
+KAudioPluginListBase::Walk KAudioPluginListBase::WalkOrder(bool heardOrder) const {
+    Walk walk;
+    const int32_t positions = std::min(std::max(GetSlotCount(), order_.GetCount()), kMaxModules);
+    for (int32_t j = 0; j < positions; ++j) {
+        const int32_t index = heardOrder ? HeardOrderAt(j) : GetOrderAt(j);
+        if (index >= 0) walk.indices[static_cast<std::size_t>(walk.count++)] = index;
+    }
+    return walk;
+}
+
 template <class Runs, class Step>
 bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t offset, int32_t count,
-                                    const ChainTables& t, Runs&& runs, Step&& step) {
+                                    const ChainTables& t, const Walk& walk, Runs&& runs, Step&& step) {
     const int32_t stride = GetChannelStride();
     const int32_t channels = std::clamp(GetProcessedChannelCount(), 1, stride);
     const int32_t slotCount = GetSlotCount();
@@ -215,29 +225,26 @@ bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t off
         }
     }
 
-    const int32_t positions = std::min(std::max(slotCount, order_.GetCount()), kMaxModules);
     float** in = t.pieceIn;
     if (slotCount > 0) {
         // The buffers alternate between the outputs and the scratch: with an
         // even number of modules to run the first writes the scratch, so the
         // last writes the outputs and no copy is left. Should that count be
         // wrong (a module switched between), the copy below still mends it.
-        // The order is read once for both passes: nothing in a piece changes it.
-        std::array<int32_t, kMaxModules> indices;
+        // The slots are looked up once for both passes: nothing in a piece
+        // changes them.
         std::array<KModuleSlot*, kMaxModules> slots;
         int32_t running = 0;
-        for (int32_t j = 0; j < positions; ++j) {
-            const int32_t index = t.heardOrder ? HeardOrderAt(j) : GetOrderAt(j);
-            indices[static_cast<std::size_t>(j)] = index;
-            slots[static_cast<std::size_t>(j)] = index >= 0 ? GetSlot(index) : nullptr;
-            if (index >= 0 && runs(*slots[static_cast<std::size_t>(j)])) ++running;
+        for (int32_t j = 0; j < walk.count; ++j) {
+            KModuleSlot* slot = GetSlot(walk.indices[static_cast<std::size_t>(j)]);
+            slots[static_cast<std::size_t>(j)] = slot;
+            if (runs(*slot)) ++running;
         }
         float** out = running % 2 == 0 ? t.b : t.a;
         float** other = running % 2 == 0 ? t.a : t.b;
         bool first = true;
-        for (int32_t j = 0; j < positions; ++j) {
-            const int32_t index = indices[static_cast<std::size_t>(j)];
-            if (index < 0) continue;
+        for (int32_t j = 0; j < walk.count; ++j) {
+            const int32_t index = walk.indices[static_cast<std::size_t>(j)];
             KModuleSlot& slot = *slots[static_cast<std::size_t>(j)];
             const StepResult result = step(index, slot, in, out);
             if (result == StepResult::Refused) return false;
@@ -259,11 +266,10 @@ void KAudioPluginListBase::TakeHeardOrder() {
     heard_.count = std::min(order_.GetCount(), kMaxModules);
     for (int32_t i = 0; i < heard_.count; ++i) heard_.entries[static_cast<std::size_t>(i)] = order_.At(i);
     heard_.code = order_.GetCode();
+    heardWalkSlots_ = -1;
 }
 
-bool KAudioPluginListBase::HeardOrderIsTheModels() const {
-    if (heard_.code == order_.GetCode()) return true;
-    // Another code of the same order (the code counts modulo count!).
+bool KAudioPluginListBase::SameOrderOtherCode() const {
     const int32_t positions =
         std::min(std::max(GetSlotCount(), std::max(order_.GetCount(), heard_.count)), kMaxModules);
     for (int32_t j = 0; j < positions; ++j) {
@@ -306,8 +312,13 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
     const bool fading = heard_.level < heard_.length || heard_.fadingOut;
     // A fade out ends with its piece, so the next one starts in the new order.
     if (heard_.fadingOut) n = std::clamp(heard_.level, 1, n);
-    const ChainTables tables{pieceIn_.data(), pieceOut_.data(), tableA_.data(),     tableB_.data(),
-                             scratch_.data(), bufferLength_,    /*heardOrder=*/true};
+    const ChainTables tables{pieceIn_.data(), pieceOut_.data(), tableA_.data(),
+                             tableB_.data(),  scratch_.data(),  bufferLength_};
+    if (heardWalkSlots_ != GetSlotCount() || heardWalkPositions_ != order_.GetCount()) {
+        heardWalk_ = WalkOrder(/*heardOrder=*/true);
+        heardWalkSlots_ = GetSlotCount();
+        heardWalkPositions_ = order_.GetCount();
+    }
     const int32_t channels = std::clamp(GetProcessedChannelCount(), 1, bufferStride_);
     // The peak of what in holds, once a module's output was measured:
     // it is the next module's input.
@@ -321,27 +332,29 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
     // The module that ran last and the table it wrote.
     const KAudioPlugin* last = nullptr;
     float** lastOut = nullptr;
-    RunPiece(inputs, outputs, offset, n, tables, runs, [&](int32_t, KModuleSlot& slot, float** in, float** out) {
-        gainPublished_ = false;
-        if (!slot.IsEnabled()) {
-            ReleaseUnpublishedGain(slot, n);
-            return StepResult::Skipped;
-        }
-        KAudioPlugin& module = slot.Module();
-        const bool bypassed = module.GetBypass();
-        if (!bypassed) slot.FeedChainedInput(in, n, channels, [&] { return carried.peak >= 0.0 ? &carried : nullptr; });
-        {
-            const RunningSlot running(*this, slot);
-            module.ProcessPlugin(in, out, n, GetTransport());
-        }
-        last = &module;
-        lastOut = out;
-        ReleaseUnpublishedGain(slot, n);
-        // None measured; a feed that measures writes the whole level.
-        carried.peak = -1.0;
-        if (!bypassed) slot.FeedChainedOutput(out, n, channels, false, carried);
-        return StepResult::Ran;
-    });
+    RunPiece(inputs, outputs, offset, n, tables, heardWalk_, runs,
+             [&](int32_t, KModuleSlot& slot, float** in, float** out) {
+                 gainPublished_ = false;
+                 if (!slot.IsEnabled()) {
+                     ReleaseUnpublishedGain(slot, n);
+                     return StepResult::Skipped;
+                 }
+                 KAudioPlugin& module = slot.Module();
+                 const bool bypassed = module.GetBypass();
+                 if (!bypassed)
+                     slot.FeedChainedInput(in, n, channels, [&] { return carried.peak >= 0.0 ? &carried : nullptr; });
+                 {
+                     const RunningSlot running(*this, slot);
+                     module.ProcessPlugin(in, out, n, GetTransport());
+                 }
+                 last = &module;
+                 lastOut = out;
+                 ReleaseUnpublishedGain(slot, n);
+                 // None measured; a feed that measures writes the whole level.
+                 carried.peak = -1.0;
+                 if (!bypassed) slot.FeedChainedOutput(out, n, channels, false, carried);
+                 return StepResult::Ran;
+             });
     // A block in one piece whose last module wrote the outputs (no copy
     // followed) and no fade: that module's block clamp is the last that
     // touched them.
@@ -401,11 +414,11 @@ int32_t KAudioPluginListBase::ProcessModule(void* passThrough, KProcessContext* 
     std::array<float*, 2 * kMaxContextStride> b;
     alignas(32) std::array<float, kContextScratch> scratch;
     const int32_t piece = std::min(bufferLength_, kContextScratch / stride);
-    const ChainTables tables{pieceIn.data(), pieceOut.data(), a.data(), b.data(), scratch.data(), piece, false};
+    const ChainTables tables{pieceIn.data(), pieceOut.data(), a.data(), b.data(), scratch.data(), piece};
     for (int32_t offset = 0; offset < count; offset += piece) {
         const int32_t n = std::min(piece, count - offset);
         const bool ran = RunPiece(
-            inputs, outputs, offset, n, tables,
+            inputs, outputs, offset, n, tables, WalkOrder(/*heardOrder=*/false),
             [](KModuleSlot& slot) { return slot.IsEnabled() && !slot.Module().GetBypass(); },
             [&](int32_t index, KModuleSlot& slot, float** in, float** out) {
                 if (!slot.IsEnabled()) return StepResult::Skipped;

@@ -111,14 +111,21 @@ private:
         float** b;         // 2 x stride: scratch, side chain
         float* scratch;    // stride channels of scratchLength samples
         int32_t scratchLength;
-        bool heardOrder;  // the order heard (block path) or the model's
     };
-    // Walks the slots in order through the tables, step deciding what each
+    // An order walked for the modules there are: the module index of each
+    // position that names one, in processing order.
+    struct Walk {
+        std::array<int32_t, kMaxModules> indices{};
+        int32_t count = 0;
+    };
+    // The positions of the order heard (block path) or the model's.
+    Walk WalkOrder(bool heardOrder) const;
+    // Walks the slots of walk through the tables, step deciding what each
     // does (a disabled slot's step answers Skipped; runs tells beforehand
     // whether a slot's step will run); false when a step refused.
     template <class Runs, class Step>
     bool RunPiece(float** inputs, float** outputs, int32_t offset, int32_t count, const ChainTables& tables,
-                  Runs&& runs, Step&& step);
+                  const Walk& walk, Runs&& runs, Step&& step);
     void OnOrderChanged(const KParameterEvent&);
     // The order the block path plays: the model's once a fade has taken it.
     struct HeardOrder {
@@ -132,7 +139,10 @@ private:
         bool fadingOut = false;
     };
     void TakeHeardOrder();
-    bool HeardOrderIsTheModels() const;
+    // In line for the common answer: every piece asks it.
+    bool HeardOrderIsTheModels() const { return heard_.code == order_.GetCode() || SameOrderOtherCode(); }
+    // Another code of the same order (the code counts modulo count!).
+    bool SameOrderOtherCode() const;
     int32_t HeardOrderAt(int32_t position) const;
     // A set-up, reset or load: the model's order at once, no fade.
     void SettleOwnStateAtOnce() override;
@@ -150,6 +160,13 @@ private:
 
     KItemOrder order_;
     HeardOrder heard_;
+    // The heard order walked for heardWalkSlots_ modules and a model of
+    // heardWalkPositions_ positions (the walk covers the model's count of
+    // positions too; -1: not walked since the heard order was taken): the
+    // block path walks it again only when one of the three changed.
+    Walk heardWalk_;
+    int32_t heardWalkSlots_ = -1;
+    int32_t heardWalkPositions_ = -1;
     KOrderParameter orderParameter_;
     int32_t selected_ = 0;
     // Scratch channels (the stride's worth) and the pointer tables of one

@@ -413,6 +413,16 @@ void KAudioPluginModular::LinkKeptPeaks() {
     for (int32_t i = 0; i < planned.Count(); ++i) {
         if (planned[static_cast<std::size_t>(i)].inputs.IsEmpty()) continue;
         const KGraphSource& source = planned[static_cast<std::size_t>(i)].inputs[0];
+        if (i > 0 && !planned[static_cast<std::size_t>(i - 1)].outputs.IsEmpty()) {
+            // Column buffers are apart from each other, from the silence and
+            // from every host buffer: only the same column slot is the same.
+            const KGraphTarget& before = planned[static_cast<std::size_t>(i - 1)].outputs[0];
+            if (source.hostBus >= 0 || before.hostBus >= 0) {
+                steps_[i].follows = Step::Follows::ByPointers;
+            } else if (source.column >= 0 && source.column == before.column && source.slot == before.slot) {
+                steps_[i].follows = Step::Follows::Always;
+            }
+        }
         if (source.column < 0) continue;
         // The last step before that wrote the column's buffers: only its
         // first output, straight into them, measured them last.
@@ -450,16 +460,17 @@ void KAudioPluginModular::SumOutputColumns(float** outputs, int32_t offset, int3
     }
 }
 
-void KAudioPluginModular::ProcessStep(int32_t index, const PieceFrame& piece, const CarriedPeak& before,
+void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFrame& piece, const CarriedPeak& before,
                                       CarriedPeak& after) {
-    Step& step = steps_[index];
     KAudioPlugin& child = *step.module;
     KModularModuleSlot& slot = *step.slot;
     const int32_t count = piece.count;
     const int32_t channels = piece.channels;
     const bool bypassed = child.GetBypass();
     if (!(bypassed && slot.SkipsWhileBypassed())) {
-        if (step.boundStride == piece.hostStride && step.boundChannels == channels) {
+        if (step.hostBindingCount == 0) {
+            // No host buffer to aim at, whatever the layout.
+        } else if (step.boundLayout == piece.hostLayout) {
             for (int32_t b = 0; b < step.hostBindingCount; ++b) {
                 const Step::HostBinding& binding = step.hostBindings[static_cast<std::size_t>(b)];
                 if (binding.output) {
@@ -482,7 +493,10 @@ void KAudioPluginModular::ProcessStep(int32_t index, const PieceFrame& piece, co
         KGuardedVoid("KAudioPluginModular::Processor::Process plugin", [&] {
             if (!bypassed)
                 slot.FeedChainedInput(in, count, channels, [&]() -> const KModuleSlot::Level* {
-                    if (before.Holds(in, channels)) return &before.level;
+                    if (before.buffers != nullptr &&
+                        (step.follows == Step::Follows::Always ||
+                         (step.follows == Step::Follows::ByPointers && before.Holds(in, channels))))
+                        return &before.level;
                     if (step.peakFrom < 0) return nullptr;
                     const Step& from = steps_[step.peakFrom];
                     return from.peakPiece == piece_ ? &from.peak : nullptr;
@@ -524,19 +538,22 @@ void KAudioPluginModular::ProcessStep(int32_t index, const PieceFrame& piece, co
         return;
     }
     if (graph_.PassInput()) CopyBuses(inputs, outputs, offset, count, true);
-    const PieceFrame piece{inputs, outputs, offset, count, GetChannelStride(), Channels()};
+    const int32_t hostStride = GetChannelStride();
+    const int32_t channels = Channels();
+    const PieceFrame piece{inputs, outputs, offset, count, hostStride, channels, HostLayout(hostStride, channels)};
     // The last measured output peak and where it was measured: a chained
     // module reading those same buffers has that peak as its input. Two
     // records take turns, so that no step copies one.
-    std::array<CarriedPeak, 2>& carried = carried_;
-    carried[0].buffers = nullptr;
+    CarriedPeak* before = &carried_[0];
+    CarriedPeak* after = &carried_[1];
+    before->buffers = nullptr;
     ++piece_;
     for (int32_t i = 0; i < steps_.Count(); ++i) {
-        CarriedPeak& after = carried[static_cast<std::size_t>((i + 1) & 1)];
-        after.buffers = nullptr;
-        ProcessStep(i, piece, carried[static_cast<std::size_t>(i & 1)], after);
+        after->buffers = nullptr;
+        ProcessStep(steps_[i], i, piece, *before, *after);
+        std::swap(before, after);
     }
-    SumOutputColumns(outputs, offset, count, columns_, piece.channels);
+    if (graph_.WorksOnOutputsAfterSteps()) SumOutputColumns(outputs, offset, count, columns_, piece.channels);
 }
 
 void KAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
@@ -570,8 +587,7 @@ void KAudioPluginModular::PlanHostBindings(Step& step, const KGraphStep& planned
     step.hostBindingCount = n;
     // More entries than the plan holds: every block works them out.
     const bool fits = n <= static_cast<int32_t>(step.hostBindings.size());
-    step.boundStride = fits ? hostStride : -1;
-    step.boundChannels = fits ? channels : -1;
+    step.boundLayout = fits ? HostLayout(hostStride, channels) : -1;
 }
 
 void KAudioPluginModular::BindHostBuffers(Step& step, const KGraphStep& planned, float** inputs, float** outputs,

@@ -145,6 +145,12 @@ private:
         // measured there, with the number of the piece it measured it in.
         int32_t peakFrom = -1;
         bool keepsPeak = false;
+        // Whether the step's first input is the step before's first output,
+        // the buffers the peak it carries on was measured on: known from the
+        // plan where both are column buffers; where either is a host buffer
+        // (a host may hand the same buffers in and out) the pointers decide.
+        enum class Follows : uint8_t { Never, Always, ByPointers };
+        Follows follows = Follows::Never;
         uint64_t peakPiece = 0;
         KModuleSlot::Level peak;
         // The table entries that point into the host's buffers, planned with
@@ -156,9 +162,10 @@ private:
             bool output;
         };
         std::array<HostBinding, 24> hostBindings;
+        // 0: the step touches no host buffer, nothing is ever bound.
         int32_t hostBindingCount = 0;
-        int32_t boundStride = -1;
-        int32_t boundChannels = -1;
+        // The layout the entries were planned for (HostLayout; -1: none).
+        int64_t boundLayout = -1;
         void ReaimInline() {
             inputs.ReaimInline();
             outputs.ReaimInline();
@@ -187,7 +194,7 @@ private:
     // After modules were removed: the host rows built again from what remains.
     void DropRemovedRows();
     void BuildGraphLocked(bool setup);
-    // Each step's peakFrom and keepsPeak from the plan.
+    // Each step's peakFrom, keepsPeak and follows from the plan.
     void LinkKeptPeaks();
     void ResizeColumnBuffers();
     int32_t BufferLengthWanted() const;
@@ -221,11 +228,17 @@ private:
         int32_t count;
         int32_t hostStride;
         int32_t channels;
+        int64_t hostLayout;  // HostLayout(hostStride, channels)
     };
-    // One step of the piece: before is the peak the step before carried
-    // (its buffers null: none), after the one this step carries on (the
-    // caller has cleared its buffers).
-    void ProcessStep(int32_t index, const PieceFrame& piece, const CarriedPeak& before, CarriedPeak& after);
+    // The host stride and channel count as one key, compared once a step.
+    static constexpr int64_t HostLayout(int32_t hostStride, int32_t channels) {
+        return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(hostStride)) << 32u |
+                                    static_cast<uint32_t>(channels));
+    }
+    // One step of the piece (step is steps_[index]): before is the peak the
+    // step before carried (its buffers null: none), after the one this step
+    // carries on (the caller has cleared its buffers).
+    void ProcessStep(Step& step, int32_t index, const PieceFrame& piece, const CarriedPeak& before, CarriedPeak& after);
     // The step's host buffer entries for the current stride and channels.
     void PlanHostBindings(Step& step, const KGraphStep& planned);
     void BindHostBuffers(Step& step, const KGraphStep& planned, float** inputs, float** outputs, int32_t offset);

@@ -53,11 +53,19 @@ void KModuleGraph::Clear() {
     writeMask_.clear();
     clearBus_.clear();
     passInput_ = false;
+    worksOnOutputs_ = false;
     totalLatency_ = 0;
 }
 
-void KModuleGraph::Build(const KModuleGraphLayout& given, const std::vector<KModuleGraphCell>& grid,
+void KModuleGraph::Build(const KModuleGraphLayout& layout, const std::vector<KModuleGraphCell>& grid,
                          std::span<const uint8_t> outputEnabled) {
+    BuildPlan(layout, grid, outputEnabled);
+    worksOnOutputs_ =
+        !copies_.empty() || std::any_of(clearBus_.begin(), clearBus_.end(), [](uint8_t clear) { return clear != 0; });
+}
+
+void KModuleGraph::BuildPlan(const KModuleGraphLayout& given, const std::vector<KModuleGraphCell>& grid,
+                             std::span<const uint8_t> outputEnabled) {
     KModuleGraphLayout layout = given;
     layout.columnCount = std::clamp(layout.columnCount, 1, KModuleRouting::kMaxColumns);
     layout.rowCount = std::max(layout.rowCount, 0);

@@ -100,6 +100,9 @@ public:
     // Per output bus: cleared after the modules ran and before the copies are
     // summed in (no module writes it straight and no input passes to it).
     const std::vector<uint8_t>& ClearBus() const { return clearBus_; }
+    // Whether anything is left to do after the modules ran: a bus to clear
+    // or a column to sum in (most plans write the host outputs straight).
+    bool WorksOnOutputsAfterSteps() const { return worksOnOutputs_; }
     uint64_t LiveMask(int32_t row) const { return live_[static_cast<std::size_t>(row)]; }
     // The cell (x, y) of step i, for the container to find its slot.
     int32_t StepCount() const { return steps_.Count(); }
@@ -109,6 +112,9 @@ public:
     static int32_t HostBusOfSource(int32_t p, int32_t inputBusCount);
 
 private:
+    // Build's plan, before the answer of WorksOnOutputsAfterSteps is taken.
+    void BuildPlan(const KModuleGraphLayout& layout, const std::vector<KModuleGraphCell>& grid,
+                   std::span<const uint8_t> outputEnabled);
     void BackwardPass(const KModuleGraphLayout& layout, const std::vector<KModuleGraphCell>& grid,
                       const std::vector<uint8_t>& active);
 
@@ -120,5 +126,6 @@ private:
     std::vector<uint64_t> writeMask_;
     std::vector<uint8_t> clearBus_;
     bool passInput_ = false;
+    bool worksOnOutputs_ = false;
     int32_t totalLatency_ = 0;
 };

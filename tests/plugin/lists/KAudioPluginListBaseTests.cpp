@@ -277,6 +277,25 @@ TEST(KAudioPluginListBase, TableAndModulesThatDisagreeRunEachModuleOnce) {
     EXPECT_EQ(list->GetOrderAt(12), -1);
 }
 
+// The block path walks the heard order once and keeps the walk: the walk
+// must follow what it was made from, the model's count of positions (a
+// heard order longer than that runs only the positions the model has) and
+// the module count.
+TEST(KAudioPluginListBase, TheKeptWalkFollowsTheModelsCountAndTheModules) {
+    auto list = MakeList({"Tag1", "Tag2", "Tag3", "Tag4"});
+    list->Order().SetCount(6);
+    list->Order().SetCode(719);  // 5 4 3 2 1 0: only 3 .. 0 exist
+    EXPECT_EQ(RunBlock(*list, 1.0f), Tags({3, 2, 1, 0}));
+    list->Order().SetCount(4);
+    list->Order().SetCode(719);  // the same code: still heard, no fade
+    EXPECT_EQ(RunBlock(*list, 1.0f), Tags({3, 2}));
+
+    auto three = MakeList({"Tag1", "Tag2", "Tag3"});
+    EXPECT_EQ(RunBlock(*three, 1.0f), Tags({0, 1, 2}));
+    three->AddModule(*three->Registry().FindByName(KString("Tag4")), false);
+    EXPECT_EQ(RunBlock(*three, 1.0f), Tags({0, 1, 2, 3}));
+}
+
 TEST(KAudioPluginListBase, HoldsAtMostTwelveModules) {
     auto list = MakeList({});
     const KModuleType& type = *list->Registry().FindByName(KString("Tag1"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -152,6 +153,46 @@ TEST(KModuleGraph, ColumnsSharingAnOutputBusAreSummed) {
     for (const KGraphStep& s : f.graph.Steps()) direct += s.outputs[0].hostBus >= 0 ? 1 : 0;
     EXPECT_EQ(direct, 2);
     EXPECT_EQ(f.graph.OutputCopies().size(), 2u);
+}
+
+// The container skips the pass over the outputs after the modules when the
+// plan says it has nothing to do there: that answer must be the one the
+// clear flags and the copies give, for every plan and after each rebuild.
+TEST(KModuleGraph, WorkOnOutputsAfterTheStepsIsWhatTheClearsAndCopiesSay) {
+    struct Case {
+        const char* what;
+        int32_t outputBuses;
+        int32_t latency;  // of a module in column 0, row 0
+        bool second;      // a second module in column 1
+        bool active;
+        bool works;
+    };
+    const Case cases[] = {
+        {"one module writing the host outputs straight", 1, 0, false, true, false},
+        {"a latency makes the column summed in", 1, 64, false, true, true},
+        {"two columns on one bus", 1, 0, true, true, true},
+        {"nothing active passes the input", 1, 0, false, false, false},
+        {"nothing active, a second bus to clear", 2, 0, false, false, true},
+    };
+    KModuleGraph reused;  // built case after case: each build answers anew
+    for (const Case& c : cases) {
+        GraphFixture f;
+        f.layout.outputBusCount = c.outputBuses;
+        f.Place(0, 0, 1, 1, c.latency);
+        f.Cell(0, 0).active = c.active;
+        if (c.second) f.Place(1, 0);
+        f.Build();
+        const auto full = [](const KModuleGraph& g) {
+            return !g.OutputCopies().empty() ||
+                   std::any_of(g.ClearBus().begin(), g.ClearBus().end(), [](uint8_t b) { return b != 0; });
+        };
+        EXPECT_EQ(full(f.graph), c.works) << c.what;
+        EXPECT_EQ(f.graph.WorksOnOutputsAfterSteps(), c.works) << c.what;
+        reused.Build(f.layout, f.cells, f.outputEnabled);
+        EXPECT_EQ(reused.WorksOnOutputsAfterSteps(), c.works) << c.what;
+    }
+    reused.Clear();
+    EXPECT_FALSE(reused.WorksOnOutputsAfterSteps());
 }
 
 }  // namespace
