@@ -336,8 +336,8 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     const bool shared = FollowersShareChannels(channels, keyNeutral);
     bool first = true;
     for (int32_t k = 0; k < enabledUnitCount_; ++k) {
-        RunFollower(enabledUnits_[static_cast<size_t>(k)], first, signal, sideChain, a, b, n, channels,
-                    sideChainGain, shared);
+        RunFollower(enabledUnits_[static_cast<size_t>(k)], first, signal, sideChain, a, b, n, channels, sideChainGain,
+                    shared);
         first = false;
     }
     if (first)

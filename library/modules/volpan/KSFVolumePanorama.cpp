@@ -91,8 +91,7 @@ void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int3
         if (LawIsPlain())
             ApplyPanorama(panorama_, outputs[0], outputs[1], outputs[0], outputs[1], count, false);
         else
-            ApplyPanoramaWithLaw(panorama_, panoramaLaw_, outputs[0], outputs[1], outputs[0], outputs[1], count,
-                                 false);
+            ApplyPanoramaWithLaw(panorama_, panoramaLaw_, outputs[0], outputs[1], outputs[0], outputs[1], count, false);
     }
     ApplyWidth(widening_, n, outputs, count, true);
 }
