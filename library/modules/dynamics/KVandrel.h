@@ -250,7 +250,7 @@ private:
     std::array<KShapeFunction, 2> shapers_;
     std::array<std::vector<KShapeState>, 2> shaperStates_;
     std::array<std::vector<std::array<double, kBiquadStateSize>>, 2> dcStates_;
-    // Channel pointer arrays of the two scratch sets and the side chain.
+    // Channel pointer arrays of the two scratch sets.
     std::vector<float*> setA_;
     std::vector<float*> setB_;
     // The scratch sets' storage for blocks of up to scratchFrames_ frames
@@ -260,6 +260,8 @@ private:
     size_t scratchCapacity_ = 0;
     int32_t scratchFrames_ = 0;
     void PointScratchSets();
+    // One null channel per set-up channel: the side chain of a block without
+    // a side-chain bus (never written after the set-up).
     std::vector<float*> sideChain_;
     // The compressor stage's level and gain buffers per channel (channel c
     // reads state c modulo the states the stage wrote).

@@ -293,13 +293,14 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     }
     // 2. The side chain takes the input gain's current value, not its ramp.
     const double sideChainGain = sideChainGain_(general_.gainIn.GetProcessingValue() * kNeperPerDecibel);
-    const int32_t stride = GetChannelStride();
+    // The side chain's channels are the input table's own entries from the
+    // stride on; without a side-chain bus they are the set-up's table of
+    // null channels, which nothing writes. No table is filled per block.
     const bool hasSideChain = inputs != nullptr && GetInputBusCount() >= 2;
-    for (int32_t c = 0; c < channels; ++c)
-        sideChain_[static_cast<size_t>(c)] = hasSideChain ? inputs[stride + c] : nullptr;
+    float* const* const sideChain = hasSideChain ? inputs + GetChannelStride() : sideChain_.data();
     // The analyzer sees the raw input and side chain here, the output at the end.
     analyzer_.FeedSignal(0, inputs, n, channels);
-    if (hasSideChain) analyzer_.FeedSignal(2, sideChain_.data(), n, channels);
+    if (hasSideChain) analyzer_.FeedSignal(2, sideChain, n, channels);
 
     // 3. Input meters: the raw input and the side chain, before any gain.
     // Whether any meter is connected is asked once a block; each feed is
@@ -307,7 +308,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     const bool metered = meters_.HasConnection();
     if (inputs != nullptr && metered) {
         const KVandrelMeters::Block blocks[] = {{KVandrelMeter::Input, inputs},
-                                                {KVandrelMeter::SideChain, hasSideChain ? sideChain_.data() : nullptr}};
+                                                {KVandrelMeter::SideChain, hasSideChain ? sideChain : nullptr}};
         meters_.Feed(blocks, 2, n, channels);
     }
 
@@ -319,7 +320,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     const bool ownSets = n > scratchFrames_;
     if (ownSets) ownScratch.Point(n, channels, a, b);
 
-    if (eqOn && eqPre) RunEq(working, sideChain_.data(), n, channels);
+    if (eqOn && eqPre) RunEq(working, sideChain, n, channels);
     // An input saturator that would only copy the input leaves the signal
     // where it is until the stage's multiply writes it to the outputs,
     // unless the look-ahead delays it in place first. Only where the copy
@@ -335,8 +336,8 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     const bool shared = FollowersShareChannels(channels, keyNeutral);
     bool first = true;
     for (int32_t k = 0; k < enabledUnitCount_; ++k) {
-        RunFollower(enabledUnits_[static_cast<size_t>(k)], first, signal, sideChain_.data(), a, b, n, channels,
-                    sideChainGain, shared);
+        RunFollower(enabledUnits_[static_cast<size_t>(k)], first, signal, sideChain, a, b, n, channels, sideChainGain,
+                    shared);
         first = false;
     }
     if (first)
@@ -362,7 +363,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
         stage_.ProcessLinkedFrom(a, signal, working, n, channels, stagePointers_.data(), 0.0);
     }
 
-    if (eqOn && !eqPre) RunEq(working, sideChain_.data(), n, channels);
+    if (eqOn && !eqPre) RunEq(working, sideChain, n, channels);
     ProcessSaturator(1, working, n, channels);
     UpdateOutputCeiling();
 

@@ -117,7 +117,7 @@ bool KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
         // All channels through the one section at once, a vector lane each.
         auto& states = dcStates_[static_cast<size_t>(index)];
         constexpr int32_t kGroup = 8;
-        double* group[kGroup] = {};
+        double* group[kGroup];  // the first m entries are filled before each call
         for (int32_t first = 0; first < c; first += kGroup) {
             const int32_t m = std::min(kGroup, c - first);
             for (int32_t k = 0; k < m; ++k) group[k] = states[static_cast<size_t>(first + k)].data();

@@ -132,10 +132,15 @@ void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
     if (count <= 0 || n <= 0) return;
     // A panorama resting at the centre leaves the volume alone to apply,
     // which its resting answer gives without asking for a ramp.
-    if (n != 2 || PanoramaRestsAtCentre(panorama_.GetProcessingValue(), panorama_.GetRampStart()))
-        MultiplyByParameterInto(volume_, volumeRest_, n, inputs, outputs, count, 1.0, false);
-    else
+    // A volume resting at unity only brings the input over.
+    if (n != 2 || PanoramaRestsAtCentre(panorama_.GetProcessingValue(), panorama_.GetRampStart())) {
+        if (volumeUnity_.AtUnity(volume_, volumeRest_, 1.0))
+            CopyChannelBuffers(n, inputs, outputs, count);
+        else
+            MultiplyByParameterInto(volume_, volumeRest_, n, inputs, outputs, count, 1.0, false);
+    } else {
         ApplyGainAndPanorama(volume_, panorama_, n, inputs, outputs, count, 1.0, 0.0, false);
+    }
     if (!inputGainUnity_.AtUnity(inputGain_, inputGainRest_, 1.0))
         MultiplyByParameter(inputGain_, inputGainRest_, n, outputs, count, 1.0);
     float** side = SideChain(inputs);

@@ -73,8 +73,10 @@ private:
     // The gains' resting answers: a gain at rest asks for no ramp.
     KRestingGain inputGainRest_;
     KRestingGain volumeRest_;
-    // The input gain's unity rest: an input gain resting at unity is no call.
+    // The unity rests of the input gain (resting at unity: no call) and of
+    // the volume (resting at unity with the panorama at the centre: a copy).
     KUnityRest inputGainUnity_;
+    KUnityRest volumeUnity_;
     // The crossfade gains of a resting ratio, for the mode and position they
     // were made from (NaN: none yet): kept while both stay.
     uint32_t constantMode_ = 0;

@@ -72,7 +72,11 @@ void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int3
     using namespace KBlockBuffers;
     const int32_t n = GetProcessedChannelCount();
     if (count <= 0 || n <= 0) return;
-    MultiplyByParameterInto(gain_, gainRest_, n, inputs, outputs, count, 1.0, false);
+    // The output gain resting at unity only brings the input over.
+    if (gainUnity_.AtUnity(gain_, gainRest_, 1.0))
+        CopyChannelBuffers(n, inputs, outputs, count);
+    else
+        MultiplyByParameterInto(gain_, gainRest_, n, inputs, outputs, count, 1.0, false);
     // A gain resting at unity leaves the samples in place as they are: no call.
     if (!volumeUnity_.AtUnity(volume_, volumeRest_, 1.0))
         MultiplyByParameter(volume_, volumeRest_, n, outputs, count, 1.0);
@@ -81,10 +85,14 @@ void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int3
     if (n < 2) return;
     if (!gainRightUnity_.AtUnity(gainRight_, gainRightRest_, 1.0))
         MultiplyChannelByParameter(gainRight_, gainRightRest_, outputs[1], outputs[1], count, 1.0, false);
-    if (LawIsPlain())
-        ApplyPanorama(panorama_, outputs[0], outputs[1], outputs[0], outputs[1], count, false);
-    else
-        ApplyPanoramaWithLaw(panorama_, panoramaLaw_, outputs[0], outputs[1], outputs[0], outputs[1], count, false);
+    // A panorama resting at the centre leaves the samples in place as they
+    // are, whatever the law: no call.
+    if (!PanoramaRestsAtCentre(panorama_.GetProcessingValue(), panorama_.GetRampStart())) {
+        if (LawIsPlain())
+            ApplyPanorama(panorama_, outputs[0], outputs[1], outputs[0], outputs[1], count, false);
+        else
+            ApplyPanoramaWithLaw(panorama_, panoramaLaw_, outputs[0], outputs[1], outputs[0], outputs[1], count, false);
+    }
     ApplyWidth(widening_, n, outputs, count, true);
 }
 

@@ -58,7 +58,8 @@ private:
     KRestingGain volumeRest_;
     KRestingGain gainLeftRest_;
     KRestingGain gainRightRest_;
-    // The unity rests of the gains the stand-alone road multiplies in place.
+    // The unity rests of the gains of the stand-alone road.
+    KUnityRest gainUnity_;
     KUnityRest volumeUnity_;
     KUnityRest gainLeftUnity_;
     KUnityRest gainRightUnity_;

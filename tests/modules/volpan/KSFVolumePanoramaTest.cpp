@@ -12,6 +12,8 @@
 #include <string>
 
 #include "core/memory/KPooledBuffer.h"
+#include "plugin/buffers/KBlockBuffers.h"
+#include "plugin/buffers/KRestingGain.h"
 #include "support/AllocationCounter.h"
 #include "support/ModuleBlockBuffers.h"
 #include "support/SignalTestSupport.h"
@@ -337,6 +339,46 @@ TEST(KSFVolumePanorama, ModularModulatedWideningWorksInChunks) {
     EXPECT_EQ(b.Out(0, chunk - 1), b.Out(0, 0));
     EXPECT_NEAR(b.Out(0, chunk), left(static_cast<float>(chunk) / n), 1e-5);
     EXPECT_EQ(b.Out(0, n - 1), b.Out(0, chunk));
+}
+
+// The output gain's unity rest (a copy) and the resting centre panorama (no
+// call) give, block by block, the bits of the helpers' own road: the gain's
+// helper and the panorama's, run on a twin's parameters, through moves away
+// from unity and the centre and back, in place and out of place.
+TEST(KSFVolumePanorama, StandAloneRestsGiveTheHelpersBits) {
+    struct Step {
+        double gain, pan;
+    };
+    const Step steps[] = {{0.0, 0.0}, {0.0, 0.0}, {6.0, 0.0}, {6.0, 0.0}, {0.0, 0.0},   {0.0, 0.0},
+                          {0.0, 0.5}, {0.0, 0.5}, {0.0, 0.0}, {0.0, 0.0}, {-3.0, -1.0}, {0.0, 0.0}};
+    const int32_t n = 48;
+    const auto noise = testsupport::UniformNoise(2 * n);
+    for (bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "out of place");
+        auto m = Settled(2, Settings{}, VolPanPath::StandAlone);
+        auto twin = Settled(2, Settings{}, VolPanPath::StandAlone);
+        KRestingGain twinRest;
+        int32_t block = 0;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(testing::Message() << "block " << block++);
+            for (KSFVolumePanorama* x : {m.get(), twin.get()}) {
+                SetParameterValue(x->Gain(), s.gain);
+                SetParameterValue(x->Panorama(), s.pan);
+            }
+            ModuleBlockBuffers b(1, 2, n);
+            for (int32_t c = 0; c < 2; ++c) b.Fill(c, [&](int32_t t) { return noise[static_cast<size_t>(c * n + t)]; });
+            std::vector<float> expected[2] = {std::vector<float>(noise.begin(), noise.begin() + n),
+                                              std::vector<float>(noise.begin() + n, noise.end())};
+            float* e[2] = {expected[0].data(), expected[1].data()};
+            KBlockBuffers::MultiplyByParameterInto(twin->Gain(), twinRest, 2, e, e, n, 1.0, false);
+            KBlockBuffers::ApplyPanorama(twin->Panorama(), e[0], e[1], e[0], e[1], n, false);
+            float** outputs = inPlace ? b.Inputs() : b.Outputs();
+            m->PrepareBlock();
+            m->ProcessBasicPlugin(b.Inputs(), outputs, n);
+            for (int32_t c = 0; c < 2; ++c)
+                for (int32_t t = 0; t < n; ++t) ASSERT_EQ(outputs[c][t], e[c][t]) << c << " " << t;
+        }
+    }
 }
 
 TEST(KSFVolumePanorama, NoHeapCallPerBlockUpToLongBlocks) {

@@ -159,6 +159,13 @@ KLevelDetector::KLevelDetector(ShapesOnFirstUse) : shapesPending_(true) {
     attackRule_ = StepLinearOnePole;
     releaseRule_ = StepLogOnePole;
     releaseTimeRule_ = nullptr;
+    DecideBlockRoads();
+}
+
+void KLevelDetector::DecideBlockRoads() {
+    floored_ = levelFloor_ > 1e-5;
+    logRoad_ = !trueHold_ && LogReleaseLoop();
+    passingLogRoad_ = logRoad_ && PowerPassesThrough();
 }
 
 KLevelDetector::~KLevelDetector() = default;
@@ -246,6 +253,7 @@ void KLevelDetector::Setup(const KLevelDetectorSettings& s) {
         releaseTime_.quietCoefficient = OnePoleCoefficient(QuietLinear1Samples(releaseTime_));
     else if (releaseTimeRule_ == ReleaseLinearThresholded)
         releaseTime_.quietCoefficient = OnePoleCoefficient(QuietThresholdedSamples(releaseTime_));
+    DecideBlockRoads();
 }
 
 void KLevelDetector::InitChannel(KDetectorChannelState& c) const {
@@ -279,7 +287,7 @@ void KLevelDetector::ResetChannel(KDetectorChannelState& c) {
 [[gnu::flatten]] void KLevelDetector::Process(KDetectorChannelState& c, float* x, int32_t n) const {
     if (n <= 0) return;
     ProcessPower(c, x, n);
-    if (!trueHold_ && LogReleaseLoop() && n <= kChunk) {
+    if (logRoad_ && n <= kChunk) {
         // The default release reads the amplitudes' logarithms: the roots
         // and their logarithms in one pass, where the level runs would take
         // the logarithms in a pass of their own.
@@ -352,7 +360,7 @@ void KLevelDetector::ProcessAmplitudePair(KDetectorChannelState& first, KDetecto
     if (n <= 0) return;
     if (!firstOut) firstOut = x;
     if (!secondOut) secondOut = x + n;
-    const bool shared = !trueHold_ && LogReleaseLoop() && n <= kChunk / 2;
+    const bool shared = logRoad_ && n <= kChunk / 2;
     if (shared && attackRule_ == StepLinearOnePole) {
         // Both channels' logarithms in one pass, their runs in turn.
         float lx[kChunk];
@@ -434,7 +442,7 @@ void KLevelDetector::ProcessLevelsByStep(KDetectorChannelState& c, float* x, int
 }
 
 LevelRuns::Rules KLevelDetector::LogReleaseRules() const {
-    return {{levelFloor_ > 1e-5, limitLevel_, levelFloor_}, releaseTimeRule_, &releaseTime_, attackRule_};
+    return {{floored_, limitLevel_, levelFloor_}, releaseTimeRule_, &releaseTime_, attackRule_};
 }
 
 // Flattened as Process is: one frame for the mixing and the level stages.
@@ -444,7 +452,7 @@ LevelRuns::Rules KLevelDetector::LogReleaseRules() const {
     if (n <= 0 || channels <= 0) return;
     if (std::fabs(link - 1.0) < 1e-10) {
         const float meanGain = static_cast<float>(1.0 / channels);
-        if (channels == 2 && PowerPassesThrough() && !trueHold_ && LogReleaseLoop() && n <= kChunk) {
+        if (channels == 2 && passingLogRoad_ && n <= kChunk) {
             // Process's road for a power that passes through, with the mean
             // of squares formed in the pass that takes the roots and logs.
             float logs[kChunk];

@@ -136,6 +136,14 @@ private:
     // The loop for the default log one-pole release with a non-log attack
     // (LevelRunBuilds.h), and what it reads of the detector.
     bool LogReleaseLoop() const { return releaseRule_ == StepLogOnePole && !attackLog_; }
+    // What Setup decides for every block until the next Setup: whether the
+    // levels are bounded below, whether Process takes the log-release loop
+    // on the amplitudes' logarithms (no sliding maximum), and whether the
+    // powers also pass through unchanged (the linked pair's one pass).
+    void DecideBlockRoads();
+    bool floored_ = false;
+    bool logRoad_ = false;
+    bool passingLogRoad_ = false;
     void MakePendingShapes() {
         if (shapesPending_) ResetShapes();
     }

@@ -187,8 +187,10 @@ void KSideChainFilter::Process(ChannelState& s, const float* x, float* y, int32_
 [[gnu::always_inline]] inline void KSideChainFilter::ProcessGroup(ChannelState* s, const float* const* x,
                                                                   float* const* y, int32_t m, int32_t n,
                                                                   uint8_t allowThreePhase) {
-    const float* current[kGroup] = {};
-    double* sectionStates[kGroup] = {};
+    // Only the first m entries of these tables are ever read: they are
+    // filled, not cleared.
+    const float* current[kGroup];
+    double* sectionStates[kGroup];
     for (int32_t k = 0; k < m; ++k) current[k] = x[k];
     const auto wrote = [&] {
         for (int32_t k = 0; k < m; ++k) current[k] = y[k];
@@ -214,7 +216,7 @@ void KSideChainFilter::Process(ChannelState& s, const float* x, float* y, int32_
         wrote();
     }
     if (eqEnabled) {
-        KEqShapeProcessor::ChannelState* eqStates[kGroup] = {};
+        KEqShapeProcessor::ChannelState* eqStates[kGroup];
         for (int32_t k = 0; k < m; ++k) {
             if (!s[k].eq) s[k].eq = std::make_unique<KEqShapeProcessor::ChannelState>();
             eqStates[k] = s[k].eq.get();

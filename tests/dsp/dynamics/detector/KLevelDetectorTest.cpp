@@ -334,6 +334,59 @@ TEST(KLevelDetector, FullLinkWithNoAveragingMatchesTheMeanOfSquaresThenProcess) 
     }
 }
 
+// The roads a block takes are decided at Setup: a detector set up again and
+// again gives, after each Setup, the bits of a new detector set up once with
+// those settings, alone and linked.
+TEST(KLevelDetector, EachSetupDecidesTheBlockRoadsAnew) {
+    constexpr int32_t kTotal = 640;  // whole blocks of 32
+    const std::vector<float> l = testsupport::SineWave(80.0, kLevelDetectorRate, kTotal, 0.8);
+    const std::vector<float> r = testsupport::SineWave(130.0, kLevelDetectorRate, kTotal, 0.3);
+    struct Case {
+        const char* name;
+        double hold, rms, floor;
+        bool logAttack;
+    };
+    const Case cases[] = {
+        {"defaults", 0.0, 0.0, 0.0, false},  {"true hold", 0.002, 0.0, 0.0, false},
+        {"defaults", 0.0, 0.0, 0.0, false},  {"floor", 0.0, 0.0, 0.1, false},
+        {"log attack", 0.0, 0.0, 0.0, true}, {"averaging", 0.0, 0.001, 0.0, false},
+        {"defaults", 0.0, 0.0, 0.0, false},
+    };
+    KLevelDetector reused;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KLevelDetectorSettings s = Defaults();
+        s.peakHold = c.hold;
+        s.rmsLength = c.rms;
+        s.levelFloor = c.floor;
+        if (c.logAttack) s.attackMode = KDetectorStepMode::Slowest;
+        KLevelDetector fresh;
+        fresh.Setup(s);
+        reused.Setup(s);
+        for (const KLevelDetector* d : {&reused, &fresh}) ASSERT_EQ(d->UsesTrueHold(), c.hold > 0.0);
+        std::vector<float> got[2], single[2];
+        for (int32_t k = 0; k < 2; ++k) {
+            const KLevelDetector& d = k == 0 ? reused : fresh;
+            KDetectorChannelState a, b, one;
+            for (auto* st : {&a, &b, &one}) d.InitChannel(*st);
+            KDetectorChannelState* pair[2] = {&a, &b};
+            got[k].assign(kTotal, 0.0f);
+            single[k] = l;
+            for (float& x : single[k]) x *= x;
+            for (int32_t start = 0; start < kTotal; start += 32) {
+                const float* in[2] = {l.data() + start, r.data() + start};
+                float* out[2] = {got[k].data() + start, got[k].data() + start};
+                d.ProcessLinked(in, out, 32, 2, pair, 1.0, true);
+                d.Process(one, single[k].data() + start, 32);
+            }
+        }
+        for (int32_t i = 0; i < kTotal; ++i) {
+            ASSERT_EQ(std::bit_cast<uint32_t>(got[0][i]), std::bit_cast<uint32_t>(got[1][i])) << "linked at " << i;
+            ASSERT_EQ(std::bit_cast<uint32_t>(single[0][i]), std::bit_cast<uint32_t>(single[1][i])) << "alone at " << i;
+        }
+    }
+}
+
 // One long block and any split of it give the same levels bit for bit,
 // also where a release falls far below full scale: a block that ends inside
 // a release hands its log state on.
