@@ -295,12 +295,50 @@ inline float Bounded(float f, float floor) {
 // of values that hold no -0 is the same whatever the lanes, and NaN never
 // counts in any of them.
 #if defined(VEXHOLT_BLOCK_MATH_AVX2_LANES)
+// The constants of BoundedExps8 as whole vectors in memory, read by the
+// loop's instructions themselves: kept in registers they took a broadcast
+// each and several a spill to the stack, set up again at every call, and the
+// detector's runs call this a few times a block for a few dozen samples.
+struct alignas(32) ExpLaneConstants {
+    __m256i magnitude, limit;
+    __m256d log2e, shift, ln2;
+    __m256 sixth, half, i120, i24, i5040, i720, one;
+    __m256i bias;
+};
+inline constexpr ExpLaneConstants kExpLanes = {
+    __m256i{0x7fffffffffffffff, 0x7fffffffffffffff, 0x7fffffffffffffff, 0x7fffffffffffffff},
+    __m256i{0x4055c00000000000, 0x4055c00000000000, 0x4055c00000000000, 0x4055c00000000000},  // |v| <= 87
+    __m256d{1.4426950408889634, 1.4426950408889634, 1.4426950408889634, 1.4426950408889634},
+    __m256d{6755399441055744.0, 6755399441055744.0, 6755399441055744.0, 6755399441055744.0},
+    __m256d{0.6931471805599453, 0.6931471805599453, 0.6931471805599453, 0.6931471805599453},
+    __m256{1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f},
+    __m256{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
+    __m256{1.0f / 120.0f, 1.0f / 120.0f, 1.0f / 120.0f, 1.0f / 120.0f, 1.0f / 120.0f, 1.0f / 120.0f, 1.0f / 120.0f,
+           1.0f / 120.0f},
+    __m256{1.0f / 24.0f, 1.0f / 24.0f, 1.0f / 24.0f, 1.0f / 24.0f, 1.0f / 24.0f, 1.0f / 24.0f, 1.0f / 24.0f,
+           1.0f / 24.0f},
+    __m256{1.0f / 5040.0f, 1.0f / 5040.0f, 1.0f / 5040.0f, 1.0f / 5040.0f, 1.0f / 5040.0f, 1.0f / 5040.0f,
+           1.0f / 5040.0f, 1.0f / 5040.0f},
+    __m256{1.0f / 720.0f, 1.0f / 720.0f, 1.0f / 720.0f, 1.0f / 720.0f, 1.0f / 720.0f, 1.0f / 720.0f, 1.0f / 720.0f,
+           1.0f / 720.0f},
+    __m256{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+    __m256i{0x0000007f0000007f, 0x0000007f0000007f, 0x0000007f0000007f, 0x0000007f0000007f},
+};
+
+// The constants' address, hidden from the optimiser at every group so that
+// it reads them where they are used instead of holding them in registers
+// (the two each group uses more than once are the caller's, in registers).
+inline const ExpLaneConstants* ExpLanes() {
+    const ExpLaneConstants* k = &kExpLanes;
+    asm("" : "+r"(k));
+    return k;
+}
+
 // ExpDoubleToFloat of four doubles, in its order lane by lane.
-inline void ExpDoubleToFloat4(__m256d x, __m128& r, __m128i& k) {
-    const __m256d shift = _mm256_set1_pd(6755399441055744.0);
-    const __m256d t = _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(1.4426950408889634)), shift);
+inline void ExpDoubleToFloat4(const ExpLaneConstants& c, __m256d shift, __m256d x, __m128& r, __m128i& k) {
+    const __m256d t = _mm256_add_pd(_mm256_mul_pd(x, c.log2e), shift);
     const __m256d whole = _mm256_sub_pd(t, shift);
-    r = _mm256_cvtpd_ps(_mm256_sub_pd(x, _mm256_mul_pd(whole, _mm256_set1_pd(0.6931471805599453))));
+    r = _mm256_cvtpd_ps(_mm256_sub_pd(x, _mm256_mul_pd(whole, c.ln2)));
     k = _mm256_cvttpd_epi32(whole);
 }
 
@@ -310,33 +348,32 @@ inline void ExpDoubleToFloat4(__m256d x, __m128& r, __m128i& k) {
 // that it only meets its range; the caller goes through the pass again with
 // the C library's exponential when one lay outside.
 template <int32_t kBound>
-inline __m256 BoundedExps8(const double* in, __m256 floor, __m256i& outside) {
-    const __m256i magnitude = _mm256_set1_epi64x(0x7fffffffffffffff);
-    const __m256i limit = _mm256_set1_epi64x(0x4055c00000000000);  // |v| <= 87, NaN outside
+inline __m256 BoundedExps8(const double* in, __m256 floor, __m256i magnitude, __m256d shift, __m256i& outside) {
+    const ExpLaneConstants& c = *ExpLanes();
     const __m256d a = _mm256_loadu_pd(in), b = _mm256_loadu_pd(in + 4);
-    const __m256i oa = _mm256_cmpgt_epi64(_mm256_and_si256(_mm256_castpd_si256(a), magnitude), limit);
-    const __m256i ob = _mm256_cmpgt_epi64(_mm256_and_si256(_mm256_castpd_si256(b), magnitude), limit);
+    const __m256i oa = _mm256_cmpgt_epi64(_mm256_and_si256(_mm256_castpd_si256(a), magnitude), c.limit);
+    const __m256i ob = _mm256_cmpgt_epi64(_mm256_and_si256(_mm256_castpd_si256(b), magnitude), c.limit);
     outside = _mm256_or_si256(outside, _mm256_or_si256(oa, ob));
     __m128 ra, rb;
     __m128i ka, kb;
-    ExpDoubleToFloat4(_mm256_andnot_pd(_mm256_castsi256_pd(oa), a), ra, ka);
-    ExpDoubleToFloat4(_mm256_andnot_pd(_mm256_castsi256_pd(ob), b), rb, kb);
+    ExpDoubleToFloat4(c, shift, _mm256_andnot_pd(_mm256_castsi256_pd(oa), a), ra, ka);
+    ExpDoubleToFloat4(c, shift, _mm256_andnot_pd(_mm256_castsi256_pd(ob), b), rb, kb);
     const __m256 r = _mm256_set_m128(rb, ra);
     const __m256i k = _mm256_set_m128i(kb, ka);
     // ExpSeriesFloat, then the power of two.
     const __m256 r2 = _mm256_mul_ps(r, r);
     const __m256 r4 = _mm256_mul_ps(r2, r2);
-    const __m256 p23 = _mm256_add_ps(_mm256_set1_ps(0.5f), _mm256_mul_ps(r, _mm256_set1_ps(1.0f / 6.0f)));
-    const __m256 p45 = _mm256_add_ps(_mm256_set1_ps(1.0f / 24.0f), _mm256_mul_ps(r, _mm256_set1_ps(1.0f / 120.0f)));
-    const __m256 p67 = _mm256_add_ps(_mm256_set1_ps(1.0f / 720.0f), _mm256_mul_ps(r, _mm256_set1_ps(1.0f / 5040.0f)));
+    const __m256 p23 = _mm256_add_ps(c.half, _mm256_mul_ps(r, c.sixth));
+    const __m256 p45 = _mm256_add_ps(c.i24, _mm256_mul_ps(r, c.i120));
+    const __m256 p67 = _mm256_add_ps(c.i720, _mm256_mul_ps(r, c.i5040));
     const __m256 q = _mm256_add_ps(_mm256_add_ps(r, _mm256_mul_ps(r2, p23)),
                                    _mm256_mul_ps(r4, _mm256_add_ps(p45, _mm256_mul_ps(r2, p67))));
-    const __m256 scale = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_add_epi32(k, _mm256_set1_epi32(127)), 23));
-    const __m256 f = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(1.0f), q), scale);
+    const __m256 scale = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_add_epi32(k, c.bias), 23));
+    const __m256 f = _mm256_mul_ps(_mm256_add_ps(c.one, q), scale);
     // max and min give their first operand where it compares greater (less)
     // and the second otherwise, as Bounded does.
     if constexpr (kBound == 1) return _mm256_max_ps(f, floor);
-    if constexpr (kBound == 2) return _mm256_min_ps(f, _mm256_set1_ps(1.0f));
+    if constexpr (kBound == 2) return _mm256_min_ps(f, c.one);
     return f;
 }
 
@@ -347,7 +384,11 @@ inline __m256 BoundedExps8(const double* in, __m256 floor, __m256i& outside) {
 template <int32_t kBound>
 float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak) {
     const __m256 floors = _mm256_set1_ps(floor);
+    const __m256i magnitude = kExpLanes.magnitude;
+    const __m256d shift = kExpLanes.shift;
     __m256 lanes = _mm256_set1_ps(peak);
+    // The maxima go through memory unaligned: an aligned slot would make
+    // every call realign its stack.
     for (int32_t start = 0; start < n; start += kStep) {
         const int32_t count = std::min(kStep, n - start);
         const double* in = x + start;
@@ -356,21 +397,21 @@ float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak
         __m256i outsideLanes = _mm256_setzero_si256();
         int32_t i = 0;
         for (; i + 8 <= count; i += 8) {
-            const __m256 f = BoundedExps8<kBound>(in + i, floors, outsideLanes);
+            const __m256 f = BoundedExps8<kBound>(in + i, floors, magnitude, shift, outsideLanes);
             _mm256_storeu_ps(out + i, f);
             lanes = _mm256_max_ps(f, lanes);
         }
         // The pass's last eight again for two to seven left over, as below.
         if (count - i >= 2 && count >= 8) {
-            const __m256 f = BoundedExps8<kBound>(in + (count - 8), floors, outsideLanes);
+            const __m256 f = BoundedExps8<kBound>(in + (count - 8), floors, magnitude, shift, outsideLanes);
             _mm256_storeu_ps(out + (count - 8), f);
             lanes = _mm256_max_ps(f, lanes);
             i = count;
         }
         int32_t outside = static_cast<int32_t>(!_mm256_testz_si256(outsideLanes, outsideLanes));
         if (i < count) {
-            alignas(32) float m[8];
-            _mm256_store_ps(m, lanes);
+            float m[8];
+            _mm256_storeu_ps(m, lanes);
             for (; i < count; ++i) {
                 const double v = in[i];
                 outside |= static_cast<int32_t>((std::bit_cast<int64_t>(v) & 0x7fffffffffffffff) > 0x4055c00000000000);
@@ -378,20 +419,20 @@ float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak
                 out[i] = f;
                 m[0] = f > m[0] ? f : m[0];
             }
-            lanes = _mm256_load_ps(m);
+            lanes = _mm256_loadu_ps(m);
         }
         if (!outside) continue;
-        alignas(32) float m[8];
-        _mm256_store_ps(m, before);
+        float m[8];
+        _mm256_storeu_ps(m, before);
         for (i = 0; i < count; ++i) {
             const float f = Bounded<kBound>(static_cast<float>(::exp(in[i])), floor);
             out[i] = f;
             m[0] = f > m[0] ? f : m[0];
         }
-        lanes = _mm256_load_ps(m);
+        lanes = _mm256_loadu_ps(m);
     }
-    alignas(32) float m[8];
-    _mm256_store_ps(m, lanes);
+    float m[8];
+    _mm256_storeu_ps(m, lanes);
 #pragma GCC unroll 8
     for (int32_t k = 1; k < 8; ++k) m[0] = m[k] > m[0] ? m[k] : m[0];
     return m[0];
