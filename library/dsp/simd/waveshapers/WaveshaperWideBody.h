@@ -261,8 +261,8 @@ void ShapeBlock(WaveshaperKernel tail, const KShapeParameters* shape, const floa
 // the kernel: the modules shape a stereo block of a few dozen samples a call,
 // and a call of its own cost them a quarter of the kernel's set-up.
 template <int C, int V, bool Even, class L, class... Narrower>
-[[gnu::always_inline]] inline int32_t ShapeChannelSteps(const KShapeParameters& p, const float* const* in, float* const* out, int32_t channels,
-                          int32_t i, int32_t count) {
+[[gnu::always_inline]] inline int32_t ShapeChannelSteps(const KShapeParameters& p, const float* const* in,
+                                                        float* const* out, int32_t channels, int32_t i, int32_t count) {
     if (i + L::kWidth <= count) {
         const ShapeVectors<L> s(p);
         const int32_t end = i + (count - i) / L::kWidth * L::kWidth;
