@@ -89,30 +89,59 @@ void LnBlock(const float* x, float offset, float* y, int32_t n) {
 
 namespace {
 #if defined(VEXHOLT_BLOCK_MATH_AVX2_LANES)
+// The address of a loop's table of constant vectors, hidden from the
+// optimiser wherever the loop asks for it, so that the loop's instructions
+// read the constants where they lie instead of the optimiser holding them in
+// registers: there they took a broadcast each and several a spill to the
+// stack, set up again at every call, and the detectors call these loops a
+// few times a block for a few dozen samples.
+template <class Table>
+[[gnu::always_inline]] inline const Table& InMemory(const Table& table) {
+    const Table* t = &table;
+    asm("" : "+r"(t));
+    return *t;
+}
+
+// LnMarkingOutside8's constants.
+struct alignas(32) LnLaneConstants {
+    __m256i normal, finite, oneBits, sqrtHalfBits;
+    __m256 one, ninth, seventh, fifth, third, two, ln2Hi, ln2Lo;
+};
+// A constant in every lane.
+constexpr __m256 Lanes(float v) { return __m256{v, v, v, v, v, v, v, v}; }
+constexpr __m256d Lanes(double v) { return __m256d{v, v, v, v}; }
+constexpr __m256i Lanes64(int64_t v) { return __m256i{v, v, v, v}; }
+constexpr __m256i Lanes32(int32_t v) {
+    return Lanes64(static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(v)) * 0x100000001u));
+}
+inline constexpr LnLaneConstants kLnLanes = {
+    Lanes32(0x00800000), Lanes32(0x7f7fffff), Lanes32(0x3f800000),       Lanes32(0x3f3504f3),
+    Lanes(1.0f),         Lanes(1.0f / 9.0f),  Lanes(1.0f / 7.0f),        Lanes(1.0f / 5.0f),
+    Lanes(1.0f / 3.0f),  Lanes(2.0f),         Lanes(0.693145751953125f), Lanes(1.428606765330187e-6f),
+};
+
 // LnMarkingOutside over eight lanes, LnFloat's integer and float steps in
 // its order lane by lane; the lanes' marks gather in outside. Written out
 // for the AVX2 build: the compiler's own vector loop spends as much on its
 // set-up and tails as on the dozens of samples a block's detector passes.
 inline __m256 LnMarkingOutside8(__m256 v, __m256i& outside) {
+    const LnLaneConstants& c = InMemory(kLnLanes);
     const __m256i bits = _mm256_castps_si256(v);
-    const __m256i o = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(0x00800000), bits),
-                                      _mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x7f7fffff)));
+    const __m256i o = _mm256_or_si256(_mm256_cmpgt_epi32(c.normal, bits), _mm256_cmpgt_epi32(bits, c.finite));
     outside = _mm256_or_si256(outside, o);
-    const __m256i b = _mm256_blendv_epi8(bits, _mm256_set1_epi32(0x3f800000), o);
-    const __m256i e = _mm256_srai_epi32(_mm256_sub_epi32(b, _mm256_set1_epi32(0x3f3504f3)), 23);
+    const __m256i b = _mm256_blendv_epi8(bits, c.oneBits, o);
+    const __m256i e = _mm256_srai_epi32(_mm256_sub_epi32(b, c.sqrtHalfBits), 23);
     const __m256 m = _mm256_castsi256_ps(_mm256_sub_epi32(b, _mm256_slli_epi32(e, 23)));
-    const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256 s = _mm256_div_ps(_mm256_sub_ps(m, one), _mm256_add_ps(m, one));
+    const __m256 s = _mm256_div_ps(_mm256_sub_ps(m, c.one), _mm256_add_ps(m, c.one));
     const __m256 z = _mm256_mul_ps(s, s);
-    __m256 p = _mm256_set1_ps(1.0f / 9.0f);
-    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(1.0f / 7.0f));
-    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(1.0f / 5.0f));
-    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(1.0f / 3.0f));
-    const __m256 s2 = _mm256_mul_ps(_mm256_set1_ps(2.0f), s);
+    __m256 p = c.ninth;
+    p = _mm256_add_ps(_mm256_mul_ps(p, z), c.seventh);
+    p = _mm256_add_ps(_mm256_mul_ps(p, z), c.fifth);
+    p = _mm256_add_ps(_mm256_mul_ps(p, z), c.third);
+    const __m256 s2 = _mm256_mul_ps(c.two, s);
     const __m256 lnM = _mm256_add_ps(s2, _mm256_mul_ps(_mm256_mul_ps(s2, z), p));
     const __m256 fe = _mm256_cvtepi32_ps(e);
-    return _mm256_add_ps(_mm256_mul_ps(fe, _mm256_set1_ps(0.693145751953125f)),
-                         _mm256_add_ps(_mm256_mul_ps(fe, _mm256_set1_ps(1.428606765330187e-6f)), lnM));
+    return _mm256_add_ps(_mm256_mul_ps(fe, c.ln2Hi), _mm256_add_ps(_mm256_mul_ps(fe, c.ln2Lo), lnM));
 }
 #endif
 
@@ -295,10 +324,8 @@ inline float Bounded(float f, float floor) {
 // of values that hold no -0 is the same whatever the lanes, and NaN never
 // counts in any of them.
 #if defined(VEXHOLT_BLOCK_MATH_AVX2_LANES)
-// The constants of BoundedExps8 as whole vectors in memory, read by the
-// loop's instructions themselves: kept in registers they took a broadcast
-// each and several a spill to the stack, set up again at every call, and the
-// detector's runs call this a few times a block for a few dozen samples.
+// BoundedExps8's constants (InMemory): the two each group uses more than
+// once, the magnitude mask and the shift, are the caller's, in registers.
 struct alignas(32) ExpLaneConstants {
     __m256i magnitude, limit;
     __m256d log2e, shift, ln2;
@@ -306,33 +333,20 @@ struct alignas(32) ExpLaneConstants {
     __m256i bias;
 };
 inline constexpr ExpLaneConstants kExpLanes = {
-    __m256i{0x7fffffffffffffff, 0x7fffffffffffffff, 0x7fffffffffffffff, 0x7fffffffffffffff},
-    __m256i{0x4055c00000000000, 0x4055c00000000000, 0x4055c00000000000, 0x4055c00000000000},  // |v| <= 87
-    __m256d{1.4426950408889634, 1.4426950408889634, 1.4426950408889634, 1.4426950408889634},
-    __m256d{6755399441055744.0, 6755399441055744.0, 6755399441055744.0, 6755399441055744.0},
-    __m256d{0.6931471805599453, 0.6931471805599453, 0.6931471805599453, 0.6931471805599453},
-    __m256{1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f},
-    __m256{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
-    __m256{1.0f / 120.0f, 1.0f / 120.0f, 1.0f / 120.0f, 1.0f / 120.0f, 1.0f / 120.0f, 1.0f / 120.0f, 1.0f / 120.0f,
-           1.0f / 120.0f},
-    __m256{1.0f / 24.0f, 1.0f / 24.0f, 1.0f / 24.0f, 1.0f / 24.0f, 1.0f / 24.0f, 1.0f / 24.0f, 1.0f / 24.0f,
-           1.0f / 24.0f},
-    __m256{1.0f / 5040.0f, 1.0f / 5040.0f, 1.0f / 5040.0f, 1.0f / 5040.0f, 1.0f / 5040.0f, 1.0f / 5040.0f,
-           1.0f / 5040.0f, 1.0f / 5040.0f},
-    __m256{1.0f / 720.0f, 1.0f / 720.0f, 1.0f / 720.0f, 1.0f / 720.0f, 1.0f / 720.0f, 1.0f / 720.0f, 1.0f / 720.0f,
-           1.0f / 720.0f},
-    __m256{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
-    __m256i{0x0000007f0000007f, 0x0000007f0000007f, 0x0000007f0000007f, 0x0000007f0000007f},
+    Lanes64(0x7fffffffffffffff),
+    Lanes64(0x4055c00000000000),  // |v| <= 87
+    Lanes(1.4426950408889634),
+    Lanes(6755399441055744.0),
+    Lanes(0.6931471805599453),
+    Lanes(1.0f / 6.0f),
+    Lanes(0.5f),
+    Lanes(1.0f / 120.0f),
+    Lanes(1.0f / 24.0f),
+    Lanes(1.0f / 5040.0f),
+    Lanes(1.0f / 720.0f),
+    Lanes(1.0f),
+    Lanes32(127),
 };
-
-// The constants' address, hidden from the optimiser at every group so that
-// it reads them where they are used instead of holding them in registers
-// (the two each group uses more than once are the caller's, in registers).
-inline const ExpLaneConstants* ExpLanes() {
-    const ExpLaneConstants* k = &kExpLanes;
-    asm("" : "+r"(k));
-    return k;
-}
 
 // ExpDoubleToFloat of four doubles, in its order lane by lane.
 inline void ExpDoubleToFloat4(const ExpLaneConstants& c, __m256d shift, __m256d x, __m128& r, __m128i& k) {
@@ -349,7 +363,7 @@ inline void ExpDoubleToFloat4(const ExpLaneConstants& c, __m256d shift, __m256d 
 // the C library's exponential when one lay outside.
 template <int32_t kBound>
 inline __m256 BoundedExps8(const double* in, __m256 floor, __m256i magnitude, __m256d shift, __m256i& outside) {
-    const ExpLaneConstants& c = *ExpLanes();
+    const ExpLaneConstants& c = InMemory(kExpLanes);
     const __m256d a = _mm256_loadu_pd(in), b = _mm256_loadu_pd(in + 4);
     const __m256i oa = _mm256_cmpgt_epi64(_mm256_and_si256(_mm256_castpd_si256(a), magnitude), c.limit);
     const __m256i ob = _mm256_cmpgt_epi64(_mm256_and_si256(_mm256_castpd_si256(b), magnitude), c.limit);
