@@ -391,18 +391,58 @@ inline __m256 BoundedExps8(const double* in, __m256 floor, __m256i magnitude, __
     return f;
 }
 
+// m = x > m ? x : m in lane 0 (maxss takes its first operand where it
+// compares greater, its second otherwise, NaN included).
+inline __m128 RaiseFirstLane(__m128 m, float x) { return _mm_max_ss(_mm_set_ss(x), m); }
+
+// The largest of the eight lanes, lanes 1 ... 7 in turn against lane 0, in
+// registers: a local array would be given a 32-byte slot, and every call a
+// realigned stack frame.
+inline float LargestLane(__m256 lanes) {
+    const __m128 lo = _mm256_castps256_ps128(lanes), hi = _mm256_extractf128_ps(lanes, 1);
+    __m128 m = lo;
+    m = _mm_max_ss(_mm_shuffle_ps(lo, lo, 1), m);
+    m = _mm_max_ss(_mm_shuffle_ps(lo, lo, 2), m);
+    m = _mm_max_ss(_mm_shuffle_ps(lo, lo, 3), m);
+    m = _mm_max_ss(hi, m);
+    m = _mm_max_ss(_mm_shuffle_ps(hi, hi, 1), m);
+    m = _mm_max_ss(_mm_shuffle_ps(hi, hi, 2), m);
+    m = _mm_max_ss(_mm_shuffle_ps(hi, hi, 3), m);
+    return _mm_cvtss_f32(m);
+}
+
+template <int32_t kBound>
+float ExpToBoundedFrom(const double* x, float* y, int32_t n, float floor, __m256 lanes);
+
+// A pass that held an element outside the polynomial's range, again through
+// the C library from the maxima before it, then the passes after it. Out of
+// line, so that the usual passes make no call: nothing of theirs then has
+// to be kept across one, and a call needs no saved registers and no
+// realigned stack frame for spilled vectors.
+template <int32_t kBound>
+[[gnu::noinline, gnu::cold]] float ExpToBoundedByLibrary(const double* x, float* y, int32_t n, int32_t count,
+                                                         float floor, __m256 before) {
+    __m128 first = _mm256_castps256_ps128(before);
+    for (int32_t i = 0; i < count; ++i) {
+        const float f = Bounded<kBound>(static_cast<float>(::exp(x[i])), floor);
+        y[i] = f;
+        first = RaiseFirstLane(first, f);
+    }
+    const __m256 lanes = _mm256_blend_ps(before, _mm256_castps128_ps256(first), 1);
+    if (count == n) return LargestLane(lanes);
+    return ExpToBoundedFrom<kBound>(x + count, y + count, n - count, floor, lanes);
+}
+
 // ExpToBounded's passes with the range check in the pass itself (one loop's
 // set-up a pass instead of two, and no vector loop the compiler would open
-// and close around a few dozen elements). A pass found outside takes back
-// its maxima and goes again through the C library, as ExpToBounded does.
+// and close around a few dozen elements), the maxima running in lanes. A
+// pass found outside takes back its maxima and goes again through the C
+// library, as ExpToBounded does.
 template <int32_t kBound>
-float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak) {
+float ExpToBoundedFrom(const double* x, float* y, int32_t n, float floor, __m256 lanes) {
     const __m256 floors = _mm256_set1_ps(floor);
     const __m256i magnitude = kExpLanes.magnitude;
     const __m256d shift = kExpLanes.shift;
-    __m256 lanes = _mm256_set1_ps(peak);
-    // The maxima go through memory unaligned: an aligned slot would make
-    // every call realign its stack.
     for (int32_t start = 0; start < n; start += kStep) {
         const int32_t count = std::min(kStep, n - start);
         const double* in = x + start;
@@ -424,32 +464,25 @@ float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak
         }
         int32_t outside = static_cast<int32_t>(!_mm256_testz_si256(outsideLanes, outsideLanes));
         if (i < count) {
-            float m[8];
-            _mm256_storeu_ps(m, lanes);
+            __m128 first = _mm256_castps256_ps128(lanes);
             for (; i < count; ++i) {
                 const double v = in[i];
                 outside |= static_cast<int32_t>((std::bit_cast<int64_t>(v) & 0x7fffffffffffffff) > 0x4055c00000000000);
                 const float f = Bounded<kBound>(core::ExpDoubleToFloat(outside ? 0.0 : v), floor);
                 out[i] = f;
-                m[0] = f > m[0] ? f : m[0];
+                first = RaiseFirstLane(first, f);
             }
-            lanes = _mm256_loadu_ps(m);
+            lanes = _mm256_blend_ps(lanes, _mm256_castps128_ps256(first), 1);
         }
-        if (!outside) continue;
-        float m[8];
-        _mm256_storeu_ps(m, before);
-        for (i = 0; i < count; ++i) {
-            const float f = Bounded<kBound>(static_cast<float>(::exp(in[i])), floor);
-            out[i] = f;
-            m[0] = f > m[0] ? f : m[0];
-        }
-        lanes = _mm256_loadu_ps(m);
+        if (outside) [[unlikely]]
+            return ExpToBoundedByLibrary<kBound>(in, out, n - start, count, floor, before);
     }
-    float m[8];
-    _mm256_storeu_ps(m, lanes);
-#pragma GCC unroll 8
-    for (int32_t k = 1; k < 8; ++k) m[0] = m[k] > m[0] ? m[k] : m[0];
-    return m[0];
+    return LargestLane(lanes);
+}
+
+template <int32_t kBound>
+float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak) {
+    return ExpToBoundedFrom<kBound>(x, y, n, floor, _mm256_set1_ps(peak));
 }
 #else
 template <int32_t kBound>
