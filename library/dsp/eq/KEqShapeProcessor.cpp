@@ -218,7 +218,9 @@ void KEqShapeProcessor::ProcessChannels(int32_t channel, ChannelState* const* st
         return;
     }
     const int32_t count = sectionCount;
-    for (int32_t k = 0; k < channels; ++k) FitSectionStates(*states[k]);
+    // The arrays already fit in every block the design did not change.
+    for (int32_t k = 0; k < channels; ++k)
+        if (states[k]->sections.Count() != sectionCount) FitSectionStates(*states[k]);
     // Every channel takes the same lane's enables, so the same sections run
     // on all of them and each has written its output at the same point.
     const int32_t lane = channel & 1;

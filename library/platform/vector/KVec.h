@@ -56,13 +56,15 @@ T* AllocateArray(int32_t count) noexcept {
 }
 
 inline namespace KVEC_BUILD_NAMESPACE {
-KVEC_VECTORIZE_BEGIN
 
 // Plain copies go to the C library, whose copy loops are chosen for the
 // processor at load time (the widest registers it has); copying moves bits, so
 // every element arrives as it was, NaN payloads included. Copy takes memmove
 // too: a caller that overlaps its buffers after all still gets the copy the
-// old forward loop gave it when the destination starts first.
+// old forward loop gave it when the destination starts first. Outside the
+// vectorised region below: they have no loop, and a function compiled with
+// other optimisation options is not put in line, so each copy paid a call of
+// its own before the library's.
 namespace detail {
 template <typename T>
 inline void MoveBits(const T* src, T* dst, int32_t n) {
@@ -77,6 +79,8 @@ inline void Copy(const double* src, double* dst, int32_t n) { detail::MoveBits(s
 // dst = src for buffers that may overlap in any way.
 inline void Move(const float* src, float* dst, int32_t n) { detail::MoveBits(src, dst, n); }
 inline void Move(const double* src, double* dst, int32_t n) { detail::MoveBits(src, dst, n); }
+
+KVEC_VECTORIZE_BEGIN
 
 // dst = value.
 inline void Set(float value, float* dst, int32_t n) {

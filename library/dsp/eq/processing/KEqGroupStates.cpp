@@ -26,7 +26,7 @@ void KEqGroupStates::Grow(size_t capacity) {
 
 // The biquad memories of one group in one channel, cleared when the group's
 // size changes; states that come into use start from silence.
-void KEqGroupStates::Prepare(int32_t biquads) {
+void KEqGroupStates::PrepareChanged(int32_t biquads) {
     if (biquads < 0) biquads = 0;
     const size_t size = static_cast<size_t>(biquads) * kBiquadStateSize;
     // Past the reserve only (a set-up fault): allocates, twice the room.

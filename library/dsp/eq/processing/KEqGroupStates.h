@@ -24,7 +24,12 @@ public:
     // Makes room for `biquads` states; when the count differs from the one
     // last prepared every state starts from silence. Allocates only past
     // the reserve.
-    void Prepare(int32_t biquads);
+    void Prepare(int32_t biquads) {
+        // A block whose group kept its count finds its states in place: the
+        // runners ask every block, so that test costs no call.
+        if (biquads == prepared_ && static_cast<size_t>(biquads) * kBiquadStateSize <= size_) return;
+        PrepareChanged(biquads);
+    }
     // Forgets every state and the prepared count (storage kept).
     void Clear() {
         size_ = 0;
@@ -34,6 +39,8 @@ public:
     int32_t Prepared() const { return prepared_; }
 
 private:
+    // Prepare for a count other than the one last prepared (or a first one).
+    void PrepareChanged(int32_t biquads);
     // Moves the states in use to storage of the group's own of `capacity`
     // doubles.
     void Grow(size_t capacity);

@@ -17,9 +17,21 @@ VEXHOLT_IIR_WIDE_BUILDS(Avx2, Avx2Build)
 
 void IirSection07_Avx2(KBiquadFilter* section) { iirblock::BuildSectionMatrix<Avx2Build>(section); }
 
+namespace {
+// Four channels or more, in a frame of their own: the groups of four save
+// registers and realign the stack, which a stereo section, the EQs' usual
+// call, then does not pay.
+[[gnu::noinline]] void WideSection(KBiquadFilter* section, double* const* states, const float* const* input,
+                                   float* const* output, int32_t channels, int32_t count) {
+    iirwide::RunChannels<iirwide::Avx2Lanes<Avx2Build>>(section, states, input, output, channels, count);
+}
+}  // namespace
+
 void IirSectionChannels_Avx2(KBiquadFilter* section, double* const* states, const float* const* input,
                              float* const* output, int32_t channels, int32_t count) {
-    iirwide::RunChannels<iirwide::Avx2Lanes<Avx2Build>>(section, states, input, output, channels, count);
+    if (channels >= 4) return WideSection(section, states, input, output, channels, count);
+    // Fewer than four: what the four-lane road gives them, its pairs and its one.
+    iirwide::RunChannels<iirwide::Sse2Lanes<Avx2Build>>(section, states, input, output, channels, count);
 }
 
 }  // namespace SimdKernels

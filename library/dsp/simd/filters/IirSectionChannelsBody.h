@@ -31,9 +31,13 @@
 namespace SimdKernels::iirwide {
 
 // One vector of channels. (Two vectors side by side measured no faster: the
-// loop is then bound by its instruction count, not by the recursion.)
+// loop is then bound by its instruction count, not by the recursion.) In line
+// in the kernel: a stereo EQ section calls it once a block for a few dozen
+// samples, and the call's saved registers and spilled arguments cost a third
+// of its set-up.
 template <class L>
-void RunGroup(const double* c, double* const* states, const float* const* in, float* const* out, int32_t count) {
+[[gnu::always_inline]] inline void RunGroup(const double* c, double* const* states, const float* const* in,
+                                            float* const* out, int32_t count) {
     using V = typename L::V;
     constexpr int W = L::kWidth;
     const V c0 = L::Set(c[0]), c1 = L::Set(c[1]), c2 = L::Set(c[2]), c3 = L::Set(c[3]), c4 = L::Set(c[4]);
@@ -82,8 +86,8 @@ void RunGroup(const double* c, double* const* states, const float* const* in, fl
 
 // Channels in groups of one vector, then the rest.
 template <class L>
-void RunChannels(KBiquadFilter* section, double* const* states, const float* const* in, float* const* out,
-                 int32_t channels, int32_t count) {
+[[gnu::always_inline]] inline void RunChannels(KBiquadFilter* section, double* const* states, const float* const* in,
+                                               float* const* out, int32_t channels, int32_t count) {
     if (count <= 0 || channels <= 0) return;
     constexpr int W = L::kWidth;
     int32_t k = 0;

@@ -89,30 +89,59 @@ void LnBlock(const float* x, float offset, float* y, int32_t n) {
 
 namespace {
 #if defined(VEXHOLT_BLOCK_MATH_AVX2_LANES)
+// The address of a loop's table of constant vectors, hidden from the
+// optimiser wherever the loop asks for it, so that the loop's instructions
+// read the constants where they lie instead of the optimiser holding them in
+// registers: there they took a broadcast each and several a spill to the
+// stack, set up again at every call, and the detectors call these loops a
+// few times a block for a few dozen samples.
+template <class Table>
+[[gnu::always_inline]] inline const Table& InMemory(const Table& table) {
+    const Table* t = &table;
+    asm("" : "+r"(t));
+    return *t;
+}
+
+// LnMarkingOutside8's constants.
+struct alignas(32) LnLaneConstants {
+    __m256i normal, finite, oneBits, sqrtHalfBits;
+    __m256 one, ninth, seventh, fifth, third, two, ln2Hi, ln2Lo;
+};
+// A constant in every lane.
+constexpr __m256 Lanes(float v) { return __m256{v, v, v, v, v, v, v, v}; }
+constexpr __m256d Lanes(double v) { return __m256d{v, v, v, v}; }
+constexpr __m256i Lanes64(int64_t v) { return __m256i{v, v, v, v}; }
+constexpr __m256i Lanes32(int32_t v) {
+    return Lanes64(static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(v)) * 0x100000001u));
+}
+inline constexpr LnLaneConstants kLnLanes = {
+    Lanes32(0x00800000), Lanes32(0x7f7fffff), Lanes32(0x3f800000),       Lanes32(0x3f3504f3),
+    Lanes(1.0f),         Lanes(1.0f / 9.0f),  Lanes(1.0f / 7.0f),        Lanes(1.0f / 5.0f),
+    Lanes(1.0f / 3.0f),  Lanes(2.0f),         Lanes(0.693145751953125f), Lanes(1.428606765330187e-6f),
+};
+
 // LnMarkingOutside over eight lanes, LnFloat's integer and float steps in
 // its order lane by lane; the lanes' marks gather in outside. Written out
 // for the AVX2 build: the compiler's own vector loop spends as much on its
 // set-up and tails as on the dozens of samples a block's detector passes.
 inline __m256 LnMarkingOutside8(__m256 v, __m256i& outside) {
+    const LnLaneConstants& c = InMemory(kLnLanes);
     const __m256i bits = _mm256_castps_si256(v);
-    const __m256i o = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(0x00800000), bits),
-                                      _mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x7f7fffff)));
+    const __m256i o = _mm256_or_si256(_mm256_cmpgt_epi32(c.normal, bits), _mm256_cmpgt_epi32(bits, c.finite));
     outside = _mm256_or_si256(outside, o);
-    const __m256i b = _mm256_blendv_epi8(bits, _mm256_set1_epi32(0x3f800000), o);
-    const __m256i e = _mm256_srai_epi32(_mm256_sub_epi32(b, _mm256_set1_epi32(0x3f3504f3)), 23);
+    const __m256i b = _mm256_blendv_epi8(bits, c.oneBits, o);
+    const __m256i e = _mm256_srai_epi32(_mm256_sub_epi32(b, c.sqrtHalfBits), 23);
     const __m256 m = _mm256_castsi256_ps(_mm256_sub_epi32(b, _mm256_slli_epi32(e, 23)));
-    const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256 s = _mm256_div_ps(_mm256_sub_ps(m, one), _mm256_add_ps(m, one));
+    const __m256 s = _mm256_div_ps(_mm256_sub_ps(m, c.one), _mm256_add_ps(m, c.one));
     const __m256 z = _mm256_mul_ps(s, s);
-    __m256 p = _mm256_set1_ps(1.0f / 9.0f);
-    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(1.0f / 7.0f));
-    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(1.0f / 5.0f));
-    p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(1.0f / 3.0f));
-    const __m256 s2 = _mm256_mul_ps(_mm256_set1_ps(2.0f), s);
+    __m256 p = c.ninth;
+    p = _mm256_add_ps(_mm256_mul_ps(p, z), c.seventh);
+    p = _mm256_add_ps(_mm256_mul_ps(p, z), c.fifth);
+    p = _mm256_add_ps(_mm256_mul_ps(p, z), c.third);
+    const __m256 s2 = _mm256_mul_ps(c.two, s);
     const __m256 lnM = _mm256_add_ps(s2, _mm256_mul_ps(_mm256_mul_ps(s2, z), p));
     const __m256 fe = _mm256_cvtepi32_ps(e);
-    return _mm256_add_ps(_mm256_mul_ps(fe, _mm256_set1_ps(0.693145751953125f)),
-                         _mm256_add_ps(_mm256_mul_ps(fe, _mm256_set1_ps(1.428606765330187e-6f)), lnM));
+    return _mm256_add_ps(_mm256_mul_ps(fe, c.ln2Hi), _mm256_add_ps(_mm256_mul_ps(fe, c.ln2Lo), lnM));
 }
 #endif
 
@@ -295,12 +324,35 @@ inline float Bounded(float f, float floor) {
 // of values that hold no -0 is the same whatever the lanes, and NaN never
 // counts in any of them.
 #if defined(VEXHOLT_BLOCK_MATH_AVX2_LANES)
+// BoundedExps8's constants (InMemory): the two each group uses more than
+// once, the magnitude mask and the shift, are the caller's, in registers.
+struct alignas(32) ExpLaneConstants {
+    __m256i magnitude, limit;
+    __m256d log2e, shift, ln2;
+    __m256 sixth, half, i120, i24, i5040, i720, one;
+    __m256i bias;
+};
+inline constexpr ExpLaneConstants kExpLanes = {
+    Lanes64(0x7fffffffffffffff),
+    Lanes64(0x4055c00000000000),  // |v| <= 87
+    Lanes(1.4426950408889634),
+    Lanes(6755399441055744.0),
+    Lanes(0.6931471805599453),
+    Lanes(1.0f / 6.0f),
+    Lanes(0.5f),
+    Lanes(1.0f / 120.0f),
+    Lanes(1.0f / 24.0f),
+    Lanes(1.0f / 5040.0f),
+    Lanes(1.0f / 720.0f),
+    Lanes(1.0f),
+    Lanes32(127),
+};
+
 // ExpDoubleToFloat of four doubles, in its order lane by lane.
-inline void ExpDoubleToFloat4(__m256d x, __m128& r, __m128i& k) {
-    const __m256d shift = _mm256_set1_pd(6755399441055744.0);
-    const __m256d t = _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(1.4426950408889634)), shift);
+inline void ExpDoubleToFloat4(const ExpLaneConstants& c, __m256d shift, __m256d x, __m128& r, __m128i& k) {
+    const __m256d t = _mm256_add_pd(_mm256_mul_pd(x, c.log2e), shift);
     const __m256d whole = _mm256_sub_pd(t, shift);
-    r = _mm256_cvtpd_ps(_mm256_sub_pd(x, _mm256_mul_pd(whole, _mm256_set1_pd(0.6931471805599453))));
+    r = _mm256_cvtpd_ps(_mm256_sub_pd(x, _mm256_mul_pd(whole, c.ln2)));
     k = _mm256_cvttpd_epi32(whole);
 }
 
@@ -310,44 +362,87 @@ inline void ExpDoubleToFloat4(__m256d x, __m128& r, __m128i& k) {
 // that it only meets its range; the caller goes through the pass again with
 // the C library's exponential when one lay outside.
 template <int32_t kBound>
-inline __m256 BoundedExps8(const double* in, __m256 floor, __m256i& outside) {
-    const __m256i magnitude = _mm256_set1_epi64x(0x7fffffffffffffff);
-    const __m256i limit = _mm256_set1_epi64x(0x4055c00000000000);  // |v| <= 87, NaN outside
+inline __m256 BoundedExps8(const double* in, __m256 floor, __m256i magnitude, __m256d shift, __m256i& outside) {
+    const ExpLaneConstants& c = InMemory(kExpLanes);
     const __m256d a = _mm256_loadu_pd(in), b = _mm256_loadu_pd(in + 4);
-    const __m256i oa = _mm256_cmpgt_epi64(_mm256_and_si256(_mm256_castpd_si256(a), magnitude), limit);
-    const __m256i ob = _mm256_cmpgt_epi64(_mm256_and_si256(_mm256_castpd_si256(b), magnitude), limit);
+    const __m256i oa = _mm256_cmpgt_epi64(_mm256_and_si256(_mm256_castpd_si256(a), magnitude), c.limit);
+    const __m256i ob = _mm256_cmpgt_epi64(_mm256_and_si256(_mm256_castpd_si256(b), magnitude), c.limit);
     outside = _mm256_or_si256(outside, _mm256_or_si256(oa, ob));
     __m128 ra, rb;
     __m128i ka, kb;
-    ExpDoubleToFloat4(_mm256_andnot_pd(_mm256_castsi256_pd(oa), a), ra, ka);
-    ExpDoubleToFloat4(_mm256_andnot_pd(_mm256_castsi256_pd(ob), b), rb, kb);
+    ExpDoubleToFloat4(c, shift, _mm256_andnot_pd(_mm256_castsi256_pd(oa), a), ra, ka);
+    ExpDoubleToFloat4(c, shift, _mm256_andnot_pd(_mm256_castsi256_pd(ob), b), rb, kb);
     const __m256 r = _mm256_set_m128(rb, ra);
     const __m256i k = _mm256_set_m128i(kb, ka);
     // ExpSeriesFloat, then the power of two.
     const __m256 r2 = _mm256_mul_ps(r, r);
     const __m256 r4 = _mm256_mul_ps(r2, r2);
-    const __m256 p23 = _mm256_add_ps(_mm256_set1_ps(0.5f), _mm256_mul_ps(r, _mm256_set1_ps(1.0f / 6.0f)));
-    const __m256 p45 = _mm256_add_ps(_mm256_set1_ps(1.0f / 24.0f), _mm256_mul_ps(r, _mm256_set1_ps(1.0f / 120.0f)));
-    const __m256 p67 = _mm256_add_ps(_mm256_set1_ps(1.0f / 720.0f), _mm256_mul_ps(r, _mm256_set1_ps(1.0f / 5040.0f)));
+    const __m256 p23 = _mm256_add_ps(c.half, _mm256_mul_ps(r, c.sixth));
+    const __m256 p45 = _mm256_add_ps(c.i24, _mm256_mul_ps(r, c.i120));
+    const __m256 p67 = _mm256_add_ps(c.i720, _mm256_mul_ps(r, c.i5040));
     const __m256 q = _mm256_add_ps(_mm256_add_ps(r, _mm256_mul_ps(r2, p23)),
                                    _mm256_mul_ps(r4, _mm256_add_ps(p45, _mm256_mul_ps(r2, p67))));
-    const __m256 scale = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_add_epi32(k, _mm256_set1_epi32(127)), 23));
-    const __m256 f = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(1.0f), q), scale);
+    const __m256 scale = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_add_epi32(k, c.bias), 23));
+    const __m256 f = _mm256_mul_ps(_mm256_add_ps(c.one, q), scale);
     // max and min give their first operand where it compares greater (less)
     // and the second otherwise, as Bounded does.
     if constexpr (kBound == 1) return _mm256_max_ps(f, floor);
-    if constexpr (kBound == 2) return _mm256_min_ps(f, _mm256_set1_ps(1.0f));
+    if constexpr (kBound == 2) return _mm256_min_ps(f, c.one);
     return f;
+}
+
+// m = x > m ? x : m in lane 0 (maxss takes its first operand where it
+// compares greater, its second otherwise, NaN included).
+inline __m128 RaiseFirstLane(__m128 m, float x) { return _mm_max_ss(_mm_set_ss(x), m); }
+
+// The largest of the eight lanes, lanes 1 ... 7 in turn against lane 0, in
+// registers: a local array would be given a 32-byte slot, and every call a
+// realigned stack frame.
+inline float LargestLane(__m256 lanes) {
+    const __m128 lo = _mm256_castps256_ps128(lanes), hi = _mm256_extractf128_ps(lanes, 1);
+    __m128 m = lo;
+    m = _mm_max_ss(_mm_shuffle_ps(lo, lo, 1), m);
+    m = _mm_max_ss(_mm_shuffle_ps(lo, lo, 2), m);
+    m = _mm_max_ss(_mm_shuffle_ps(lo, lo, 3), m);
+    m = _mm_max_ss(hi, m);
+    m = _mm_max_ss(_mm_shuffle_ps(hi, hi, 1), m);
+    m = _mm_max_ss(_mm_shuffle_ps(hi, hi, 2), m);
+    m = _mm_max_ss(_mm_shuffle_ps(hi, hi, 3), m);
+    return _mm_cvtss_f32(m);
+}
+
+template <int32_t kBound>
+float ExpToBoundedFrom(const double* x, float* y, int32_t n, float floor, __m256 lanes);
+
+// A pass that held an element outside the polynomial's range, again through
+// the C library from the maxima before it, then the passes after it. Out of
+// line, so that the usual passes make no call: nothing of theirs then has
+// to be kept across one, and a call needs no saved registers and no
+// realigned stack frame for spilled vectors.
+template <int32_t kBound>
+[[gnu::noinline, gnu::cold]] float ExpToBoundedByLibrary(const double* x, float* y, int32_t n, int32_t count,
+                                                         float floor, __m256 before) {
+    __m128 first = _mm256_castps256_ps128(before);
+    for (int32_t i = 0; i < count; ++i) {
+        const float f = Bounded<kBound>(static_cast<float>(::exp(x[i])), floor);
+        y[i] = f;
+        first = RaiseFirstLane(first, f);
+    }
+    const __m256 lanes = _mm256_blend_ps(before, _mm256_castps128_ps256(first), 1);
+    if (count == n) return LargestLane(lanes);
+    return ExpToBoundedFrom<kBound>(x + count, y + count, n - count, floor, lanes);
 }
 
 // ExpToBounded's passes with the range check in the pass itself (one loop's
 // set-up a pass instead of two, and no vector loop the compiler would open
-// and close around a few dozen elements). A pass found outside takes back
-// its maxima and goes again through the C library, as ExpToBounded does.
+// and close around a few dozen elements), the maxima running in lanes. A
+// pass found outside takes back its maxima and goes again through the C
+// library, as ExpToBounded does.
 template <int32_t kBound>
-float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak) {
+float ExpToBoundedFrom(const double* x, float* y, int32_t n, float floor, __m256 lanes) {
     const __m256 floors = _mm256_set1_ps(floor);
-    __m256 lanes = _mm256_set1_ps(peak);
+    const __m256i magnitude = kExpLanes.magnitude;
+    const __m256d shift = kExpLanes.shift;
     for (int32_t start = 0; start < n; start += kStep) {
         const int32_t count = std::min(kStep, n - start);
         const double* in = x + start;
@@ -356,45 +451,38 @@ float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak
         __m256i outsideLanes = _mm256_setzero_si256();
         int32_t i = 0;
         for (; i + 8 <= count; i += 8) {
-            const __m256 f = BoundedExps8<kBound>(in + i, floors, outsideLanes);
+            const __m256 f = BoundedExps8<kBound>(in + i, floors, magnitude, shift, outsideLanes);
             _mm256_storeu_ps(out + i, f);
             lanes = _mm256_max_ps(f, lanes);
         }
         // The pass's last eight again for two to seven left over, as below.
         if (count - i >= 2 && count >= 8) {
-            const __m256 f = BoundedExps8<kBound>(in + (count - 8), floors, outsideLanes);
+            const __m256 f = BoundedExps8<kBound>(in + (count - 8), floors, magnitude, shift, outsideLanes);
             _mm256_storeu_ps(out + (count - 8), f);
             lanes = _mm256_max_ps(f, lanes);
             i = count;
         }
         int32_t outside = static_cast<int32_t>(!_mm256_testz_si256(outsideLanes, outsideLanes));
         if (i < count) {
-            alignas(32) float m[8];
-            _mm256_store_ps(m, lanes);
+            __m128 first = _mm256_castps256_ps128(lanes);
             for (; i < count; ++i) {
                 const double v = in[i];
                 outside |= static_cast<int32_t>((std::bit_cast<int64_t>(v) & 0x7fffffffffffffff) > 0x4055c00000000000);
                 const float f = Bounded<kBound>(core::ExpDoubleToFloat(outside ? 0.0 : v), floor);
                 out[i] = f;
-                m[0] = f > m[0] ? f : m[0];
+                first = RaiseFirstLane(first, f);
             }
-            lanes = _mm256_load_ps(m);
+            lanes = _mm256_blend_ps(lanes, _mm256_castps128_ps256(first), 1);
         }
-        if (!outside) continue;
-        alignas(32) float m[8];
-        _mm256_store_ps(m, before);
-        for (i = 0; i < count; ++i) {
-            const float f = Bounded<kBound>(static_cast<float>(::exp(in[i])), floor);
-            out[i] = f;
-            m[0] = f > m[0] ? f : m[0];
-        }
-        lanes = _mm256_load_ps(m);
+        if (outside) [[unlikely]]
+            return ExpToBoundedByLibrary<kBound>(in, out, n - start, count, floor, before);
     }
-    alignas(32) float m[8];
-    _mm256_store_ps(m, lanes);
-#pragma GCC unroll 8
-    for (int32_t k = 1; k < 8; ++k) m[0] = m[k] > m[0] ? m[k] : m[0];
-    return m[0];
+    return LargestLane(lanes);
+}
+
+template <int32_t kBound>
+float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak) {
+    return ExpToBoundedFrom<kBound>(x, y, n, floor, _mm256_set1_ps(peak));
 }
 #else
 template <int32_t kBound>

@@ -257,10 +257,12 @@ void ShapeBlock(WaveshaperKernel tail, const KShapeParameters* shape, const floa
 
 // ShapeSteps over several channels: a lane type's constants are set up once
 // for all of them, and every channel takes the steps ShapeSteps would give it
-// (the same vectors through the same operations: the same bits).
+// (the same vectors through the same operations: the same bits). In line in
+// the kernel: the modules shape a stereo block of a few dozen samples a call,
+// and a call of its own cost them a quarter of the kernel's set-up.
 template <int C, int V, bool Even, class L, class... Narrower>
-int32_t ShapeChannelSteps(const KShapeParameters& p, const float* const* in, float* const* out, int32_t channels,
-                          int32_t i, int32_t count) {
+[[gnu::always_inline]] inline int32_t ShapeChannelSteps(const KShapeParameters& p, const float* const* in,
+                                                        float* const* out, int32_t channels, int32_t i, int32_t count) {
     if (i + L::kWidth <= count) {
         const ShapeVectors<L> s(p);
         const int32_t end = i + (count - i) / L::kWidth * L::kWidth;

@@ -30,6 +30,13 @@ TEST(KEqGroupStates, CountChangeRestartsAndSameCountKeeps) {
     st.Prepare(3);
     for (int32_t b = 0; b < 3; ++b)
         for (int32_t k = 0; k < kBiquadStateSize; ++k) EXPECT_EQ(st.State(b)[k], 0.0);
+    // A count prepared again after Clear is a new start too, though it is
+    // the count last prepared before.
+    st.State(2)[3] = 5.0;
+    st.Clear();
+    st.Prepare(3);
+    for (int32_t b = 0; b < 3; ++b)
+        for (int32_t k = 0; k < kBiquadStateSize; ++k) EXPECT_EQ(st.State(b)[k], 0.0);
 }
 
 // A group on a slice of its channel's block starts silent whatever the block
