@@ -129,10 +129,7 @@ tresult KAudioPluginVST3Adapter::setActive(TBool state) {
 tresult KAudioPluginVST3Adapter::setProcessing(TBool state) {
     const bool on = state != 0;
     WithReentryFlag([&] {
-        // Processing starts from a fresh state: a set-up clears what blocks
-        // left, unless no block ran since the last one.
-        if (on && !isProcessing_ && !setUpUntouched_.load(std::memory_order_acquire))
-            KGuardedVoid("KAudioPluginVST3Adapter::setProcessing", [&] { RunSetup(false); });
+        if (on && !isProcessing_) KGuardedVoid("KAudioPluginVST3Adapter::setProcessing", [&] { RunSetup(false); });
     });
     isProcessing_ = on;
     return kResultOk;
@@ -154,11 +151,8 @@ tresult KAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
 }
 
 void KAudioPluginVST3Adapter::RunSetup(bool onlyIfChanged) {
-    // A set-up only if the channels changed leaves the plug-in set up either
-    // way: what the mark says stays true.
     ApplySetup(onlyIfChanged);
     SizeChannelTables();
-    if (!onlyIfChanged) setUpUntouched_.store(true, std::memory_order_release);
 }
 
 void KAudioPluginVST3Adapter::SizeChannelTables() {

@@ -263,12 +263,6 @@ private:
     KCriticalSectionLock pendingHostValuesLock_;
     bool isProcessing_ = false;
     bool isActive_ = false;
-    // Set by a full set-up, cleared by every block, state load and bus
-    // change: while it holds, the plug-in is as that set-up left it, and the
-    // rising edge of processing has nothing to set up again (hosts call
-    // setupProcessing, setActive and setProcessing back to back, and a set-up
-    // is most of what a new instance costs after its creation).
-    std::atomic<bool> setUpUntouched_{false};
     std::atomic<int32_t> reentryFlag_{0};
     vst3::IPlugView* editorView_ = nullptr;  // no reference: the host owns it
     KEditor* editor_ = nullptr;              // the same view as our object

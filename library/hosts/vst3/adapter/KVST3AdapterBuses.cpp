@@ -93,7 +93,6 @@ tresult KAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, 
     const int32_t most = plugin.Options().maxChannels;
     if (largestIn > most || (plugin.GetInputBusCount() > 0 && smallestIn == 0) || largestOut > most || smallestOut == 0)
         return kResultFalse;
-    setUpUntouched_.store(false, std::memory_order_release);
     return KGuarded("KAudioPluginVST3Adapter::setBusArrangements", kResultFalse, [&] {
         if (numIns > 0) inputArrangement_ = inputs[0];
         if (numOuts > 0) outputArrangement_ = outputs[0];

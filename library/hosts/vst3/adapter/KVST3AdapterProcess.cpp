@@ -146,8 +146,6 @@ tresult KAudioPluginVST3Adapter::process(ProcessData& data) {
     const int32_t count = data.numSamples;
     KAudioPlugin* plugin = GetPlugin();
     if (plugin == nullptr) return kResultOk;
-    // Any call, a flush of no samples too: its values and state follow the set-up.
-    setUpUntouched_.store(false, std::memory_order_relaxed);
     // Hosts flush parameter changes with calls of no samples (while stopped,
     // before a state save): the values take effect and the controller reads
     // them from then on; nothing else of such a call has a place in time.

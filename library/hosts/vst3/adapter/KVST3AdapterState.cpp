@@ -30,7 +30,6 @@ tresult KAudioPluginVST3Adapter::getState(IBStream* state) {
 
 tresult KAudioPluginVST3Adapter::setState(IBStream* state) {
     if (state == nullptr) return kInvalidArgument;
-    setUpUntouched_.store(false, std::memory_order_release);
     return KGuarded("KAudioPluginVST3Adapter::setState", kInternalError, [&] {
         KMemoryStream chunk;
         uint8_t buffer[kStateReadChunk];
