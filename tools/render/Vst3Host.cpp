@@ -285,10 +285,10 @@ public:
         silence_.assign(static_cast<std::size_t>(maxBlock), 0.0f);
         for (Bus& bus : inputBuses_) bus.Allocate(maxBlock);
         for (Bus& bus : outputBuses_) bus.Allocate(maxBlock);
-        if (!inputChanges_) inputChanges_ = Vst3Ptr<ParameterChangeList>::Adopt(new ParameterChangeList());
-        if (!outputChanges_) outputChanges_ = Vst3Ptr<ParameterChangeList>::Adopt(new ParameterChangeList());
-        if (!inputEvents_) inputEvents_ = Vst3Ptr<EventList>::Adopt(new EventList());
-        if (!outputEvents_) outputEvents_ = Vst3Ptr<EventList>::Adopt(new EventList());
+        if (!inputChanges_) inputChanges_ = Vst3Ptr<ParameterChangeList>::Adopt(new ParameterChangeList);
+        if (!outputChanges_) outputChanges_ = Vst3Ptr<ParameterChangeList>::Adopt(new ParameterChangeList);
+        if (!inputEvents_) inputEvents_ = Vst3Ptr<EventList>::Adopt(new EventList);
+        if (!outputEvents_) outputEvents_ = Vst3Ptr<EventList>::Adopt(new EventList);
         if (component_->setActive(true) != vst3::kResultOk) {
             error = module_.path + ": setActive refused";
             return false;

@@ -143,8 +143,10 @@ public:
 private:
     vst3::ParamID id_ = 0;
     int32_t count_ = 0;
-    int32_t offsets_[kMaxPoints] = {};
-    double values_[kMaxPoints] = {};
+    // Only the first count_ points are read, each written by addPoint first:
+    // left unwritten, a list's 128 queues cost its maker no 100 KB of zeros.
+    int32_t offsets_[kMaxPoints];
+    double values_[kMaxPoints];
 };
 
 class ParameterChangeList final : public HostObject<vst3::IParameterChanges> {
@@ -175,7 +177,8 @@ public:
     void Clear() { count_ = 0; }
 
 private:
-    vst3::Event events_[kMaxEvents] = {};
+    // Only the first count_ events are read, each written by addEvent.
+    vst3::Event events_[kMaxEvents];
     int32_t count_ = 0;
 };
 

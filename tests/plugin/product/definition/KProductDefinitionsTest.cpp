@@ -3,6 +3,8 @@
 // settings definition with the module chain, the four models and the
 // multiparameters with their links.
 #include "plugin/product/definition/KProductDefinitions.h"
+
+#include "io/streams/KMemoryStream.h"
 #include "support/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -224,4 +226,66 @@ TEST(ProductDefinitions, ACorruptedBlobIsRefused) {
     KXmlNode node;
     EXPECT_THROW(LoadEmbeddedDefinition(broken, node), KException);
     EXPECT_EQ(node.GetChildCount(), 0);
+}
+
+namespace {
+
+// The tree's whole uncompressed KBX form: equal bytes, equal trees.
+std::vector<uint8_t> KbxBytes(const KXmlNode& node) {
+    KMemoryStream out;
+    node.SaveKBX(out, false);
+    return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetSize());
+}
+
+std::vector<uint8_t> LoadedDirectly(const KEmbeddedBlob& blob) {
+    KMemoryStream in;
+    in.Attach(blob.data, blob.size);
+    KXmlNode node;
+    node.Load(in);
+    return KbxBytes(node);
+}
+
+}  // namespace
+
+// Each blob is inflated once a process; every load, the first and the later
+// ones, gives the tree the packed bytes hold, also for a blob built at run
+// time in the place of an earlier one with other bytes.
+TEST(ProductDefinitions, EveryLoadReadsTheTreeThePackedBytesHold) {
+    for (const KEmbeddedBlob* blob : {&kProductPluginDefinition, &kProductSettingsDefinition}) {
+        const std::vector<uint8_t> expected = LoadedDirectly(*blob);
+        for (int load = 0; load < 2; ++load) {
+            KXmlNode node;
+            LoadEmbeddedDefinition(*blob, node);
+            EXPECT_EQ(KbxBytes(node), expected) << blob->size << " bytes, load " << load;
+        }
+    }
+    KXmlNode first;
+    first.SetName(KString("first"));
+    KXmlNode second;
+    second.SetName(KString("other"));
+    std::vector<uint8_t> bytes;
+    for (const KXmlNode* tree : {&first, &second}) {
+        KMemoryStream packed;
+        tree->SaveKBX(packed, true);
+        bytes.assign(packed.GetData(), packed.GetData() + packed.GetSize());
+        const KEmbeddedBlob blob = {bytes.data(), static_cast<int32_t>(bytes.size())};
+        KXmlNode node;
+        LoadEmbeddedDefinition(blob, node);
+        EXPECT_EQ(KbxBytes(node), KbxBytes(*tree));
+    }
+}
+
+TEST(ProductDefinitions, AnUnpackedBlobIsReadAsItIs) {
+    KXmlNode tree;
+    tree.SetName(KString("plain"));
+    tree.AddSubItem(KString("child"));
+    KMemoryStream plain;
+    tree.SaveKBX(plain, false);
+    const std::vector<uint8_t> bytes(plain.GetData(), plain.GetData() + plain.GetSize());
+    const KEmbeddedBlob blob = {bytes.data(), static_cast<int32_t>(bytes.size())};
+    for (int load = 0; load < 2; ++load) {
+        KXmlNode node;
+        LoadEmbeddedDefinition(blob, node);
+        EXPECT_EQ(KbxBytes(node), bytes);
+    }
 }
