@@ -338,6 +338,14 @@ private:
 };
 
 inline bool KMultiParameterValue::SetValueAndProcessing(double v) {
+    if (!StoreValueAndProcessing(v)) return false;
+    // A meter's target moves every block and starts no ramp (its kind's
+    // block test reads only the retry flag).
+    if (owner_.mode_ != KMultiParameterMode::Meter) owner_.MarkBlockWork();
+    return true;
+}
+
+inline bool KMultiParameterValue::StoreValueAndProcessing(double v) {
     const KValueDouble& value = DoubleValue();
     v = std::clamp(v, value.GetMin(), value.GetMax());
     if (v == value.Get() && v == GetProcessingValue() && v == owner_.target_.load(std::memory_order_relaxed))
@@ -345,8 +353,5 @@ inline bool KMultiParameterValue::SetValueAndProcessing(double v) {
     DoubleValue().Set(v);
     SetProcessing(v);
     owner_.target_.store(v, std::memory_order_relaxed);
-    // A meter's target moves every block and starts no ramp (its kind's
-    // block test reads only the retry flag).
-    if (owner_.mode_ != KMultiParameterMode::Meter) owner_.MarkBlockWork();
     return true;
 }

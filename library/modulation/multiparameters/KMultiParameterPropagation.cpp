@@ -336,7 +336,9 @@ void KMultiParameter::ProcessMeter() {
         const double position = link->MeterTargetPosition();
         const double y = link->MapMeterValue(position, *this);
         const KValueDouble& value = value_.DoubleValue();
-        const bool moved = value_.SetValueAndProcessing(value.GetMin() + y * (value.GetMax() - value.GetMin()));
+        // The kind is Meter: the block work mark, which the setter skips for
+        // it, is not asked for.
+        const bool moved = value_.StoreValueAndProcessing(value.GetMin() + y * (value.GetMax() - value.GetMin()));
         const double glideTarget = target_.load(std::memory_order_relaxed);
         // A meter at rest (silence, a held level) tells no reader anything new.
         if (!moved && current_.load(std::memory_order_relaxed) == glideTarget) return;

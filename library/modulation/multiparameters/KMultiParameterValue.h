@@ -29,6 +29,9 @@ public:
     // already. In line (KMultiParameter.h), for the meters' step of every
     // block.
     inline bool SetValueAndProcessing(double v);
+    // The same without marking the owner's block work: the meter's step,
+    // which runs only for the Meter kind, whose block test that never moves.
+    inline bool StoreValueAndProcessing(double v);
 
     // A named multiparameter shows its name to the host; its row keeps the
     // numbered host name that states and links refer to.

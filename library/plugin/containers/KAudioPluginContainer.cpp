@@ -99,7 +99,6 @@ void KAudioPluginContainer::ContextHook4(const KContextNote* note, KProcessConte
 
 void KAudioPluginContainer::PrepareBlock() {
     KAudioPlugin::PrepareBlock();
-    // The count once: a module's preparation never changes the slot list.
-    const int32_t n = GetModuleCount();
-    for (int32_t i = 0; i < n; ++i) GetModule(i).PrepareBlockFromParent();
+    // The bounds once: a module's preparation never changes the slot list.
+    for (const auto& slot : Slots()) slot->Module().PrepareBlockFromParent();
 }

@@ -28,6 +28,9 @@ public:
         if (index < 0 || index >= GetSlotCount()) return nullptr;
         return slots_[static_cast<std::size_t>(index)].get();
     }
+    // The slot list itself, for a walk over every slot that keeps its bounds
+    // in registers across the modules' virtual calls.
+    const std::vector<std::unique_ptr<KModuleSlot>>& Slots() const { return slots_; }
     // The slot whose module this is, or nullptr. The slot whose module runs
     // now (SetRunningSlot) is looked at first: what a module publishes
     // from its block reaches its slot without a search.
