@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "dsp/simd/filters/KBiquadFilter.h"
@@ -253,7 +254,14 @@ TEST_F(IirSlots, EachLevelInstallsItsBuildAndSlot151HasNoAvx512Build) {
     using SimdKernels::SimdEntryOf;
     using SimdKernels::SimdKernelTable;
     namespace Slot = SimdKernels::SimdSlot;
+    // A slot is installed by its first call, which runs the build chosen:
+    // a level above the processor's would fault, so it is left out.
+    const SimdKernels::SimdLevel machine = SimdKernels::GetCPUFeatureLevel();
     for (int level : {6, 8, 9}) {
+        if (level > machine) {
+            std::printf("level %d: this processor does not run its builds; not checked\n", level);
+            continue;
+        }
         UseLevel(level);
         EXPECT_EQ(SimdKernelTable::Load(Slot::IirSection07), SimdEntryOf(SimdKernels::IirSection07_Dispatch));
         KBiquadFilter f = Section(1.0, 0.5, 0.0, 0.0, 0.0);
