@@ -23,16 +23,18 @@ inline bool GroupFits(const float* x, float lo, float hi) {
     static_assert(N % 4 == 0);
     const __m128 low = _mm_set1_ps(lo);
     const __m128 high = _mm_set1_ps(hi);
-    __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    const auto fits = [&](int32_t k) {
+        const __m128 v = _mm_loadu_ps(x + k);
+        __m128 in = _mm_cmple_ps(low, v);
+        if constexpr (!kOpen) in = _mm_and_ps(in, _mm_cmplt_ps(v, high));
+        return in;
+    };
+    // The first vector's mask starts the group's (no all-ones to and with).
+    __m128 all = fits(0);
     // Unrolled: a group is a handful of vectors, and the loop's own count
     // and branch would cost a third of each.
 #pragma GCC unroll 4
-    for (int32_t k = 0; k < N; k += 4) {
-        const __m128 v = _mm_loadu_ps(x + k);
-        __m128 fits = _mm_cmple_ps(low, v);
-        if constexpr (!kOpen) fits = _mm_and_ps(fits, _mm_cmplt_ps(v, high));
-        all = _mm_and_ps(all, fits);
-    }
+    for (int32_t k = 4; k < N; k += 4) all = _mm_and_ps(all, fits(k));
     return _mm_movemask_ps(all) == 0xF;
 }
 
@@ -42,6 +44,15 @@ template <int32_t N>
 int32_t ExtendByGroups(const float* x, int32_t j, int32_t count, bool last, float lo, float hi) {
     while (j + N <= count && (last ? GroupFits<N, true>(x + j, lo, hi) : GroupFits<N, false>(x + j, lo, hi))) j += N;
     return j;
+}
+
+// Whether all count values (whole groups) lie in [lo, hi), or with kOpen
+// are at least lo; a group at a time, stopping at the first that does not.
+template <bool kOpen>
+bool BlockFits(const float* x, int32_t count, float lo, float hi) {
+    for (int32_t j = 0; j < count; j += kRunGroup)
+        if (!GroupFits<kRunGroup, kOpen>(x + j, lo, hi)) return false;
+    return true;
 }
 
 }  // namespace
@@ -149,9 +160,30 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
         KVec::Zero(output, count);
         return;
     }
+    // Whether the record of run bounds is that of a segment with the double
+    // bounds lo and hi (and whether it is the last).
+    const auto recordHolds = [&evaluator](double lo, double hi, bool last) {
+        return std::bit_cast<uint64_t>(lo) == std::bit_cast<uint64_t>(evaluator.runBoundsLo_) &&
+               std::bit_cast<uint64_t>(hi) == std::bit_cast<uint64_t>(evaluator.runBoundsHi_) &&
+               last == evaluator.runBoundsLast_;
+    };
     int32_t s = evaluator.cursorSegment;
     if (s < 0) s = 0;
     if (s > n - 1) s = n - 1;
+    // The usual block: whole groups, all in the cursor segment, whose float
+    // bounds the record holds. The road below would find that segment for
+    // the first position, take the record's bounds and the block as one run:
+    // this is that run, without the search and the run set-up.
+    if (count % kRunGroup == 0) {
+        const bool last = s == n - 1;
+        const float floatLo = evaluator.runFloatLo_, floatHi = evaluator.runFloatHi_;
+        if (recordHolds(s > 0 ? segments[s - 1].End() : -CurveSegment::kOpenEnd, segments[s].End(), last) &&
+            (last ? BlockFits<true>(x, count, floatLo, floatHi) : BlockFits<false>(x, count, floatLo, floatHi))) {
+            segments[s].RenderAtF32(output, x, count);
+            evaluator.cursorSegment = s;
+            return;
+        }
+    }
     int32_t i = 0;
     // The float bounds of the segment the last run took, formed again only
     // when a run moves to another segment.
@@ -174,9 +206,7 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
         // group takes (a NaN, or the group holds a sample outside) is the
         // run's all the same.
         if (s != boundsOf) {
-            if (std::bit_cast<uint64_t>(lo) == std::bit_cast<uint64_t>(evaluator.runBoundsLo_) &&
-                std::bit_cast<uint64_t>(hi) == std::bit_cast<uint64_t>(evaluator.runBoundsHi_) &&
-                last == evaluator.runBoundsLast_) {
+            if (recordHolds(lo, hi, last)) {
                 floatLo = evaluator.runFloatLo_;
                 floatHi = evaluator.runFloatHi_;
             } else {

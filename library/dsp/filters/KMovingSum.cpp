@@ -124,8 +124,11 @@ void KMovingSum::ProcessAverage(const float* source, float* destination, int32_t
         for (int32_t i = 0; i < count;) {
             const int32_t m = std::min(count - i, kLineBlock);
             const int32_t firstPart = length - w;
+            // A window that starts at the ring's start has no second part (so
+            // it stays while blocks are a multiple of the window long): no
+            // call for an empty copy, here and below.
             std::memcpy(line, data + w, static_cast<std::size_t>(firstPart) * sizeof(float));
-            std::memcpy(line + firstPart, data, static_cast<std::size_t>(w) * sizeof(float));
+            if (w > 0) std::memcpy(line + firstPart, data, static_cast<std::size_t>(w) * sizeof(float));
             std::memcpy(line + length, source + i, static_cast<std::size_t>(m) * sizeof(float));
             s = SimdKernels::MovingSumRun(destination + i, line, line + length, m, s, runGain);
             // The last length values of the line are the window, oldest
@@ -133,7 +136,7 @@ void KMovingSum::ProcessAverage(const float* source, float* destination, int32_t
             w = static_cast<int32_t>((static_cast<int64_t>(w) + m) % length);
             const int32_t tail = length - w;
             std::memcpy(data + w, line + m, static_cast<std::size_t>(tail) * sizeof(float));
-            std::memcpy(data, line + m + tail, static_cast<std::size_t>(w) * sizeof(float));
+            if (w > 0) std::memcpy(data, line + m + tail, static_cast<std::size_t>(w) * sizeof(float));
             i += m;
         }
     }

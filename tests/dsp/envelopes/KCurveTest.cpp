@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "dsp/envelopes/KCurve.h"
@@ -45,6 +46,51 @@ TEST(KCurve, BlocksAfterARebuildTakeTheMovedSegmentEnds) {
     EXPECT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(float)));
     EXPECT_EQ(reused.cursorSegment, fresh.cursorSegment);
     EXPECT_GT(want.back(), 1.0f);  // the block's end lies past the moved knee
+}
+
+// A block evaluated right after a block in the same segment (whose run
+// bounds the evaluator then keeps) gives the values and the cursor of an
+// evaluator without those bounds that starts from the same cursor: inside the
+// segment, and with a position just outside it, a NaN, or a block of no whole
+// number of groups, which the shortcut for whole blocks in one segment must
+// leave to the search.
+TEST(KCurve, BlocksAfterABlockInTheSameSegmentMatchAColdEvaluator) {
+    struct Case {
+        const char* name;
+        float start;  // the positions rise from start by 0.01
+        int32_t count;
+        int32_t at;  // where value goes (-1: nowhere)
+        float value;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"inside", 0.5f, 32, -1, 0.0f},
+        {"at the lower end", 0.5f, 32, 3, 0.0f},
+        {"last at the next segment", 0.5f, 32, 31, 1.0f},
+        {"just below the lower end", 0.5f, 32, 17, -1e-7f},
+        {"a NaN", 0.5f, 32, 5, nan},
+        {"no whole groups", 0.5f, 24, -1, 0.0f},
+        {"in the last segment", 3.0f, 32, 9, 1e30f},
+        {"in the last segment, below it", 3.0f, 48, 40, 1.5f},
+    };
+    KEnvelope curve;
+    KneeCurve(curve, 1.0);
+    for (const Case& c : cases) {
+        std::vector<float> x(static_cast<size_t>(c.count));
+        for (size_t i = 0; i < x.size(); ++i) x[i] = c.start + 0.01f * static_cast<float>(i);
+        const std::vector<float> before = x;
+        if (c.at >= 0) x[static_cast<size_t>(c.at)] = c.value;
+        KEnvelopeEvaluator warm, cold;
+        curve.Evaluate(warm, false, true);
+        curve.Evaluate(cold, false, true);
+        std::vector<float> got(x.size()), want(x.size());
+        KCurve::Evaluate(warm, got.data(), before.data(), static_cast<int32_t>(before.size()));
+        cold.cursorSegment = warm.cursorSegment;
+        KCurve::Evaluate(warm, got.data(), x.data(), c.count);
+        KCurve::Evaluate(cold, want.data(), x.data(), c.count);
+        EXPECT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(float))) << c.name;
+        EXPECT_EQ(warm.cursorSegment, cold.cursorSegment) << c.name;
+    }
 }
 
 }  // namespace
