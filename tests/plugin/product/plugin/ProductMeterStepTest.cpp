@@ -7,6 +7,7 @@
 // its target and stores its value through shortcuts of its own.
 #include "plugin/product/plugin/CustomPlugin.h"
 #include "support/ProductHost.h"
+#include "support/SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,10 @@ namespace {
 
 // Decaying noise bursts at full scale, then near silence (the meters fall).
 std::vector<float> MeterStepSignal(size_t n) {
-    std::vector<float> x(n);
-    uint32_t seed = 777;
+    std::vector<float> x = testsupport::UniformNoise(static_cast<int>(n), 777);
     for (size_t i = 0; i < n; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        const double noise = (static_cast<double>(seed >> 8) / 8388608.0) - 1.0;
         const double t = static_cast<double>(i % 9000) / 48000.0;
-        x[i] = i < n / 2 ? static_cast<float>(noise * std::exp(-t * 25.0)) : static_cast<float>(noise * 1e-4);
+        x[i] = i < n / 2 ? static_cast<float>(x[i] * std::exp(-t * 25.0)) : static_cast<float>(x[i] * 1e-4);
     }
     return x;
 }
