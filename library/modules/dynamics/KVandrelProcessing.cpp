@@ -23,6 +23,8 @@ constexpr double kDcBlockerHz = 10.0;
 
 void KVandrel::SetupProcessing() {
     ResetState();
+    // The channels, the rate and the sizes change here: no kept plan.
+    planChannels_ = -1;
     const int32_t n = std::max(0, GetProcessedChannelCount());
     const double fs = GetProcessingRate();
     const size_t count = static_cast<size_t>(n);
@@ -266,6 +268,18 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     const int32_t channels = std::min(GetProcessedChannelCount(), setupChannels_);
     if (n <= 0 || channels <= 0 || outputs == nullptr) return;
     float* const* working = outputs;
+    // The stamp is loaded before any parameter is read (KParameterOwner.h):
+    // equal to the last block's, nothing this block reads of the parameters
+    // moved since that block began, so its decisions hold. Otherwise every
+    // decision is asked again and kept for the next block.
+    const uint32_t stamp = GetChangeStamp();
+    planHolds_ = blockPlans_ && stamp == planStamp_ && channels == planChannels_;
+    if (!planHolds_) {
+        planStamp_ = stamp;
+        planChannels_ = channels;
+        gainInAtUnity_ = postSatAtUnity_ = finalAtUnity_ = false;
+        for (SaturatorPlan& plan : saturatorPlans_) plan.kind = SaturatorPlan::kAsked;
+    }
 
     // 1. Input gain, ramped when it moved; from here on the outputs are the
     // signal. A gain that leaves the input exactly as it is would only copy
@@ -277,7 +291,11 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     if (inputs != nullptr) {
         double start = 1.0, step = 0.0;
         // Resting at unity, the answer is known: a start of 1, no step.
-        bool unchanged = gainInUnity_.AtUnity(general_.gainIn, gainInRest_, 1.0);
+        bool unchanged = planHolds_ && gainInAtUnity_;
+        if (!unchanged) {
+            unchanged = gainInUnity_.AtUnity(general_.gainIn, gainInRest_, 1.0);
+            gainInAtUnity_ = unchanged;
+        }
         if (!unchanged) {
             gainInRest_.GetRamp(general_.gainIn, n, start, step, 1.0);
             unchanged = static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f;
@@ -369,14 +387,21 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
 
     // Post-sat gain scaled in decibels by the dry/wet, then the final gain.
     // A gain resting at unity leaves the samples as they are: no call.
-    if (!postSatUnity_.AtUnity(general_.postSatGain, postSatRest_, 1.0))
-        KBlockBuffers::MultiplyByParameter(general_.postSatGain, postSatRest_, channels, working, n, 1.0, dryWet_);
-    if (!finalUnity_.AtUnity(general_.finalGain, finalRest_, 1.0))
-        KBlockBuffers::MultiplyByParameter(general_.finalGain, finalRest_, channels, working, n, 1.0);
+    if (!(planHolds_ && postSatAtUnity_)) {
+        postSatAtUnity_ = postSatUnity_.AtUnity(general_.postSatGain, postSatRest_, 1.0);
+        if (!postSatAtUnity_)
+            KBlockBuffers::MultiplyByParameter(general_.postSatGain, postSatRest_, channels, working, n, 1.0,
+                                               dryWet_);
+    }
+    if (!(planHolds_ && finalAtUnity_)) {
+        finalAtUnity_ = finalUnity_.AtUnity(general_.finalGain, finalRest_, 1.0);
+        if (!finalAtUnity_) KBlockBuffers::MultiplyByParameter(general_.finalGain, finalRest_, channels, working, n, 1.0);
+    }
 
     FeedMetersAndSignals(working, n, channels, metered, signals);
     analyzer_.FeedSignal(1, working, n, channels);
     if (ownSets) PointScratchSets();
+    planHolds_ = false;
 }
 
 void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t channels, bool metered, bool signals) {
