@@ -390,12 +390,12 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     if (!(planHolds_ && postSatAtUnity_)) {
         postSatAtUnity_ = postSatUnity_.AtUnity(general_.postSatGain, postSatRest_, 1.0);
         if (!postSatAtUnity_)
-            KBlockBuffers::MultiplyByParameter(general_.postSatGain, postSatRest_, channels, working, n, 1.0,
-                                               dryWet_);
+            KBlockBuffers::MultiplyByParameter(general_.postSatGain, postSatRest_, channels, working, n, 1.0, dryWet_);
     }
     if (!(planHolds_ && finalAtUnity_)) {
         finalAtUnity_ = finalUnity_.AtUnity(general_.finalGain, finalRest_, 1.0);
-        if (!finalAtUnity_) KBlockBuffers::MultiplyByParameter(general_.finalGain, finalRest_, channels, working, n, 1.0);
+        if (!finalAtUnity_)
+            KBlockBuffers::MultiplyByParameter(general_.finalGain, finalRest_, channels, working, n, 1.0);
     }
 
     FeedMetersAndSignals(working, n, channels, metered, signals);

@@ -129,11 +129,11 @@ bool KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
     return false;
 }
 
-void KVandrel::RunSaturatorPlan(int32_t index, const float* const* input, float* const* buffers, int32_t n,
-                                int32_t c, SaturatorPlan& plan) {
+void KVandrel::RunSaturatorPlan(int32_t index, const float* const* input, float* const* buffers, int32_t n, int32_t c,
+                                SaturatorPlan& plan) {
     const SaturatorGlide& glide = saturatorRests_[static_cast<size_t>(index)].glide;
-    shapers_[static_cast<size_t>(index)].Process(shaperStates_[static_cast<size_t>(index)].data(), input, buffers, n,
-                                                 c, glide.ramp, glide.mixStart, glide.mixStep, glide.shapeGainStart,
+    shapers_[static_cast<size_t>(index)].Process(shaperStates_[static_cast<size_t>(index)].data(), input, buffers, n, c,
+                                                 glide.ramp, glide.mixStart, glide.mixStep, glide.shapeGainStart,
                                                  glide.shapeGainStep, glide.evenStart, glide.evenStep);
     if (plan.harmonics)
         for (int32_t ch = 0; ch < c; ++ch) KHarmonicGenerator(plan.record, buffers[ch], n);
