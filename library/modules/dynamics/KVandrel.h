@@ -228,7 +228,9 @@ private:
     void RunFollower(int32_t unit, bool first, const float* const* signal, float* const* sideChain, float* const* a,
                      float* const* b, int32_t count, int32_t channels, double sideChainGain, bool shared);
     // keyNeutral: the compressor stage's own side-chain filter is neutral.
-    bool FollowersShareChannels(int32_t channels, bool keyNeutral) const;
+    bool FollowersShareChannels(int32_t channels, bool keyNeutral);
+    // Whether every enabled follower is fully linked and undelayed.
+    bool FollowersLinked() const;
     void RunEq(float* const* working, float* const* sideChain, int32_t count, int32_t channels);
     void UpdateOutputCeiling();
     // Steps after the gains: output meter, published level, gain-reduction
@@ -339,6 +341,9 @@ private:
     bool blockPlans_ = true;
     // Gains found resting at unity by the block that made the plan.
     bool gainInAtUnity_ = false, postSatAtUnity_ = false, finalAtUnity_ = false;
+    // The followers' part of the sharing decision that block found (its
+    // sharing test and the key filter are asked every block).
+    bool followersLinked_ = false;
     // The output ceiling that block set.
     double planCeiling_ = -1.0;
     // The gains' resting answers: a gain at rest asks for no ramp.

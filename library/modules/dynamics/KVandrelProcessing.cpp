@@ -182,14 +182,21 @@ void KVandrel::RunEq(float* const* working, float* const* sideChain, int32_t n, 
     bandEq_.Process(working, keyed ? sideChain : nullptr, n, channels);
 }
 
-bool KVandrel::FollowersShareChannels(int32_t channels, bool keyNeutral) const {
+bool KVandrel::FollowersShareChannels(int32_t channels, bool keyNeutral) {
     // Fully linked followers give every channel the same control signal, so
     // the steps after their detectors and the compressor stage's curve run
     // once. Only where that is exact: stereo (the stage's mean of two equal
     // channels is the channel itself), no follower delay (per-channel delay
     // memories may differ after the link moved) and no stage key filter
     // (per-channel filter memories).
+    // The followers' part is the plan's (asked in every block that makes
+    // one, whatever the rest decides); the rest is asked every block.
+    if (!planHolds_) followersLinked_ = FollowersLinked();
     if (!channelSharing_ || channels != 2 || !keyNeutral) return false;
+    return followersLinked_;
+}
+
+bool KVandrel::FollowersLinked() const {
     for (int32_t k = 0; k < enabledUnitCount_; ++k) {
         const size_t unit = enabledUnits_[static_cast<size_t>(k)];
         if (followerDelayed_[unit] != 0) return false;

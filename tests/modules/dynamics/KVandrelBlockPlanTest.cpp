@@ -98,6 +98,7 @@ TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
              e.engine->Saturator(0).gainIn.SyncProcessingValue();
          }},
         {"depth (recompute)", true, [](E& e) { E::Set(e.engine->General().depth, 0.5); }},
+        {"follower link by host", true, [](E& e) { E::Set(e.engine->Follower(0).linkChannels, 0.5); }},
         // A recompute forgets the plan even when its block's stamp did not
         // move: the writer on another thread may bump only after the block
         // loaded the stamp (here: a write the stamp never hears, then the
