@@ -29,6 +29,7 @@
 #include "modules/dynamics/KVandrelSaturatorParameters.h"
 #include "modules/eq/KVandrelEq.h"
 #include "modules/parameters/KParameterTab.h"
+#include "modules/support/KBlockPlanStamp.h"
 #include "modules/support/KUnityRest.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/buffers/KRestingGain.h"
@@ -335,8 +336,7 @@ private:
     // rest's glide, harmonics, DC blocker, clipper and output gain.
     void RunSaturatorPlan(int32_t index, const float* const* input, float* const* buffers, int32_t count,
                           int32_t channels, SaturatorPlan& plan);
-    uint32_t planStamp_ = 0;
-    int32_t planChannels_ = -1;  // -1: no plan
+    KBlockPlanStamp planStamp_;
     bool planHolds_ = false;
     bool blockPlans_ = true;
     // Gains found resting at unity by the block that made the plan.

@@ -24,7 +24,7 @@ constexpr double kDcBlockerHz = 10.0;
 void KVandrel::SetupProcessing() {
     ResetState();
     // The channels, the rate and the sizes change here: no kept plan.
-    planChannels_ = -1;
+    planStamp_.Forget();
     const int32_t n = std::max(0, GetProcessedChannelCount());
     const double fs = GetProcessingRate();
     const size_t count = static_cast<size_t>(n);
@@ -275,15 +275,12 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     const int32_t channels = std::min(GetProcessedChannelCount(), setupChannels_);
     if (n <= 0 || channels <= 0 || outputs == nullptr) return;
     float* const* working = outputs;
-    // The stamp is loaded before any parameter is read (KParameterOwner.h):
-    // equal to the last block's, nothing this block reads of the parameters
-    // moved since that block began, so its decisions hold. Otherwise every
-    // decision is asked again and kept for the next block.
-    const uint32_t stamp = GetChangeStamp();
-    planHolds_ = blockPlans_ && stamp == planStamp_ && channels == planChannels_;
+    // Before any parameter is read: with the stamp where the last block
+    // began, nothing this block reads of the parameters moved since, so that
+    // block's decisions hold. Otherwise every decision is asked again and
+    // kept for the next block.
+    planHolds_ = planStamp_.Begin(*this, channels) && blockPlans_;
     if (!planHolds_) {
-        planStamp_ = stamp;
-        planChannels_ = channels;
         gainInAtUnity_ = postSatAtUnity_ = finalAtUnity_ = false;
         for (SaturatorPlan& plan : saturatorPlans_) plan.kind = SaturatorPlan::kAsked;
     }

@@ -28,7 +28,7 @@ void CopyPoints(const KEnvelope& src, KEnvelope& dst) {
 void KVandrel::UpdateParameters() {
     // What is made here (the dry/wet factor among it) may differ from what
     // the plan's block read: the next block asks afresh.
-    planChannels_ = -1;
+    planStamp_.Forget();
     // The curves and detector shapes read here are what an editor or a load
     // changes under the main lock. A container prepares its children before
     // it enters them, so this may run without that lock: it is only tried,
