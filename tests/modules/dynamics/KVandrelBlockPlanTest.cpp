@@ -2,10 +2,11 @@
 // last one takes that block's decisions. Against the full road (plans off),
 // block by block and bit for bit, across every road by which a parameter the
 // block reads can change: host set, a switch's byte written by an editor, a
-// group opened by code, a value stored with no notification, host
-// automation at the block's start and inside it, a ramp in progress, a gain
-// applied, a recompute, a state load and a set-up. Each write comes after
-// blocks that kept a plan, so a road that failed to move the stamp would show.
+// group opened by code, a value stored with no notification, a
+// multiparameter's link, host automation at the block's start and inside
+// it, a ramp in progress, a gain applied, a recompute, a state load and a
+// set-up. Each write comes after blocks that kept a plan, so a road that
+// failed to move the stamp would show.
 #include "io/xml/KXmlNode.h"
 #include "plugin/state/KStoreFlags.h"
 #include "support/SignalTestSupport.h"
@@ -99,6 +100,12 @@ TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
          }},
         {"depth (recompute)", true, [](E& e) { E::Set(e.engine->General().depth, 0.5); }},
         {"follower link by host", true, [](E& e) { E::Set(e.engine->Follower(0).linkChannels, 0.5); }},
+        // As a multiparameter sets a linked target (KMultiParameter::SetTarget).
+        {"link from a multiparameter", true, [](E& e) {
+             KParameter& target = e.engine->Saturator(0).evenHarmonics;
+             const double v = target.GetValueObject()->ValueToNormalized(0.4);
+             if (target.SetNormalizedValue(v)) target.NotifyChanged(v);
+         }},
         // A recompute forgets the plan even when its block's stamp did not
         // move: the writer on another thread may bump only after the block
         // loaded the stamp (here: a write the stamp never hears, then the
