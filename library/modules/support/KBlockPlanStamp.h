@@ -28,3 +28,20 @@ private:
     uint32_t stamp_ = 0;
     int32_t channels_ = -1;  // -1: no plan
 };
+
+// The rests a plan keeps, one bit each (a gain at unity, a panorama at the
+// centre): only a rest found is kept, and a block whose plan does not hold
+// clears them all, so a rest not kept is asked as on the full road.
+class KPlanRests {
+public:
+    void Clear() { bits_ = 0; }
+    bool Kept(uint8_t bit) const { return (bits_ & bit) != 0; }
+    // found, kept when true.
+    bool Note(uint8_t bit, bool found) {
+        if (found) bits_ = static_cast<uint8_t>(bits_ | bit);
+        return found;
+    }
+
+private:
+    uint8_t bits_ = 0;
+};

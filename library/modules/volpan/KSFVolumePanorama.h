@@ -74,7 +74,7 @@ private:
     // the centre (kRests bits), kept while the parameters stay.
     static constexpr uint8_t kGainRests = 1, kVolumeRests = 2, kLeftRests = 4, kRightRests = 8, kCentred = 16;
     KBlockPlanStamp planStamp_;
-    uint8_t rests_ = 0;
+    KPlanRests rests_;
     bool blockPlans_ = true;
     // Whether the panorama law gives a factor of 1 (within 1e-5), for the law
     // it was found for (NaN: none yet): such a law pans as the plain panorama.
