@@ -15,6 +15,7 @@
 #include "dsp/dynamics/sidechain/KSideChainFilter.h"
 #include "dsp/dynamics/transfer/TransferCurve.h"
 #include "dsp/envelopes/KEnvelope.h"
+#include "dsp/saturation/KHarmonicGenerator.h"
 #include "dsp/saturation/KShapeFunction.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 #include "dsp/simd/waveshapers/KShapeParameters.h"
@@ -28,6 +29,7 @@
 #include "modules/dynamics/KVandrelSaturatorParameters.h"
 #include "modules/eq/KVandrelEq.h"
 #include "modules/parameters/KParameterTab.h"
+#include "modules/support/KBlockPlanStamp.h"
 #include "modules/support/KUnityRest.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/buffers/KRestingGain.h"
@@ -166,6 +168,10 @@ public:
     // Whether fully linked stereo followers may share their per-channel work
     // (on by default; the output is the same either way, which tests check).
     void SetChannelSharing(bool on) { channelSharing_ = on; }
+    // Whether a block whose parameters did not change since the last one
+    // takes that block's parameter decisions (on by default; the output is
+    // the same either way, which tests check).
+    void SetBlockPlans(bool on) { blockPlans_ = on; }
     // The meter connections (fed under the plug-in's display lock) and the
     // hand-over of the published signals.
     KVandrelMeters& Meters() { return meters_; }
@@ -223,7 +229,9 @@ private:
     void RunFollower(int32_t unit, bool first, const float* const* signal, float* const* sideChain, float* const* a,
                      float* const* b, int32_t count, int32_t channels, double sideChainGain, bool shared);
     // keyNeutral: the compressor stage's own side-chain filter is neutral.
-    bool FollowersShareChannels(int32_t channels, bool keyNeutral) const;
+    bool FollowersShareChannels(int32_t channels, bool keyNeutral);
+    // Whether every enabled follower is fully linked and undelayed.
+    bool FollowersLinked() const;
     void RunEq(float* const* working, float* const* sideChain, int32_t count, int32_t channels);
     void UpdateOutputCeiling();
     // Steps after the gains: output meter, published level, gain-reduction
@@ -307,6 +315,37 @@ private:
         void Forget() { mode = -1; }
     };
     std::array<SaturatorRest, 2> saturatorRests_;
+    // The block plan: what a block decided from the parameters alone (and
+    // from what only set-up and UpdateParameters change, which a change of
+    // the parameters or a set-up always comes with), kept with the owner's
+    // change stamp the block began with. A block that finds the stamp and
+    // the channel count where the last one began takes those decisions
+    // instead of asking every parameter again (planHolds_, true only inside
+    // such a block). Set-up forgets the plan.
+    struct SaturatorPlan {
+        // kAsked: nothing kept; kOff: the saturator leaves the signal as it
+        // is; kResting: it runs with the rest's kept glide, and the switches
+        // and harmonics below.
+        static constexpr uint8_t kAsked = 0, kOff = 1, kResting = 2;
+        uint8_t kind = kAsked;
+        bool harmonics = false, dcBlocker = false, clip = false, outAtUnity = false;
+        KHarmonicRecord record;
+    };
+    std::array<SaturatorPlan, 2> saturatorPlans_;
+    // A running saturator's work after its decisions: the shaper with the
+    // rest's glide, harmonics, DC blocker, clipper and output gain.
+    void RunSaturatorPlan(int32_t index, const float* const* input, float* const* buffers, int32_t count,
+                          int32_t channels, SaturatorPlan& plan);
+    KBlockPlanStamp planStamp_;
+    bool planHolds_ = false;
+    bool blockPlans_ = true;
+    // Gains found resting at unity by the block that made the plan.
+    bool gainInAtUnity_ = false, postSatAtUnity_ = false, finalAtUnity_ = false;
+    // The followers' part of the sharing decision that block found (its
+    // sharing test and the key filter are asked every block).
+    bool followersLinked_ = false;
+    // The output ceiling that block set.
+    double planCeiling_ = -1.0;
     // The gains' resting answers: a gain at rest asks for no ramp.
     KRestingGain gainInRest_;
     KRestingGain postSatRest_;

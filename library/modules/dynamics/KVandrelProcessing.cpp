@@ -23,6 +23,8 @@ constexpr double kDcBlockerHz = 10.0;
 
 void KVandrel::SetupProcessing() {
     ResetState();
+    // The channels, the rate and the sizes change here: no kept plan.
+    planStamp_.Forget();
     const int32_t n = std::max(0, GetProcessedChannelCount());
     const double fs = GetProcessingRate();
     const size_t count = static_cast<size_t>(n);
@@ -180,14 +182,21 @@ void KVandrel::RunEq(float* const* working, float* const* sideChain, int32_t n, 
     bandEq_.Process(working, keyed ? sideChain : nullptr, n, channels);
 }
 
-bool KVandrel::FollowersShareChannels(int32_t channels, bool keyNeutral) const {
+bool KVandrel::FollowersShareChannels(int32_t channels, bool keyNeutral) {
     // Fully linked followers give every channel the same control signal, so
     // the steps after their detectors and the compressor stage's curve run
     // once. Only where that is exact: stereo (the stage's mean of two equal
     // channels is the channel itself), no follower delay (per-channel delay
     // memories may differ after the link moved) and no stage key filter
     // (per-channel filter memories).
+    // The followers' part is the plan's (asked in every block that makes
+    // one, whatever the rest decides); the rest is asked every block.
+    if (!planHolds_) followersLinked_ = FollowersLinked();
     if (!channelSharing_ || channels != 2 || !keyNeutral) return false;
+    return followersLinked_;
+}
+
+bool KVandrel::FollowersLinked() const {
     for (int32_t k = 0; k < enabledUnitCount_; ++k) {
         const size_t unit = enabledUnits_[static_cast<size_t>(k)];
         if (followerDelayed_[unit] != 0) return false;
@@ -266,6 +275,15 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     const int32_t channels = std::min(GetProcessedChannelCount(), setupChannels_);
     if (n <= 0 || channels <= 0 || outputs == nullptr) return;
     float* const* working = outputs;
+    // Before any parameter is read: with the stamp where the last block
+    // began, nothing this block reads of the parameters moved since, so that
+    // block's decisions hold. Otherwise every decision is asked again and
+    // kept for the next block.
+    planHolds_ = planStamp_.Begin(*this, channels) && blockPlans_;
+    if (!planHolds_) {
+        gainInAtUnity_ = postSatAtUnity_ = finalAtUnity_ = false;
+        for (SaturatorPlan& plan : saturatorPlans_) plan.kind = SaturatorPlan::kAsked;
+    }
 
     // 1. Input gain, ramped when it moved; from here on the outputs are the
     // signal. A gain that leaves the input exactly as it is would only copy
@@ -277,7 +295,11 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     if (inputs != nullptr) {
         double start = 1.0, step = 0.0;
         // Resting at unity, the answer is known: a start of 1, no step.
-        bool unchanged = gainInUnity_.AtUnity(general_.gainIn, gainInRest_, 1.0);
+        bool unchanged = planHolds_ && gainInAtUnity_;
+        if (!unchanged) {
+            unchanged = gainInUnity_.AtUnity(general_.gainIn, gainInRest_, 1.0);
+            gainInAtUnity_ = unchanged;
+        }
         if (!unchanged) {
             gainInRest_.GetRamp(general_.gainIn, n, start, step, 1.0);
             unchanged = static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f;
@@ -369,14 +391,21 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
 
     // Post-sat gain scaled in decibels by the dry/wet, then the final gain.
     // A gain resting at unity leaves the samples as they are: no call.
-    if (!postSatUnity_.AtUnity(general_.postSatGain, postSatRest_, 1.0))
-        KBlockBuffers::MultiplyByParameter(general_.postSatGain, postSatRest_, channels, working, n, 1.0, dryWet_);
-    if (!finalUnity_.AtUnity(general_.finalGain, finalRest_, 1.0))
-        KBlockBuffers::MultiplyByParameter(general_.finalGain, finalRest_, channels, working, n, 1.0);
+    if (!(planHolds_ && postSatAtUnity_)) {
+        postSatAtUnity_ = postSatUnity_.AtUnity(general_.postSatGain, postSatRest_, 1.0);
+        if (!postSatAtUnity_)
+            KBlockBuffers::MultiplyByParameter(general_.postSatGain, postSatRest_, channels, working, n, 1.0, dryWet_);
+    }
+    if (!(planHolds_ && finalAtUnity_)) {
+        finalAtUnity_ = finalUnity_.AtUnity(general_.finalGain, finalRest_, 1.0);
+        if (!finalAtUnity_)
+            KBlockBuffers::MultiplyByParameter(general_.finalGain, finalRest_, channels, working, n, 1.0);
+    }
 
     FeedMetersAndSignals(working, n, channels, metered, signals);
     analyzer_.FeedSignal(1, working, n, channels);
     if (ownSets) PointScratchSets();
+    planHolds_ = false;
 }
 
 void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t channels, bool metered, bool signals) {

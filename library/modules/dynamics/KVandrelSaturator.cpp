@@ -45,9 +45,20 @@ bool KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
         for (int32_t ch = from; ch < channels; ++ch) KVec::Copy(input[ch], buffers[ch], n);
     };
     KVandrelSaturatorParameters& s = saturators_[static_cast<size_t>(index)];
-    const int32_t mode = s.mode.Value().Get();
     const int32_t c = std::min(channels, static_cast<int32_t>(shaperStates_[static_cast<size_t>(index)].size()));
-    if (!s.group.IsOpen() || n <= 0 || mode < 0 || mode >= KVandrelSaturatorParameters::kModes || c <= 0) {
+    SaturatorPlan& plan = saturatorPlans_[static_cast<size_t>(index)];
+    // The last block's decisions, while its plan holds: nothing of the
+    // saturator's parameters is asked.
+    const uint8_t planned = planHolds_ && n > 0 ? plan.kind : SaturatorPlan::kAsked;
+    if (planned == SaturatorPlan::kResting) {
+        pass(c);
+        RunSaturatorPlan(index, input, buffers, n, c, plan);
+        return false;
+    }
+    const int32_t mode = s.mode.Value().Get();
+    if (planned == SaturatorPlan::kOff || !s.group.IsOpen() || n <= 0 || mode < 0 ||
+        mode >= KVandrelSaturatorParameters::kModes || c <= 0) {
+        plan.kind = SaturatorPlan::kOff;
         if (mayKeepInput) return true;
         pass(0);
         return false;
@@ -97,23 +108,36 @@ bool KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
         else
             rest.Forget();
     }
-    const SaturatorGlide& glide = rest.glide;
-    const double mixStart = glide.mixStart;
-
-    shape.Process(shaperStates_[static_cast<size_t>(index)].data(), input, buffers, n, c, glide.ramp, mixStart,
-                  glide.mixStep, glide.shapeGainStart, glide.shapeGainStep, glide.evenStart, glide.evenStep);
-
-    if (s.harmonics.IsOpen()) {
-        KHarmonicRecord h;
+    // A resting saturator's decisions hold while its parameters stay: a
+    // later block with the same stamp starts where this one did.
+    plan.kind = resting ? SaturatorPlan::kResting : SaturatorPlan::kAsked;
+    plan.harmonics = s.harmonics.IsOpen();
+    if (plan.harmonics) {
+        const double mixStart = rest.glide.mixStart;
+        KHarmonicRecord& h = plan.record;
         h.Drive = 1.0;
         h.H1 = 1.0;
         h.H2 = s.h2.GetProcessingValue() * mixStart;
         h.H3 = s.h3.GetProcessingValue() * mixStart;
         h.H4 = s.h4.GetProcessingValue() * mixStart;
         h.H5 = s.h5.GetProcessingValue() * mixStart;
-        for (int32_t ch = 0; ch < c; ++ch) KHarmonicGenerator(h, buffers[ch], n);
     }
-    if (s.dcBlocker.Get()) {
+    plan.dcBlocker = s.dcBlocker.Get();
+    plan.clip = s.clip.Get();
+    plan.outAtUnity = false;
+    RunSaturatorPlan(index, input, buffers, n, c, plan);
+    return false;
+}
+
+void KVandrel::RunSaturatorPlan(int32_t index, const float* const* input, float* const* buffers, int32_t n, int32_t c,
+                                SaturatorPlan& plan) {
+    const SaturatorGlide& glide = saturatorRests_[static_cast<size_t>(index)].glide;
+    shapers_[static_cast<size_t>(index)].Process(shaperStates_[static_cast<size_t>(index)].data(), input, buffers, n, c,
+                                                 glide.ramp, glide.mixStart, glide.mixStep, glide.shapeGainStart,
+                                                 glide.shapeGainStep, glide.evenStart, glide.evenStep);
+    if (plan.harmonics)
+        for (int32_t ch = 0; ch < c; ++ch) KHarmonicGenerator(plan.record, buffers[ch], n);
+    if (plan.dcBlocker) {
         // All channels through the one section at once, a vector lane each.
         auto& states = dcStates_[static_cast<size_t>(index)];
         constexpr int32_t kGroup = 8;
@@ -124,21 +148,28 @@ bool KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
             SimdKernels::IirProcessSectionChannelsF32(&dcBlocker_, group, buffers + first, buffers + first, m, n);
         }
     }
-    if (s.clip.Get())
+    if (plan.clip)
         for (int32_t ch = 0; ch < c; ++ch) SimdKernels::ClampBetween(buffers[ch], buffers[ch], n, -1.0f, 1.0f);
+    // A gain resting at unity leaves the samples as they are: no call. Found
+    // so once, it stays so while the plan holds (its value and ramp start
+    // stay).
+    if (plan.outAtUnity) return;
+    KVandrelSaturatorParameters& s = saturators_[static_cast<size_t>(index)];
     KRestingGain& outRest = saturatorOutRest_[static_cast<size_t>(index)];
-    // A gain resting at unity leaves the samples as they are: no call.
-    if (!saturatorOutUnity_[static_cast<size_t>(index)].AtUnity(s.gainOut, outRest, 1.0))
-        KBlockBuffers::MultiplyByParameter(s.gainOut, outRest, c, buffers, n, 1.0, dryWet_);
-    return false;
+    plan.outAtUnity = saturatorOutUnity_[static_cast<size_t>(index)].AtUnity(s.gainOut, outRest, 1.0);
+    if (!plan.outAtUnity) KBlockBuffers::MultiplyByParameter(s.gainOut, outRest, c, buffers, n, 1.0, dryWet_);
 }
 
 void KVandrel::UpdateOutputCeiling() {
     // The ceiling follows the output saturator's clipper block by block: the
     // clip level times the output gain the signal received (g^D), and none
     // while the saturator or its clipper is off.
-    KVandrelSaturatorParameters& s = saturators_[1];
-    const int32_t mode = s.mode.Value().Get();
-    const bool clipping = s.group.IsOpen() && s.clip.Get() && mode >= 0 && mode < KVandrelSaturatorParameters::kModes;
-    SetOutputCeiling(clipping ? ceilingGain_(kNeperPerDecibel * s.gainOut.GetProcessingValue() * dryWet_) : -1.0);
+    if (!planHolds_) {
+        KVandrelSaturatorParameters& s = saturators_[1];
+        const int32_t mode = s.mode.Value().Get();
+        const bool clipping =
+            s.group.IsOpen() && s.clip.Get() && mode >= 0 && mode < KVandrelSaturatorParameters::kModes;
+        planCeiling_ = clipping ? ceilingGain_(kNeperPerDecibel * s.gainOut.GetProcessingValue() * dryWet_) : -1.0;
+    }
+    SetOutputCeiling(planCeiling_);
 }

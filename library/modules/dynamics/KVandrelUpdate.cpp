@@ -26,6 +26,9 @@ void CopyPoints(const KEnvelope& src, KEnvelope& dst) {
 }  // namespace
 
 void KVandrel::UpdateParameters() {
+    // What is made here (the dry/wet factor among it) may differ from what
+    // the plan's block read: the next block asks afresh.
+    planStamp_.Forget();
     // The curves and detector shapes read here are what an editor or a load
     // changes under the main lock. A container prepares its children before
     // it enters them, so this may run without that lock: it is only tried,

@@ -130,18 +130,23 @@ void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
     using namespace KBlockBuffers;
     const int32_t n = GetProcessedChannelCount();
     if (count <= 0 || n <= 0) return;
+    // Before any parameter is read: while the parameters stay, the rests the
+    // last block found hold (KBlockPlanStamp.h); a rest not found is asked.
+    if (!planStamp_.Begin(*this, n) || !blockPlans_) rests_.Clear();
     // A panorama resting at the centre leaves the volume alone to apply,
     // which its resting answer gives without asking for a ramp.
     // A volume resting at unity only brings the input over.
-    if (n != 2 || PanoramaRestsAtCentre(panorama_.GetProcessingValue(), panorama_.GetRampStart())) {
-        if (volumeUnity_.AtUnity(volume_, volumeRest_, 1.0))
+    if (n != 2 || rests_.Kept(kCentred) ||
+        rests_.Note(kCentred, PanoramaRestsAtCentre(panorama_.GetProcessingValue(), panorama_.GetRampStart()))) {
+        if (rests_.Kept(kVolumeRests) || rests_.Note(kVolumeRests, volumeUnity_.AtUnity(volume_, volumeRest_, 1.0)))
             CopyChannelBuffers(n, inputs, outputs, count);
         else
             MultiplyByParameterInto(volume_, volumeRest_, n, inputs, outputs, count, 1.0, false);
     } else {
         ApplyGainAndPanorama(volume_, panorama_, n, inputs, outputs, count, 1.0, 0.0, false);
     }
-    if (!inputGainUnity_.AtUnity(inputGain_, inputGainRest_, 1.0))
+    if (!rests_.Kept(kInputRests) &&
+        !rests_.Note(kInputRests, inputGainUnity_.AtUnity(inputGain_, inputGainRest_, 1.0)))
         MultiplyByParameter(inputGain_, inputGainRest_, n, outputs, count, 1.0);
     float** side = SideChain(inputs);
     if (side == nullptr) return;

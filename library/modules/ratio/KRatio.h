@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 
+#include "modules/support/KBlockPlanStamp.h"
 #include "modules/support/KUnityRest.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/buffers/KRestingGain.h"
@@ -52,6 +53,11 @@ public:
     // The Mode index the last mixing step used.
     uint32_t GetBlockMode() const { return blockMode_; }
 
+    // Whether a block whose parameters did not change since the last one
+    // takes the rests that block found (on by default; the output is the
+    // same either way, which tests check).
+    void SetBlockPlans(bool on) { blockPlans_ = on; }
+
 private:
     // The side chain's channel table, or null when there is no separate one.
     float** SideChain(float** inputs) const;
@@ -77,6 +83,13 @@ private:
     // the volume (resting at unity with the panorama at the centre: a copy).
     KUnityRest inputGainUnity_;
     KUnityRest volumeUnity_;
+    // The block plan of the stand-alone road: which of the volume and input
+    // gain the last block found resting at unity, and whether the panorama
+    // rested at the centre, kept while the parameters stay.
+    static constexpr uint8_t kVolumeRests = 1, kInputRests = 2, kCentred = 4;
+    KBlockPlanStamp planStamp_;
+    KPlanRests rests_;
+    bool blockPlans_ = true;
     // The crossfade gains of a resting ratio, for the mode and position they
     // were made from (NaN: none yet): kept while both stay.
     uint32_t constantMode_ = 0;

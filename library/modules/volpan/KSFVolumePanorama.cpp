@@ -72,22 +72,27 @@ void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int3
     using namespace KBlockBuffers;
     const int32_t n = GetProcessedChannelCount();
     if (count <= 0 || n <= 0) return;
+    // Before any parameter is read: while the parameters stay, the rests the
+    // last block found hold (KBlockPlanStamp.h); a rest not found is asked.
+    if (!planStamp_.Begin(*this, n) || !blockPlans_) rests_.Clear();
     // The output gain resting at unity only brings the input over.
-    if (gainUnity_.AtUnity(gain_, gainRest_, 1.0))
+    if (rests_.Kept(kGainRests) || rests_.Note(kGainRests, gainUnity_.AtUnity(gain_, gainRest_, 1.0)))
         CopyChannelBuffers(n, inputs, outputs, count);
     else
         MultiplyByParameterInto(gain_, gainRest_, n, inputs, outputs, count, 1.0, false);
     // A gain resting at unity leaves the samples in place as they are: no call.
-    if (!volumeUnity_.AtUnity(volume_, volumeRest_, 1.0))
+    if (!rests_.Kept(kVolumeRests) && !rests_.Note(kVolumeRests, volumeUnity_.AtUnity(volume_, volumeRest_, 1.0)))
         MultiplyByParameter(volume_, volumeRest_, n, outputs, count, 1.0);
-    if (!gainLeftUnity_.AtUnity(gainLeft_, gainLeftRest_, 1.0))
+    if (!rests_.Kept(kLeftRests) && !rests_.Note(kLeftRests, gainLeftUnity_.AtUnity(gainLeft_, gainLeftRest_, 1.0)))
         MultiplyChannelByParameter(gainLeft_, gainLeftRest_, outputs[0], outputs[0], count, 1.0, false);
     if (n < 2) return;
-    if (!gainRightUnity_.AtUnity(gainRight_, gainRightRest_, 1.0))
+    if (!rests_.Kept(kRightRests) &&
+        !rests_.Note(kRightRests, gainRightUnity_.AtUnity(gainRight_, gainRightRest_, 1.0)))
         MultiplyChannelByParameter(gainRight_, gainRightRest_, outputs[1], outputs[1], count, 1.0, false);
     // A panorama resting at the centre leaves the samples in place as they
     // are, whatever the law: no call.
-    if (!PanoramaRestsAtCentre(panorama_.GetProcessingValue(), panorama_.GetRampStart())) {
+    if (!rests_.Kept(kCentred) &&
+        !rests_.Note(kCentred, PanoramaRestsAtCentre(panorama_.GetProcessingValue(), panorama_.GetRampStart()))) {
         if (LawIsPlain())
             ApplyPanorama(panorama_, outputs[0], outputs[1], outputs[0], outputs[1], count, false);
         else

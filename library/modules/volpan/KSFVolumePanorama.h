@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 
+#include "modules/support/KBlockPlanStamp.h"
 #include "modules/support/KUnityRest.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/buffers/KRestingGain.h"
@@ -40,6 +41,11 @@ public:
     KParameterDecibel& GainRight() { return gainRight_; }
     KParameterPercentOrText& Widening() { return widening_; }
 
+    // Whether a block whose parameters did not change since the last one
+    // takes the rests that block found (on by default; the output is the
+    // same either way, which tests check).
+    void SetBlockPlans(bool on) { blockPlans_ = on; }
+
 private:
     KParameterVolume volume_;
     KParameterDecibel gain_;
@@ -63,6 +69,13 @@ private:
     KUnityRest volumeUnity_;
     KUnityRest gainLeftUnity_;
     KUnityRest gainRightUnity_;
+    // The block plan of the stand-alone road: which of the four gains the
+    // last block found resting at unity, and whether the panorama rested at
+    // the centre (kRests bits), kept while the parameters stay.
+    static constexpr uint8_t kGainRests = 1, kVolumeRests = 2, kLeftRests = 4, kRightRests = 8, kCentred = 16;
+    KBlockPlanStamp planStamp_;
+    KPlanRests rests_;
+    bool blockPlans_ = true;
     // Whether the panorama law gives a factor of 1 (within 1e-5), for the law
     // it was found for (NaN: none yet): such a law pans as the plain panorama.
     bool LawIsPlain();

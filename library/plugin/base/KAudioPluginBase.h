@@ -370,7 +370,13 @@ public:
     bool ParametersChanged() const { return parametersChanged_.load(std::memory_order_acquire); }
     // Set when an owned parameter changes; the next PrepareBlock or set-up
     // clears it and runs UpdateParameters.
-    void MarkParametersChanged() override { parametersChanged_.store(true, std::memory_order_release); }
+    // Every change that marks also moves the change stamp (a load, a
+    // recompute asked for by code), so a block's kept decisions never
+    // outlive one.
+    void MarkParametersChanged() override {
+        parametersChanged_.store(true, std::memory_order_release);
+        BumpChangeStamp();
+    }
     // Read before it is taken: most blocks find nothing changed, and a plain
     // load costs less than the exchange.
     bool TakeParametersChanged() {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -355,3 +356,43 @@ TEST(KRatio, NoHeapCallPerBlockUpToLongBlocks) {
 }
 
 }  // namespace
+
+// The stand-alone road's block plan (the rests the last block found, kept
+// while the parameters stay) gives the blocks of the same module with plans
+// off, bit for bit, when the volume, the panorama or the input gain leaves
+// its rest or comes back to it.
+TEST(KRatio, BlockPlanGivesTheFullRoadsBlocks) {
+    struct Case {
+        const char* name;
+        std::function<KParameterDouble&(KRatio&)> parameter;
+        double from, to;
+    };
+    const Case cases[] = {
+        {"volume leaves", [](KRatio& m) -> KParameterDouble& { return m.Volume(); }, 1.0, 0.5},
+        {"volume returns", [](KRatio& m) -> KParameterDouble& { return m.Volume(); }, 0.5, 1.0},
+        {"pan leaves", [](KRatio& m) -> KParameterDouble& { return m.Panorama(); }, 0.0, 0.4},
+        {"pan returns", [](KRatio& m) -> KParameterDouble& { return m.Panorama(); }, -0.3, 0.0},
+        {"input gain leaves", [](KRatio& m) -> KParameterDouble& { return m.InputGain(); }, 0.0, -4.0},
+        {"input gain returns", [](KRatio& m) -> KParameterDouble& { return m.InputGain(); }, 3.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<KRatio> modules[2] = {Settled(2, 0.3, 0, Path::StandAlone),
+                                              Settled(2, 0.3, 0, Path::StandAlone)};
+        modules[1]->SetBlockPlans(false);
+        for (auto& m : modules) SetParameterValue(c.parameter(*m), c.from);
+        for (int32_t block = 0; block < 8; ++block) {
+            ModuleBlockBuffers buffers[2] = {{2, kRatioStride, 41}, {2, kRatioStride, 41}};
+            for (int32_t m = 0; m < 2; ++m) {
+                if (block == 4) SetParameterValue(c.parameter(*modules[m]), c.to);
+                for (int32_t slot = 0; slot < 2 * kRatioStride; ++slot)
+                    buffers[m].Fill(slot, [block, slot](int32_t t) {
+                        return std::sin(0.02f * static_cast<float>((slot + 1) * (t + 41 * block)));
+                    });
+                RunBlock(*modules[m], Path::StandAlone, buffers[m]);
+            }
+            for (int32_t ch = 0; ch < 2; ++ch)
+                for (int32_t t = 0; t < 41; ++t)
+                    ASSERT_EQ(buffers[0].Out(ch, t), buffers[1].Out(ch, t)) << c.name << " block " << block;
+        }
+    }
+}

@@ -406,3 +406,45 @@ TEST(KSFVolumePanorama, NoHeapCallPerBlockUpToLongBlocks) {
 }
 
 }  // namespace
+
+// The stand-alone road's block plan (the rests the last block found, kept
+// while the parameters stay) gives the blocks the full road gives (a module
+// with plans off), bit for bit, when any one of
+// the settings leaves its rest or comes back to it.
+TEST(KSFVolumePanorama, BlockPlanGivesTheFullRoadsBlocks) {
+    struct Case {
+        const char* name;
+        Settings from, to;
+    };
+    Settings rest;
+    const auto with = [&rest](double Settings::*field, double v) {
+        Settings s = rest;
+        s.*field = v;
+        return s;
+    };
+    const Case cases[] = {
+        {"volume leaves", rest, with(&Settings::volume, 0.5)},  {"gain leaves", rest, with(&Settings::gain, -3.0)},
+        {"left leaves", rest, with(&Settings::left, 2.0)},      {"right leaves", rest, with(&Settings::right, -2.0)},
+        {"pan leaves", rest, with(&Settings::pan, 0.3)},        {"volume returns", with(&Settings::volume, 0.5), rest},
+        {"gain returns", with(&Settings::gain, -3.0), rest},    {"pan returns", with(&Settings::pan, -0.4), rest},
+        {"width leaves", rest, with(&Settings::widening, 0.5)},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<KSFVolumePanorama> modules[2] = {Settled(2, c.from, VolPanPath::StandAlone),
+                                                         Settled(2, c.from, VolPanPath::StandAlone)};
+        modules[1]->SetBlockPlans(false);
+        for (int32_t block = 0; block < 8; ++block) {
+            ModuleBlockBuffers buffers[2] = {{1, 2, 37}, {1, 2, 37}};
+            for (int32_t m = 0; m < 2; ++m) {
+                if (block == 3) Apply(*modules[m], c.to);
+                buffers[m].Fill(0, [block](int32_t t) { return std::sin(0.05f * static_cast<float>(t + 37 * block)); });
+                buffers[m].Fill(
+                    1, [block](int32_t t) { return 0.5f * std::cos(0.03f * static_cast<float>(t + 37 * block)); });
+                RunBlock(*modules[m], VolPanPath::StandAlone, buffers[m]);
+            }
+            for (int32_t ch = 0; ch < 2; ++ch)
+                for (int32_t t = 0; t < 37; ++t)
+                    ASSERT_EQ(buffers[0].Out(ch, t), buffers[1].Out(ch, t)) << c.name << " block " << block;
+        }
+    }
+}

@@ -11,6 +11,8 @@ void KParameterBase::NotifyChanged(double) {
 }
 
 void KParameterBase::MarkOwnerOfChange() {
+    // Also for the settings that need no recompute: blocks read them too.
+    StampOwner();
     if (HasFlagA(kMarksOwnerChanged) && owner_ != nullptr) owner_->MarkParametersChanged();
 }
 
@@ -20,6 +22,8 @@ bool KParameterBase::SetNormalizedValue(double) {
 }
 
 void KParameterBase::PostDeferredChange() {
+    // Every kind's SetNormalizedValue comes here after storing the value.
+    StampOwner();
     // Nothing listens (no editor open): known without the lock.
     if (OnChangeDeferred.HandlerCountHint() == 0) return;
     // Inside an audio block the change never touches the lock or the queue

@@ -22,6 +22,7 @@
 #include "core/events/KLazyEvent.h"
 #include "core/text/strings/KString.h"
 #include "plugin/parameters/base/KParameterEvents.h"
+#include "plugin/parameters/base/KParameterOwner.h"
 #include "plugin/parameters/base/KParameterRows.h"
 
 class KParameterOwner;
@@ -101,6 +102,12 @@ public:
     // inside an audio block, the post is made by the next drain of the main
     // queue. Safe on the audio thread (no lock, no heap call).
     void PostDeferredChange();
+    // Bumps the owner's change stamp (KParameterOwner.h): after every write
+    // of what processing reads (values, processing values, ramp starts, open
+    // states, bindings).
+    void StampOwner() const {
+        if (owner_ != nullptr) owner_->BumpChangeStamp();
+    }
 
     uint32_t GetStamp() const { return stamp_; }
     void SetStamp(uint32_t stamp) { stamp_ = stamp; }

@@ -42,8 +42,12 @@ public:
     void Set(bool on) {
         std::atomic_ref<uint8_t>(*value_).store(on ? 1 : 0, std::memory_order_relaxed);
         changed_ = 1;
+        StampOwner();
     }
-    void BindValue(uint8_t* variable) { value_ = variable != nullptr ? variable : &own_; }
+    void BindValue(uint8_t* variable) {
+        value_ = variable != nullptr ? variable : &own_;
+        StampOwner();
+    }
     const uint8_t* ValuePointer() const { return value_; }
     bool GetDefault() const { return default_ != 0; }
     bool IsChanged() const { return changed_ != 0; }

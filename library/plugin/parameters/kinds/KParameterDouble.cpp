@@ -55,8 +55,8 @@ double KParameterDouble::GetDefaultNormalized() const {
 
 void KParameterDouble::SyncProcessingValue() {
     const double v = DoubleValue().Get();
-    SetProcessing(v);
     rampStart_ = v;
+    SetProcessing(v);
 }
 
 double KParameterDouble::ClampLoaded(double x) const {
@@ -79,8 +79,8 @@ void KParameterDouble::Store(KXmlNode& node, const KStoreContext& context, bool 
         const KXmlName key(ReadName(context, force));
         const double x =
             ClampLoaded(node.HasAttribute(key) ? FromStored(node.GetAttribute().GetDouble()) : value.GetDefault());
-        SetProcessing(x);
         value.Set(x);
+        SetProcessing(x);
     }
     // Most parameters carry no attachment: their store name is not built a
     // second time for nothing.
@@ -109,8 +109,8 @@ void KParameterDouble::StoreAs(KXmlNode& node, const KStoreContext& context, con
         x = std::max(value.GetMin(), std::min(value.GetMax(), defaultValue));
     }
     if (std::isnan(x)) x = ClampLoaded(value.GetDefault());  // a NaN default
-    SetProcessing(x);
     if (x != value.Get()) value.Set(x);
+    SetProcessing(x);
 }
 
 void KParameterDouble::SetAttachment(std::unique_ptr<KParameterAttachment> attachment) {

@@ -10,7 +10,9 @@
 //
 // The processing value, its mark and the ramp start are written by
 // NotifyChanged, ApplyGain, GetRamp, Store and SyncProcessingValue and read
-// on the audio thread without a lock; none of these allocates.
+// on the audio thread without a lock; none of these allocates. Each write
+// bumps the owner's change stamp after it (KParameterOwner.h). A variable
+// bound with BindProcessing that its holder writes directly bumps nothing.
 //
 // Values read from a stored tree are outside input: a number that is not
 // finite or lies outside the range loads as the clamped value, or the default
@@ -49,7 +51,10 @@ public:
     double GetNormalizedValue() const override;
     void SyncProcessingValue() override;
     // No ramp: the next GetRamp starts at the processing value.
-    void ResetRamp() override { rampStart_ = *processing_; }
+    void ResetRamp() override {
+        rampStart_ = *processing_;
+        StampOwner();
+    }
     double GetDefaultNormalized() const override;
     void Validate() override { DoubleValue().Validate(); }
     KParameterAttachment* GetAttachment() const override { return attachment_.get(); }
@@ -69,13 +74,19 @@ public:
     void SetAttachment(std::unique_ptr<KParameterAttachment> attachment);
 
     double GetProcessingValue() const { return *processing_; }
-    void BindProcessing(double* variable) { processing_ = variable != nullptr ? variable : &processingOwn_; }
+    void BindProcessing(double* variable) {
+        processing_ = variable != nullptr ? variable : &processingOwn_;
+        StampOwner();
+    }
     const double* ProcessingPointer() const { return processing_; }
     bool IsProcessingChanged() const { return processingChanged_ != 0; }
     void ClearProcessingChanged() { processingChanged_ = 0; }
     double GetRampStart() const { return rampStart_; }
     // The block helpers move the ramp start to the processing value when they begin a ramp.
-    void MoveRampStart(double value) { rampStart_ = value; }
+    void MoveRampStart(double value) {
+        rampStart_ = value;
+        StampOwner();
+    }
     uint8_t GetContinuousFlags() const { return continuousFlags_; }
     void SetContinuousFlags(uint8_t flags) { continuousFlags_ = flags; }
 
@@ -83,8 +94,12 @@ protected:
     void SetProcessing(double value) {
         *processing_ = value;
         processingChanged_ = 1;
+        StampOwner();
     }
-    void SetRampStart(double value) { rampStart_ = value; }
+    void SetRampStart(double value) {
+        rampStart_ = value;
+        StampOwner();
+    }
     // x clamped into the range; NaN gives the default (itself clamped).
     double ClampLoaded(double x) const;
 

@@ -37,6 +37,7 @@ bool KParameterFloat::SetNormalizedValue(double normalized) {
 void KParameterFloat::SyncProcessingValue() {
     processing_ = rampStart_ = value_.Get();
     processingChanged_ = 1;
+    StampOwner();
 }
 
 KString KParameterFloat::GetText() const { return FormatPercent(value_.Get()); }

@@ -24,7 +24,10 @@ public:
     double GetProcessingNormalized() const override { return value_.ValueToNormalized(processing_); }
     double GetDefaultNormalized() const override { return value_.ValueToNormalized(value_.GetDefault()); }
     void SyncProcessingValue() override;
-    void ResetRamp() override { rampStart_ = processing_; }
+    void ResetRamp() override {
+        rampStart_ = processing_;
+        StampOwner();
+    }
     void Validate() override { value_.Validate(); }
     // Shown and typed in percent, whatever the value's own format.
     KString GetText() const override;

@@ -47,8 +47,12 @@ public:
     void SetOpen(bool open) {
         *value_ = open ? 1 : 0;
         changed_ = 1;
+        StampOwner();
     }
-    void BindValue(uint8_t* variable) { value_ = variable != nullptr ? variable : &own_; }
+    void BindValue(uint8_t* variable) {
+        value_ = variable != nullptr ? variable : &own_;
+        StampOwner();
+    }
     uint8_t GetGroupFlags() const { return groupFlags_; }
     void SetGroupFlags(uint8_t flags) { groupFlags_ = flags; }
     bool IsChanged() const { return changed_ != 0; }

@@ -46,6 +46,7 @@ void KParameterInt::Randomize() {
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(value_.GetMax()) - value_.GetMin()) + 1;
     const uint64_t draw = KRandom48::Next();
     value_.Set(static_cast<int32_t>(value_.GetMin() + static_cast<int64_t>(draw % span)));
+    StampOwner();
 }
 
 void KParameterInt::Store(KXmlNode& node, const KStoreContext& context, bool force) {
@@ -60,6 +61,7 @@ void KParameterInt::Store(KXmlNode& node, const KStoreContext& context, bool for
     const KXmlName key(ReadName(context, force));
     const int32_t v = node.HasAttribute(key) ? node.GetAttribute().GetInteger() : value_.GetDefault();
     value_.Set(std::clamp(v, value_.GetMin(), value_.GetMax()));
+    StampOwner();
 }
 
 void KParameterInt::StoreAs(KXmlNode& node, const KStoreContext& context, const KString& name, int32_t defaultValue) {
@@ -73,4 +75,5 @@ void KParameterInt::StoreAs(KXmlNode& node, const KStoreContext& context, const 
     }
     const int32_t v = node.HasAttribute(key) ? node.GetAttribute().GetInteger() : defaultValue;
     value_.Set(std::clamp(v, value_.GetMin(), value_.GetMax()));
+    StampOwner();
 }

@@ -63,4 +63,5 @@ void KParameterList::Store(KXmlNode& node, const KStoreContext& context, bool fo
     }
     value_.Set(index);
     value_.Validate();
+    StampOwner();
 }

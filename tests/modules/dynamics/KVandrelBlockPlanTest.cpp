@@ -1,0 +1,149 @@
+// The engine's block plan: a block whose parameters did not change since the
+// last one takes that block's decisions. Against the full road (plans off),
+// block by block and bit for bit, across every road by which a parameter the
+// block reads can change: host set, a switch's byte written by an editor, a
+// group opened by code, a value stored with no notification, a
+// multiparameter's link, host automation at the block's start and inside
+// it, a ramp in progress, a gain applied, a recompute, a state load and a
+// set-up. Each write comes after blocks that kept a plan, so a road that
+// failed to move the stamp would show.
+#include "io/xml/KXmlNode.h"
+#include "plugin/state/KStoreFlags.h"
+#include "support/SignalTestSupport.h"
+#include "support/VandrelTestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using testsupport::SineWave;
+using testsupport::VandrelTestEngine;
+
+namespace {
+
+constexpr double kPlanRate = 48000.0;
+constexpr int32_t kPlanBlock = 64;
+
+// Both saturators running at rest with everything on, the output one with
+// its gain away from unity, and a compressor.
+void SaturatorsOn(VandrelTestEngine& e, bool inputOn) {
+    e.Compressor(-24.0, 4.0, 0.005, 0.2);
+    for (int32_t s = 0; s < 2; ++s) {
+        KVandrelSaturatorParameters& sat = e.engine->Saturator(s);
+        VandrelTestEngine::SetOn(sat.group, s == 1 || inputOn);
+        VandrelTestEngine::SetOn(sat.harmonics, true);
+        VandrelTestEngine::SetOn(sat.dcBlocker, true);
+        VandrelTestEngine::SetOn(sat.clip, true);
+        VandrelTestEngine::Set(sat.h2, 0.3);
+        VandrelTestEngine::Set(sat.gainIn, 6.0);
+    }
+    VandrelTestEngine::Set(e.engine->Saturator(1).gainOut, -2.0);
+}
+
+int32_t RowOf(KVandrel& engine, const KParameter& p) {
+    for (int32_t row = 0; row < engine.GetHostRowCount(); ++row)
+        if (&engine.GetHostRow(row)->GetParameter() == &p) return row;
+    return -1;
+}
+
+void Schedule(VandrelTestEngine& e, int32_t offset, KParameter& p, double value) {
+    const int32_t row = RowOf(*e.engine, p);
+    ASSERT_GE(row, 0) << p.GetIdentifier().ToUtf8();
+    e.engine->ScheduleParameterChange(offset, row, p.GetValueObject()->ValueToNormalized(value));
+}
+
+// Written by an engine whose saturators are set otherwise.
+void WriteOtherState(KXmlNode& node) {
+    VandrelTestEngine other;
+    SaturatorsOn(other, true);
+    VandrelTestEngine::Set(other.engine->Saturator(0).dryWet, 0.35);
+    VandrelTestEngine::SetOn(other.engine->Saturator(1).dcBlocker, false);
+    VandrelTestEngine::Set(other.engine->Saturator(1).h4, 0.6);
+    KStoreContext writing;
+    writing.flags = kStoreFlagWriting;
+    other.engine->Store(node, writing);
+}
+
+struct PlanCase {
+    const char* road;
+    bool inputOn;
+    std::function<void(VandrelTestEngine&)> write;
+};
+
+}  // namespace
+
+TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
+    KXmlNode state(KString("Vandrel"));
+    WriteOtherState(state);
+    using E = VandrelTestEngine;
+    // clang-format off
+    const PlanCase cases[] = {
+        {"host set, no recompute", true, [](E& e) { E::Set(e.engine->Saturator(1).dryWet, 0.4); }},
+        {"host switch", true, [](E& e) { E::SetOn(e.engine->Saturator(0).harmonics, false); }},
+        {"harmonic amount", true, [](E& e) { E::Set(e.engine->Saturator(0).h3, 0.5); }},
+        {"switch byte by an editor", true, [](E& e) { e.engine->Saturator(1).dcBlocker.Set(false); }},
+        {"clip byte by an editor", true, [](E& e) { e.engine->Saturator(1).clip.Set(false); }},
+        {"group closed by code", true, [](E& e) { e.engine->Saturator(0).group.SetOpen(false); }},
+        {"group opened by code", false, [](E& e) { e.engine->Saturator(0).group.SetOpen(true); }},
+        {"mode stored alone", true, [](E& e) { e.engine->Saturator(0).mode.SetNormalizedValue(0.7); }},
+        {"threshold by host", true, [](E& e) { E::Set(e.engine->Saturator(1).threshold, 0.5); }},
+        {"automation at the start", true, [](E& e) { Schedule(e, 0, e.engine->General().finalGain, -3.0); }},
+        {"automation inside the block", true, [](E& e) { Schedule(e, 32, e.engine->Saturator(1).gainOut, 0.0); }},
+        {"automation of the input gain", true, [](E& e) { Schedule(e, 16, e.engine->General().gainIn, -1.0); }},
+        {"output gain ramp", true, [](E& e) { E::Set(e.engine->Saturator(1).gainOut, 0.0); }},
+        {"post gain ramp", true, [](E& e) { E::Set(e.engine->General().postSatGain, 1.5); }},
+        {"gain applied", true, [](E& e) { e.engine->Saturator(0).gainOut.ApplyGain(0.5); }},
+        {"ramp start reset", true, [](E& e) {
+             e.engine->Saturator(0).gainIn.Value().Set(2.0);
+             e.engine->Saturator(0).gainIn.SyncProcessingValue();
+         }},
+        {"depth (recompute)", true, [](E& e) { E::Set(e.engine->General().depth, 0.5); }},
+        {"follower link by host", true, [](E& e) { E::Set(e.engine->Follower(0).linkChannels, 0.5); }},
+        // As a multiparameter sets a linked target (KMultiParameter::SetTarget).
+        {"link from a multiparameter", true, [](E& e) {
+             KParameter& target = e.engine->Saturator(0).evenHarmonics;
+             const double v = target.GetValueObject()->ValueToNormalized(0.4);
+             if (target.SetNormalizedValue(v)) target.NotifyChanged(v);
+         }},
+        // A recompute forgets the plan even when its block's stamp did not
+        // move: the writer on another thread may bump only after the block
+        // loaded the stamp (here: a write the stamp never hears, then the
+        // recompute the frame would run).
+        {"recompute after an unheard write", true, [](E& e) {
+             *const_cast<double*>(e.engine->General().depth.ProcessingPointer()) = 0.5;
+             e.engine->UpdateParameters();
+         }},
+        {"state load", true, [&state](E& e) {
+             KStoreContext reading;
+             reading.flags = 2u;
+             e.engine->Store(state, reading);
+         }},
+        {"set-up", true, [](E& e) { e.Reconfigure(44100.0, 2); }},
+        {"set-up to one channel", true, [](E& e) { e.Reconfigure(kPlanRate, 1); }},
+    };
+    // clang-format on
+    const int32_t blocks = 12;
+    const auto left = SineWave(220.0, kPlanRate, kPlanBlock * blocks, 0.8);
+    const auto right = SineWave(330.0, kPlanRate, kPlanBlock * blocks, 0.5);
+    for (const PlanCase& c : cases) {
+        E engines[2];
+        for (int32_t s = 0; s < 2; ++s) {
+            SaturatorsOn(engines[s], c.inputOn);
+            engines[s].engine->SetBlockPlans(s == 0);
+        }
+        int32_t channels = 2;
+        for (int32_t b = 0; b < blocks; ++b) {
+            std::vector<std::vector<float>> outputs[2];
+            for (int32_t s = 0; s < 2; ++s) {
+                if (b == 5) c.write(engines[s]);
+                if (b == 5 && engines[s].engine->GetSetupChannels() == 1) channels = 1;
+                const auto from = left.begin() + b * kPlanBlock;
+                std::vector<std::vector<float>> in = {{from, from + kPlanBlock}};
+                if (channels == 2) in.push_back({right.begin() + b * kPlanBlock, right.begin() + (b + 1) * kPlanBlock});
+                outputs[s] = engines[s].Run(in, kPlanBlock);
+            }
+            ASSERT_EQ(outputs[0], outputs[1]) << c.road << ", block " << b;
+        }
+    }
+}
