@@ -162,19 +162,15 @@ bool KEqShapeProcessor::DesignSections() {
     return true;
 }
 
-void KEqShapeProcessor::FitSectionStates(ChannelState& state) const {
-    // The state array follows the section count; new and dropped entries are zeroed.
+void KEqShapeProcessor::ResizeSectionStates(ChannelState& state) const {
+    // New entries are zeroed.
     const int32_t count = sectionCount;
     KSmallArray<SectionState, 4>& states = state.sections;
     const int32_t old = states.Count();
-    if (count != old) {
-        for (int32_t i = old; i < count; ++i) states.Add(SectionState{});
-        if (count < old) {
-            // From the end and without shrinking: the room stays for the
-            // next larger design, and a block never frees it.
-            for (int32_t i = old - 1; i >= count; --i) states.RemoveAt(i, false, false);
-        }
-    }
+    for (int32_t i = old; i < count; ++i) states.Add(SectionState{});
+    // From the end and without shrinking: the room stays for the next larger
+    // design, and a block never frees it.
+    for (int32_t i = old - 1; i >= count; --i) states.RemoveAt(i, false, false);
 }
 
 void KEqShapeProcessor::ProcessParallel(int32_t lane, ChannelState& state, const float* x, float* y, int32_t n) {
@@ -218,9 +214,7 @@ void KEqShapeProcessor::ProcessChannels(int32_t channel, ChannelState* const* st
         return;
     }
     const int32_t count = sectionCount;
-    // The arrays already fit in every block the design did not change.
-    for (int32_t k = 0; k < channels; ++k)
-        if (states[k]->sections.Count() != sectionCount) FitSectionStates(*states[k]);
+    for (int32_t k = 0; k < channels; ++k) FitSectionStates(*states[k]);
     // Every channel takes the same lane's enables, so the same sections run
     // on all of them and each has written its output at the same point.
     const int32_t lane = channel & 1;

@@ -230,7 +230,12 @@ public:
     int32_t lowPassType = 2;
 
 private:
-    void FitSectionStates(ChannelState& state) const;
+    // The state's section array follows the section count. In line: the
+    // arrays already fit in every block the design did not change.
+    void FitSectionStates(ChannelState& state) const {
+        if (state.sections.Count() != sectionCount) ResizeSectionStates(state);
+    }
+    void ResizeSectionStates(ChannelState& state) const;
     int32_t MostSections() const;
     void ProcessParallel(int32_t lane, ChannelState& state, const float* x, float* y, int32_t n);
     // Sizes list to length; records it gives up wait in spareSections_ for

@@ -190,30 +190,9 @@ void KAudioPluginInterface::ShiftTransport(KTransportInfo& t) const {
     t.barStart = static_cast<double>(i - i % t.numerator);
 }
 
-void KAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t count) {
-    if (ConformTables(inputs, outputs, count)) ProcessConformedAudio(inputs, outputs, count);
-}
-
-bool KAudioPluginInterface::ConformTables(float** inputs, float** outputs, int32_t count) {
-    platform::EnableFlushToZeroAndDenormalsAreZero();
-    if (outputs == nullptr || outputs[0] == nullptr) return false;
-    K_GUARD_BEGIN
-    if (!plugin_ || count <= 0) return false;
-    // The usual tables (every channel there) are kept as they are: the
-    // look costs about half of the two rewrites that would change nothing.
-    if (ConformKeeps(inputs, outputs)) return true;
-    const int32_t inputBuses = plugin_->GetInputBusCount();
-    if (inputBuses > 0 && inputs != nullptr) ConformChannelBuffers(inputs, hostInputs_, inputBuses, true, count);
-    ConformChannelBuffers(outputs, hostOutputs_, plugin_->GetOutputBusCount(), false, count);
-    return true;
-    K_GUARD_END("KAudioPluginInterface::ProcessAudio", false)
-}
-
-void KAudioPluginInterface::ProcessConformedAudio(float** inputs, float** outputs, int32_t count) {
-    platform::EnableFlushToZeroAndDenormalsAreZero();
-    if (outputs == nullptr || outputs[0] == nullptr) return;
-    K_GUARD_BEGIN
-    if (!plugin_ || count <= 0) return;
+// In line in both entries: as a call of its own it cost the VST 2 block a
+// fifth of what the entry does.
+[[gnu::always_inline]] inline void KAudioPluginInterface::RunBlock(float** inputs, float** outputs, int32_t count) {
     const int32_t stride = plugin_->GetChannelStride();
     const int32_t inputBuses = plugin_->GetInputBusCount();
     if (inputs != nullptr) {
@@ -231,7 +210,34 @@ void KAudioPluginInterface::ProcessConformedAudio(float** inputs, float** output
     // A host without an editor open runs no GUI loop of ours: a latency the
     // block found changed (or a load asked to report) reaches it here.
     if (GetLatencyCheck() != 0) ReportPendingLatency();
+}
+
+void KAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t count) {
+    platform::EnableFlushToZeroAndDenormalsAreZero();
+    if (outputs == nullptr || outputs[0] == nullptr) return;
+    K_GUARD_BEGIN
+    if (!plugin_ || count <= 0) return;
+    ConformTables(inputs, outputs, count);
+    RunBlock(inputs, outputs, count);
     K_GUARD_END_VOID("KAudioPluginInterface::ProcessAudio")
+}
+
+void KAudioPluginInterface::ProcessConformedAudio(float** inputs, float** outputs, int32_t count) {
+    platform::EnableFlushToZeroAndDenormalsAreZero();
+    if (outputs == nullptr || outputs[0] == nullptr) return;
+    K_GUARD_BEGIN
+    if (!plugin_ || count <= 0) return;
+    RunBlock(inputs, outputs, count);
+    K_GUARD_END_VOID("KAudioPluginInterface::ProcessAudio")
+}
+
+void KAudioPluginInterface::ConformTables(float** inputs, float** outputs, int32_t count) {
+    // The usual tables (every channel there) are kept as they are: the
+    // look costs about half of the two rewrites that would change nothing.
+    if (ConformKeeps(inputs, outputs)) return;
+    const int32_t inputBuses = plugin_->GetInputBusCount();
+    if (inputBuses > 0 && inputs != nullptr) ConformChannelBuffers(inputs, hostInputs_, inputBuses, true, count);
+    ConformChannelBuffers(outputs, hostOutputs_, plugin_->GetOutputBusCount(), false, count);
 }
 
 void KAudioPluginInterface::OpenHostEdit(int32_t index) {

@@ -90,17 +90,12 @@ public:
     // into a discard buffer (outputs); a mono input feeds both channels of a
     // stereo plug-in. Nothing for a host channel count of 0.
     void ConformChannelBuffers(float** channels, int32_t hostChannels, int32_t buses, bool isInput, int32_t count);
-    // True when ConformTables would leave both tables as they are: every
+    // True when the conform would leave both tables as they are: every
     // slot of the plug-in's channels set in each bus, and the host with at
     // least as many channels (or none). Such tables may go to
     // ProcessConformedAudio as they are.
     bool ConformKeeps(float* const* inputs, float* const* outputs) const;
-    // ProcessAudio in its two steps. ConformTables: flush-to-zero set, then
-    // the conform of both tables; false when the block ends there (no
-    // output table, no plug-in, no samples, or an exception). Then
-    // ProcessConformedAudio, with tables conformed for a block of this
-    // length (by ConformTables, or found kept by ConformKeeps).
-    bool ConformTables(float** inputs, float** outputs, int32_t count);
+    // ProcessAudio for tables that need no conforming (ConformKeeps said so).
     void ProcessConformedAudio(float** inputs, float** outputs, int32_t count);
     KTransportInfo& Transport() { return transport_; }
 
@@ -141,6 +136,11 @@ private:
         int32_t index;
         uint32_t lastTouch;
     };
+    // ProcessAudio's two steps, inside its guard with a plug-in and samples:
+    // the conform of both tables (left as they are when ConformKeeps), then
+    // the block itself.
+    void ConformTables(float** inputs, float** outputs, int32_t count);
+    void RunBlock(float** inputs, float** outputs, int32_t count);
     void ShiftTransport(KTransportInfo& transport) const;
     void GrowScratch(KFloatArray& buffer, int32_t count, bool clear);
 
