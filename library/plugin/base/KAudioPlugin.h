@@ -70,6 +70,12 @@ struct KPluginTopContext {
     // report on the top plug-in (emptied when the top starts reading).
     KPluginLoadWarnings loadWarnings;
     KSyncGroup syncGroups[4];
+    // Whether a group may have changed since the groups' last reset: a
+    // reset of a group nothing took a turn in since its last one leaves it
+    // as it is, so the resets before the sub-blocks are left out while no
+    // modulator shares a rate. KAudioPlugin::ShareSyncGroupRate sets it;
+    // whoever writes the groups in any other way sets it too.
+    bool syncGroupsTouched = true;
     // Counts a product container nested in the tree takes for its own
     // multiparameters and modulators; negative: not given, it keeps its own.
     int32_t multiParameterCount = -1;
@@ -673,7 +679,14 @@ private:
     // A block skipped asleep (processing samples): the multiparameters'
     // block and meter step and the arpeggiator's.
     void ProcessAsleep(int32_t count);
+    // Resets the tree's sync groups, unless none was touched since the last
+    // reset (which would leave them as they are).
     void ResetSyncGroups();
+    // Whether a sub-block of this plug-in resets the groups: it owns the
+    // tree's context, and a modulator took a turn in them since.
+    bool SyncGroupsToReset() const {
+        return (parent_ == nullptr || parent_->topContext_ != topContext_) && topContext_->syncGroupsTouched;
+    }
     void SizeAnalyzerBuffers(int32_t count);
 
     // UpdateLatency now, or (inside a block) at the next ApplyRequestedSetup.

@@ -1189,3 +1189,77 @@ TEST_F(BlockFrameTest, SyncGroupsStartAfreshForEverySubBlock) {
     }
     plugin->SetBlockSectionHook(nullptr, KBlockHookSlot::Modulators);
 }
+
+namespace {
+
+// A modulator pair of sync group 0 that takes its turns only in the blocks
+// it is told to, beside a group of its own that is reset before every
+// sub-block, as the frame did before it left out the resets that change
+// nothing.
+class IntermittentSyncHook final : public KBlockSectionHook {
+public:
+    explicit IntermittentSyncHook(KAudioPlugin& plugin) : plugin_(plugin) {}
+    bool BeginBlock() override { return true; }
+    void ProcessSlice(int32_t n) override {
+        ResetSyncGroup(reference);
+        if (!share) return;
+        Turn(n, true, phases, rates);
+        Turn(n, false, referencePhases, referenceRates);
+    }
+    bool share = false;
+    double leaderRate = 0.001;
+    std::array<double, 2> phases{}, rates{}, referencePhases{}, referenceRates{};
+    KSyncGroup reference;
+
+private:
+    // Both members' turns, in the tree's group or in the reference.
+    void Turn(int32_t n, bool tree, std::array<double, 2>& phase, std::array<double, 2>& rate) {
+        const double own[2] = {leaderRate, 0.003};
+        for (std::size_t m = 0; m < 2; ++m) {
+            rate[m] = own[m];
+            if (tree) {
+                plugin_.ShareSyncGroupRate(0, phase[m], rate[m], n);
+            } else {
+                ShareSyncGroupRate(reference, phase[m], rate[m], n);
+            }
+            phase[m] = std::fmod(phase[m] + n * rate[m], 1.0);
+        }
+    }
+    KAudioPlugin& plugin_;
+};
+
+}  // namespace
+
+// The groups are reset only after a turn was taken in them; in between the
+// group and every turn must be what resets before each sub-block give, as
+// the turns stop, start again and change the leader's rate.
+TEST_F(BlockFrameTest, SyncGroupsLeftUntouchedNeedNoResetAndATurnBringsItBack) {
+    Make();
+    Configure();
+    IntermittentSyncHook hook(*plugin);
+    plugin->SetBlockSectionHook(&hook, KBlockHookSlot::Modulators);
+    const struct {
+        bool share;
+        double leaderRate;
+    } blocks[] = {{true, 0.001}, {false, 0.001}, {false, 0.001}, {true, 0.002},
+                  {true, 0.002}, {false, 0.002}, {true, 0.0005}, {false, 0.0005}};
+    int32_t index = 0;
+    for (const auto& b : blocks) {
+        hook.share = b.share;
+        hook.leaderRate = b.leaderRate;
+        Run(300, 0.5f, 0.5f);
+        for (std::size_t m = 0; m < 2; ++m) {
+            EXPECT_EQ(hook.phases[m], hook.referencePhases[m]) << "block " << index << " member " << m;
+            EXPECT_EQ(hook.rates[m], hook.referenceRates[m]) << "block " << index << " member " << m;
+        }
+        const KSyncGroup& g = plugin->TopContext().syncGroups[0];
+        EXPECT_EQ(g.leader, hook.reference.leader) << "block " << index;
+        EXPECT_EQ(g.members, hook.reference.members) << "block " << index;
+        EXPECT_EQ(g.leaderMark, hook.reference.leaderMark) << "block " << index;
+        EXPECT_EQ(g.startPhase, hook.reference.startPhase) << "block " << index;
+        EXPECT_EQ(g.endPhase, hook.reference.endPhase) << "block " << index;
+        EXPECT_EQ(g.rate, hook.reference.rate) << "block " << index;
+        ++index;
+    }
+    plugin->SetBlockSectionHook(nullptr, KBlockHookSlot::Modulators);
+}

@@ -98,19 +98,24 @@ void KAudioPlugin::ProcessAsleep(int32_t count) {
 }
 
 void KAudioPlugin::ResetSyncGroups() {
-    for (KSyncGroup& group : TopContext().syncGroups) ResetSyncGroup(group);
+    KPluginTopContext& shared = TopContext();
+    if (!shared.syncGroupsTouched) return;
+    for (KSyncGroup& group : shared.syncGroups) ResetSyncGroup(group);
+    shared.syncGroupsTouched = false;
 }
 
 void KAudioPlugin::ProcessAudio_Prepare(int32_t count) {
     // A nested plug-in's sub-block usually has nothing to prepare: looked at
     // here, where it costs a few loads, instead of inside the guarded call.
-    const bool ownsSyncGroups = parent_ == nullptr || &parent_->TopContext() != topContext_;
-    if (!options_.analyzerBuffers && !ownsSyncGroups) return;
+    // The groups need a reset only after a turn in them (see
+    // KPluginTopContext::syncGroupsTouched), which most trees never take.
+    const bool resets = SyncGroupsToReset();
+    if (!options_.analyzerBuffers && !resets) return;
     KGuardedVoid("KAudioPlugin::ProcessAudio_Prepare", [&] {
         if (options_.analyzerBuffers) SizeAnalyzerBuffers(count);
         // The modulators of one tree share the groups; the plug-in that
         // owns the tree's context starts them afresh for every sub-block.
-        if (parent_ == nullptr || &parent_->TopContext() != topContext_) ResetSyncGroups();
+        if (resets) ResetSyncGroups();
     });
 }
 
@@ -341,9 +346,7 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     float** inArg = hasInputs ? in : nullptr;
     // A nested plug-in's sub-block usually has nothing to prepare or finish:
     // asked here, in line, before the calls (the same tests they begin with).
-    const auto prepares = [this] {
-        return options_.analyzerBuffers || parent_ == nullptr || &parent_->TopContext() != topContext_;
-    };
+    const auto prepares = [this] { return options_.analyzerBuffers || SyncGroupsToReset(); };
     // The analysis taps are fed after every sub-block, finished or not.
     const auto finishes = [this] { return options_.syncReset || (parent_ != nullptr && options_.analyzerBuffers); };
     if (first >= count) {

@@ -66,7 +66,9 @@ void KAudioPlugin::AddChildHostParameters(KAudioPlugin& child, const KString& pr
 
 bool KAudioPlugin::ShareSyncGroupRate(int32_t group, double& phase, double& rate, int32_t blockLength) {
     if (group < 0 || group > 3) return false;
-    return ::ShareSyncGroupRate(TopContext().syncGroups[group], phase, rate, blockLength);
+    KPluginTopContext& shared = TopContext();
+    shared.syncGroupsTouched = true;
+    return ::ShareSyncGroupRate(shared.syncGroups[group], phase, rate, blockLength);
 }
 
 KAutomationTiming KAudioPlugin::GetAutomationTiming() const {
