@@ -643,6 +643,8 @@ private:
     // that changes only with a set-up, a load or a setter (see
     // frameLayoutChanged_): true when none of the frame's own stages is on.
     bool PlainFrameLayout() const;
+    // Whether a surround output gain of a used channel is not 1.
+    bool OutputGainsScaled() const;
     // Sets frameLayoutChanged_ here and in every plug-in below.
     void MarkFrameLayoutChanged();
     // The rest of ProcessFrame, for every block the short road does not
@@ -763,6 +765,8 @@ private:
     KBlockFrame frame_;
     // PlainFrameLayout's answer since frameLayoutChanged_ was last cleared.
     bool plainFrameLayout_ = false;
+    // OutputGainsScaled's answer since then (the sub-blocks' gain stage).
+    bool outputGainsScaled_ = false;
 
     std::vector<std::unique_ptr<KDelayLine>> extraChannelDelays_;
     std::vector<std::unique_ptr<KDelayLine>> modeDelays_;

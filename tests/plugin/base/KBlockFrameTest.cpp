@@ -414,6 +414,21 @@ TEST_F(BlockFrameTest, SurroundMaskPassesDisabledChannelsAndAppliesGains) {
     EXPECT_FLOAT_EQ(out[3][10], 4.0f);  // 4 x 2 x 0.5
 }
 
+// Whether a surround output gain applies is looked at again after each
+// setter: a gain set between blocks takes effect in the next one, and one
+// set back to 1 lets the channel go.
+TEST_F(BlockFrameTest, ASurroundGainSetBetweenBlocksAppliesFromTheNextBlock) {
+    Make();
+    Configure();
+    plugin->gain = 2.0f;
+    for (const double gain : {1.0, 0.5, 0.25, 1.0}) {
+        plugin->SurroundOutputGains().at(1) = gain;
+        Run(64, 1.0f, 0.5f);
+        EXPECT_FLOAT_EQ(outL[10], 2.0f) << gain;
+        EXPECT_FLOAT_EQ(outR[10], static_cast<float>(gain)) << gain;
+    }
+}
+
 TEST_F(BlockFrameTest, SubBlocksSplitAtMidiEvents) {
     const uint8_t on[4] = {0x90, 60, 100, 0};
     struct Case {

@@ -399,6 +399,7 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
     // would take for it, without the scheduler's tests.
     if (frameLayoutChanged_) {
         frameLayoutChanged_ = false;
+        outputGainsScaled_ = OutputGainsScaled();
         plainFrameLayout_ = PlainFrameLayout();
     }
     if (plainFrameLayout_ && !frame_.BypassState() && static_cast<double>(frame_.BypassFade()) >= kFadeComplete &&
@@ -435,10 +436,14 @@ bool KAudioPlugin::PlainFrameLayout() const {
         return false;
     for (const KBlockSectionHook* hook : sectionHooks_)
         if (hook != nullptr) return false;
+    return !OutputGainsScaled();
+}
+
+bool KAudioPlugin::OutputGainsScaled() const {
     const int32_t gains = std::min(usedHostChannels_, static_cast<int32_t>(channelFactors_.size()));
     for (int32_t c = 0; c < gains; ++c)
-        if (channelFactors_[static_cast<std::size_t>(c)] != 1.0) return false;
-    return true;
+        if (channelFactors_[static_cast<std::size_t>(c)] != 1.0) return true;
+    return false;
 }
 
 void KAudioPlugin::ProcessFrameStages(float** inputs, float** outputs, int32_t count, bool hasInputs) {

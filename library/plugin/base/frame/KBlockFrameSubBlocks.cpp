@@ -405,13 +405,11 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     }
 
     if (stereoMode) ApplyChannelModeOutput(hasInputs ? in : nullptr, out, mode, count);
-    // Surround output gains over the full output table. The gains are looked
-    // at once per channel first: they usually all rest at 1, and walking
-    // every slot of every bus for that cost each nested plug-in's block.
+    // Surround output gains over the full output table. Whether any of them
+    // is not 1 is known since the layout last changed (they usually all rest
+    // at 1; see ProcessFrame).
     const int32_t gains = std::min(used, static_cast<int32_t>(channelFactors_.size()));
-    bool scaled = false;
-    for (int32_t c = 0; c < gains && !scaled; ++c) scaled = channelFactors_[static_cast<std::size_t>(c)] != 1.0;
-    for (int32_t b = 0; scaled && b < outputBuses_; ++b) {
+    for (int32_t b = 0; outputGainsScaled_ && b < outputBuses_; ++b) {
         for (int32_t c = 0; c < gains; ++c) {
             const double gain = channelFactors_[static_cast<std::size_t>(c)];
             float* o = outputs[b * channelStride_ + c];
