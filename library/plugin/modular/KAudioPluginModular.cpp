@@ -490,7 +490,7 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
         float** out = step.outputs.Data();
         // A module that throws costs only its own step.
         KOfferedInputLevel& offer = child.OfferedInputLevel();
-        KGuardedVoid("KAudioPluginModular::Processor::Process plugin", [&] {
+        const bool completed = KGuardedVoid("KAudioPluginModular::Processor::Process plugin", [&] {
             if (!bypassed)
                 slot.FeedChainedInput(in, count, channels, [&]() -> const KModuleSlot::Level* {
                     if (before.buffers != nullptr &&
@@ -510,6 +510,7 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
             const bool muted = slot.IsMuted();
             if (muted) {
                 for (float* o : step.outputs) KVec::Zero(o, count);
+                step.unclampedPiece = piece_;
             }
             if (!bypassed && step.hasOutputs && slot.FeedChainedOutput(out, count, channels, muted, after.level)) {
                 after.buffers = out;
@@ -521,8 +522,11 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
             // Most modules send nothing: the call is left out for them.
             if (step.hasOutputs && slot.GetFeedbackChannel() >= 0) SendFeedback(slot, out, count, channels);
         });
+        if (!completed) step.unclampedPiece = piece_;
         // Whatever ended the block: the offer holds for this one only.
         offer.Withdraw();
+    } else {
+        step.unclampedPiece = piece_;
     }
     if (step.delayIndex >= 0) {
         after.buffers = nullptr;
@@ -535,6 +539,7 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
                                                                      int32_t count) {
     if (GetSlotCount() == 0) {
         CopyBuses(inputs, outputs, offset, count, false);
+        NoteOutputsClampedBy(nullptr);
         return;
     }
     if (graph_.PassInput()) CopyBuses(inputs, outputs, offset, count, true);
@@ -553,7 +558,17 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
         ProcessStep(steps_[i], i, piece, *before, *after);
         std::swap(before, after);
     }
-    if (graph_.WorksOnOutputsAfterSteps()) SumOutputColumns(outputs, offset, count, columns_, piece.channels);
+    if (graph_.WorksOnOutputsAfterSteps()) {
+        SumOutputColumns(outputs, offset, count, columns_, piece.channels);
+        NoteOutputsClampedBy(nullptr);
+        return;
+    }
+    // The last step's block clamp, when nothing wrote its outputs after it,
+    // is what a clamp of this plug-in's outputs would find, if those are its
+    // outputs over this count (the frame compares the buffers and the count).
+    const Step* last = steps_.Count() > 0 ? &steps_[steps_.Count() - 1] : nullptr;
+    const bool kept = last != nullptr && last->unclampedPiece != piece_ && last->delayIndex < 0;
+    NoteOutputsClampedBy(kept ? &last->module->LastOutputPeaks() : nullptr);
 }
 
 void KAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {

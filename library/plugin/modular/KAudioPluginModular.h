@@ -153,6 +153,10 @@ private:
         Follows follows = Follows::Never;
         uint64_t peakPiece = 0;
         KModuleSlot::Level peak;
+        // The last piece whose outputs the step did not leave as the
+        // module's block clamp wrote them: it did not run (skipped while
+        // bypassed, or a throw ended its turn) or a mute cleared them.
+        uint64_t unclampedPiece = 0;
         // The table entries that point into the host's buffers, planned with
         // the graph for the host stride and channel count it was built with
         // (a block with others works them out again): what a block sets.

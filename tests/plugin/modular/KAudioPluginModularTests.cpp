@@ -635,6 +635,57 @@ TEST(KAudioPluginModular, OutputMetersShowThePeakOfWhatTheModuleLeft) {
     }
 }
 
+// The container's own block clamp takes over what its last module's clamp
+// kept where nothing wrote the outputs after it. Whatever the road, the
+// record it ends with is the one a clamp of its outputs finds: each output
+// channel's largest magnitude, within the clamp; here after a mute of the
+// last module, a skip of it while bypassed (its record of an earlier block
+// stays behind) and an output gain of the container applied after the
+// modules, each from the second block on.
+TEST(KAudioPluginModular, ItsBlockClampKeepsThePeaksOfWhatItsOutputsHold) {
+    struct Case {
+        const char* what;
+        bool muted;
+        bool skipped;
+        double rightGain;
+    };
+    const Case cases[] = {
+        {"both modules run", false, false, 1.0},
+        {"the last one muted", true, false, 1.0},
+        {"the last one skipped while bypassed", false, true, 1.0},
+        {"an output gain after the modules", false, false, 0.5},
+    };
+    const float levels[] = {0.4f, 3e5f, 0.7f, -8e5f};
+    for (const Case& c : cases) {
+        auto modular = AudioPluginModularMakeContainer();
+        ASSERT_NE(modular->PlaceModule(0, 0, Gain(2.0f), 1, 1), nullptr);
+        KModularModuleSlot* last = modular->PlaceModule(0, 3, Gain(0.5f), 1, 1);
+        ASSERT_NE(last, nullptr);
+        last->SetSkipWhileBypassed(true);
+        Block block(*modular, 16);
+        for (int32_t k = 0; k < 4; ++k) {
+            if (k == 1) {
+                last->SetMuted(c.muted);
+                last->Module().SetBypass(c.skipped);
+                modular->SurroundOutputGains().at(1) = c.rightGain;
+            }
+            block.FillIn(0, 0.01f);
+            block.FillIn(1, -0.02f);
+            block.In(k % 2)[5] = levels[k];
+            modular->ProcessPlugin(block.Ins(), block.Outs(), 16, KTransportInfo{});
+            for (int32_t ch = 0; ch < 2; ++ch) {
+                float largest = 0.0f;
+                for (int32_t i = 0; i < 16; ++i) largest = std::max(largest, std::fabs(block.Out(ch)[i]));
+                ASSERT_LE(largest, 1e5f) << c.what << " block " << k;
+                const float* one[] = {ch == 0 ? block.Out(0) : nullptr, ch == 1 ? block.Out(1) : nullptr};
+                float kept = -1.0f;
+                ASSERT_TRUE(modular->LastOutputPeaks().Find(one, 16, 2, kept)) << c.what << " block " << k;
+                EXPECT_EQ(kept, largest) << c.what << " block " << k << " channel " << ch;
+            }
+        }
+    }
+}
+
 // Counts its block preparations; may mark another module's parameters
 // changed while it processes (a change arriving in the middle of a block).
 class PreparingModule : public PassThroughPlugin {

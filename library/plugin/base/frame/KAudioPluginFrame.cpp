@@ -519,6 +519,10 @@ void KAudioPlugin::ProcessFrameStages(float** inputs, float** outputs, int32_t c
                 }
             }
         }
+        // Each stage after the DSP that changes the outputs leaves nothing a
+        // child clamped as it is; without them what the DSP noted holds (the
+        // output clamp compares the buffers and the count).
+        NoteOutputsClampedBy(nullptr);
         const double ceiling = GetOutputCeiling();
         if (ceiling >= 0.0 && outputBuses_ > 0) {
             const float limit = static_cast<float>(ceiling);
@@ -529,13 +533,18 @@ void KAudioPlugin::ProcessFrameStages(float** inputs, float** outputs, int32_t c
     } else {
         ProcessSubBlocks(hasInputs ? inputs : nullptr, outputs, count);
     }
-    if (agcEnabled_) agc_.ProcessOutput(outputs, count, used);
-    if (frame_.LimiterActive() && used > 0 && outputBuses_ > 0) frame_.ApplyLimiter(outputs, usedHostChannels_, count);
+    if (agcEnabled_) {
+        agc_.ProcessOutput(outputs, count, used);
+        NoteOutputsClampedBy(nullptr);
+    }
+    if (frame_.LimiterActive() && used > 0 && outputBuses_ > 0) {
+        frame_.ApplyLimiter(outputs, usedHostChannels_, count);
+        NoteOutputsClampedBy(nullptr);
+    }
     if (frame_.BypassState() || static_cast<double>(frame_.BypassFade()) < kFadeComplete) {
         MixDry(inputs, outputs, count, true);
+        NoteOutputsClampedBy(nullptr);
     } else {
         if (!dryDelays_.empty()) FeedDryDelays(inputs, count);
     }
-    // The stages after the DSP may have changed the outputs a child clamped.
-    NoteOutputsClampedBy(nullptr);
 }

@@ -402,13 +402,23 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
         InterpolationFinish();
         transport_.position = blockPosition;
         transport_.samplePosition = blockSamplePosition;
+        NoteOutputsClampedBy(nullptr);
     }
 
-    if (stereoMode) ApplyChannelModeOutput(hasInputs ? in : nullptr, out, mode, count);
+    // What the DSP noted of a child's clamp holds for a block in one
+    // sub-block, unless a stage here changes the outputs after it (each
+    // forgets it) or the block was masked or split (the note then covers
+    // other buffers or fewer samples than the outputs, and is dropped too).
+    if (stereoMode) {
+        ApplyChannelModeOutput(hasInputs ? in : nullptr, out, mode, count);
+        NoteOutputsClampedBy(nullptr);
+    }
+    if (masked) NoteOutputsClampedBy(nullptr);
     // Surround output gains over the full output table. Whether any of them
     // is not 1 is known since the layout last changed (they usually all rest
     // at 1; see ProcessFrame).
     const int32_t gains = std::min(used, static_cast<int32_t>(channelFactors_.size()));
+    if (outputGainsScaled_) NoteOutputsClampedBy(nullptr);
     for (int32_t b = 0; outputGainsScaled_ && b < outputBuses_; ++b) {
         for (int32_t c = 0; c < gains; ++c) {
             const double gain = channelFactors_[static_cast<std::size_t>(c)];
@@ -416,5 +426,8 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
             if (gain != 1.0 && o != nullptr) KVec::MulCInPlace(static_cast<float>(gain), o, count);
         }
     }
-    if (settings_.auditionDifference && hasInputs) SubtractInput(inputs, outputs, count);
+    if (settings_.auditionDifference && hasInputs) {
+        SubtractInput(inputs, outputs, count);
+        NoteOutputsClampedBy(nullptr);
+    }
 }
