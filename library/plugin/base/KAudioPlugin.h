@@ -643,6 +643,10 @@ private:
     // that changes only with a set-up, a load or a setter (see
     // frameLayoutChanged_): true when none of the frame's own stages is on.
     bool PlainFrameLayout() const;
+    // The answers kept for the layout, taken again after frameLayoutChanged_
+    // (out of line: it runs after a change only, and in line its loops made
+    // every block's frame longer).
+    [[gnu::noinline]] void TakeFrameLayout();
     // Whether a surround output gain of a used channel is not 1.
     bool OutputGainsScaled() const;
     // Sets frameLayoutChanged_ here and in every plug-in below.

@@ -397,11 +397,7 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
     // audition either), nothing arrives in it (no MIDI or scheduled change),
     // and it is no longer than one sub-block. It takes the road the scheduler
     // would take for it, without the scheduler's tests.
-    if (frameLayoutChanged_) {
-        frameLayoutChanged_ = false;
-        outputGainsScaled_ = OutputGainsScaled();
-        plainFrameLayout_ = PlainFrameLayout();
-    }
+    if (frameLayoutChanged_) TakeFrameLayout();
     if (plainFrameLayout_ && !frame_.BypassState() && static_cast<double>(frame_.BypassFade()) >= kFadeComplete &&
         !(hasInputs && (inputs[0] == outputs[0] || settings_.auditionDifference)) && midiQueue_.Empty() &&
         AutomationEvents().Idle() && count <= std::max(modulationBlockSize_, 1)) {
@@ -425,6 +421,12 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
         return;
     }
     ProcessFrameStages(inputs, outputs, count, hasInputs);
+}
+
+void KAudioPlugin::TakeFrameLayout() {
+    frameLayoutChanged_ = false;
+    outputGainsScaled_ = OutputGainsScaled();
+    plainFrameLayout_ = PlainFrameLayout();
 }
 
 bool KAudioPlugin::PlainFrameLayout() const {
