@@ -234,7 +234,8 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         };
         Holds holds(*this);
         const bool maySleep = SleepPermitted();
-        if (maySleep && ProcessAsleepIfSilent(inputs, outputs, count, transport)) {
+        // Awake in almost every block: looked at here, without the call.
+        if (maySleep && frame_.IsAsleep() && ProcessAsleepIfSilent(inputs, outputs, count, transport)) {
             holds.End();
             RecheckLatency(count);
             return;
@@ -310,7 +311,9 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
     }
     // A preparation this block did not use is not kept for a later one.
     preparedByParent_ = false;
-    if (parent_ == nullptr) HandOverFeedback();
+    // Most trees never send feedback (no channels made): asked here,
+    // without the call.
+    if (parent_ == nullptr && topContext_->feedbackChannels) HandOverFeedback();
     // Idle in almost every block: looked at here, without the call.
     if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
 }
