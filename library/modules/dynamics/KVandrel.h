@@ -169,8 +169,10 @@ public:
     // (on by default; the output is the same either way, which tests check).
     void SetChannelSharing(bool on) { channelSharing_ = on; }
     // Whether a block whose parameters did not change since the last one
-    // takes that block's parameter decisions (on by default; the output is
-    // the same either way, which tests check).
+    // takes that block's parameter decisions, and a block whose linked
+    // stage wrote where the last one did keeps the published signals'
+    // tables (on by default; the output and the published signals are the
+    // same either way, which tests check).
     void SetBlockPlans(bool on) { blockPlans_ = on; }
     // The meter connections (fed under the plug-in's display lock) and the
     // hand-over of the published signals.
@@ -275,6 +277,14 @@ private:
     // reads state c modulo the states the stage wrote).
     std::vector<const float*> levelSignals_;
     std::vector<const float*> gainSignals_;
+    // The one stage state those tables were last filled from while a linked
+    // stage wrote one state for all channels: its two buffers and the
+    // channel count (-1: nothing kept). While the block finds the same, the
+    // tables already point where they would be pointed again. The buffers
+    // move only when they grow; set-up forgets.
+    int32_t signalTablesChannels_ = -1;
+    const float* signalTablesLevel_ = nullptr;
+    const float* signalTablesGain_ = nullptr;
     KVandrelMeters meters_{*this};
     bool channelSharing_ = true;
     // Exponentials of the factors read every block, kept while they rest.

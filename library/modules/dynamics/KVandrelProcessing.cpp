@@ -85,6 +85,7 @@ void KVandrel::SetupProcessing() {
     sideChain_.assign(count, nullptr);
     levelSignals_.assign(count, nullptr);
     gainSignals_.assign(count, nullptr);
+    signalTablesChannels_ = -1;
     // The stage writes its level and gain per channel for the meters and the
     // published signals; the buffers grow here to the block size, so blocks
     // up to it never allocate (a larger one grows them once).
@@ -418,12 +419,21 @@ void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t ch
     // Channel c shows what state c % written wrote (a linked stage writes
     // one state for all), walked round by pointer.
     const KFollowerChannelState* const first = stageStates_.get();
-    const KFollowerChannelState* const end = first + written;
-    const KFollowerChannelState* s = first;
-    for (int32_t c = 0; c < channels; ++c) {
-        levelSignals_[static_cast<size_t>(c)] = s->levelMeter.Data();
-        gainSignals_[static_cast<size_t>(c)] = s->gainMeter.Data();
-        if (++s == end) s = first;
+    const float* const level = first->levelMeter.Data();
+    const float* const gain = first->gainMeter.Data();
+    const bool kept = written == 1 && channels == signalTablesChannels_ && level == signalTablesLevel_ &&
+                      gain == signalTablesGain_ && blockPlans_;
+    if (!kept) {
+        const KFollowerChannelState* const end = first + written;
+        const KFollowerChannelState* s = first;
+        for (int32_t c = 0; c < channels; ++c) {
+            levelSignals_[static_cast<size_t>(c)] = s->levelMeter.Data();
+            gainSignals_[static_cast<size_t>(c)] = s->gainMeter.Data();
+            if (++s == end) s = first;
+        }
+        signalTablesChannels_ = written == 1 ? channels : -1;
+        signalTablesLevel_ = level;
+        signalTablesGain_ = gain;
     }
     meters_.PublishLevels(levelSignals_.data(), n, channels, stage_.TakeLevelPeak());
     // The offset moves what the meters and the published gain show, never

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 using testsupport::SineWave;
@@ -244,6 +246,72 @@ TEST(KVandrelMeters, BusyDisplayLockSkipsMetersAndLevelNotSoundOrGain) {
     EXPECT_EQ(busy.output.record.calls, 1);
     EXPECT_EQ(busy.receiver.levels.calls, 1);
     EXPECT_EQ(busy.receiver.gains.calls, 5);
+}
+
+// The published level and gain of a block whose linked stage wrote where the
+// last one did, against the full road's (the tables filled every block),
+// block by block: across the link parting and joining again (one state
+// written, then two, then one), a block longer than the set-up's straight
+// into the engine (the frame would split it; here the stage's buffers grow
+// and move) and set-ups to one channel and back.
+TEST(KVandrelMeters, PublishedSignalsFollowTheStageThroughEveryChange) {
+    constexpr int32_t kLong = 2500;  // past the set-up's 1024
+    MeteredEngine kept(0.0), full(0.0);
+    full.e.engine->SetBlockPlans(false);
+    for (MeteredEngine* m : {&kept, &full})
+        for (Recording* r : {&m->receiver.levels, &m->receiver.gains, &m->input.record, &m->side.record,
+                             &m->output.record, &m->gain.record})
+            for (std::vector<float>& channel : r->last) channel.assign(kLong, 0.0f);
+    using E = VandrelTestEngine;
+    struct Step {
+        const char* what;
+        int32_t block;
+        std::function<void(E&)> change;
+        bool direct = false;
+    };
+    // One block straight into the engine's own block, past the frame.
+    const auto direct = [](E& e, std::vector<std::vector<float>> io) {
+        const size_t stride = static_cast<size_t>(std::max(e.engine->GetChannelStride(), 2));
+        std::vector<float*> ins(2 * stride, nullptr), outs(2 * stride, nullptr);
+        std::vector<std::vector<float>> side(io.size(), std::vector<float>(io[0].size()));
+        for (size_t c = 0; c < io.size(); ++c) {
+            ins[c] = outs[c] = io[c].data();
+            ins[stride + c] = side[c].data();
+        }
+        e.engine->ProcessBasicPlugin(ins.data(), outs.data(), static_cast<int32_t>(io[0].size()));
+        return io;
+    };
+    const Step steps[] = {
+        {"linked", 64, [](E&) {}},
+        {"link parted", 64, [](E& e) { E::Set(e.engine->Follower(0).linkChannels, 0.5); }},
+        {"linked again", 64, [](E& e) { E::Set(e.engine->Follower(0).linkChannels, 1.0); }},
+        {"longer block", kLong, [](E&) {}, true},
+        {"back to short blocks", 64, [](E&) {}},
+        {"one channel", 64, [](E& e) { e.Reconfigure(kVandrelMetersRate, 1); }},
+        {"two channels", 64, [](E& e) { e.Reconfigure(kVandrelMetersRate, 2); }},
+    };
+    // Channels apart, so that a table left on the other channel's state shows.
+    const std::vector<float> x[2] = {SineWave(1000.0, kVandrelMetersRate, 3 * kLong, std::pow(10.0, -0.5)),
+                                     SineWave(700.0, kVandrelMetersRate, 3 * kLong, 0.1)};
+    for (const Step& step : steps) {
+        for (MeteredEngine* m : {&kept, &full}) step.change(m->e);
+        const int32_t channels = kept.e.engine->GetSetupChannels();
+        for (int32_t b = 0; b < 3; ++b) {
+            std::vector<std::vector<float>> in;
+            for (int32_t c = 0; c < channels; ++c)
+                in.emplace_back(x[c].begin() + b * step.block, x[c].begin() + (b + 1) * step.block);
+            if (step.direct)
+                EXPECT_EQ(direct(kept.e, in), direct(full.e, in)) << step.what << ", block " << b;
+            else
+                EXPECT_EQ(kept.e.Run(in, step.block), full.e.Run(in, step.block)) << step.what << ", block " << b;
+            for (const auto& [got, want] : {std::pair{&kept.receiver.levels, &full.receiver.levels},
+                                            std::pair{&kept.receiver.gains, &full.receiver.gains}}) {
+                ASSERT_EQ(got->calls, want->calls) << step.what << ", block " << b;
+                ASSERT_EQ(got->channels, channels) << step.what << ", block " << b;
+                ASSERT_EQ(got->last, want->last) << step.what << ", block " << b;
+            }
+        }
+    }
 }
 
 // Without an owner the engine's gain goes only to its own gain-signal
