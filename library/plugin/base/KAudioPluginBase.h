@@ -415,10 +415,15 @@ public:
     // What UpdateReductionMeterParameter shows next, from the value shown
     // (old, in dB), for meter code that runs in line (so in line itself).
     double ReductionMeterValue(double old, double level, int32_t n) {
+        return ReductionMeterStep(old, level, MeterRelease(n));
+    }
+    // The same with the fall over the n samples given (MeterFallOver(n)): a
+    // function of its three arguments alone, for a caller that keeps a step.
+    static double ReductionMeterStep(double old, double level, double fall) {
         // 10^0 is exactly 1 and log10(1) exactly 0: a meter at rest that stays
         // at rest needs neither the power nor the logarithm.
         const double shown = old == 0.0 ? 1.0 : std::pow(10.0, old / 20.0);
-        const double g = 1.0 - std::max(MeterRelease(n) * (1.0 - shown), 1.0 - level);
+        const double g = 1.0 - std::max(fall * (1.0 - shown), 1.0 - level);
         return g == 1.0 ? 0.0 : 20.0 * std::log10(std::max(g, 1e-10));
     }
 

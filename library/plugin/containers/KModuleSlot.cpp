@@ -254,11 +254,27 @@ void KModuleSlot::UpdateOutputMeters(float* const* buffers, int32_t count, int32
     if (MetersFeedFrom(buffers, bufferCount)) UpdateOutputLevel(Peak(buffers, count, bufferCount), count);
 }
 
+inline double KModuleSlot::ReductionStep(double standing, double level, double fall) {
+    // Bits are compared, so that signed zeros and NaNs are told apart.
+    const uint64_t s = std::bit_cast<uint64_t>(standing);
+    const uint64_t l = std::bit_cast<uint64_t>(level);
+    const uint64_t f = std::bit_cast<uint64_t>(fall);
+    if (!reductionKnown_ || s != reductionStanding_ || l != reductionLevel_ || f != reductionFall_) {
+        reductionValue_ = KAudioPluginBase::ReductionMeterStep(standing, level, fall);
+        reductionStanding_ = s;
+        reductionLevel_ = l;
+        reductionFall_ = f;
+        reductionKnown_ = true;
+    }
+    return reductionValue_;
+}
+
 void KModuleSlot::UpdateGainReduction(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (!hasMeters_) return;
     MeterParameter& meter = *meters_[static_cast<std::size_t>(KModuleMeter::GainReduction)];
     KValueDouble& v = meter.Value();
-    ShowOnMeter(meter, v, owner_.ReductionMeterValue(v.Get(), SmallestSample(buffers, count, bufferCount), count));
+    const double level = SmallestSample(buffers, count, bufferCount);
+    ShowOnMeter(meter, v, ReductionStep(v.Get(), level, owner_.MeterFallOver(count)));
 }
 
 void KModuleSlot::FeedSilence(int32_t count) {

@@ -267,6 +267,10 @@ private:
         return fall_;
     }
 
+    // The gain-reduction meter's step from its value, the level and the fall,
+    // taken from the last step when all three have its bits.
+    double ReductionStep(double standing, double level, double fall);
+
     KAudioPlugin& owner_;
     const KModuleSlotPolicy& policy_;
     std::unique_ptr<KAudioPlugin> module_;
@@ -284,6 +288,17 @@ private:
     int32_t fallCount_ = -1;
     double fallFactor_ = 0.0;
     double fall_ = 1.0;
+    // The gain-reduction meter's last step: the bits of the value it stood
+    // at, the level and the fall, and what it gave. The step depends on
+    // nothing else, so the same three give the same value without the power
+    // and the logarithm: a module whose gain holds keeps its meter where the
+    // level put it, block after block. Anyone who sets the meter (a load,
+    // the editor) changes the value it stands at, and so the key.
+    bool reductionKnown_ = false;
+    uint64_t reductionStanding_ = 0;
+    uint64_t reductionLevel_ = 0;
+    uint64_t reductionFall_ = 0;
+    double reductionValue_ = 0.0;
     // The output meters' values before the last chained output step.
     double outBefore_ = 0.0;
     double outDbBefore_ = 0.0;

@@ -336,6 +336,61 @@ TEST(KModuleSlot, LevelStepsShowWhatTheBaseMeterUpdatesShow) {
     EXPECT_GT(listener.calls + slot.Meter(KModuleMeter::Out).OnChangeDeferred.PendingCount(), 0);
 }
 
+// A gain-reduction step from the same standing, level and fall as the last
+// one is taken from it; every step must still show what the base's reduction
+// meter update shows, through held gains, a meter set by someone else, count
+// and rate changes that leave the rest alike, and odd levels.
+TEST(KModuleSlot, ReductionStepsShowWhatTheBaseReductionUpdateShows) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    SlotTestContainer container(true);
+    KModuleSlot& slot = container.Add(std::make_unique<PassThroughPlugin>(), "A");
+    KParameterDoubleOf<KValueDouble> reference(0.0, -40.0, 0.0);
+    const struct {
+        const char* what;
+        float gain;    // every sample of both channels; NaN too
+        bool buffers;  // false: none (no reduction)
+        int32_t count;
+        double rate;      // the container set up again at this rate first; 0: not
+        double standing;  // both meters set here first (a load, the editor); NaN: not
+    } steps[] = {
+        {"reducing", 0.5f, true, 32, 0.0, nan},
+        {"held", 0.5f, true, 32, 0.0, nan},
+        {"still held", 0.5f, true, 32, 0.0, nan},
+        {"releasing", 0.9f, true, 32, 0.0, nan},
+        {"still releasing", 0.9f, true, 32, 0.0, nan},
+        {"set elsewhere", 0.9f, true, 32, 0.0, -6.0},
+        {"set there again", 0.9f, true, 32, 0.0, -6.0},
+        {"another count", 0.9f, true, 100, 0.0, -6.0},
+        {"another rate, all else alike", 0.9f, true, 100, 44100.0, -6.0},
+        {"no buffers", 0.0f, false, 100, 0.0, nan},
+        {"no buffers again", 0.0f, false, 100, 0.0, nan},
+        {"deep", 1e-12f, true, 100, 0.0, nan},
+        {"deep, held at the floor", 1e-12f, true, 100, 0.0, nan},
+        {"a NaN gain", std::numeric_limits<float>::quiet_NaN(), true, 100, 0.0, nan},
+        {"above unity from a negative zero", 1.5f, true, 100, 0.0, -0.0},
+        {"above unity from a zero", 1.5f, true, 100, 0.0, 0.0},
+        {"one sample", 0.25f, true, 1, 0.0, nan},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.rate > 0.0) {
+            container.SetHostSampleRate(s.rate);
+            container.Setup();
+        }
+        if (!std::isnan(s.standing)) {
+            slot.Meter(KModuleMeter::GainReduction).DoubleValue().Set(s.standing);
+            reference.DoubleValue().Set(s.standing);
+        }
+        std::vector<float> left(static_cast<std::size_t>(s.count), s.gain), right = left;
+        float* channels[] = {left.data(), right.data()};
+        float* const* buffers = s.buffers ? channels : nullptr;
+        slot.UpdateGainReduction(buffers, s.count, 2);
+        container.UpdateReductionMeterParameter(reference, KModuleSlot::Minimum(buffers, s.count, 2), s.count);
+        EXPECT_EQ(std::bit_cast<uint64_t>(slot.GetMeterValue(KModuleMeter::GainReduction)),
+                  std::bit_cast<uint64_t>(reference.DoubleValue().Get()));
+    }
+}
+
 // A chained input meter that stands where the output meters it follows stood
 // takes their new values instead of working the step out; both roads must
 // give the bits a slot fed the level directly shows. Each case leaves the
