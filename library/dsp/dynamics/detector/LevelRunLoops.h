@@ -427,8 +427,8 @@ private:
 };
 
 template <class AttackStep>
-void ProcessWith(KDetectorChannelState& c, const Rules& rules, AttackStep step, float* x, int32_t n,
-                 const float* logs) {
+[[gnu::always_inline]] inline void ProcessWith(KDetectorChannelState& c, const Rules& rules, AttackStep step, float* x,
+                                               int32_t n, const float* logs) {
     constexpr int32_t kChunk = KLevelDetector::kChunk;
     LogReleaseRuns<AttackStep> runs(c, rules, step);
     float ownLogs[kChunk];
@@ -560,12 +560,19 @@ private:
 
 }  // namespace
 
+namespace {
+// The runs with any other attack rule, out of line: the linear attack's runs
+// are the usual call's and go in line in Process.
+[[gnu::noinline]] void ProcessWithRule(KDetectorChannelState& c, const Rules& rules, float* x, int32_t n,
+                                       const float* logs) {
+    ProcessWith(c, rules, RuleAttack{&c, rules.attackRule}, x, n, logs);
+}
+}  // namespace
+
 void Process(KDetectorChannelState& c, const Rules& rules, float* x, int32_t n, const float* logs) {
     if (n <= 0) return;
-    if (rules.attackRule == StepLinearOnePole)
-        ProcessWith(c, rules, LinearAttack{}, x, n, logs);
-    else
-        ProcessWith(c, rules, RuleAttack{&c, rules.attackRule}, x, n, logs);
+    if (rules.attackRule != StepLinearOnePole) return ProcessWithRule(c, rules, x, n, logs);
+    ProcessWith(c, rules, LinearAttack{}, x, n, logs);
 }
 
 void ProcessPair(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, const float* x,
