@@ -152,6 +152,15 @@ int32_t KCurve::EvaluateRamp(KEnvelopeEvaluator& evaluator, float* output, doubl
     return s;
 }
 
+namespace {
+// Whether the evaluator's record of run bounds is that of a segment with the
+// double bounds lo and hi (and whether it is the last).
+inline bool RecordHolds(double lo, double hi, bool last, double recordLo, double recordHi, bool recordLast) {
+    return std::bit_cast<uint64_t>(lo) == std::bit_cast<uint64_t>(recordLo) &&
+           std::bit_cast<uint64_t>(hi) == std::bit_cast<uint64_t>(recordHi) && last == recordLast;
+}
+}  // namespace
+
 void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float* x, int32_t count) {
     if (count <= 0) return;
     const CurveSegment* segments = evaluator.GetSegments();
@@ -160,30 +169,36 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
         KVec::Zero(output, count);
         return;
     }
-    // Whether the record of run bounds is that of a segment with the double
-    // bounds lo and hi (and whether it is the last).
-    const auto recordHolds = [&evaluator](double lo, double hi, bool last) {
-        return std::bit_cast<uint64_t>(lo) == std::bit_cast<uint64_t>(evaluator.runBoundsLo_) &&
-               std::bit_cast<uint64_t>(hi) == std::bit_cast<uint64_t>(evaluator.runBoundsHi_) &&
-               last == evaluator.runBoundsLast_;
-    };
     int32_t s = evaluator.cursorSegment;
     if (s < 0) s = 0;
     if (s > n - 1) s = n - 1;
     // The usual block: whole groups, all in the cursor segment, whose float
     // bounds the record holds. The road below would find that segment for
     // the first position, take the record's bounds and the block as one run:
-    // this is that run, without the search and the run set-up.
+    // this is that run, without the search and the run set-up. The cursor is
+    // stored before the segment renders (rendering reads only the segment),
+    // so that the render is this call's last step and the call keeps no
+    // registers of its own across it.
     if (count % kRunGroup == 0) {
         const bool last = s == n - 1;
         const float floatLo = evaluator.runFloatLo_, floatHi = evaluator.runFloatHi_;
-        if (recordHolds(s > 0 ? segments[s - 1].End() : -CurveSegment::kOpenEnd, segments[s].End(), last) &&
+        if (RecordHolds(s > 0 ? segments[s - 1].End() : -CurveSegment::kOpenEnd, segments[s].End(), last,
+                        evaluator.runBoundsLo_, evaluator.runBoundsHi_, evaluator.runBoundsLast_) &&
             (last ? BlockFits<true>(x, count, floatLo, floatHi) : BlockFits<false>(x, count, floatLo, floatHi))) {
-            segments[s].RenderAtF32(output, x, count);
             evaluator.cursorSegment = s;
+            segments[s].RenderAtF32(output, x, count);
             return;
         }
     }
+    EvaluateRuns(evaluator, output, x, count, s);
+}
+
+void KCurve::EvaluateRuns(KEnvelopeEvaluator& evaluator, float* output, const float* x, int32_t count, int32_t s) {
+    const CurveSegment* segments = evaluator.GetSegments();
+    const int32_t n = evaluator.GetSegmentCount();
+    const auto recordHolds = [&evaluator](double lo, double hi, bool last) {
+        return RecordHolds(lo, hi, last, evaluator.runBoundsLo_, evaluator.runBoundsHi_, evaluator.runBoundsLast_);
+    };
     int32_t i = 0;
     // The float bounds of the segment the last run took, formed again only
     // when a run moves to another segment.

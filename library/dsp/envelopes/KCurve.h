@@ -33,4 +33,10 @@ public:
     // The smallest float at or above v, so that for every float f, f >= v and
     // f >= FloatAtOrAbove(v) agree, and so do f < v and f < FloatAtOrAbove(v).
     static float FloatAtOrAbove(double v);
+
+private:
+    // Evaluate's road of runs, from segment s (the cursor's, in range), out
+    // of line so that the usual block's road keeps no registers of its own.
+    [[gnu::noinline]] static void EvaluateRuns(KEnvelopeEvaluator& evaluator, float* output, const float* x,
+                                               int32_t count, int32_t s);
 };

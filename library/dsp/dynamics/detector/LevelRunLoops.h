@@ -14,6 +14,7 @@
 
 #include "dsp/dynamics/detector/LevelRunBuilds.h"
 #include "dsp/simd/math/BlockMath.h"
+#include "dsp/simd/math/BlockMathBuilds.h"
 #include "platform/vector/KVec.h"
 
 namespace LevelRuns::LEVEL_RUNS_BUILD {
@@ -63,11 +64,14 @@ inline bool BelowTarget(double logLevel, float target, float lx, const LevelBoun
 // (at least peak; NaN never counts). The exponential, the bound and the
 // maximum are one pass: the bounds in float give the float of the bounded
 // double, as rounding to float keeps the order. Kept out of line: inlined,
-// it costs the runs' loop around it registers.
+// it costs the runs' loop around it registers. The block math's build of
+// this instruction set is called straight, without the block math's own
+// choice: every build of it gives the same bits.
 [[gnu::noinline]] float StoreLevels(const double* logLevels, float* out, int32_t n, const LevelBound& bound,
                                     float peak) {
     const int32_t kind = bound.floored ? 1 : bound.limit ? 2 : 0;
-    return BlockMath::ExpBlockToBoundedFloats(logLevels, out, n, kind, static_cast<float>(bound.floor), peak);
+    return BlockMath::LEVEL_RUNS_BUILD::ExpBlockToBoundedFloats(logLevels, out, n, kind,
+                                                                static_cast<float>(bound.floor), peak);
 }
 
 // Four steps of the one-pole recursion s' = c s + (1 - c) x from s over
@@ -427,8 +431,8 @@ private:
 };
 
 template <class AttackStep>
-void ProcessWith(KDetectorChannelState& c, const Rules& rules, AttackStep step, float* x, int32_t n,
-                 const float* logs) {
+[[gnu::always_inline]] inline void ProcessWith(KDetectorChannelState& c, const Rules& rules, AttackStep step, float* x,
+                                               int32_t n, const float* logs) {
     constexpr int32_t kChunk = KLevelDetector::kChunk;
     LogReleaseRuns<AttackStep> runs(c, rules, step);
     float ownLogs[kChunk];
@@ -560,12 +564,19 @@ private:
 
 }  // namespace
 
+namespace {
+// The runs with any other attack rule, out of line: the linear attack's runs
+// are the usual call's and go in line in Process.
+[[gnu::noinline]] void ProcessWithRule(KDetectorChannelState& c, const Rules& rules, float* x, int32_t n,
+                                       const float* logs) {
+    ProcessWith(c, rules, RuleAttack{&c, rules.attackRule}, x, n, logs);
+}
+}  // namespace
+
 void Process(KDetectorChannelState& c, const Rules& rules, float* x, int32_t n, const float* logs) {
     if (n <= 0) return;
-    if (rules.attackRule == StepLinearOnePole)
-        ProcessWith(c, rules, LinearAttack{}, x, n, logs);
-    else
-        ProcessWith(c, rules, RuleAttack{&c, rules.attackRule}, x, n, logs);
+    if (rules.attackRule != StepLinearOnePole) return ProcessWithRule(c, rules, x, n, logs);
+    ProcessWith(c, rules, LinearAttack{}, x, n, logs);
 }
 
 void ProcessPair(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, const float* x,

@@ -433,50 +433,76 @@ template <int32_t kBound>
     return ExpToBoundedFrom<kBound>(x + count, y + count, n - count, floor, lanes);
 }
 
-// ExpToBounded's passes with the range check in the pass itself (one loop's
-// set-up a pass instead of two, and no vector loop the compiler would open
-// and close around a few dozen elements), the maxima running in lanes. A
-// pass found outside takes back its maxima and goes again through the C
-// library, as ExpToBounded does.
+// The elements from i to count of a pass that the groups of eight left (a
+// pass shorter than eight, or one element), one at a time; outside gathers
+// their range marks. Out of line: the usual pass ends in whole groups, and
+// these steps' constants would otherwise be set up at every call.
 template <int32_t kBound>
-float ExpToBoundedFrom(const double* x, float* y, int32_t n, float floor, __m256 lanes) {
+[[gnu::noinline]] __m256 ExpToBoundedSingles(const double* in, float* out, int32_t i, int32_t count, float floor,
+                                             __m256 lanes, int32_t& outside) {
+    __m128 first = _mm256_castps256_ps128(lanes);
+    int32_t marks = outside;
+    for (; i < count; ++i) {
+        const double v = in[i];
+        marks |= static_cast<int32_t>((std::bit_cast<int64_t>(v) & 0x7fffffffffffffff) > 0x4055c00000000000);
+        const float f = Bounded<kBound>(core::ExpDoubleToFloat(marks ? 0.0 : v), floor);
+        out[i] = f;
+        first = RaiseFirstLane(first, f);
+    }
+    outside = marks;
+    return _mm256_blend_ps(lanes, _mm256_castps128_ps256(first), 1);
+}
+
+// One pass of at most kStep elements with the range check in the pass itself
+// (one loop's set-up a pass instead of two, and no vector loop the compiler
+// would open and close around a few dozen elements), the maxima running in
+// lanes; returns whether an element lay outside the polynomial's range.
+template <int32_t kBound>
+[[gnu::always_inline]] inline bool ExpToBoundedPass(const double* in, float* out, int32_t count, float floor,
+                                                    __m256& lanes) {
     const __m256 floors = _mm256_set1_ps(floor);
     const __m256i magnitude = kExpLanes.magnitude;
     const __m256d shift = kExpLanes.shift;
+    __m256i outsideLanes = _mm256_setzero_si256();
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 f = BoundedExps8<kBound>(in + i, floors, magnitude, shift, outsideLanes);
+        _mm256_storeu_ps(out + i, f);
+        lanes = _mm256_max_ps(f, lanes);
+    }
+    // The pass's last eight again for two to seven left over, as below.
+    if (count - i >= 2 && count >= 8) {
+        const __m256 f = BoundedExps8<kBound>(in + (count - 8), floors, magnitude, shift, outsideLanes);
+        _mm256_storeu_ps(out + (count - 8), f);
+        lanes = _mm256_max_ps(f, lanes);
+        i = count;
+    }
+    int32_t outside = static_cast<int32_t>(!_mm256_testz_si256(outsideLanes, outsideLanes));
+    if (i < count) lanes = ExpToBoundedSingles<kBound>(in, out, i, count, floor, lanes, outside);
+    return outside != 0;
+}
+
+// Blocks longer than one pass, out of line: the detectors' runs are one
+// pass. A pass found outside takes back its maxima and goes again through
+// the C library, as ExpToBounded does.
+template <int32_t kBound>
+[[gnu::noinline]] float ExpToBoundedInPasses(const double* x, float* y, int32_t n, float floor, __m256 lanes) {
     for (int32_t start = 0; start < n; start += kStep) {
         const int32_t count = std::min(kStep, n - start);
-        const double* in = x + start;
-        float* out = y + start;
         const __m256 before = lanes;
-        __m256i outsideLanes = _mm256_setzero_si256();
-        int32_t i = 0;
-        for (; i + 8 <= count; i += 8) {
-            const __m256 f = BoundedExps8<kBound>(in + i, floors, magnitude, shift, outsideLanes);
-            _mm256_storeu_ps(out + i, f);
-            lanes = _mm256_max_ps(f, lanes);
-        }
-        // The pass's last eight again for two to seven left over, as below.
-        if (count - i >= 2 && count >= 8) {
-            const __m256 f = BoundedExps8<kBound>(in + (count - 8), floors, magnitude, shift, outsideLanes);
-            _mm256_storeu_ps(out + (count - 8), f);
-            lanes = _mm256_max_ps(f, lanes);
-            i = count;
-        }
-        int32_t outside = static_cast<int32_t>(!_mm256_testz_si256(outsideLanes, outsideLanes));
-        if (i < count) {
-            __m128 first = _mm256_castps256_ps128(lanes);
-            for (; i < count; ++i) {
-                const double v = in[i];
-                outside |= static_cast<int32_t>((std::bit_cast<int64_t>(v) & 0x7fffffffffffffff) > 0x4055c00000000000);
-                const float f = Bounded<kBound>(core::ExpDoubleToFloat(outside ? 0.0 : v), floor);
-                out[i] = f;
-                first = RaiseFirstLane(first, f);
-            }
-            lanes = _mm256_blend_ps(lanes, _mm256_castps128_ps256(first), 1);
-        }
-        if (outside) [[unlikely]]
-            return ExpToBoundedByLibrary<kBound>(in, out, n - start, count, floor, before);
+        if (ExpToBoundedPass<kBound>(x + start, y + start, count, floor, lanes)) [[unlikely]]
+            return ExpToBoundedByLibrary<kBound>(x + start, y + start, n - start, count, floor, before);
     }
+    return LargestLane(lanes);
+}
+
+// ExpToBounded from the running maxima lanes.
+template <int32_t kBound>
+float ExpToBoundedFrom(const double* x, float* y, int32_t n, float floor, __m256 lanes) {
+    if (n > kStep) return ExpToBoundedInPasses<kBound>(x, y, n, floor, lanes);
+    const __m256 before = lanes;
+    if (ExpToBoundedPass<kBound>(x, y, n, floor, lanes)) [[unlikely]]
+        return ExpToBoundedByLibrary<kBound>(x, y, n, n, floor, before);
     return LargestLane(lanes);
 }
 

@@ -438,16 +438,69 @@ void VectorF32_63_Avx2(float* output, const float* level, const float* curve, in
     });
 }
 
-// The meter is stored before the output, which may be the levels.
+// The base loop's steps in whole vectors and a masked part-vector (one
+// width's set-up a call). The lanes past the count take zeros: their level
+// is the floor, which changes no maximum of levels that are all at least the
+// floor, or NaN when the gain is not finite, which their mask keeps out of
+// the NaN test.
 float VectorF32_67_Avx2(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain) {
-    return loops::LinkedLevelRoots<Tag>(levels, roots, a, b, count, gain);
+    const __m256 g = _mm256_set1_ps(gain), floor = _mm256_set1_ps(1e-15f);
+    __m256 top = _mm256_setzero_ps(), nan = _mm256_setzero_ps();
+    const auto level = [g, floor](__m256 x, __m256 y) {
+        return _mm256_max_ps(floor, _mm256_mul_ps(_mm256_add_ps(x, y), g));
+    };
+    const int32_t whole = count & ~7;
+    int32_t i = 0;
+    for (; i < whole; i += 8) {
+        const __m256 l = level(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i));
+        _mm256_storeu_ps(levels + i, l);
+        _mm256_storeu_ps(roots + i, _mm256_sqrt_ps(_mm256_add_ps(l, floor)));
+        top = _mm256_max_ps(l, top);
+        nan = _mm256_or_ps(nan, _mm256_cmp_ps(l, l, _CMP_UNORD_Q));
+    }
+    if (i < count) {
+        const __m256i lanes = maps::FirstLanes(count - i);
+        const __m256 l = level(_mm256_maskload_ps(a + i, lanes), _mm256_maskload_ps(b + i, lanes));
+        _mm256_maskstore_ps(levels + i, lanes, l);
+        _mm256_maskstore_ps(roots + i, lanes, _mm256_sqrt_ps(_mm256_add_ps(l, floor)));
+        top = _mm256_max_ps(l, top);
+        nan = _mm256_or_ps(nan, _mm256_and_ps(_mm256_castsi256_ps(lanes), _mm256_cmp_ps(l, l, _CMP_UNORD_Q)));
+    }
+    if (_mm256_movemask_ps(nan) != 0) return __builtin_nanf("");
+    __m128 top4 = _mm_max_ps(_mm256_castps256_ps128(top), _mm256_extractf128_ps(top, 1));
+    top4 = _mm_max_ps(top4, _mm_movehl_ps(top4, top4));
+    top4 = _mm_max_ss(top4, _mm_shuffle_ps(top4, top4, 1));
+    return _mm_cvtss_f32(top4);
 }
 
+// The base loop's steps in whole vectors and a masked part-vector, so that a
+// call sets up one width instead of three. In every turn the first output is
+// stored before the second input is read (in place, first may be second).
 void VectorF32_68_Avx2(float* first, float* second, float* meter, const float* firstIn, const float* secondIn,
                        const float* level, const float* curve, int32_t count, float weight, float meterWeight,
                        float dry) {
-    loops::PairTimesCurveGains<Tag>(first, second, meter, firstIn, secondIn, level, curve, count, weight, meterWeight,
-                                    dry);
+    const __m256 tiny = _mm256_set1_ps(1e-15f), w = _mm256_set1_ps(weight), mw = _mm256_set1_ps(meterWeight);
+    const __m256 d = _mm256_set1_ps(dry);
+    const auto gains = [tiny](__m256 y, __m256 l) {
+        return _mm256_div_ps(_mm256_mul_ps(y, y), _mm256_add_ps(l, tiny));
+    };
+    const int32_t whole = count & ~7;
+    int32_t i = 0;
+    for (; i < whole; i += 8) {
+        const __m256 gain = gains(_mm256_loadu_ps(curve + i), _mm256_loadu_ps(level + i));
+        if (meter) _mm256_storeu_ps(meter + i, _mm256_add_ps(_mm256_mul_ps(gain, mw), d));
+        const __m256 g = _mm256_add_ps(_mm256_mul_ps(gain, w), d);
+        _mm256_storeu_ps(first + i, _mm256_mul_ps(_mm256_loadu_ps(firstIn + i), g));
+        _mm256_storeu_ps(second + i, _mm256_mul_ps(_mm256_loadu_ps(secondIn + i), g));
+    }
+    if (i < count) {
+        const __m256i lanes = maps::FirstLanes(count - i);
+        const __m256 gain = gains(_mm256_maskload_ps(curve + i, lanes), _mm256_maskload_ps(level + i, lanes));
+        if (meter) _mm256_maskstore_ps(meter + i, lanes, _mm256_add_ps(_mm256_mul_ps(gain, mw), d));
+        const __m256 g = _mm256_add_ps(_mm256_mul_ps(gain, w), d);
+        _mm256_maskstore_ps(first + i, lanes, _mm256_mul_ps(_mm256_maskload_ps(firstIn + i, lanes), g));
+        _mm256_maskstore_ps(second + i, lanes, _mm256_mul_ps(_mm256_maskload_ps(secondIn + i, lanes), g));
+    }
 }
 
 void VectorF32_64_Avx2(float* output, float* meter, const float* level, const float* curve, int32_t count, float weight,

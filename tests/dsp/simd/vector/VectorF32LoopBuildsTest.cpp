@@ -528,6 +528,37 @@ TEST(VectorF32LoopBuilds, LinkedLevelsReturnTheirPeak) {
     }
 }
 
+// A gain that is not finite: the wide builds' part-vectors compute lanes past
+// the count (0 * infinity is NaN there), which must not reach the peak; the
+// peak and the stored levels are the base build's.
+TEST(VectorF32LoopBuilds, LinkedLevelsPeakWithAGainThatIsNotFinite) {
+    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
+    const VectorF32_67_Fn fused[] = {&VectorF32_67_Sse, &VectorF32_67_Avx2, &VectorF32_67_Avx512};
+    const float inf = std::numeric_limits<float>::infinity();
+    const float gains[] = {inf, -inf, std::numeric_limits<float>::quiet_NaN()};
+    for (float gain : gains) {
+        for (int count : {1, 5, 9, 17, 33}) {
+            const std::vector<float> a(static_cast<size_t>(count), 0.25f), b(a.size(), 0.5f);
+            std::vector<float> baseLevels(a.size()), roots(a.size());
+            const float want = fused[0](baseLevels.data(), roots.data(), a.data(), b.data(), count, gain);
+            for (int build = 1; build < 3; ++build) {
+                if (machine < levels[build]) continue;
+                std::vector<float> stored(a.size());
+                const float got = fused[build](stored.data(), roots.data(), a.data(), b.data(), count, gain);
+                EXPECT_EQ(std::isnan(got), std::isnan(want))
+                    << "build " << build << " gain " << gain << " count " << count;
+                if (!std::isnan(want)) {
+                    EXPECT_EQ(LoopBits(got), LoopBits(want)) << "build " << build << " count " << count;
+                }
+                for (int i = 0; i < count; ++i)
+                    EXPECT_EQ(LoopBits(stored[static_cast<size_t>(i)]), LoopBits(baseLevels[static_cast<size_t>(i)]))
+                        << "build " << build << " gain " << gain << " count " << count << " at " << i;
+            }
+        }
+    }
+}
+
 // The moving sum's run, every build this machine runs, against the sample
 // step written out: the same outputs, ring and returned sum, bit for bit,
 // nothing written past either buffer. The powers span 2^-60 to 2^10, so
