@@ -123,10 +123,11 @@ inline void RegisterOrderTestTypes(KModuleTypeRegistry& registry) {
     registry.Add(OrderTestType("Gain", &MakeDoubleGainModule));
 }
 
-// An ordered list, initialised and set up at 48 kHz, holding modules of the
-// named rows in list order (identity order).
-inline std::unique_ptr<KOrder> MakeList(std::initializer_list<const char*> types) {
-    auto list = std::make_unique<KOrder>();
+// An ordered list (KOrder unless named), initialised and set up at 48 kHz,
+// holding modules of the named rows in list order (identity order).
+template <class List = KOrder>
+std::unique_ptr<List> MakeList(std::initializer_list<const char*> types) {
+    auto list = std::make_unique<List>();
     RegisterOrderTestTypes(list->Registry());
     list->Initialize();
     list->SetHostSampleRate(48000.0);
@@ -136,7 +137,7 @@ inline std::unique_ptr<KOrder> MakeList(std::initializer_list<const char*> types
     return list;
 }
 
-inline OrderTestModule& ModuleOf(KOrder& list, int32_t index) {
+inline OrderTestModule& ModuleOf(KAudioPluginListBase& list, int32_t index) {
     return static_cast<OrderTestModule&>(list.GetSlot(index)->Module());
 }
 

@@ -63,8 +63,7 @@ void KAudioPluginWithFX::FeedAnalyzer(const KAudioPlugin& module, const float* c
 void KAudioPluginWithFX::ForwardToParent(const KAudioPlugin& module, const float* const* buffers, int32_t count,
                                          int32_t bufferCount) {
     // Once: a level that arrives without its peak is measured.
-    const float peak = std::exchange(carriedLevelPeak_, __builtin_nanf(""));
-    if (KModuleSlot* slot = FindSlot(module)) slot->UpdateDetector(buffers, count, bufferCount, peak);
+    FeedDetector(module, buffers, count, bufferCount, std::exchange(carriedLevelPeak_, __builtin_nanf("")));
 }
 
 void KAudioPluginWithFX::PublishGainSignal(KAudioPlugin& publisher, const float* const* signals, int32_t count,

@@ -107,6 +107,14 @@ public:
     // Each module's parameters are rebuilt (its log shown), then this plug-in's.
     int32_t RebuildParameters(bool showLog) override;
 
+protected:
+    // A module's level with the peak it found (NaN: none) to its slot's
+    // detector meter, as ForwardToParent hands it on.
+    void FeedDetector(const KAudioPlugin& module, const float* const* buffers, int32_t count, int32_t bufferCount,
+                      float peak) {
+        if (KModuleSlot* slot = FindSlot(module)) slot->UpdateDetector(buffers, count, bufferCount, peak);
+    }
+
 private:
     KModuleSlot* SearchSlot(const KAudioPlugin& module) const;
 

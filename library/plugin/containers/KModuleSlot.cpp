@@ -42,11 +42,10 @@ KModuleSlot::KModuleSlot(KAudioPlugin& owner, const KModuleSlotPolicy& policy, s
       typeKey_(typeKey),
       name_(name),
       typeName_(typeName),
-      type_(type) {
+      type_(type),
+      meters_(MakeMeters()) {
     // "~": the slot stores the switch itself, never a plug-in's parameter store.
     enabled_.Define(nullptr, KString("Enabled"), KString("~"), KString(), true, 0, false);
-    for (std::size_t i = 0; i < meters_.size(); ++i)
-        meters_[i] = std::make_unique<MeterParameter>(kMeters[i].initial, kMeters[i].min, kMeters[i].max);
     if (module_ != nullptr) owner_.AttachChild(*module_, policy_.forwardChildLatency);
     if (policy_.keepMeters && !owner_.Options().noMeters) DefineMeters();
     // The module announces changes the user made to it on its editor event.
@@ -57,10 +56,15 @@ KModuleSlot::~KModuleSlot() {
     if (module_ != nullptr) module_->Uninitialize();
 }
 
+std::array<KModuleSlot::MeterParameter, KModuleSlot::kMeterCount> KModuleSlot::MakeMeters() {
+    const auto make = [](const MeterDefinition& m) { return MeterParameter(m.initial, m.min, m.max); };
+    return {make(kMeters[0]), make(kMeters[1]), make(kMeters[2]), make(kMeters[3]), make(kMeters[4]), make(kMeters[5])};
+}
+
 void KModuleSlot::DefineMeters() {
     // The meters are the slot's own: no plug-in stores them ("~").
     for (std::size_t i = 0; i < meters_.size(); ++i)
-        meters_[i]->Define(nullptr, KString::FromLatin1(kMeters[i].name), KString("~"), KString());
+        meters_[i].Define(nullptr, KString::FromLatin1(kMeters[i].name), KString("~"), KString());
     hasMeters_ = true;
 }
 
@@ -204,13 +208,11 @@ inline void KModuleSlot::FallOrRise(MeterParameter& meter, double fall, double l
 
 bool KModuleSlot::Level::Below(double value) const { return DecibelsBelow(*this, value); }
 
-void KModuleSlot::UpdateLevel(const Level& level, int32_t count, KModuleMeter linear, KModuleMeter decibels) {
+void KModuleSlot::UpdateLevel(const Level& level, int32_t count, MeterParameter& rootMeter, MeterParameter& dbMeter) {
     // The usual step calls nothing: the fall known, a level that is a number
     // at least 0 (its root is the instruction's), nobody to tell; a dB level
     // that may stand above the fall has its logarithm taken last. Anything
     // else takes the road that works it all out.
-    MeterParameter& rootMeter = *meters_[static_cast<std::size_t>(linear)];
-    MeterParameter& dbMeter = *meters_[static_cast<std::size_t>(decibels)];
     if (!FallKnown(count) || !(level.peak >= 0.0) || rootMeter.OnChangeDeferred.HandlerCountHint() != 0 ||
         dbMeter.OnChangeDeferred.HandlerCountHint() != 0) {
         return UpdateLevelAnyway(level, count, rootMeter, dbMeter);
@@ -271,7 +273,7 @@ inline double KModuleSlot::ReductionStep(double standing, double level, double f
 
 void KModuleSlot::UpdateGainReduction(const float* const* buffers, int32_t count, int32_t bufferCount) {
     if (!hasMeters_) return;
-    MeterParameter& meter = *meters_[static_cast<std::size_t>(KModuleMeter::GainReduction)];
+    MeterParameter& meter = meters_[static_cast<std::size_t>(KModuleMeter::GainReduction)];
     KValueDouble& v = meter.Value();
     const double level = SmallestSample(buffers, count, bufferCount);
     ShowOnMeter(meter, v, ReductionStep(v.Get(), level, owner_.MeterFallOver(count)));
@@ -292,6 +294,6 @@ void KModuleSlot::UpdateDetector(const float* const* buffers, int32_t count, int
     if (!hasMeters_) return;
     const bool known = !std::isnan(knownPeak) && buffers != nullptr && count > 0 && bufferCount > 0;
     // In line: every module that publishes its level feeds it every block.
-    FallOrRise(*meters_[static_cast<std::size_t>(KModuleMeter::LevelDetector)], owner_.MeterFallOver(count),
+    FallOrRise(meters_[static_cast<std::size_t>(KModuleMeter::LevelDetector)], owner_.MeterFallOver(count),
                known ? static_cast<double>(knownPeak) : Peak(buffers, count, bufferCount));
 }

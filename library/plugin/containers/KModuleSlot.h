@@ -71,9 +71,9 @@ public:
     KParameterBool& EnabledParameter() { return enabled_; }
     bool IsEnabled() const { return enabled_.Get(); }
     void SetEnabled(bool on) { enabled_.Set(on); }
-    KParameterDouble& Meter(KModuleMeter which) { return *meters_[static_cast<std::size_t>(which)]; }
+    KParameterDouble& Meter(KModuleMeter which) { return meters_[static_cast<std::size_t>(which)]; }
     double GetMeterValue(KModuleMeter which) const {
-        return meters_[static_cast<std::size_t>(which)]->DoubleValue().Get();
+        return meters_[static_cast<std::size_t>(which)].DoubleValue().Get();
     }
     bool HasMeters() const { return hasMeters_; }
 
@@ -139,10 +139,12 @@ public:
     // In line, as the chain's feeds: the decibels are taken when first asked.
     static Level LevelOf(double peak) { return Level{peak, 0.0, false}; }
     void UpdateInputLevel(const Level& level, int32_t count) {
-        UpdateLevel(level, count, KModuleMeter::In, KModuleMeter::InDb);
+        UpdateLevel(level, count, meters_[static_cast<std::size_t>(KModuleMeter::In)],
+                    meters_[static_cast<std::size_t>(KModuleMeter::InDb)]);
     }
     void UpdateOutputLevel(const Level& level, int32_t count) {
-        UpdateLevel(level, count, KModuleMeter::Out, KModuleMeter::OutDb);
+        UpdateLevel(level, count, meters_[static_cast<std::size_t>(KModuleMeter::Out)],
+                    meters_[static_cast<std::size_t>(KModuleMeter::OutDb)]);
     }
     // The meters around one block of a module in a chain, where one
     // module's output feeds the next one's input, so a peak is taken once.
@@ -166,8 +168,8 @@ public:
         level = LevelOf(changed ? Peak(out, count, channels) : OutputPeak(Module(), out, count, channels));
         level.fed = this;
         level.fedCount = count;
-        outBefore_ = meters_[static_cast<std::size_t>(KModuleMeter::Out)]->Value().Get();
-        outDbBefore_ = meters_[static_cast<std::size_t>(KModuleMeter::OutDb)]->Value().Get();
+        outBefore_ = meters_[static_cast<std::size_t>(KModuleMeter::Out)].Value().Get();
+        outDbBefore_ = meters_[static_cast<std::size_t>(KModuleMeter::OutDb)].Value().Get();
         UpdateOutputLevel(level, count);
         return true;
     }
@@ -204,7 +206,7 @@ private:
     void OnModuleEvent(const KPluginEventPayload&);
     // The linear meter falls by the owner's MeterFallOver(count), the dB
     // meter by count linear steps; each rises to the level.
-    void UpdateLevel(const Level& level, int32_t count, KModuleMeter linear, KModuleMeter decibels);
+    void UpdateLevel(const Level& level, int32_t count, MeterParameter& rootMeter, MeterParameter& dbMeter);
     [[gnu::noinline]] void UpdateLevelAnyway(const Level& level, int32_t count, MeterParameter& rootMeter,
                                              MeterParameter& dbMeter);
     // The dB meter shows the larger of the fall and the level's decibels.
@@ -230,13 +232,13 @@ private:
         // signed zeros and NaNs take the road that works it out.
         const KModuleSlot* from = level.fed;
         if (from == nullptr || level.fedCount != count || !FallsAs(from->owner_)) return false;
-        MeterParameter& linear = *meters_[static_cast<std::size_t>(KModuleMeter::In)];
-        MeterParameter& decibels = *meters_[static_cast<std::size_t>(KModuleMeter::InDb)];
+        MeterParameter& linear = meters_[static_cast<std::size_t>(KModuleMeter::In)];
+        MeterParameter& decibels = meters_[static_cast<std::size_t>(KModuleMeter::InDb)];
         if (std::bit_cast<uint64_t>(linear.Value().Get()) != std::bit_cast<uint64_t>(from->outBefore_) ||
             std::bit_cast<uint64_t>(decibels.Value().Get()) != std::bit_cast<uint64_t>(from->outDbBefore_))
             return false;
-        TakeShown(linear, from->meters_[static_cast<std::size_t>(KModuleMeter::Out)]->Value().Get());
-        TakeShown(decibels, from->meters_[static_cast<std::size_t>(KModuleMeter::OutDb)]->Value().Get());
+        TakeShown(linear, from->meters_[static_cast<std::size_t>(KModuleMeter::Out)].Value().Get());
+        TakeShown(decibels, from->meters_[static_cast<std::size_t>(KModuleMeter::OutDb)].Value().Get());
         return true;
     }
     // Whether this slot's meters fall as those of a slot of other do.
@@ -255,6 +257,7 @@ private:
         if (meter.OnChangeDeferred.HandlerCountHint() != 0) meter.PostDeferredChange();
     }
     void DefineMeters();
+    static std::array<MeterParameter, kMeterCount> MakeMeters();
     // Whether fall_ is the owner's MeterFallOver(count), and making it so.
     bool FallKnown(int32_t count) const {
         return count == fallCount_ &&
@@ -281,7 +284,9 @@ private:
     bool renamed_ = false;
     bool hasMeters_ = false;
     KParameterBool enabled_;
-    std::array<std::unique_ptr<MeterParameter>, kMeterCount> meters_;
+    // In the slot itself, not behind a pointer each: every meter step of
+    // every block reads and writes them.
+    std::array<MeterParameter, kMeterCount> meters_;
     // The owner's MeterFallOver(fallCount_) while its release factor is
     // fallFactor_ (the power of the factor, so it holds until the factor
     // changes): the level steps take it without a call.

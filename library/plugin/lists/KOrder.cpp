@@ -16,3 +16,9 @@ KOrder::KOrder() : KAudioPluginListBase(OrderConstruction()) {
     // controllers of its own, and none of their state in its store.
     Options().noSections = true;
 }
+
+void KOrder::PublishLevelSignalAndPeak(KAudioPlugin& publisher, const float* const* signals, int32_t count,
+                                       int32_t channels, float peak) {
+    if (&publisher == this) return KAudioPlugin::PublishLevelSignalAndPeak(publisher, signals, count, channels, peak);
+    FeedDetector(publisher, signals, count, channels, peak);
+}

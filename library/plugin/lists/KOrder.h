@@ -6,4 +6,11 @@
 class KOrder final : public KAudioPluginListBase {
 public:
     KOrder();
+
+    // No override of PublishLevelSignal can wait for a module's level here
+    // (the class is final and has none): the level and its peak go to the
+    // slot's detector meter straight, as the base's road through
+    // PublishLevelSignal would take them.
+    void PublishLevelSignalAndPeak(KAudioPlugin& publisher, const float* const* signals, int32_t count,
+                                   int32_t channels, float peak) override;
 };

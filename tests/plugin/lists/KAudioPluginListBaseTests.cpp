@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -226,6 +227,55 @@ TEST(KAudioPluginListBase, PublishedSignalsReachOnlyThePublishersSlot) {
                 << inBlock << " slot " << i;
             EXPECT_EQ(slot.GetMeterValue(KModuleMeter::LevelDetector), i == 2 ? 0.25 : 0.0) << inBlock << " slot " << i;
         }
+    }
+}
+
+// A list of another class: a module's level and peak take the base's road,
+// through PublishLevelSignal, to the slot.
+class PlainList final : public KAudioPluginListBase {
+public:
+    PlainList() : KAudioPluginListBase(Construction()) {}
+
+private:
+    static KPluginConstruction Construction() {
+        KPluginConstruction c;
+        c.typeIdentifier = KString("PlainList");
+        return c;
+    }
+};
+
+// KOrder hands a module's level and peak to the slot's detector meter
+// straight; the meter must come to the bits the base's road shows, block
+// after block: for the level's own peak, for a peak the module found
+// elsewhere (taken as given) and for none (the level is measured).
+TEST(KAudioPluginListBase, AModulesLevelReachesItsDetectorMeterAsOnTheBaseRoad) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        float level;
+        float peak;
+    } cases[] = {
+        {"the level's peak", 0.25f, 0.25f},
+        {"a falling level", 0.01f, 0.01f},
+        {"a peak found elsewhere", 0.25f, 0.75f},
+        {"no peak", 0.25f, nan},
+    };
+    for (const auto& c : cases) {
+        auto straight = MakeList({"Tag1", "Tag2"});
+        auto base = MakeList<PlainList>({"Tag1", "Tag2"});
+        // Loud first, so that the meter falls back from above where it can.
+        for (const float level : {0.5f, c.level, c.level}) {
+            const std::vector<float> values(64, level);
+            const float* levels[2] = {values.data(), values.data()};
+            const float peak = level == c.level ? c.peak : level;
+            straight->PublishLevelSignalAndPeak(ModuleOf(*straight, 1), levels, 64, 2, peak);
+            base->PublishLevelSignalAndPeak(ModuleOf(*base, 1), levels, 64, 2, peak);
+            for (int32_t i = 0; i < 2; ++i)
+                EXPECT_EQ(std::bit_cast<uint64_t>(straight->GetSlot(i)->GetMeterValue(KModuleMeter::LevelDetector)),
+                          std::bit_cast<uint64_t>(base->GetSlot(i)->GetMeterValue(KModuleMeter::LevelDetector)))
+                    << c.what << " slot " << i;
+        }
+        EXPECT_GT(straight->GetSlot(1)->GetMeterValue(KModuleMeter::LevelDetector), 0.0) << c.what;
     }
 }
 
