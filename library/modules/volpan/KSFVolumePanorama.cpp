@@ -60,12 +60,20 @@ void KSFVolumePanorama::DefineParameters() {
 }
 
 void KSFVolumePanorama::PrepareBlock() {
-    KAudioPlugin::PrepareBlock();
+    // KAudioPlugin::PrepareBlock written out (as a named call the compiler
+    // keeps it out of line).
+    if (TakeParametersChanged()) UpdateParameters();
+    // Without a modulation object a parameter's block is static and stays
+    // so while the parameters stay (an attachment made moves the stamp).
+    if (prepareStamp_.Begin(*this, 0) && unattached_ && blockPlans_) return;
     volumeBlock_.Prepare(volume_);
     gainBlock_.Prepare(gain_);
     panoramaBlock_.Prepare(panorama_);
     lawBlock_.Prepare(panoramaLaw_);
     wideningBlock_.Prepare(widening_);
+    unattached_ = volumeBlock_.GetModulation() == nullptr && gainBlock_.GetModulation() == nullptr &&
+                  panoramaBlock_.GetModulation() == nullptr && lawBlock_.GetModulation() == nullptr &&
+                  wideningBlock_.GetModulation() == nullptr;
 }
 
 void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
@@ -98,7 +106,10 @@ void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int3
         else
             ApplyPanoramaWithLaw(panorama_, panoramaLaw_, outputs[0], outputs[1], outputs[0], outputs[1], count, false);
     }
-    ApplyWidth(widening_, n, outputs, count, true);
+    // A width resting at 0 leaves the samples in place as they are: no call.
+    if (!rests_.Kept(kWidthRests) &&
+        !rests_.Note(kWidthRests, WidthRests(widening_.GetProcessingValue(), widening_.GetRampStart())))
+        ApplyWidth(widening_, n, outputs, count, true);
 }
 
 bool KSFVolumePanorama::LawIsPlain() {

@@ -302,11 +302,12 @@ void ApplyWidth(KParameterDouble& width, int32_t channels, float* const* buffers
     if (channels < 2) return;
     const double w = width.GetProcessingValue();
     const double r = width.GetRampStart();
+    if (WidthRests(w, r)) return;
     if (std::fabs(w - r) >= kTiny) {
         width.MoveRampStart(w);
         SimdKernels::VectorF32_38(buffers[0], buffers[1], buffers[0], buffers[1], count, 1.0 + r, (w - r) / count,
                                   normalise);
-    } else if (std::fabs(w) >= kTiny) {
+    } else {
         SimdKernels::VectorF32_37(buffers[0], buffers[1], buffers[0], buffers[1], count, static_cast<float>(1.0 + w),
                                   normalise);
     }
