@@ -88,13 +88,14 @@ void KRatio::PrepareBlock() {
     if (TakeParametersChanged()) UpdateParameters();
     // Without a modulation object a parameter's block is static and stays
     // so while the parameters stay (an attachment made moves the stamp).
-    if (prepareStamp_.Begin(*this, 0) && unattached_ && blockPlans_) return;
+    if (prepareStamp_.Begin(*this, 0) && keepsPreparation_) return;
     ratioBlock_.Prepare(ratio_);
     gainBlock_.Prepare(inputGain_);
     volumeBlock_.Prepare(volume_);
     panoramaBlock_.Prepare(panorama_);
-    unattached_ = ratioBlock_.GetModulation() == nullptr && gainBlock_.GetModulation() == nullptr &&
-                  volumeBlock_.GetModulation() == nullptr && panoramaBlock_.GetModulation() == nullptr;
+    keepsPreparation_ = blockPlans_ && ratioBlock_.GetModulation() == nullptr &&
+                        gainBlock_.GetModulation() == nullptr && volumeBlock_.GetModulation() == nullptr &&
+                        panoramaBlock_.GetModulation() == nullptr;
 }
 
 float** KRatio::SideChain(float** inputs) const {
@@ -117,21 +118,6 @@ void KRatio::MixBuffers(float** side, float** outputs, int32_t channels, int32_t
     }
 }
 
-namespace {
-
-// destination = source, then SimdKernels::ScaleKeepingRules in place on it,
-// in one pass for every gain without a rule of its own (out of place the
-// kernel keeps no rule, so a gain of 1 or 0 takes the copy first).
-void CopyThenScale(const float* source, float* destination, int32_t count, float gain) {
-    if (source != destination && (gain == 1.0f || gain == 0.0f)) {
-        KVec::Move(source, destination, count);
-        source = destination;
-    }
-    SimdKernels::ScaleKeepingRules(source, destination, count, gain);
-}
-
-}  // namespace
-
 void KRatio::MixConstant(const float* const* main, float** side, float** outputs, int32_t channels, int32_t count,
                          double x) {
     if (!(x == constantPosition_ && blockMode_ == constantMode_)) {
@@ -143,10 +129,26 @@ void KRatio::MixConstant(const float* const* main, float** side, float** outputs
         constantPosition_ = x;
     }
     const float first = constantFirst_, last = constantLast_;
+    // The main input copied, then ScaleKeepingRules in place: in one pass
+    // for a gain without a rule of its own (out of place the kernel keeps no
+    // rule, so a gain of 1 or 0 takes the copy first).
+    const bool ruled = last == 1.0f || last == 0.0f;
     for (int32_t c = 0; c < channels; ++c) {
-        CopyThenScale(main[c], outputs[c], count, last);
+        if (ruled) {
+            KVec::Move(main[c], outputs[c], count);
+            SimdKernels::ScaleKeepingRules(outputs[c], outputs[c], count, last);
+        } else {
+            SimdKernels::Scale(outputs[c], main[c], count, last);
+        }
         SimdKernels::MultiplyAddConstant(outputs[c], side[c], count, first);
     }
+}
+
+void KRatio::MixMoving(float** side, float** outputs, int32_t channels, int32_t count, double previous, double x) {
+    KBlockScratch<2> gains(count);
+    FillCrossfadeGainsRamp(&blockMode_, previous, (x - previous) / count, count, gains[0], gains[1]);
+    ratio_.MoveRampStart(x);
+    MixBuffers(side, outputs, channels, count, gains[0], gains[1]);
 }
 
 void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
@@ -192,10 +194,7 @@ void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
     if (side == nullptr) return;
     blockMode_ = static_cast<uint32_t>(mode_.Value().Get());
     if (ratioMoves) {
-        KBlockScratch<2> gains(count);
-        FillCrossfadeGainsRamp(&blockMode_, previous, (x - previous) / count, count, gains[0], gains[1]);
-        ratio_.MoveRampStart(x);
-        MixBuffers(side, outputs, n, count, gains[0], gains[1]);
+        MixMoving(side, outputs, n, count, previous, x);
     } else {
         MixConstant(outputs, side, outputs, n, count, x);
     }

@@ -58,7 +58,10 @@ public:
     // parameters without modulation, and a main input that only passes is
     // scaled for a resting ratio on its way over (on by default; the output
     // is the same either way, which tests check).
-    void SetBlockPlans(bool on) { blockPlans_ = on; }
+    void SetBlockPlans(bool on) {
+        blockPlans_ = on;
+        prepareStamp_.Forget();
+    }
 
 private:
     // The side chain's channel table, or null when there is no separate one.
@@ -75,6 +78,11 @@ private:
         return channels == 2 && outputs[0] != outputs[1] && outputs[0] != main[1] && outputs[0] != side[1] &&
                outputs[1] != main[0] && outputs[1] != side[0];
     }
+    // A moving ratio follows its curve over the block from previous to x
+    // (its ramp start moves to x). Out of line: its gain buffers would give
+    // every block's frame their stack.
+    [[gnu::noinline]] void MixMoving(float** side, float** outputs, int32_t channels, int32_t count, double previous,
+                                     double x);
     static void MixBuffers(float** side, float** outputs, int32_t channels, int32_t count, const float* first,
                            const float* last);
 
@@ -103,10 +111,11 @@ private:
     KBlockPlanStamp planStamp_;
     KPlanRests rests_;
     bool blockPlans_ = true;
-    // Whether the last preparation found every block static for want of a
-    // modulation object, and the stamp it was made under.
+    // Whether the last preparation (with block plans on) found every block
+    // static for want of a modulation object, and the stamp it was made
+    // under.
     KBlockPlanStamp prepareStamp_;
-    bool unattached_ = false;
+    bool keepsPreparation_ = false;
     // The crossfade gains of a resting ratio, for the mode and position they
     // were made from (NaN: none yet): kept while both stay.
     uint32_t constantMode_ = 0;

@@ -65,15 +65,15 @@ void KSFVolumePanorama::PrepareBlock() {
     if (TakeParametersChanged()) UpdateParameters();
     // Without a modulation object a parameter's block is static and stays
     // so while the parameters stay (an attachment made moves the stamp).
-    if (prepareStamp_.Begin(*this, 0) && unattached_ && blockPlans_) return;
+    if (prepareStamp_.Begin(*this, 0) && keepsPreparation_) return;
     volumeBlock_.Prepare(volume_);
     gainBlock_.Prepare(gain_);
     panoramaBlock_.Prepare(panorama_);
     lawBlock_.Prepare(panoramaLaw_);
     wideningBlock_.Prepare(widening_);
-    unattached_ = volumeBlock_.GetModulation() == nullptr && gainBlock_.GetModulation() == nullptr &&
-                  panoramaBlock_.GetModulation() == nullptr && lawBlock_.GetModulation() == nullptr &&
-                  wideningBlock_.GetModulation() == nullptr;
+    keepsPreparation_ = blockPlans_ && volumeBlock_.GetModulation() == nullptr &&
+                        gainBlock_.GetModulation() == nullptr && panoramaBlock_.GetModulation() == nullptr &&
+                        lawBlock_.GetModulation() == nullptr && wideningBlock_.GetModulation() == nullptr;
 }
 
 void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
@@ -83,6 +83,12 @@ void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int3
     // Before any parameter is read: while the parameters stay, the rests the
     // last block found hold (KBlockPlanStamp.h); a rest not found is asked.
     if (!planStamp_.Begin(*this, n) || !blockPlans_) rests_.Clear();
+    // Every stage the channels pass resting, as the last block found: the
+    // input only comes over.
+    if (rests_.KeptAll(n < 2 ? kMonoRests : kStereoRests)) {
+        CopyChannelBuffers(n, inputs, outputs, count);
+        return;
+    }
     // The output gain resting at unity only brings the input over.
     if (rests_.Kept(kGainRests) || rests_.Note(kGainRests, gainUnity_.AtUnity(gain_, gainRest_, 1.0)))
         CopyChannelBuffers(n, inputs, outputs, count);

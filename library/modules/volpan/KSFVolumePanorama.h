@@ -45,7 +45,10 @@ public:
     // takes the rests that block found and keeps the last preparation of
     // parameters without modulation (on by default; the output is the same
     // either way, which tests check).
-    void SetBlockPlans(bool on) { blockPlans_ = on; }
+    void SetBlockPlans(bool on) {
+        blockPlans_ = on;
+        prepareStamp_.Forget();
+    }
 
 private:
     KParameterVolume volume_;
@@ -76,13 +79,16 @@ private:
     // stay.
     static constexpr uint8_t kGainRests = 1, kVolumeRests = 2, kLeftRests = 4, kRightRests = 8, kCentred = 16,
                              kWidthRests = 32;
+    static constexpr uint8_t kMonoRests = kGainRests | kVolumeRests | kLeftRests;
+    static constexpr uint8_t kStereoRests = kMonoRests | kRightRests | kCentred | kWidthRests;
     KBlockPlanStamp planStamp_;
     KPlanRests rests_;
     bool blockPlans_ = true;
-    // Whether the last preparation found every block static for want of a
-    // modulation object, and the stamp it was made under.
+    // Whether the last preparation (with block plans on) found every block
+    // static for want of a modulation object, and the stamp it was made
+    // under.
     KBlockPlanStamp prepareStamp_;
-    bool unattached_ = false;
+    bool keepsPreparation_ = false;
     // Whether the panorama law gives a factor of 1 (within 1e-5), for the law
     // it was found for (NaN: none yet): such a law pans as the plain panorama.
     bool LawIsPlain();
