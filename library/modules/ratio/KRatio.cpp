@@ -83,11 +83,19 @@ void KRatio::ProcessUpdate() {
 }
 
 void KRatio::PrepareBlock() {
-    KAudioPlugin::PrepareBlock();
+    // KAudioPlugin::PrepareBlock written out (as a named call the compiler
+    // keeps it out of line).
+    if (TakeParametersChanged()) UpdateParameters();
+    // Without a modulation object a parameter's block is static and stays
+    // so while the parameters stay (an attachment made moves the stamp).
+    if (prepareStamp_.Begin(*this, 0) && keepsPreparation_) return;
     ratioBlock_.Prepare(ratio_);
     gainBlock_.Prepare(inputGain_);
     volumeBlock_.Prepare(volume_);
     panoramaBlock_.Prepare(panorama_);
+    keepsPreparation_ = blockPlans_ && ratioBlock_.GetModulation() == nullptr &&
+                        gainBlock_.GetModulation() == nullptr && volumeBlock_.GetModulation() == nullptr &&
+                        panoramaBlock_.GetModulation() == nullptr;
 }
 
 float** KRatio::SideChain(float** inputs) const {
@@ -110,7 +118,8 @@ void KRatio::MixBuffers(float** side, float** outputs, int32_t channels, int32_t
     }
 }
 
-void KRatio::MixConstant(float** side, float** outputs, int32_t channels, int32_t count, double x) {
+void KRatio::MixConstant(const float* const* main, float** side, float** outputs, int32_t channels, int32_t count,
+                         double x) {
     if (!(x == constantPosition_ && blockMode_ == constantMode_)) {
         // An unknown mode leaves the gains as they start: the outputs as they are.
         constantFirst_ = 0.0f;
@@ -120,10 +129,26 @@ void KRatio::MixConstant(float** side, float** outputs, int32_t channels, int32_
         constantPosition_ = x;
     }
     const float first = constantFirst_, last = constantLast_;
+    // The main input copied, then ScaleKeepingRules in place: in one pass
+    // for a gain without a rule of its own (out of place the kernel keeps no
+    // rule, so a gain of 1 or 0 takes the copy first).
+    const bool ruled = last == 1.0f || last == 0.0f;
     for (int32_t c = 0; c < channels; ++c) {
-        SimdKernels::ScaleKeepingRules(outputs[c], outputs[c], count, last);
+        if (ruled) {
+            KVec::Move(main[c], outputs[c], count);
+            SimdKernels::ScaleKeepingRules(outputs[c], outputs[c], count, last);
+        } else {
+            SimdKernels::Scale(outputs[c], main[c], count, last);
+        }
         SimdKernels::MultiplyAddConstant(outputs[c], side[c], count, first);
     }
+}
+
+void KRatio::MixMoving(float** side, float** outputs, int32_t channels, int32_t count, double previous, double x) {
+    KBlockScratch<2> gains(count);
+    FillCrossfadeGainsRamp(&blockMode_, previous, (x - previous) / count, count, gains[0], gains[1]);
+    ratio_.MoveRampStart(x);
+    MixBuffers(side, outputs, channels, count, gains[0], gains[1]);
 }
 
 void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
@@ -135,31 +160,43 @@ void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
     if (!planStamp_.Begin(*this, n) || !blockPlans_) rests_.Clear();
     // A panorama resting at the centre leaves the volume alone to apply,
     // which its resting answer gives without asking for a ramp.
+    const bool centred =
+        n != 2 || rests_.Kept(kCentred) ||
+        rests_.Note(kCentred, PanoramaRestsAtCentre(panorama_.GetProcessingValue(), panorama_.GetRampStart()));
     // A volume resting at unity only brings the input over.
-    if (n != 2 || rests_.Kept(kCentred) ||
-        rests_.Note(kCentred, PanoramaRestsAtCentre(panorama_.GetProcessingValue(), panorama_.GetRampStart()))) {
-        if (rests_.Kept(kVolumeRests) || rests_.Note(kVolumeRests, volumeUnity_.AtUnity(volume_, volumeRest_, 1.0)))
-            CopyChannelBuffers(n, inputs, outputs, count);
-        else
-            MultiplyByParameterInto(volume_, volumeRest_, n, inputs, outputs, count, 1.0, false);
-    } else {
-        ApplyGainAndPanorama(volume_, panorama_, n, inputs, outputs, count, 1.0, 0.0, false);
-    }
-    if (!rests_.Kept(kInputRests) &&
-        !rests_.Note(kInputRests, inputGainUnity_.AtUnity(inputGain_, inputGainRest_, 1.0)))
-        MultiplyByParameter(inputGain_, inputGainRest_, n, outputs, count, 1.0);
+    const bool copies = centred && (rests_.Kept(kVolumeRests) ||
+                                    rests_.Note(kVolumeRests, volumeUnity_.AtUnity(volume_, volumeRest_, 1.0)));
+    const auto inputGainAtUnity = [&] {
+        return rests_.Kept(kInputRests) ||
+               rests_.Note(kInputRests, inputGainUnity_.AtUnity(inputGain_, inputGainRest_, 1.0));
+    };
     float** side = SideChain(inputs);
-    if (side == nullptr) return;
-    blockMode_ = static_cast<uint32_t>(mode_.Value().Get());
     const double x = ratio_.GetProcessingValue();
     const double previous = ratio_.GetRampStart();
-    if (std::fabs(x - previous) >= 1e-10) {
-        KBlockScratch<2> gains(count);
-        FillCrossfadeGainsRamp(&blockMode_, previous, (x - previous) / count, count, gains[0], gains[1]);
-        ratio_.MoveRampStart(x);
-        MixBuffers(side, outputs, n, count, gains[0], gains[1]);
+    const bool ratioMoves = std::fabs(x - previous) >= 1e-10;
+    // A main input that only comes over to be scaled by a resting ratio's
+    // gain is scaled on its way: the copy and the scale in one pass, when no
+    // channel's output is what another channel reads or writes (the full
+    // road copies every channel before it mixes any).
+    if (copies && side != nullptr && !ratioMoves && blockPlans_ && inputGainAtUnity() &&
+        ChannelsApart(inputs, side, outputs, n)) {
+        blockMode_ = static_cast<uint32_t>(mode_.Value().Get());
+        MixConstant(inputs, side, outputs, n, count, x);
+        return;
+    }
+    if (copies)
+        CopyChannelBuffers(n, inputs, outputs, count);
+    else if (centred)
+        MultiplyByParameterInto(volume_, volumeRest_, n, inputs, outputs, count, 1.0, false);
+    else
+        ApplyGainAndPanorama(volume_, panorama_, n, inputs, outputs, count, 1.0, 0.0, false);
+    if (!inputGainAtUnity()) MultiplyByParameter(inputGain_, inputGainRest_, n, outputs, count, 1.0);
+    if (side == nullptr) return;
+    blockMode_ = static_cast<uint32_t>(mode_.Value().Get());
+    if (ratioMoves) {
+        MixMoving(side, outputs, n, count, previous, x);
     } else {
-        MixConstant(side, outputs, n, count, x);
+        MixConstant(outputs, side, outputs, n, count, x);
     }
 }
 
@@ -192,7 +229,7 @@ int32_t KRatio::ProcessModule(float** inputs, float** outputs, int32_t count) {
         MixBuffers(side, outputs, n, count, scratch[4], scratch[5]);
     } else {
         const float x = static_cast<float>(ratioBlock_.GetBlockStartValue(ratio_));
-        MixConstant(side, outputs, n, count, x);
+        MixConstant(outputs, side, outputs, n, count, x);
     }
     return 0;
 }

@@ -54,14 +54,35 @@ public:
     uint32_t GetBlockMode() const { return blockMode_; }
 
     // Whether a block whose parameters did not change since the last one
-    // takes the rests that block found (on by default; the output is the
-    // same either way, which tests check).
-    void SetBlockPlans(bool on) { blockPlans_ = on; }
+    // takes the rests that block found and keeps the last preparation of
+    // parameters without modulation, and a main input that only passes is
+    // scaled for a resting ratio on its way over (on by default; the output
+    // is the same either way, which tests check).
+    void SetBlockPlans(bool on) {
+        blockPlans_ = on;
+        prepareStamp_.Forget();
+    }
 
 private:
     // The side chain's channel table, or null when there is no separate one.
     float** SideChain(float** inputs) const;
-    void MixConstant(float** side, float** outputs, int32_t channels, int32_t count, double x);
+    // outputs = main x the resting ratio's main gain + side x its side-chain
+    // gain, channel by channel (main may be outputs).
+    void MixConstant(const float* const* main, float** side, float** outputs, int32_t channels, int32_t count,
+                     double x);
+    // No output buffer is another channel's main input, side chain or output
+    // (more than a pair is not asked: false).
+    static bool ChannelsApart(const float* const* main, const float* const* side, float* const* outputs,
+                              int32_t channels) {
+        if (channels == 1) return true;
+        return channels == 2 && outputs[0] != outputs[1] && outputs[0] != main[1] && outputs[0] != side[1] &&
+               outputs[1] != main[0] && outputs[1] != side[0];
+    }
+    // A moving ratio follows its curve over the block from previous to x
+    // (its ramp start moves to x). Out of line: its gain buffers would give
+    // every block's frame their stack.
+    [[gnu::noinline]] void MixMoving(float** side, float** outputs, int32_t channels, int32_t count, double previous,
+                                     double x);
     static void MixBuffers(float** side, float** outputs, int32_t channels, int32_t count, const float* first,
                            const float* last);
 
@@ -90,6 +111,11 @@ private:
     KBlockPlanStamp planStamp_;
     KPlanRests rests_;
     bool blockPlans_ = true;
+    // Whether the last preparation (with block plans on) found every block
+    // static for want of a modulation object, and the stamp it was made
+    // under.
+    KBlockPlanStamp prepareStamp_;
+    bool keepsPreparation_ = false;
     // The crossfade gains of a resting ratio, for the mode and position they
     // were made from (NaN: none yet): kept while both stay.
     uint32_t constantMode_ = 0;

@@ -36,6 +36,8 @@ class KPlanRests {
 public:
     void Clear() { bits_ = 0; }
     bool Kept(uint8_t bit) const { return (bits_ & bit) != 0; }
+    // Every one of bits kept.
+    bool KeptAll(uint8_t bits) const { return (bits_ & bits) == bits; }
     // found, kept when true.
     bool Note(uint8_t bit, bool found) {
         if (found) bits_ = static_cast<uint8_t>(bits_ | bit);

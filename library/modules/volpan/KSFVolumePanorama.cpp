@@ -60,12 +60,20 @@ void KSFVolumePanorama::DefineParameters() {
 }
 
 void KSFVolumePanorama::PrepareBlock() {
-    KAudioPlugin::PrepareBlock();
+    // KAudioPlugin::PrepareBlock written out (as a named call the compiler
+    // keeps it out of line).
+    if (TakeParametersChanged()) UpdateParameters();
+    // Without a modulation object a parameter's block is static and stays
+    // so while the parameters stay (an attachment made moves the stamp).
+    if (prepareStamp_.Begin(*this, 0) && keepsPreparation_) return;
     volumeBlock_.Prepare(volume_);
     gainBlock_.Prepare(gain_);
     panoramaBlock_.Prepare(panorama_);
     lawBlock_.Prepare(panoramaLaw_);
     wideningBlock_.Prepare(widening_);
+    keepsPreparation_ = blockPlans_ && volumeBlock_.GetModulation() == nullptr &&
+                        gainBlock_.GetModulation() == nullptr && panoramaBlock_.GetModulation() == nullptr &&
+                        lawBlock_.GetModulation() == nullptr && wideningBlock_.GetModulation() == nullptr;
 }
 
 void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
@@ -75,6 +83,12 @@ void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int3
     // Before any parameter is read: while the parameters stay, the rests the
     // last block found hold (KBlockPlanStamp.h); a rest not found is asked.
     if (!planStamp_.Begin(*this, n) || !blockPlans_) rests_.Clear();
+    // Every stage the channels pass resting, as the last block found: the
+    // input only comes over.
+    if (rests_.KeptAll(n < 2 ? kMonoRests : kStereoRests)) {
+        CopyChannelBuffers(n, inputs, outputs, count);
+        return;
+    }
     // The output gain resting at unity only brings the input over.
     if (rests_.Kept(kGainRests) || rests_.Note(kGainRests, gainUnity_.AtUnity(gain_, gainRest_, 1.0)))
         CopyChannelBuffers(n, inputs, outputs, count);
@@ -98,7 +112,10 @@ void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int3
         else
             ApplyPanoramaWithLaw(panorama_, panoramaLaw_, outputs[0], outputs[1], outputs[0], outputs[1], count, false);
     }
-    ApplyWidth(widening_, n, outputs, count, true);
+    // A width resting at 0 leaves the samples in place as they are: no call.
+    if (!rests_.Kept(kWidthRests) &&
+        !rests_.Note(kWidthRests, WidthRests(widening_.GetProcessingValue(), widening_.GetRampStart())))
+        ApplyWidth(widening_, n, outputs, count, true);
 }
 
 bool KSFVolumePanorama::LawIsPlain() {

@@ -42,9 +42,13 @@ public:
     KParameterPercentOrText& Widening() { return widening_; }
 
     // Whether a block whose parameters did not change since the last one
-    // takes the rests that block found (on by default; the output is the
-    // same either way, which tests check).
-    void SetBlockPlans(bool on) { blockPlans_ = on; }
+    // takes the rests that block found and keeps the last preparation of
+    // parameters without modulation (on by default; the output is the same
+    // either way, which tests check).
+    void SetBlockPlans(bool on) {
+        blockPlans_ = on;
+        prepareStamp_.Forget();
+    }
 
 private:
     KParameterVolume volume_;
@@ -70,12 +74,21 @@ private:
     KUnityRest gainLeftUnity_;
     KUnityRest gainRightUnity_;
     // The block plan of the stand-alone road: which of the four gains the
-    // last block found resting at unity, and whether the panorama rested at
-    // the centre (kRests bits), kept while the parameters stay.
-    static constexpr uint8_t kGainRests = 1, kVolumeRests = 2, kLeftRests = 4, kRightRests = 8, kCentred = 16;
+    // last block found resting at unity, whether the panorama rested at the
+    // centre and the width at 0 (kRests bits), kept while the parameters
+    // stay.
+    static constexpr uint8_t kGainRests = 1, kVolumeRests = 2, kLeftRests = 4, kRightRests = 8, kCentred = 16,
+                             kWidthRests = 32;
+    static constexpr uint8_t kMonoRests = kGainRests | kVolumeRests | kLeftRests;
+    static constexpr uint8_t kStereoRests = kMonoRests | kRightRests | kCentred | kWidthRests;
     KBlockPlanStamp planStamp_;
     KPlanRests rests_;
     bool blockPlans_ = true;
+    // Whether the last preparation (with block plans on) found every block
+    // static for want of a modulation object, and the stamp it was made
+    // under.
+    KBlockPlanStamp prepareStamp_;
+    bool keepsPreparation_ = false;
     // Whether the panorama law gives a factor of 1 (within 1e-5), for the law
     // it was found for (NaN: none yet): such a law pans as the plain panorama.
     bool LawIsPlain();

@@ -136,6 +136,12 @@ void PanStereo(float* const* input, float* const* output, const float* pos, int3
 }  // namespace
 
 void CopyChannelBuffers(int32_t channels, float* const* source, float* const* destination, int32_t count) {
+    // The pair (the blocks that rest) written out: no loop to walk.
+    if (channels == 2) {
+        KVec::Move(source[0], destination[0], count);
+        KVec::Move(source[1], destination[1], count);
+        return;
+    }
     for (int32_t c = 0; c < channels; ++c) {
         if (source[c] != destination[c]) KVec::Move(source[c], destination[c], count);
     }
@@ -302,11 +308,12 @@ void ApplyWidth(KParameterDouble& width, int32_t channels, float* const* buffers
     if (channels < 2) return;
     const double w = width.GetProcessingValue();
     const double r = width.GetRampStart();
+    if (WidthRests(w, r)) return;
     if (std::fabs(w - r) >= kTiny) {
         width.MoveRampStart(w);
         SimdKernels::VectorF32_38(buffers[0], buffers[1], buffers[0], buffers[1], count, 1.0 + r, (w - r) / count,
                                   normalise);
-    } else if (std::fabs(w) >= kTiny) {
+    } else {
         SimdKernels::VectorF32_37(buffers[0], buffers[1], buffers[0], buffers[1], count, static_cast<float>(1.0 + w),
                                   normalise);
     }

@@ -66,6 +66,12 @@ inline bool PanoramaRestsAtCentre(double value, double rampStart, double offset 
     constexpr double kStill = 1e-10;
     return std::fabs(value - rampStart) < kStill && std::fabs(std::clamp(value + offset, -1.0, 1.0)) < kStill;
 }
+// A width that does not move this block (its value and ramp start) and
+// sits at 0: ApplyWidth leaves the channels and the width as they are.
+inline bool WidthRests(double value, double rampStart) {
+    constexpr double kStill = 1e-10;
+    return !(std::fabs(value - rampStart) >= kStill) && !(std::fabs(value) >= kStill);
+}
 // Width on channels 0 and 1 in place; value 0 leaves them unchanged.
 void ApplyWidth(KParameterDouble& width, int32_t channels, float* const* buffers, int32_t count, bool normalise);
 

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -393,6 +396,131 @@ TEST(KRatio, BlockPlanGivesTheFullRoadsBlocks) {
             for (int32_t ch = 0; ch < 2; ++ch)
                 for (int32_t t = 0; t < 41; ++t)
                     ASSERT_EQ(buffers[0].Out(ch, t), buffers[1].Out(ch, t)) << c.name << " block " << block;
+        }
+    }
+}
+
+// A main input that only passes is scaled for a resting ratio on its way
+// over, in one pass: the blocks are those of the same module with plans off
+// (the copy, then the mix), bit for bit, for main gains with a rule of
+// their own (1 keeps every bit, 0 writes +0) and without, over NaNs,
+// infinities, -0 and subnormals, out of place, in place on the main input or
+// on the side chain, with a channel's output on the other channel's side
+// chain (which must take the full road), and while the volume, the
+// panorama, the input gain or the ratio leaves its rest and comes back.
+TEST(KRatio, OnePassMixGivesTheFullRoadsBits) {
+    enum class Layout { Apart, OnMain, OnSide, Crossed };
+    struct Case {
+        const char* name;
+        int32_t channels, mode;
+        double ratio;
+        Layout layout;
+    };
+    const Case cases[] = {
+        {"main gain 1", 2, 1, 0.0, Layout::Apart},
+        {"main gain 0", 2, 1, 1.0, Layout::Apart},
+        {"constant power at 1", 2, 2, 1.0, Layout::Apart},
+        {"squared on the main input", 2, 0, 0.3, Layout::OnMain},
+        {"main gain 1 on the side chain", 2, 1, 0.0, Layout::OnSide},
+        {"main gain 0 on the side chain", 2, 1, 1.0, Layout::OnSide},
+        {"crossed", 2, 2, 0.6, Layout::Crossed},
+        {"mono", 1, 2, 0.7, Layout::Apart},
+    };
+    struct Step {
+        double volume, pan, gain;
+        bool ratioAway;
+    };
+    const Step steps[] = {{1.0, 0.0, 0.0, false}, {1.0, 0.0, 0.0, false},  {0.5, 0.0, 0.0, false},
+                          {1.0, 0.0, 0.0, false}, {1.0, 0.0, 0.0, false},  {1.0, 0.3, 0.0, false},
+                          {1.0, 0.0, 0.0, false}, {1.0, 0.0, -3.0, false}, {1.0, 0.0, 0.0, false},
+                          {1.0, 0.0, 0.0, true},  {1.0, 0.0, 0.0, true},   {1.0, 0.0, 0.0, false},
+                          {1.0, 0.0, 0.0, false}};
+    const float specials[] = {std::numeric_limits<float>::signaling_NaN(),
+                              std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              -0.0f,
+                              0.0f,
+                              1e-40f,
+                              -1e-40f};
+    const int32_t n = 29;
+    for (const Case& c : cases) {
+        std::unique_ptr<KRatio> modules[2] = {Settled(c.channels, c.ratio, c.mode, Path::StandAlone),
+                                              Settled(c.channels, c.ratio, c.mode, Path::StandAlone)};
+        modules[1]->SetBlockPlans(false);
+        int32_t block = 0;
+        for (const Step& s : steps) {
+            std::vector<float> result[2][2];
+            for (int32_t m = 0; m < 2; ++m) {
+                KRatio& r = *modules[m];
+                SetParameterValue(r.Volume(), s.volume);
+                SetParameterValue(r.Panorama(), s.pan);
+                SetParameterValue(r.InputGain(), s.gain);
+                SetParameterValue(r.Ratio(), s.ratioAway ? 1.0 - 0.8 * c.ratio : c.ratio);
+                // Main 0, main 1, side 0, side 1; then the two outputs.
+                std::vector<float> data[6];
+                for (int32_t k = 0; k < 6; ++k) {
+                    data[k].resize(n);
+                    for (int32_t t = 0; t < n; ++t)
+                        data[k][t] = 0.7f * std::sin(0.3f * static_cast<float>((k + 1) * (t + n * block)));
+                    if (k < 4)
+                        for (int32_t j = 0; j < 8; ++j) data[k][static_cast<size_t>(3 * j + k)] = specials[j];
+                }
+                float* inputs[4] = {data[0].data(), data[1].data(), data[2].data(), data[3].data()};
+                float* outputs[2] = {data[4].data(), data[5].data()};
+                if (c.layout == Layout::OnMain || c.layout == Layout::OnSide) {
+                    const int32_t from = c.layout == Layout::OnMain ? 0 : kRatioStride;
+                    outputs[0] = inputs[from];
+                    outputs[1] = inputs[from + 1];
+                } else if (c.layout == Layout::Crossed) {
+                    outputs[1] = inputs[kRatioStride];
+                }
+                r.PrepareBlock();
+                r.ProcessBasicPlugin(inputs, outputs, n);
+                for (int32_t ch = 0; ch < c.channels; ++ch) result[m][ch].assign(outputs[ch], outputs[ch] + n);
+            }
+            for (int32_t ch = 0; ch < c.channels; ++ch)
+                for (int32_t t = 0; t < n; ++t)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(result[0][ch][static_cast<size_t>(t)]),
+                              std::bit_cast<uint32_t>(result[1][ch][static_cast<size_t>(t)]))
+                        << c.name << " block " << block << " channel " << ch << " frame " << t;
+            ++block;
+        }
+    }
+}
+
+// The kept preparation of parameters without modulation sees a modulation
+// object come and go: on the modular road the blocks are those of the same
+// module with plans off (which prepares every parameter in every block),
+// bit for bit, when an object is attached to any one parameter between two
+// blocks and dropped again.
+TEST(KRatio, KeptPreparationSeesAnAttachmentComeAndGo) {
+    using Pick = KParameterDouble& (*)(KRatio&);
+    const Pick picks[] = {
+        [](KRatio& m) -> KParameterDouble& { return m.Ratio(); },
+        [](KRatio& m) -> KParameterDouble& { return m.InputGain(); },
+        [](KRatio& m) -> KParameterDouble& { return m.Volume(); },
+        [](KRatio& m) -> KParameterDouble& { return m.Panorama(); },
+    };
+    for (int32_t p = 0; p < 4; ++p) {
+        std::unique_ptr<KRatio> modules[2] = {Settled(2, 0.4, 2, Path::Modular), Settled(2, 0.4, 2, Path::Modular)};
+        modules[1]->SetBlockPlans(false);
+        for (int32_t block = 0; block < 8; ++block) {
+            ModuleBlockBuffers buffers[2] = {{2, kRatioStride, 40}, {2, kRatioStride, 40}};
+            for (int32_t m = 0; m < 2; ++m) {
+                KParameterDouble& target = picks[p](*modules[m]);
+                if (block == 3) testsupport::AttachModulation(target, 0.05, 1e-3);
+                if (block == 6) target.SetAttachment(nullptr);
+                for (int32_t slot = 0; slot < 2 * kRatioStride; ++slot)
+                    buffers[m].Fill(slot, [block, slot](int32_t t) {
+                        return std::sin(0.02f * static_cast<float>((slot + 1) * (t + 40 * block)));
+                    });
+                RunBlock(*modules[m], Path::Modular, buffers[m]);
+            }
+            for (int32_t ch = 0; ch < 2; ++ch)
+                for (int32_t t = 0; t < 40; ++t)
+                    ASSERT_EQ(buffers[0].Out(ch, t), buffers[1].Out(ch, t))
+                        << "parameter " << p << " block " << block << " frame " << t;
         }
     }
 }

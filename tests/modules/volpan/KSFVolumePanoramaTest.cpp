@@ -423,11 +423,16 @@ TEST(KSFVolumePanorama, BlockPlanGivesTheFullRoadsBlocks) {
         return s;
     };
     const Case cases[] = {
-        {"volume leaves", rest, with(&Settings::volume, 0.5)},  {"gain leaves", rest, with(&Settings::gain, -3.0)},
-        {"left leaves", rest, with(&Settings::left, 2.0)},      {"right leaves", rest, with(&Settings::right, -2.0)},
-        {"pan leaves", rest, with(&Settings::pan, 0.3)},        {"volume returns", with(&Settings::volume, 0.5), rest},
-        {"gain returns", with(&Settings::gain, -3.0), rest},    {"pan returns", with(&Settings::pan, -0.4), rest},
+        {"volume leaves", rest, with(&Settings::volume, 0.5)},
+        {"gain leaves", rest, with(&Settings::gain, -3.0)},
+        {"left leaves", rest, with(&Settings::left, 2.0)},
+        {"right leaves", rest, with(&Settings::right, -2.0)},
+        {"pan leaves", rest, with(&Settings::pan, 0.3)},
+        {"volume returns", with(&Settings::volume, 0.5), rest},
+        {"gain returns", with(&Settings::gain, -3.0), rest},
+        {"pan returns", with(&Settings::pan, -0.4), rest},
         {"width leaves", rest, with(&Settings::widening, 0.5)},
+        {"width returns", with(&Settings::widening, -0.4), rest},
     };
     for (const Case& c : cases) {
         std::unique_ptr<KSFVolumePanorama> modules[2] = {Settled(2, c.from, VolPanPath::StandAlone),
@@ -445,6 +450,44 @@ TEST(KSFVolumePanorama, BlockPlanGivesTheFullRoadsBlocks) {
             for (int32_t ch = 0; ch < 2; ++ch)
                 for (int32_t t = 0; t < 37; ++t)
                     ASSERT_EQ(buffers[0].Out(ch, t), buffers[1].Out(ch, t)) << c.name << " block " << block;
+        }
+    }
+}
+
+// The kept preparation of parameters without modulation sees a modulation
+// object come and go: on the modular road the blocks are those of the same
+// module with plans off (which prepares every parameter in every block),
+// bit for bit, when an object is attached to any one parameter between two
+// blocks and dropped again.
+TEST(KSFVolumePanorama, KeptPreparationSeesAnAttachmentComeAndGo) {
+    using Pick = KParameterDouble& (*)(KSFVolumePanorama&);
+    const Pick picks[] = {
+        [](KSFVolumePanorama& m) -> KParameterDouble& { return m.Volume(); },
+        [](KSFVolumePanorama& m) -> KParameterDouble& { return m.Gain(); },
+        [](KSFVolumePanorama& m) -> KParameterDouble& { return m.Panorama(); },
+        [](KSFVolumePanorama& m) -> KParameterDouble& { return m.PanoramaLaw(); },
+        [](KSFVolumePanorama& m) -> KParameterDouble& { return m.Widening(); },
+    };
+    for (int32_t p = 0; p < 5; ++p) {
+        std::unique_ptr<KSFVolumePanorama> modules[2] = {
+            Settled(2, Settings{.pan = 0.2, .law = 3.0}, VolPanPath::Modular),
+            Settled(2, Settings{.pan = 0.2, .law = 3.0}, VolPanPath::Modular)};
+        modules[1]->SetBlockPlans(false);
+        for (int32_t block = 0; block < 8; ++block) {
+            ModuleBlockBuffers buffers[2] = {{1, 2, 40}, {1, 2, 40}};
+            for (int32_t m = 0; m < 2; ++m) {
+                KParameterDouble& target = picks[p](*modules[m]);
+                if (block == 3) testsupport::AttachModulation(target, 0.05, 1e-3);
+                if (block == 6) target.SetAttachment(nullptr);
+                buffers[m].Fill(0, [block](int32_t t) { return std::sin(0.05f * static_cast<float>(t + 40 * block)); });
+                buffers[m].Fill(1,
+                                [block](int32_t t) { return 0.5f * std::cos(0.03f * static_cast<float>(t + block)); });
+                RunBlock(*modules[m], VolPanPath::Modular, buffers[m]);
+            }
+            for (int32_t ch = 0; ch < 2; ++ch)
+                for (int32_t t = 0; t < 40; ++t)
+                    ASSERT_EQ(buffers[0].Out(ch, t), buffers[1].Out(ch, t))
+                        << "parameter " << p << " block " << block << " frame " << t;
         }
     }
 }

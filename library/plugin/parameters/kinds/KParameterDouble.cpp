@@ -116,4 +116,6 @@ void KParameterDouble::StoreAs(KXmlNode& node, const KStoreContext& context, con
 void KParameterDouble::SetAttachment(std::unique_ptr<KParameterAttachment> attachment) {
     attachment_ = std::move(attachment);
     SetFlagC(kHasModulator, attachment_ != nullptr);
+    // Block code that found no attachment keeps that while the stamp holds.
+    StampOwner();
 }
