@@ -15,11 +15,28 @@ public:
     static constexpr int32_t kMaxChannels = 8;
 
     // Nothing kept: the block that starts may end without the clamp.
-    void Clear() { count_ = 0; }
+    void Clear() {
+        count_ = 0;
+        pairKey_ = 0;
+    }
     // The clamp of a block of count samples begins: no channel kept yet.
     void Start(int32_t count) {
         count_ = count;
         channels_ = 0;
+        pairKey_ = 0;
+    }
+    // The usual stereo pair, both written, kept at once with its folded
+    // peak: each container's meter asks for exactly that pair right after
+    // the block, and finds it with two buffer compares instead of the fold.
+    void KeepPair(int32_t count, const float* left, float leftPeak, const float* right, float rightPeak) {
+        count_ = count;
+        channels_ = 2;
+        buffers_[0] = left;
+        buffers_[1] = right;
+        peaks_[0] = leftPeak;
+        peaks_[1] = rightPeak;
+        pairKey_ = count > 0 ? PairKey(count) : 0;
+        pairPeak_ = Fold(Fold(0.0f, leftPeak), rightPeak);
     }
     // Channel `channel` (stored in order from 0) held buffer with peak;
     // channels past kMaxChannels are dropped.
@@ -34,13 +51,23 @@ public:
     // larger of the two, the kept one on a tie or NaN); false when the count
     // differs or a non-null buffer is not the one kept for its channel.
     bool Find(const float* const* buffers, int32_t count, int32_t bufferCount, float& peak) const {
+        if (bufferCount == 2 && PairKey(count) == pairKey_ && buffers != nullptr && buffers[0] == buffers_[0] &&
+            buffers[1] == buffers_[1]) {
+            peak = pairPeak_;
+            return true;
+        }
+        return FindFolding(buffers, count, bufferCount, peak);
+    }
+    // Find(...) folding the kept peaks, whatever the record: the road for
+    // every request the kept pair does not answer.
+    [[gnu::noinline]] bool FindFolding(const float* const* buffers, int32_t count, int32_t bufferCount,
+                                       float& peak) const {
         if (count_ <= 0 || count != count_ || buffers == nullptr) return false;
         float largest = 0.0f;
         for (int32_t b = 0; b < bufferCount; ++b) {
             if (buffers[b] == nullptr) continue;
             if (b >= channels_ || buffers_[static_cast<std::size_t>(b)] != buffers[b]) return false;
-            const float p = peaks_[static_cast<std::size_t>(b)];
-            largest = largest < p ? p : largest;
+            largest = Fold(largest, peaks_[static_cast<std::size_t>(b)]);
         }
         peak = largest;
         return true;
@@ -50,6 +77,7 @@ public:
     // `buffers` (null ones included) over count samples: a copy of it is
     // the record a clamp of those buffers would keep.
     bool KeptExactly(const float* const* buffers, int32_t count, int32_t channels) const {
+        if (channels == 2 && PairKey(count) == pairKey_) return buffers[0] == buffers_[0] && buffers[1] == buffers_[1];
         if (count_ <= 0 || count != count_ || channels != channels_) return false;
         for (int32_t b = 0; b < channels; ++b)
             if (buffers_[static_cast<std::size_t>(b)] != buffers[b]) return false;
@@ -57,8 +85,19 @@ public:
     }
 
 private:
+    // A meter's fold of one more channel: the larger, the kept one on a tie
+    // or NaN.
+    static float Fold(float largest, float peak) { return largest < peak ? peak : largest; }
+    // The count and the two channels of a kept pair in one word; never 0,
+    // the word of a record that is no pair (no count of a real block makes it).
+    static uint64_t PairKey(int32_t count) { return static_cast<uint32_t>(count) | (uint64_t{2} << 32); }
+
     int32_t count_ = 0;
     int32_t channels_ = 0;
     std::array<const float*, kMaxChannels> buffers_{};
     std::array<float, kMaxChannels> peaks_{};
+    // PairKey(count_) when the record is a pair kept by KeepPair (count_ > 0),
+    // else 0; pairPeak_ is then the fold of its two peaks.
+    uint64_t pairKey_ = 0;
+    float pairPeak_ = 0.0f;
 };

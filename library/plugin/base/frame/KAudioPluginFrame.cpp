@@ -282,9 +282,7 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
                     SimdKernels::ClampWithLargestMagnitude(left, left, count, -kOutputLimit, kOutputLimit);
                 const float rightPeak =
                     SimdKernels::ClampWithLargestMagnitude(right, right, count, -kOutputLimit, kOutputLimit);
-                outputPeaks_.Start(count);
-                outputPeaks_.Keep(0, left, leftPeak);
-                outputPeaks_.Keep(1, right, rightPeak);
+                outputPeaks_.KeepPair(count, left, leftPeak, right, rightPeak);
             } else if (outputBuses_ > 0) {
                 // The first bus on its own: every nested plug-in's block
                 // clamps it, and in one loop with the other buses each of
