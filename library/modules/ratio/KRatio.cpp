@@ -88,14 +88,12 @@ void KRatio::PrepareBlock() {
     if (TakeParametersChanged()) UpdateParameters();
     // Without a modulation object a parameter's block is static and stays
     // so while the parameters stay (an attachment made moves the stamp).
-    if (prepareStamp_.Begin(*this, 0) && keepsPreparation_) return;
+    if (preparation_.Holds(*this)) return;
     ratioBlock_.Prepare(ratio_);
     gainBlock_.Prepare(inputGain_);
     volumeBlock_.Prepare(volume_);
     panoramaBlock_.Prepare(panorama_);
-    keepsPreparation_ = blockPlans_ && ratioBlock_.GetModulation() == nullptr &&
-                        gainBlock_.GetModulation() == nullptr && volumeBlock_.GetModulation() == nullptr &&
-                        panoramaBlock_.GetModulation() == nullptr;
+    preparation_.Note(blockPlans_, ratioBlock_, gainBlock_, volumeBlock_, panoramaBlock_);
 }
 
 float** KRatio::SideChain(float** inputs) const {

@@ -60,7 +60,7 @@ public:
     // is the same either way, which tests check).
     void SetBlockPlans(bool on) {
         blockPlans_ = on;
-        prepareStamp_.Forget();
+        preparation_.Forget();
     }
 
 private:
@@ -111,11 +111,8 @@ private:
     KBlockPlanStamp planStamp_;
     KPlanRests rests_;
     bool blockPlans_ = true;
-    // Whether the last preparation (with block plans on) found every block
-    // static for want of a modulation object, and the stamp it was made
-    // under.
-    KBlockPlanStamp prepareStamp_;
-    bool keepsPreparation_ = false;
+    // The last preparation of the parameters' blocks, kept while they stay.
+    KKeptPreparation preparation_;
     // The crossfade gains of a resting ratio, for the mode and position they
     // were made from (NaN: none yet): kept while both stay.
     uint32_t constantMode_ = 0;

@@ -47,3 +47,24 @@ public:
 private:
     uint8_t bits_ = 0;
 };
+
+// A module's block preparation of its parameters, kept while they stay: only
+// a preparation that found no modulation object on any of them (each block
+// is then static) and was made with block plans on is kept; a block whose
+// stamp moved prepares again (an attachment made or dropped moves it).
+class KKeptPreparation {
+public:
+    // True when the last preparation holds for this block.
+    bool Holds(const KParameterOwner& owner) { return stamp_.Begin(owner, 0) && kept_; }
+    // After a preparation: kept when plans are on and no block is modulated.
+    template <class... Blocks>
+    void Note(bool plans, const Blocks&... blocks) {
+        kept_ = plans && ((blocks.GetModulation() == nullptr) && ...);
+    }
+    // The next block prepares afresh.
+    void Forget() { stamp_.Forget(); }
+
+private:
+    KBlockPlanStamp stamp_;
+    bool kept_ = false;
+};

@@ -65,15 +65,13 @@ void KSFVolumePanorama::PrepareBlock() {
     if (TakeParametersChanged()) UpdateParameters();
     // Without a modulation object a parameter's block is static and stays
     // so while the parameters stay (an attachment made moves the stamp).
-    if (prepareStamp_.Begin(*this, 0) && keepsPreparation_) return;
+    if (preparation_.Holds(*this)) return;
     volumeBlock_.Prepare(volume_);
     gainBlock_.Prepare(gain_);
     panoramaBlock_.Prepare(panorama_);
     lawBlock_.Prepare(panoramaLaw_);
     wideningBlock_.Prepare(widening_);
-    keepsPreparation_ = blockPlans_ && volumeBlock_.GetModulation() == nullptr &&
-                        gainBlock_.GetModulation() == nullptr && panoramaBlock_.GetModulation() == nullptr &&
-                        lawBlock_.GetModulation() == nullptr && wideningBlock_.GetModulation() == nullptr;
+    preparation_.Note(blockPlans_, volumeBlock_, gainBlock_, panoramaBlock_, lawBlock_, wideningBlock_);
 }
 
 void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {

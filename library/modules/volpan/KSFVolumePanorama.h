@@ -47,7 +47,7 @@ public:
     // either way, which tests check).
     void SetBlockPlans(bool on) {
         blockPlans_ = on;
-        prepareStamp_.Forget();
+        preparation_.Forget();
     }
 
 private:
@@ -84,11 +84,8 @@ private:
     KBlockPlanStamp planStamp_;
     KPlanRests rests_;
     bool blockPlans_ = true;
-    // Whether the last preparation (with block plans on) found every block
-    // static for want of a modulation object, and the stamp it was made
-    // under.
-    KBlockPlanStamp prepareStamp_;
-    bool keepsPreparation_ = false;
+    // The last preparation of the parameters' blocks, kept while they stay.
+    KKeptPreparation preparation_;
     // Whether the panorama law gives a factor of 1 (within 1e-5), for the law
     // it was found for (NaN: none yet): such a law pans as the plain panorama.
     bool LawIsPlain();

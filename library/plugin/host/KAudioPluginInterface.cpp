@@ -212,23 +212,25 @@ void KAudioPluginInterface::ShiftTransport(KTransportInfo& t) const {
     if (GetLatencyCheck() != 0) ReportPendingLatency();
 }
 
-void KAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t count) {
+// Both entries' one body, in line in each: flush-to-zero, the tests and the
+// guard are made once a block, with the conform where the tables need it.
+[[gnu::always_inline]] inline void KAudioPluginInterface::EnterBlock(float** inputs, float** outputs, int32_t count,
+                                                                     bool conform) {
     platform::EnableFlushToZeroAndDenormalsAreZero();
     if (outputs == nullptr || outputs[0] == nullptr) return;
     K_GUARD_BEGIN
     if (!plugin_ || count <= 0) return;
-    ConformTables(inputs, outputs, count);
+    if (conform) ConformTables(inputs, outputs, count);
     RunBlock(inputs, outputs, count);
     K_GUARD_END_VOID("KAudioPluginInterface::ProcessAudio")
 }
 
+void KAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t count) {
+    EnterBlock(inputs, outputs, count, true);
+}
+
 void KAudioPluginInterface::ProcessConformedAudio(float** inputs, float** outputs, int32_t count) {
-    platform::EnableFlushToZeroAndDenormalsAreZero();
-    if (outputs == nullptr || outputs[0] == nullptr) return;
-    K_GUARD_BEGIN
-    if (!plugin_ || count <= 0) return;
-    RunBlock(inputs, outputs, count);
-    K_GUARD_END_VOID("KAudioPluginInterface::ProcessAudio")
+    EnterBlock(inputs, outputs, count, false);
 }
 
 void KAudioPluginInterface::ConformTables(float** inputs, float** outputs, int32_t count) {

@@ -141,6 +141,8 @@ private:
     // the block itself.
     void ConformTables(float** inputs, float** outputs, int32_t count);
     void RunBlock(float** inputs, float** outputs, int32_t count);
+    // Both block entries: ProcessAudio conforms, ProcessConformedAudio not.
+    void EnterBlock(float** inputs, float** outputs, int32_t count, bool conform);
     void ShiftTransport(KTransportInfo& transport) const;
     void GrowScratch(KFloatArray& buffer, int32_t count, bool clear);
 
