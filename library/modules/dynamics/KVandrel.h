@@ -236,9 +236,10 @@ private:
     bool FollowersLinked() const;
     void RunEq(float* const* working, float* const* sideChain, int32_t count, int32_t channels);
     void UpdateOutputCeiling();
-    // Steps after the gains: output meter, published level, gain-reduction
-    // offset, gain-reduction meter, published gain.
-    void FeedMetersAndSignals(float* const* working, int32_t count, int32_t channels, bool metered, bool signals);
+    // Steps after the gains: output meter, published level (with levels),
+    // gain-reduction offset, gain-reduction meter, published gain.
+    void FeedMetersAndSignals(float* const* working, int32_t count, int32_t channels, bool metered, bool signals,
+                              bool levels);
 
     int32_t setupChannels_ = 0;
     double dryWet_ = 1.0;

@@ -21,6 +21,12 @@ bool KVandrelMeters::WantsStageSignals() const {
     return engine_.GetParent() != nullptr || engine_.GainSignalOutputs().Channels() > 0;
 }
 
+bool KVandrelMeters::WantsStageLevels() const {
+    // PublishLevelSignalAndPeak hands the level to the owner alone.
+    KAudioPlugin* const owner = engine_.GetParent();
+    return engine_.Options().publishLevelSignals && owner != nullptr && owner->TakesLevelSignalOf(engine_);
+}
+
 bool KVandrelMeters::Feed(const Block* blocks, int32_t blockCount, int32_t count, int32_t channels) {
     KTryLockHold hold(&engine_.DisplayLock(), false, true);
     if (hold.Failed()) return false;

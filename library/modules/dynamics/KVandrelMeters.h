@@ -45,6 +45,11 @@ public:
     // (a gain-reduction meter, an owner or the engine's own gain-signal
     // outputs); the stage writes them only then.
     bool WantsStageSignals() const;
+    // True when, besides, the stage's level is taken by someone this block:
+    // the engine's options publish it and its owner takes it (a list whose
+    // slot meter for it nobody can read does not); the stage writes its
+    // level meter only then. Audio thread, once a block.
+    bool WantsStageLevels() const;
 
     // Audio thread: the engine's published signals (KAudioPlugin's
     // PublishLevelSignal and PublishGainSignal), each while the engine's

@@ -375,7 +375,8 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     // The stage writes its level and gain for the meters and the published
     // signals only while something takes them.
     const bool signals = meters_.WantsStageSignals();
-    stage_.SetLevelMeter(signals);
+    const bool levels = signals && meters_.WantsStageLevels();
+    stage_.SetLevelMeter(levels);
     stage_.SetGainMeter(signals);
     // One call for both roads: with the signal in the outputs it copies
     // nothing.
@@ -403,13 +404,14 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
             KBlockBuffers::MultiplyByParameter(general_.finalGain, finalRest_, channels, working, n, 1.0);
     }
 
-    FeedMetersAndSignals(working, n, channels, metered, signals);
+    FeedMetersAndSignals(working, n, channels, metered, signals, levels);
     analyzer_.FeedSignal(1, working, n, channels);
     if (ownSets) PointScratchSets();
     planHolds_ = false;
 }
 
-void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t channels, bool metered, bool signals) {
+void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t channels, bool metered, bool signals,
+                                    bool levels) {
     if (metered) {
         const KVandrelMeters::Block output{KVandrelMeter::Output, working};
         meters_.Feed(&output, 1, n, channels);
@@ -435,7 +437,10 @@ void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t ch
         signalTablesLevel_ = level;
         signalTablesGain_ = gain;
     }
-    meters_.PublishLevels(levelSignals_.data(), n, channels, stage_.TakeLevelPeak());
+    // The level table points at the stage's level meters even in a block
+    // that did not write them (the pointers are all the table keeps); only
+    // a block that wrote them publishes them.
+    if (levels) meters_.PublishLevels(levelSignals_.data(), n, channels, stage_.TakeLevelPeak());
     // The offset moves what the meters and the published gain show, never
     // the audio; each state's buffer once.
     const double offset = general_.grOffset.GetProcessingValue();

@@ -225,6 +225,11 @@ public:
     // receives the level through PublishLevelSignal.
     virtual void PublishLevelSignalAndPeak(KAudioPlugin& publisher, const float* const* signals, int32_t count,
                                            int32_t channels, float peak);
+    // Audio thread, asked by a child before it forms a level to publish:
+    // whether this owner does anything with it this block. An owner that
+    // cannot tell says yes; one that only turns it into a meter nothing can
+    // read says no, and the child then forms and publishes none.
+    virtual bool TakesLevelSignalOf(KAudioPlugin& /*publisher*/) { return true; }
     // The own copy of the published gain; none until the set-up side sizes it.
     KGainSignalOutputs& GainSignalOutputs() { return gainSignalOutputs_; }
     const KGainSignalOutputs& GainSignalOutputs() const { return gainSignalOutputs_; }

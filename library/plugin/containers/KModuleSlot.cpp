@@ -98,7 +98,10 @@ void KModuleSlot::AddMeterHostParameters(KAudioPlugin& container, const KString&
         container.AddHostParameter(Meter(m), prefix);
     if (module_ == nullptr) return;
     if (module_->Options().gainReductionDisplay) container.AddHostParameter(Meter(KModuleMeter::GainReduction), prefix);
-    if (module_->Options().detectorDisplay) container.AddHostParameter(Meter(KModuleMeter::LevelDetector), prefix);
+    if (module_->Options().detectorDisplay) {
+        container.AddHostParameter(Meter(KModuleMeter::LevelDetector), prefix);
+        detectorRow_ = true;
+    }
 }
 
 bool KModuleSlot::StorePluginSettings(KXmlNode& node, const KStoreContext& context) {

@@ -181,6 +181,21 @@ public:
     void UpdateGainReduction(const float* const* buffers, int32_t count, int32_t bufferCount);
     void UpdateDetector(const float* const* buffers, int32_t count, int32_t bufferCount,
                         float knownPeak = __builtin_nanf(""));
+    // Whether anything can read the level-detector meter: its host row (the
+    // module shows a detector display) or a handler of its change. Nothing
+    // else reads it (no editor view, no state), so a module's level need not
+    // be formed for it otherwise. While nothing can read it, it stands at
+    // rest (0, as before any audio): a reader that appears finds it there,
+    // and it rises to the next level from there. Audio thread, in line: asked
+    // for every module's block.
+    bool DetectorRead() {
+        if (!hasMeters_) return false;
+        MeterParameter& meter = meters_[static_cast<std::size_t>(KModuleMeter::LevelDetector)];
+        if (detectorRow_ || meter.OnChangeDeferred.HandlerCountHint() != 0) return true;
+        // Nobody to tell: the handler count was just found 0.
+        if (std::bit_cast<uint64_t>(meter.Value().Get()) != 0) meter.Value().Set(0.0);
+        return false;
+    }
     // Every meter as after count samples of silence in and out with no
     // reduction reported: each falls back at its own pace.
     void FeedSilence(int32_t count);
@@ -283,6 +298,9 @@ private:
     const KModuleType* type_;
     bool renamed_ = false;
     bool hasMeters_ = false;
+    // Set once the level-detector meter was given a host row (kept: a rebuild
+    // adds the same rows again).
+    bool detectorRow_ = false;
     KParameterBool enabled_;
     // In the slot itself, not behind a pointer each: every meter step of
     // every block reads and writes them.

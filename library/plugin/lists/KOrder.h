@@ -13,4 +13,10 @@ public:
     // PublishLevelSignal would take them.
     void PublishLevelSignalAndPeak(KAudioPlugin& publisher, const float* const* signals, int32_t count,
                                    int32_t channels, float peak) override;
+    // For the same reason a module's level is taken only while its slot's
+    // detector meter can be read: the meter is all it becomes here.
+    bool TakesLevelSignalOf(KAudioPlugin& publisher) override {
+        KModuleSlot* slot = FindSlot(publisher);
+        return slot != nullptr && slot->DetectorRead();
+    }
 };

@@ -2,13 +2,16 @@
 // of the block, the published level and gain reach the list the engine sits
 // in, the gain-reduction offset moves what the gain meter and the published
 // gain show and never the audio, a busy display lock skips the block's
-// meters and level without touching the sound or the gain, and none of it
-// calls the heap.
+// meters and level without touching the sound or the gain, the product's
+// list takes the level only while its detector meter can be read, and none
+// of it calls the heap.
 #include "modules/dynamics/KVandrelMeters.h"
 #include "modules/registry/ProductModuleTypes.h"
 #include "plugin/lists/KAudioPluginListBase.h"
+#include "plugin/lists/KOrder.h"
 #include "plugin/meters/KMeterFeed.h"
 #include "support/AllocationCounter.h"
+#include "support/ParameterTestSupport.h"
 #include "support/SignalTestSupport.h"
 #include "support/ThreadActor.h"
 #include "support/VandrelTestEngine.h"
@@ -17,8 +20,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -312,6 +317,106 @@ TEST(KVandrelMeters, PublishedSignalsFollowTheStageThroughEveryChange) {
             }
         }
     }
+}
+
+// One engine in the product's list, compressing a tone as MeteredEngine's
+// does; row: the engine shows a detector display, so its slot gives the
+// level-detector meter a host row.
+struct OrderedEngine {
+    explicit OrderedEngine(bool row) : e(Host(order, row)) { e.Compressor(-20.0, 4.0); }
+    static VandrelTestEngine Host(KOrder*& order, bool row) {
+        auto made = std::make_unique<KOrder>();
+        order = made.get();
+        return VandrelTestEngine(std::move(made), [row](KAudioPlugin& top) {
+            auto& o = static_cast<KOrder&>(top);
+            RegisterProductModuleTypes(o.Registry());
+            o.AddModule(*o.Registry().FindByName(KString("Vandrel")), false);
+            o.Order().SetCount(1);
+            KAudioPlugin& module = o.GetSlot(0)->Module();
+            if (row) {
+                module.Options().detectorDisplay = true;
+                o.SetKeepsParameterList(true);
+                o.UpdateParameterList(false);
+            }
+            return &static_cast<KVandrel&>(module);
+        });
+    }
+    KModuleSlot& Slot() const { return *order->GetSlot(0); }
+    KParameterDouble& Detector() const { return Slot().Meter(KModuleMeter::LevelDetector); }
+    bool DetectorHasRow() const {
+        for (int32_t i = 0; i < order->GetHostRowCount(); ++i)
+            if (&order->GetHostRow(i)->GetParameter() == &Detector()) return true;
+        return false;
+    }
+    KOrder* order = nullptr;
+    VandrelTestEngine e;
+};
+
+// The engine in the product's list forms and publishes its level only while
+// its slot's level-detector meter can be read (a host row, a handler of its
+// change). Against the full road (a handler on the meter all along, the
+// meter put at rest where the case's reader appears), block by block over
+// the stage's roads: the sound and every other meter keep their bits; the
+// detector meter shows the full road's value while it can be read and
+// rests at 0 otherwise, also after its reader went.
+TEST(KVandrelMeters, TheLevelIsFormedOnlyWhileTheDetectorMeterCanBeRead) {
+    constexpr int32_t kBlocks = 24;
+    constexpr int32_t kBlock = 64;
+    struct Case {
+        const char* what;
+        bool row;
+        int32_t heardFrom;  // a handler over blocks [from, until); from -1: none
+        int32_t heardUntil;
+    };
+    const Case cases[] = {
+        {"nothing reads it", false, -1, -1},        {"its host row", true, -1, -1},
+        {"a handler all along", false, 0, kBlocks}, {"a handler from block 9", false, 9, kBlocks},
+        {"a handler until block 9", false, 0, 9},
+    };
+    struct Road {
+        const char* what;
+        int32_t shape;
+        double link;
+    };
+    const Road roads[] = {
+        {"decibel shape, linked", 2, 1.0}, {"root shape, linked pair", 1, 1.0}, {"root shape, channels apart", 1, 0.0}};
+    const std::vector<float> x[2] = {SineWave(1000.0, kVandrelMetersRate, kBlocks * kBlock, std::pow(10.0, -0.5)),
+                                     SineWave(300.0, kVandrelMetersRate, kBlocks * kBlock, 0.2)};
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    for (const Road& road : roads)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(road.what) + ", " + c.what);
+            OrderedEngine got(c.row), full(false);
+            ASSERT_EQ(got.DetectorHasRow(), c.row);
+            EventCounter gotReader, fullReader;
+            full.Detector().OnChangeDeferred.AddHandler(&fullReader, &EventCounter::On);
+            for (OrderedEngine* m : {&got, &full}) {
+                VandrelTestEngine::SetItem(m->e.engine->General().shapeMode, road.shape);
+                VandrelTestEngine::Set(m->e.engine->Follower(0).linkChannels, road.link);
+            }
+            bool fedOnce = false;
+            for (int32_t b = 0; b < kBlocks; ++b) {
+                if (b == c.heardFrom) {
+                    got.Detector().OnChangeDeferred.AddHandler(&gotReader, &EventCounter::On);
+                    full.Detector().DoubleValue().Set(0.0);
+                }
+                if (b == c.heardUntil) got.Detector().OnChangeDeferred.RemoveReceiver(&gotReader);
+                std::vector<std::vector<float>> in;
+                for (const auto& channel : x)
+                    in.emplace_back(channel.begin() + b * kBlock, channel.begin() + (b + 1) * kBlock);
+                ASSERT_EQ(got.e.Run(in, kBlock), full.e.Run(in, kBlock)) << "block " << b;
+                for (KModuleMeter meter : {KModuleMeter::In, KModuleMeter::InDb, KModuleMeter::Out, KModuleMeter::OutDb,
+                                           KModuleMeter::GainReduction})
+                    ASSERT_EQ(bits(got.Slot().GetMeterValue(meter)), bits(full.Slot().GetMeterValue(meter)))
+                        << "block " << b << ", meter " << static_cast<int32_t>(meter);
+                const bool read = c.row || (b >= c.heardFrom && b < c.heardUntil);
+                const double detector = full.Slot().GetMeterValue(KModuleMeter::LevelDetector);
+                ASSERT_EQ(bits(got.Slot().GetMeterValue(KModuleMeter::LevelDetector)), bits(read ? detector : 0.0))
+                    << "block " << b;
+                fedOnce = fedOnce || detector > 0.0;
+            }
+            EXPECT_TRUE(fedOnce);
+        }
 }
 
 // Without an owner the engine's gain goes only to its own gain-signal
