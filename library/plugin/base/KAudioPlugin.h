@@ -774,6 +774,13 @@ private:
     KBlockFrame frame_;
     // PlainFrameLayout's answer since frameLayoutChanged_ was last cleared.
     bool plainFrameLayout_ = false;
+    // The tables the short road hands its block (a main and a side-chain
+    // bus): each block writes the slots of the buses passed in, which the
+    // layout fixes; the others stay null from the layout's last change
+    // (TakeFrameLayout), so no block clears them again.
+    static constexpr int32_t kPlainFrameTable = 8;
+    std::array<float*, kPlainFrameTable> plainInputs_{};
+    std::array<float*, kPlainFrameTable> plainOutputs_{};
     // OutputGainsScaled's answer since then (the sub-blocks' gain stage).
     bool outputGainsScaled_ = false;
 

@@ -204,9 +204,15 @@ void KAudioPluginInterface::ShiftTransport(KTransportInfo& t) const {
             }
         }
     }
-    KTransportInfo transport = transport_;
-    ShiftTransport(transport);
-    plugin_->ProcessPlugin(inputBuses > 0 ? inputs : nullptr, outputs, count, transport);
+    // Without a reported latency the shift leaves the record as it is: the
+    // block takes the host's record itself, without a copy.
+    if (reportedLatency_ <= 0) {
+        plugin_->ProcessPlugin(inputBuses > 0 ? inputs : nullptr, outputs, count, transport_);
+    } else {
+        KTransportInfo transport = transport_;
+        ShiftTransport(transport);
+        plugin_->ProcessPlugin(inputBuses > 0 ? inputs : nullptr, outputs, count, transport);
+    }
     // A host without an editor open runs no GUI loop of ours: a latency the
     // block found changed (or a load asked to report) reaches it here.
     if (GetLatencyCheck() != 0) ReportPendingLatency();

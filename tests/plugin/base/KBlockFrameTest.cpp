@@ -962,6 +962,55 @@ TEST(BlockFrameNested, ASetterBetweenBlocksReachesTheNextNestedBlock) {
     }
 }
 
+// A child that keeps the channel tables its last block was handed.
+class TableChild : public testsupport::PassThroughPlugin {
+public:
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+        PassThroughPlugin::ProcessBasicPlugin(inputs, outputs, count);
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            in[i] = inputs != nullptr ? inputs[i] : nullptr;
+            out[i] = outputs[i];
+        }
+    }
+    std::array<float*, 8> in{}, out{};
+};
+
+// The short road keeps its tables between blocks: each block still finds
+// the slots of its own buses and null past them up to a main and a
+// side-chain bus, as the scheduler's fresh tables hold them, also after the
+// buses changed between blocks (fewer leave none of the old slots behind).
+TEST(BlockFrameNested, TheShortRoadsTablesHoldTheBusesOfEachBlock) {
+    auto p = std::make_unique<NestingPlugin<TableChild>>();
+    TableChild& child = p->child;
+    TestHostAdapter adapter(std::move(p));
+    child.SetChannelMode(0);
+    adapter.Configure(48000.0, 2, 2);
+    std::vector<float> samples(8 * 64, 0.25f);
+    float* ins[4];
+    float* outs[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        ins[i] = samples.data() + i * 64;
+        outs[i] = samples.data() + (i + 4) * 64;
+    }
+    struct Case {
+        int32_t inputBuses;
+        int32_t outputBuses;
+    };
+    const Case cases[] = {{2, 2}, {1, 1}, {2, 1}, {1, 2}, {2, 2}};
+    for (const Case& c : cases) {
+        child.SetBusCounts(c.inputBuses, c.outputBuses);
+        const int32_t blocks = child.blocks;
+        child.ProcessPlugin(ins, outs, 64, KTransportInfo{});
+        ASSERT_EQ(child.blocks, blocks + 1);
+        for (int32_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(child.in[static_cast<std::size_t>(i)], i < 2 * c.inputBuses ? ins[i] : nullptr)
+                << c.inputBuses << " " << c.outputBuses << " input slot " << i;
+            EXPECT_EQ(child.out[static_cast<std::size_t>(i)], i < 2 * c.outputBuses ? outs[i] : nullptr)
+                << c.inputBuses << " " << c.outputBuses << " output slot " << i;
+        }
+    }
+}
+
 // A meter that moves inside the block, as the DSP's meters do, while the
 // editor listens and the main queue already holds many entries.
 class MeteringPlugin : public testsupport::PassThroughPlugin {

@@ -94,6 +94,34 @@ TEST_F(InterfaceTest, TheTransportIsMovedBackByTheLatency) {
     }
 }
 
+// Without a reported latency the block sees the host's record as it is
+// (a bar start the shift would work out again stays the host's), and a
+// latency reported later moves the next block's record back again.
+TEST_F(InterfaceTest, OnlyAReportedLatencyMovesTheTransport) {
+    Make();
+    adapter->Configure(48000.0, 2, 2);
+    ASSERT_EQ(adapter->GetReportedLatency(), 0);
+    KTransportInfo& t = adapter->Transport();
+    t = KTransportInfo{};
+    t.tempo = 120.0;
+    t.position = 10.0;
+    t.numerator = 3;
+    t.barStart = 7.5;
+    struct Case {
+        int32_t latency;
+        double position, barStart;
+    };
+    const Case cases[] = {{0, 10.0, 7.5}, {480, 9.98, 9.0}, {0, 10.0, 7.5}};
+    for (const Case& c : cases) {
+        adapter->ReportLatency(c.latency);
+        Block(64);
+        EXPECT_NEAR(plugin->GetTransport().position, c.position, 1e-12) << c.latency;
+        EXPECT_EQ(plugin->GetTransport().barStart, c.barStart) << c.latency;
+        EXPECT_EQ(adapter->Transport().position, 10.0) << c.latency;
+        EXPECT_EQ(adapter->Transport().barStart, 7.5) << c.latency;
+    }
+}
+
 TEST_F(InterfaceTest, LatencyIsReportedOnATimerTick) {
     Make(64);
     adapter->Configure(48000.0, 2, 2);

@@ -6,6 +6,7 @@
 #include "support/HostBlock.h"
 #include "support/OrderTestModules.h"
 #include "support/ParameterTestSupport.h"
+#include "support/ThreadActor.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,37 @@ TEST(KAudioPluginListBase, BypassedModuleStillRunsButFeedsNoMeters) {
     ModuleOf(*playing, 0).SetBypass(true);
     RunBlock(*playing, 0.25f);
     EXPECT_GT(ModuleOf(*playing, 0).blocks, before);
+}
+
+// A module's own locks keep its block out while another thread holds one
+// of them without holding the list's, as an editor does with a module's
+// main lock while it edits a curve and the list does with its modules'
+// second lock while the order changes: the list's block runs, the busy
+// module passes its input through untouched and the others run. So a
+// module's block may not run under its container's locks alone.
+TEST(KAudioPluginListBase, AModuleWhoseOwnLockIsHeldSitsOutTheListsBlock) {
+    for (const bool stateLock : {false, true}) {
+        auto list = MakeList({"Tag1", "Tag2", "Tag3"});
+        OrderTestModule& busy = ModuleOf(*list, 1);
+        KLock& held = stateLock ? busy.StateLock() : busy.ProcessingLock();
+        const KTransportInfo transport;
+        HostBlock block(*list, 64);
+        const auto run = [&] {
+            for (int32_t c = 0; c < list->GetChannelStride(); ++c) block.FillIn(c, 1.0f);
+            list->ProcessPlugin(block.Ins(), block.Outs(), 64, transport);
+            return block.Out(0)[63];
+        };
+        ASSERT_EQ(run(), Tags({0, 1, 2})) << stateLock;
+        const int32_t first = ModuleOf(*list, 0).blocks, second = busy.blocks, third = ModuleOf(*list, 2).blocks;
+        testsupport::ThreadActor holder;
+        holder.Run([&] { held.Lock(true, true, false); });
+        EXPECT_EQ(run(), Tags({0, 2})) << stateLock;
+        holder.Run([&] { held.Unlock(true); });
+        EXPECT_EQ(busy.blocks, second) << stateLock;
+        EXPECT_EQ(ModuleOf(*list, 0).blocks, first + 1) << stateLock;
+        EXPECT_EQ(ModuleOf(*list, 2).blocks, third + 1) << stateLock;
+        EXPECT_EQ(run(), Tags({0, 1, 2})) << stateLock;
+    }
 }
 
 // A module's published gain is its slot's reduction meter; once it

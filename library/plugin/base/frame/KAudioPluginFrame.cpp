@@ -24,9 +24,6 @@
 namespace {
 
 constexpr float kOutputLimit = 100000.0f;
-// The channel slots of the short road's tables: a main and a side-chain
-// stereo bus.
-constexpr int32_t kPlainFrameTable = 8;
 std::atomic<bool> g_pluginSleepOnSilence{true};
 // The clock reading of the block: taken by the outermost block on the
 // thread, taken over by the plug-ins nested in it.
@@ -406,9 +403,10 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
         SetLastBlockTime(BlockClock());
         if (blockframe::TakeFlag(applyAtOnce_)) SettleAtOnce();
         // The tables the scheduler hands its sub-blocks: the slots of the
-        // buses passed in, null up to a main and a side-chain bus.
-        float* in[kPlainFrameTable] = {};
-        float* out[kPlainFrameTable] = {};
+        // buses passed in, null up to a main and a side-chain bus (the null
+        // ones kept so since the layout changed).
+        float** in = plainInputs_.data();
+        float** out = plainOutputs_.data();
         if (hasInputs) blockframe::CopyChannelTable(in, inputs, inputBuses_ * channelStride_);
         blockframe::CopyChannelTable(out, outputs, outputBuses_ * channelStride_);
         PrepareChannels(in, out, count);
@@ -426,6 +424,10 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
 
 void KAudioPlugin::TakeFrameLayout() {
     frameLayoutChanged_ = false;
+    // A layout with fewer buses writes fewer slots: those it no longer
+    // writes become null again.
+    plainInputs_.fill(nullptr);
+    plainOutputs_.fill(nullptr);
     outputGainsScaled_ = OutputGainsScaled();
     plainFrameLayout_ = PlainFrameLayout();
 }
