@@ -381,7 +381,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     // nothing.
     if (shared) {
         const float* key[2] = {a[0], a[0]};
-        stage_.ProcessLinkedFrom(key, signal, working, n, channels, stagePointers_.data(), 1.0);
+        stage_.ProcessLinkedPairFrom(key, signal, working, n, stagePointers_.data());
     } else {
         stage_.ProcessLinkedFrom(a, signal, working, n, channels, stagePointers_.data(), 0.0);
     }
