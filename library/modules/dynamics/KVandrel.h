@@ -339,6 +339,9 @@ private:
         static constexpr uint8_t kAsked = 0, kOff = 1, kResting = 2;
         uint8_t kind = kAsked;
         bool harmonics = false, dcBlocker = false, clip = false, outAtUnity = false;
+        // The shaper found running its kernel alone (KShapeFunction::
+        // KernelOnly); found once, it stays so while the plan holds.
+        bool kernelOnly = false;
         KHarmonicRecord record;
     };
     std::array<SaturatorPlan, 2> saturatorPlans_;

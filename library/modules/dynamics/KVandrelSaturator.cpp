@@ -131,10 +131,21 @@ bool KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
 
 void KVandrel::RunSaturatorPlan(int32_t index, const float* const* input, float* const* buffers, int32_t n, int32_t c,
                                 SaturatorPlan& plan) {
-    const SaturatorGlide& glide = saturatorRests_[static_cast<size_t>(index)].glide;
-    shapers_[static_cast<size_t>(index)].Process(shaperStates_[static_cast<size_t>(index)].data(), input, buffers, n, c,
-                                                 glide.ramp, glide.mixStart, glide.mixStep, glide.shapeGainStart,
-                                                 glide.shapeGainStep, glide.evenStart, glide.evenStep);
+    KShapeFunction& shape = shapers_[static_cast<size_t>(index)];
+    KShapeState* const states = shaperStates_[static_cast<size_t>(index)].data();
+    // Only a block whose plan holds takes the kernel alone: one that makes
+    // the plan asks the shaper in full (and notes the answer again).
+    if (planHolds_ && plan.kernelOnly) {
+        shape.ProcessKernel(states, input, buffers, n, c);
+    } else {
+        const SaturatorGlide& glide = saturatorRests_[static_cast<size_t>(index)].glide;
+        shape.Process(states, input, buffers, n, c, glide.ramp, glide.mixStart, glide.mixStep, glide.shapeGainStart,
+                      glide.shapeGainStep, glide.evenStart, glide.evenStep);
+        // A resting plan's glide stays, and so do the mix and weight the
+        // shaper now holds: while the plan holds, the kernel alone follows.
+        plan.kernelOnly = plan.kind == SaturatorPlan::kResting &&
+                          KShapeFunction::KernelOnly(glide.ramp, glide.shapeGainStart, glide.shapeGainStep);
+    }
     if (plan.harmonics)
         for (int32_t ch = 0; ch < c; ++ch) KHarmonicGenerator(plan.record, buffers[ch], n);
     if (plan.dcBlocker) {
