@@ -260,6 +260,9 @@ private:
     std::array<KShapeFunction, 2> shapers_;
     std::array<std::vector<KShapeState>, 2> shaperStates_;
     std::array<std::vector<std::array<double, kBiquadStateSize>>, 2> dcStates_;
+    // Each DC blocker's channel states by pointer, pointed at set-up (the
+    // states never move until the next), so a block fills no table.
+    std::array<std::vector<double*>, 2> dcPointers_;
     // Channel pointer arrays of the two scratch sets.
     std::vector<float*> setA_;
     std::vector<float*> setB_;

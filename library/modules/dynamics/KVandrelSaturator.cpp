@@ -150,14 +150,11 @@ void KVandrel::RunSaturatorPlan(int32_t index, const float* const* input, float*
         for (int32_t ch = 0; ch < c; ++ch) KHarmonicGenerator(plan.record, buffers[ch], n);
     if (plan.dcBlocker) {
         // All channels through the one section at once, a vector lane each.
-        auto& states = dcStates_[static_cast<size_t>(index)];
+        double* const* states = dcPointers_[static_cast<size_t>(index)].data();
         constexpr int32_t kGroup = 8;
-        double* group[kGroup];  // the first m entries are filled before each call
-        for (int32_t first = 0; first < c; first += kGroup) {
-            const int32_t m = std::min(kGroup, c - first);
-            for (int32_t k = 0; k < m; ++k) group[k] = states[static_cast<size_t>(first + k)].data();
-            SimdKernels::IirProcessSectionChannelsF32(&dcBlocker_, group, buffers + first, buffers + first, m, n);
-        }
+        for (int32_t first = 0; first < c; first += kGroup)
+            SimdKernels::IirProcessSectionChannelsF32(&dcBlocker_, states + first, buffers + first, buffers + first,
+                                                      std::min(kGroup, c - first), n);
     }
     if (plan.clip)
         for (int32_t ch = 0; ch < c; ++ch) SimdKernels::ClampBetween(buffers[ch], buffers[ch], n, -1.0f, 1.0f);
