@@ -45,7 +45,8 @@ bool KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
         for (int32_t ch = from; ch < channels; ++ch) KVec::Copy(input[ch], buffers[ch], n);
     };
     KVandrelSaturatorParameters& s = saturators_[static_cast<size_t>(index)];
-    const int32_t c = std::min(channels, static_cast<int32_t>(shaperStates_[static_cast<size_t>(index)].size()));
+    // The shaper states are one per set-up channel (made with that count).
+    const int32_t c = std::min(channels, setupChannels_);
     SaturatorPlan& plan = saturatorPlans_[static_cast<size_t>(index)];
     // The last block's decisions, while its plan holds: nothing of the
     // saturator's parameters is asked.
