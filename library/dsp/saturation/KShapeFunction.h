@@ -89,7 +89,9 @@ public:
     }
     // Whether Process with these settings runs the kernel alone (no glide,
     // no input gain), which a caller whose settings rest may note once.
-    static bool KernelOnly(bool ramp, double gainStart, double gainStep) { return !ramp && !Gains(gainStart, gainStep); }
+    static bool KernelOnly(bool ramp, double gainStart, double gainStep) {
+        return !ramp && !Gains(gainStart, gainStep);
+    }
     // Process for settings KernelOnly accepts, when the last Process had the
     // same mix and even-harmonic weight (they stay in Parameters): the
     // kernel alone, without the questions.

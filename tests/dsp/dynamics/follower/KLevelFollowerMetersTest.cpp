@@ -205,7 +205,7 @@ TEST(KLevelFollowerMeters, PairEntryEqualsTheLinkedEntry) {
         bool laterDetector;
     };
     const Case cases[] = {
-        {1, false, 1.0, 2, false}, {1, false, 1.0, 1, true}, {1, false, 2.0, 0, false}, {2, false, 1.0, 1, false},
+        {1, false, 1.0, 2, false}, {1, false, 1.0, 1, true},  {1, false, 2.0, 0, false}, {2, false, 1.0, 1, false},
         {1, true, 1.0, 1, false},  {1, false, 0.0, 1, false}, {0, false, 1.0, 1, false},
     };
     const int32_t sizes[] = {37, 1, 1024, 1025, 64, 37, 1025, 16};
@@ -257,8 +257,8 @@ TEST(KLevelFollowerMeters, PairEntryEqualsTheLinkedEntry) {
                 pair.ProcessLinkedPairFrom(keys, audio, outs, n, pp);
                 linked.ProcessLinked(keys, gains, n, 2, lp, 1.0, true);
                 const std::string at = std::string(meters ? "meters" : "no meters") + " domain " +
-                                       std::to_string(c.domain) + " detector " + std::to_string(c.detector) +
-                                       " gain " + std::to_string(c.inputGain) + " block " + std::to_string(block);
+                                       std::to_string(c.domain) + " detector " + std::to_string(c.detector) + " gain " +
+                                       std::to_string(c.inputGain) + " block " + std::to_string(block);
                 for (size_t i = 0; i < key.size(); ++i) {
                     const float el = audioL[i] * gainL[i], er = audioR[i] * gainR[i];
                     ASSERT_EQ(0, std::memcmp(&outL[i], &el, sizeof el)) << at << " " << i;

@@ -422,7 +422,8 @@ TEST(SideChainChannels, EqAloneMatchesTheFullRoadAsStagesComeAndGo) {
                 for (int32_t k = 0; k < kChannels; ++k) {
                     std::vector<float> x(n);
                     for (int32_t i = 0; i < n; ++i)
-                        x[static_cast<size_t>(i)] = static_cast<float>(0.4 * std::sin(0.07 * (k + 1) * (i + n * block)));
+                        x[static_cast<size_t>(i)] =
+                            static_cast<float>(0.4 * std::sin(0.07 * (k + 1) * (i + n * block)));
                     want.push_back(x);
                     got.push_back(std::vector<float>(n, 7.0f));
                 }
