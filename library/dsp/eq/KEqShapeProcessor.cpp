@@ -221,8 +221,9 @@ void KEqShapeProcessor::ProcessChannels(int32_t channel, ChannelState* const* st
     bool written = false;
     if (count > 0 && eqOn) {
         if (!parallel || mode == 0) {
-            const float* source[kGroup] = {};
-            double* sectionStates[kGroup] = {};
+            // Only the first `channels` entries are read: filled, not cleared.
+            const float* source[kGroup];
+            double* sectionStates[kGroup];
             for (int32_t i = 0; i < count; ++i) {
                 KEqSection& s = *sections[static_cast<size_t>(i)];
                 if (s.channelEnable[lane]) {
@@ -242,14 +243,19 @@ void KEqShapeProcessor::ProcessChannels(int32_t channel, ChannelState* const* st
             written = true;
         }
     }
+    // Written and no pass filter on: every channel is done (the side chain's
+    // usual EQ, without its module filters).
+    const bool high = highPassOn && highPassCount > 0;
+    const bool low = lowPassOn && lowPassCount > 0;
+    if (written && !high && !low) return;
     for (int32_t k = 0; k < channels; ++k) {
         ChannelState& state = *states[k];
         bool done = written;
-        if (highPassOn && highPassCount > 0) {
+        if (high) {
             SimdKernels::IirSection09(highPass, &state.highPass[0][0], highPassCount, done ? y[k] : x[k], y[k], n, 1);
             done = true;
         }
-        if (lowPassOn && lowPassCount > 0) {
+        if (low) {
             SimdKernels::IirSection09(lowPass, &state.lowPass[0][0], lowPassCount, done ? y[k] : x[k], y[k], n, 1);
             done = true;
         }

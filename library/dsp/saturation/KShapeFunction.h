@@ -79,8 +79,7 @@ public:
         Parameters.Mix = static_cast<float>(mixStart);
         Parameters.EvenHarmonics = static_cast<float>(evenStart);
         // The gain is the same for every channel: decided once.
-        const bool gainRamp = std::fabs(gainStep) >= kUnchangedAmount;
-        if (gainRamp || !(std::fabs(gainStart - 1.0) < kUnchangedAmount)) {
+        if (Gains(gainStart, gainStep)) {
             ProcessGained(states, inputs, outputs, count, channels, gainStart, gainStep);
             return;
         }
@@ -88,8 +87,24 @@ public:
         // kernel in place would give), all channels in one call.
         ChannelsKernel(&Parameters, states, inputs, outputs, count, channels);
     }
+    // Whether Process with these settings runs the kernel alone (no glide,
+    // no input gain), which a caller whose settings rest may note once.
+    static bool KernelOnly(bool ramp, double gainStart, double gainStep) {
+        return !ramp && !Gains(gainStart, gainStep);
+    }
+    // Process for settings KernelOnly accepts, when the last Process had the
+    // same mix and even-harmonic weight (they stay in Parameters): the
+    // kernel alone, without the questions.
+    void ProcessKernel(KShapeState* states, const float* const* inputs, float* const* outputs, int32_t count,
+                       int32_t channels) {
+        ChannelsKernel(&Parameters, states, inputs, outputs, count, channels);
+    }
 
 private:
+    // An input gain to apply: ramped, or constant away from 1.
+    static bool Gains(double gainStart, double gainStep) {
+        return std::fabs(gainStep) >= kUnchangedAmount || !(std::fabs(gainStart - 1.0) < kUnchangedAmount);
+    }
     // Process's roads that take more than the kernel: the gliding one, and
     // the input gain (ramped when gainStep is not negligible) applied to the
     // outputs before the kernel runs on them in place.

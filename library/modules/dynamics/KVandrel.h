@@ -261,6 +261,9 @@ private:
     std::array<KShapeFunction, 2> shapers_;
     std::array<std::vector<KShapeState>, 2> shaperStates_;
     std::array<std::vector<std::array<double, kBiquadStateSize>>, 2> dcStates_;
+    // Each DC blocker's channel states by pointer, pointed at set-up (the
+    // states never move until the next), so a block fills no table.
+    std::array<std::vector<double*>, 2> dcPointers_;
     // Channel pointer arrays of the two scratch sets.
     std::vector<float*> setA_;
     std::vector<float*> setB_;
@@ -340,6 +343,9 @@ private:
         static constexpr uint8_t kAsked = 0, kOff = 1, kResting = 2;
         uint8_t kind = kAsked;
         bool harmonics = false, dcBlocker = false, clip = false, outAtUnity = false;
+        // The shaper found running its kernel alone (KShapeFunction::
+        // KernelOnly); found once, it stays so while the plan holds.
+        bool kernelOnly = false;
         KHarmonicRecord record;
     };
     std::array<SaturatorPlan, 2> saturatorPlans_;

@@ -80,7 +80,10 @@ void KVandrel::SetupProcessing() {
     dcBlocker_.Design(5, 0.0, kDcBlockerHz, fs, kButterworthQ);
     for (int32_t s = 0; s < 2; ++s) {
         shaperStates_[static_cast<size_t>(s)].assign(count, KShapeState{});
-        dcStates_[static_cast<size_t>(s)].assign(count, std::array<double, kBiquadStateSize>{});
+        auto& states = dcStates_[static_cast<size_t>(s)];
+        states.assign(count, std::array<double, kBiquadStateSize>{});
+        dcPointers_[static_cast<size_t>(s)].assign(count, nullptr);
+        for (size_t c = 0; c < count; ++c) dcPointers_[static_cast<size_t>(s)][c] = states[c].data();
     }
     sideChain_.assign(count, nullptr);
     levelSignals_.assign(count, nullptr);
@@ -382,7 +385,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     // nothing.
     if (shared) {
         const float* key[2] = {a[0], a[0]};
-        stage_.ProcessLinkedFrom(key, signal, working, n, channels, stagePointers_.data(), 1.0);
+        stage_.ProcessLinkedPairFrom(key, signal, working, n, stagePointers_.data());
     } else {
         stage_.ProcessLinkedFrom(a, signal, working, n, channels, stagePointers_.data(), 0.0);
     }

@@ -45,7 +45,8 @@ bool KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
         for (int32_t ch = from; ch < channels; ++ch) KVec::Copy(input[ch], buffers[ch], n);
     };
     KVandrelSaturatorParameters& s = saturators_[static_cast<size_t>(index)];
-    const int32_t c = std::min(channels, static_cast<int32_t>(shaperStates_[static_cast<size_t>(index)].size()));
+    // The shaper states are one per set-up channel (made with that count).
+    const int32_t c = std::min(channels, setupChannels_);
     SaturatorPlan& plan = saturatorPlans_[static_cast<size_t>(index)];
     // The last block's decisions, while its plan holds: nothing of the
     // saturator's parameters is asked.
@@ -131,22 +132,30 @@ bool KVandrel::ProcessSaturator(int32_t index, const float* const* input, float*
 
 void KVandrel::RunSaturatorPlan(int32_t index, const float* const* input, float* const* buffers, int32_t n, int32_t c,
                                 SaturatorPlan& plan) {
-    const SaturatorGlide& glide = saturatorRests_[static_cast<size_t>(index)].glide;
-    shapers_[static_cast<size_t>(index)].Process(shaperStates_[static_cast<size_t>(index)].data(), input, buffers, n, c,
-                                                 glide.ramp, glide.mixStart, glide.mixStep, glide.shapeGainStart,
-                                                 glide.shapeGainStep, glide.evenStart, glide.evenStep);
+    KShapeFunction& shape = shapers_[static_cast<size_t>(index)];
+    KShapeState* const states = shaperStates_[static_cast<size_t>(index)].data();
+    // Only a block whose plan holds takes the kernel alone: one that makes
+    // the plan asks the shaper in full (and notes the answer again).
+    if (planHolds_ && plan.kernelOnly) {
+        shape.ProcessKernel(states, input, buffers, n, c);
+    } else {
+        const SaturatorGlide& glide = saturatorRests_[static_cast<size_t>(index)].glide;
+        shape.Process(states, input, buffers, n, c, glide.ramp, glide.mixStart, glide.mixStep, glide.shapeGainStart,
+                      glide.shapeGainStep, glide.evenStart, glide.evenStep);
+        // A resting plan's glide stays, and so do the mix and weight the
+        // shaper now holds: while the plan holds, the kernel alone follows.
+        plan.kernelOnly = plan.kind == SaturatorPlan::kResting &&
+                          KShapeFunction::KernelOnly(glide.ramp, glide.shapeGainStart, glide.shapeGainStep);
+    }
     if (plan.harmonics)
         for (int32_t ch = 0; ch < c; ++ch) KHarmonicGenerator(plan.record, buffers[ch], n);
     if (plan.dcBlocker) {
         // All channels through the one section at once, a vector lane each.
-        auto& states = dcStates_[static_cast<size_t>(index)];
+        double* const* states = dcPointers_[static_cast<size_t>(index)].data();
         constexpr int32_t kGroup = 8;
-        double* group[kGroup];  // the first m entries are filled before each call
-        for (int32_t first = 0; first < c; first += kGroup) {
-            const int32_t m = std::min(kGroup, c - first);
-            for (int32_t k = 0; k < m; ++k) group[k] = states[static_cast<size_t>(first + k)].data();
-            SimdKernels::IirProcessSectionChannelsF32(&dcBlocker_, group, buffers + first, buffers + first, m, n);
-        }
+        for (int32_t first = 0; first < c; first += kGroup)
+            SimdKernels::IirProcessSectionChannelsF32(&dcBlocker_, states + first, buffers + first, buffers + first,
+                                                      std::min(kGroup, c - first), n);
     }
     if (plan.clip)
         for (int32_t ch = 0; ch < c; ++ch) SimdKernels::ClampBetween(buffers[ch], buffers[ch], n, -1.0f, 1.0f);

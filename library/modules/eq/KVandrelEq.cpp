@@ -57,14 +57,11 @@ void KVandrelEq::Update() {
     ++updateCount_;
 }
 
-void KVandrelEq::Process(float* const* buffers, const float* const* sideChain, int32_t count, int32_t channels) {
-    if (count <= 0 || channels <= 0) return;
-    if (!processor_.IsSettingsChanged() && StageCount() == 0) return;
-    processor_.ProcessBlock(buffers, sideChain, buffers, count, channels);
-}
+namespace {
 
-int32_t KVandrelEq::StageCount() {
-    KEqCompressorProcessing* p = processor_.CompressorProcessing();
+// In line in the block, which asks it every time.
+[[gnu::always_inline]] inline int32_t CountStages(KEqShapeProcessor& processor) {
+    KEqCompressorProcessing* p = processor.CompressorProcessing();
     if (p == nullptr) return 0;
     const KEqCascade& c = p->Cascade();
     // A pass filter fading out still runs.
@@ -72,6 +69,16 @@ int32_t KVandrelEq::StageCount() {
     const bool low = c.lowPassOn || c.lowPassWeight > 0.0f;
     return c.Count() + (high ? c.highPassCount : 0) + (low ? c.lowPassCount : 0);
 }
+
+}  // namespace
+
+void KVandrelEq::Process(float* const* buffers, const float* const* sideChain, int32_t count, int32_t channels) {
+    if (count <= 0 || channels <= 0) return;
+    if (!processor_.IsSettingsChanged() && CountStages(processor_) == 0) return;
+    processor_.ProcessBlock(buffers, sideChain, buffers, count, channels);
+}
+
+int32_t KVandrelEq::StageCount() { return CountStages(processor_); }
 
 void KVandrelEq::SettleAtOnce() {
     if (KEqCompressorProcessing* p = processor_.CompressorProcessing()) p->Cascade().passWeightsAtOnce = 1;

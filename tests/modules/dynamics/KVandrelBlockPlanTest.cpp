@@ -25,9 +25,10 @@ namespace {
 constexpr double kPlanRate = 48000.0;
 constexpr int32_t kPlanBlock = 64;
 
-// Both saturators running at rest with everything on, the output one with
-// its gain away from unity, and a compressor.
-void SaturatorsOn(VandrelTestEngine& e, bool inputOn) {
+// Both saturators running at rest with everything on (their shapers at
+// shaperGainDb), the output one with its gain away from unity, and a
+// compressor.
+void SaturatorsOn(VandrelTestEngine& e, bool inputOn, double shaperGainDb = 6.0) {
     e.Compressor(-24.0, 4.0, 0.005, 0.2);
     for (int32_t s = 0; s < 2; ++s) {
         KVandrelSaturatorParameters& sat = e.engine->Saturator(s);
@@ -36,7 +37,7 @@ void SaturatorsOn(VandrelTestEngine& e, bool inputOn) {
         VandrelTestEngine::SetOn(sat.dcBlocker, true);
         VandrelTestEngine::SetOn(sat.clip, true);
         VandrelTestEngine::Set(sat.h2, 0.3);
-        VandrelTestEngine::Set(sat.gainIn, 6.0);
+        VandrelTestEngine::Set(sat.gainIn, shaperGainDb);
     }
     VandrelTestEngine::Set(e.engine->Saturator(1).gainOut, -2.0);
 }
@@ -69,6 +70,8 @@ struct PlanCase {
     const char* road;
     bool inputOn;
     std::function<void(VandrelTestEngine&)> write;
+    // 0: shapers at unity gain, which run their kernel alone while they rest.
+    double shaperGainDb = 6.0;
 };
 
 }  // namespace
@@ -121,6 +124,12 @@ TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
          }},
         {"set-up", true, [](E& e) { e.Reconfigure(44100.0, 2); }},
         {"set-up to one channel", true, [](E& e) { e.Reconfigure(kPlanRate, 1); }},
+        {"unity shapers, mix by host", true, [](E& e) { E::Set(e.engine->Saturator(1).dryWet, 0.4); }, 0.0},
+        {"unity shapers, even harmonics", true, [](E& e) { E::Set(e.engine->Saturator(0).evenHarmonics, 0.4); }, 0.0},
+        {"unity shapers, input gain", true, [](E& e) { E::Set(e.engine->Saturator(1).gainIn, 2.0); }, 0.0},
+        {"unity shapers, mode stored alone", true, [](E& e) { e.engine->Saturator(0).mode.SetNormalizedValue(0.3); },
+         0.0},
+        {"unity shapers, depth (recompute)", true, [](E& e) { E::Set(e.engine->General().depth, 0.5); }, 0.0},
     };
     // clang-format on
     const int32_t blocks = 12;
@@ -129,7 +138,7 @@ TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
     for (const PlanCase& c : cases) {
         E engines[2];
         for (int32_t s = 0; s < 2; ++s) {
-            SaturatorsOn(engines[s], c.inputOn);
+            SaturatorsOn(engines[s], c.inputOn, c.shaperGainDb);
             engines[s].engine->SetBlockPlans(s == 0);
         }
         int32_t channels = 2;

@@ -1,6 +1,7 @@
 // The dynamics engine's set-up for channels and rate: the buses it asks
 // for, the locks it hands to what the editor changes while audio runs, and
 // the meter display's history.
+#include "support/SignalTestSupport.h"
 #include "support/VandrelTestEngine.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +90,32 @@ TEST(KVandrelSetupTest, AnUpdateUnderABusyMainLockWaitsForTheNextBlock) {
     ASSERT_TRUE(v.TakeParametersChanged());
     v.UpdateParameters();
     EXPECT_DOUBLE_EQ(v.GetDryWetFactor(), 0.25);
+}
+
+// The DC blockers' channel states are pointed at set-up: an engine set up
+// again for fewer or more channels (its states made anew) sounds as a fresh
+// engine of that many channels, with both saturators and their blockers on.
+TEST(KVandrelSetupTest, ASetUpForOtherChannelsFiltersAsAFreshEngine) {
+    const auto dcOn = [](VandrelTestEngine& e) {
+        e.Compressor(-20.0, 3.0);
+        for (int32_t s = 0; s < 2; ++s) {
+            VandrelTestEngine::SetOn(e.engine->Saturator(s).group, true);
+            VandrelTestEngine::SetOn(e.engine->Saturator(s).dcBlocker, true);
+        }
+    };
+    // From one channel, so that the second set-up's states move.
+    VandrelTestEngine again(48000.0, 1);
+    dcOn(again);
+    for (const int32_t channels : {2, 1, 2}) {
+        again.Reconfigure(48000.0, channels);
+        VandrelTestEngine fresh(48000.0, channels);
+        dcOn(fresh);
+        std::vector<std::vector<float>> in;
+        for (int32_t c = 0; c < channels; ++c) {
+            std::vector<float> x = testsupport::SineWave(90.0 * (c + 1), 48000.0, 640, 0.5);
+            for (float& v : x) v += 0.2f;  // an offset for the blockers to take away
+            in.push_back(x);
+        }
+        EXPECT_EQ(again.Run(in, 64), fresh.Run(in, 64)) << channels << " channels";
+    }
 }

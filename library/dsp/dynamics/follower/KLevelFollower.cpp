@@ -84,6 +84,7 @@ void KLevelFollower::SetupFollower(KLevelFollowerSettings& s) {
     halfInputGainF_ = static_cast<float>(inputGain_ / 2);
     curveDomain_ = s.curveDomain;
     PrepareCurves(s);
+    OpenPairRoad();
 }
 
 void KLevelFollower::ProcessChannel(KFollowerChannelState& c, float* x, int32_t n) {
@@ -143,14 +144,11 @@ void KLevelFollower::CurveGains(const float* levels, float* x, float* gainMeter,
     }
 }
 
-bool KLevelFollower::ProcessLinkedPair(const float* const* s, const float* const* audio, float* const* o, int32_t n,
-                                       int32_t channels, KFollowerChannelState* const* states, double link) {
+// In line in both entries: the pair's road is the one body.
+[[gnu::always_inline]] inline void KLevelFollower::RunLinkedPair(const float* const* s, const float* const* audio,
+                                                                 float* const* o, int32_t n,
+                                                                 KFollowerChannelState* const* states) {
     const float half = halfInputGainF_;
-    // The conditions taken together, without a branch each: the stage asks
-    // them every block.
-    if (static_cast<bool>(detectorOn_ | (channels != 2) | (curveDomain_ != 1) | (n > kChunk) | (half == 0.0f) |
-                          (std::fabs(link - 1.0) >= 1e-10)))
-        return false;
     // The eight passes from the key to the gained outputs as two around the
     // curve.
     KFollowerChannelState& c = *states[0];
@@ -166,7 +164,24 @@ bool KLevelFollower::ProcessLinkedPair(const float* const* s, const float* const
                                      dryShareF_);
     meterChannels_ = 1;
     states[1]->followsFirst = true;
+}
+
+bool KLevelFollower::ProcessLinkedPair(const float* const* s, const float* const* audio, float* const* o, int32_t n,
+                                       int32_t channels, KFollowerChannelState* const* states, double link) {
+    // The conditions taken together, without a branch each: the stage asks
+    // them every block.
+    if (static_cast<bool>(!pairRoad_ | (channels != 2) | (n > kChunk) | (std::fabs(link - 1.0) >= 1e-10))) return false;
+    RunLinkedPair(s, audio, o, n, states);
     return true;
+}
+
+void KLevelFollower::ProcessLinkedPairFrom(const float* const* s, const float* const* audio, float* const* o, int32_t n,
+                                           KFollowerChannelState* const* states) {
+    if (pairRoad_ && n > 0 && n <= kChunk) {
+        RunLinkedPair(s, audio, o, n, states);
+        return;
+    }
+    ProcessLinkedFrom(s, audio, o, n, 2, states, 1.0);
 }
 
 // Flattened as ProcessLinked is: the pair's passes run in this frame.

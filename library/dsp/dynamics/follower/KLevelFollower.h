@@ -45,6 +45,13 @@ public:
     // audio or output.
     void ProcessLinkedFrom(const float* const* sources, const float* const* audio, float* const* outputs, int32_t count,
                            int32_t channels, KFollowerChannelState* const* states, double link);
+    // ProcessLinkedFrom of a stereo pair at a link of 1, bit for bit. The
+    // compressor stage's shared block takes this entry: while the set-up
+    // left the pair's own road open (no detector, the square-root domain, an
+    // input gain) a block of a chunk or less goes straight down it, without
+    // the frame and the questions of the other roads.
+    void ProcessLinkedPairFrom(const float* const* sources, const float* const* audio, float* const* outputs,
+                               int32_t count, KFollowerChannelState* const* states);
     // Meters of a follower that does not run: level 0, gain 1.
     void ProcessIdle(KFollowerChannelState& channel, int32_t count);
     // Runs the detector on count zeros (detector on) or drops the level to 0.
@@ -55,7 +62,10 @@ public:
     double SecondGainAt(double level) const { return secondGain_(curves_.second, level); }
 
     // With the detector off the incoming signal itself is the level.
-    void SetDetectorOn(bool on) { detectorOn_ = on; }
+    void SetDetectorOn(bool on) {
+        detectorOn_ = on;
+        OpenPairRoad();
+    }
     // Per-channel copies of the level and of the gain, for display.
     void SetLevelMeter(bool on) { levelMeterOn_ = on; }
     void SetGainMeter(bool on) { gainMeterOn_ = on; }
@@ -90,6 +100,12 @@ private:
     // when the block is not such a pair.
     bool ProcessLinkedPair(const float* const* sources, const float* const* audio, float* const* outputs, int32_t count,
                            int32_t channels, KFollowerChannelState* const* states, double link);
+    // The pair's two passes once the block is known to be such a pair.
+    void RunLinkedPair(const float* const* sources, const float* const* audio, float* const* outputs, int32_t count,
+                       KFollowerChannelState* const* states);
+    // Whether what only the set-up and the detector switch change lets a
+    // linked stereo pair take its own road; set wherever those change.
+    void OpenPairRoad() { pairRoad_ = !detectorOn_ && curveDomain_ == 1 && halfInputGainF_ != 0.0f; }
     // y = curve(levels + 1e-15) in the curve domain.
     void ApplyCurve(const float* levels, float* y, int32_t count);
     // The curve's value at 1.0, or -1 when the curve has no points.
@@ -118,6 +134,7 @@ private:
     bool levelMeterOn_ = false;
     bool gainMeterOn_ = false;
     bool detectorOn_ = true;
+    bool pairRoad_ = false;
     mutable KLevelFollowerCurves curves_;  // the evaluators' cursors move on lookups
     // The first curve as linear pieces, for the fused log-domain gains (count
     // 0: the segment path).

@@ -183,6 +183,22 @@ void KSideChainFilter::Process(ChannelState& s, const float* x, float* y, int32_
     ProcessChannels(&s, &x, &y, 1, n, allowThreePhase);
 }
 
+// In line in both roads that run the EQ.
+[[gnu::always_inline]] inline void KSideChainFilter::RunEqGroup(ChannelState* s, const float* const* x, float* const* y,
+                                                                int32_t m, int32_t n) {
+    KEqShapeProcessor::ChannelState* eqStates[kGroup];
+    for (int32_t k = 0; k < m; ++k) {
+        if (!s[k].eq) s[k].eq = std::make_unique<KEqShapeProcessor::ChannelState>();
+        eqStates[k] = s[k].eq.get();
+    }
+    // Band parameters mark the EQ itself; the mark is taken once per block.
+    if (eq_.TakeSettingsChanged()) eqChanged_ = true;
+    if (eqChanged_) {
+        if (eq_.Redesign()) eqChanged_ = false;
+    }
+    eq_.ProcessChannels(0, eqStates, x, y, m, n);
+}
+
 // Inlined into ProcessChannels: a block of one group sets up one frame.
 [[gnu::always_inline]] inline void KSideChainFilter::ProcessGroup(ChannelState* s, const float* const* x,
                                                                   float* const* y, int32_t m, int32_t n,
@@ -216,17 +232,7 @@ void KSideChainFilter::Process(ChannelState& s, const float* x, float* y, int32_
         wrote();
     }
     if (eqEnabled) {
-        KEqShapeProcessor::ChannelState* eqStates[kGroup];
-        for (int32_t k = 0; k < m; ++k) {
-            if (!s[k].eq) s[k].eq = std::make_unique<KEqShapeProcessor::ChannelState>();
-            eqStates[k] = s[k].eq.get();
-        }
-        // Band parameters mark the EQ itself; the mark is taken once per block.
-        if (eq_.TakeSettingsChanged()) eqChanged_ = true;
-        if (eqChanged_) {
-            if (eq_.Redesign()) eqChanged_ = false;
-        }
-        eq_.ProcessChannels(0, eqStates, current, y, m, n);
+        RunEqGroup(s, current, y, m, n);
         wrote();
     }
     if (allowThreePhase && threePhase) {
@@ -246,6 +252,14 @@ void KSideChainFilter::Process(ChannelState& s, const float* x, float* y, int32_
 void KSideChainFilter::ProcessChannels(ChannelState* states, const float* const* x, float* const* y, int32_t channels,
                                        int32_t n, uint8_t allowThreePhase) {
     if (n <= 0) return;
+    // The EQ alone at unity gain (a follower's filter that only shapes its
+    // key): the EQ writes the outputs and no other stage has anything to do.
+    const bool otherStage = static_cast<bool>(psychoAcoustic | kWeighting | lowPassActive_ | highPassActive_ |
+                                              (allowThreePhase != 0 && threePhase));
+    if (eqEnabled && !otherStage && channels <= kGroup && std::fabs(gain - 1.0) < 1e-10) {
+        RunEqGroup(states, x, y, channels, n);
+        return;
+    }
     for (int32_t first = 0; first < channels; first += kGroup)
         ProcessGroup(states + first, x + first, y + first, std::min(kGroup, channels - first), n, allowThreePhase);
 }

@@ -293,6 +293,22 @@ constexpr int32_t kPassFadeFrames = 480;
     return true;
 }
 
+// A cascade of fixed pairs whose pass filters both rest off (or are put
+// off at once, as the chunk would put them): a stereo chunk in place then
+// runs the sections' pairs and nothing else.
+bool FixedPairsResting(KEqCascade& cascade) {
+    if (!cascade.fixedPairsOnly) return false;
+    const bool highOn = cascade.highPassOn != 0 && cascade.highPassCount > 0;
+    const bool lowOn = cascade.lowPassOn != 0 && cascade.lowPassCount > 0;
+    if (highOn || lowOn) return false;
+    if (cascade.passWeightsAtOnce) {
+        cascade.highPassWeight = 0.0f;
+        cascade.lowPassWeight = 0.0f;
+        return true;
+    }
+    return cascade.highPassWeight == 0.0f && cascade.lowPassWeight == 0.0f;
+}
+
 void ProcessChunk(KEqCascade& cascade, KEqChannelState* const* states, const ChunkSources& src, float* const* output,
                   int32_t frames, int32_t channels) {
     const int32_t offset = src.offset;
@@ -353,6 +369,19 @@ bool Process(KEqCascade& cascade, KEqChannelState* const* states, const float* c
         if (st.boundGeneration != cascade.Generation()) cascade.InitChannelDynamics(st);
     }
     const bool inPlace = input[0] == output[0];
+    if (run == 2 && channels == 2 && inPlace && input[1] == output[1] && frames <= kChunkFrames &&
+        FixedPairsResting(cascade)) {
+        // What the chunk would do, without the steps that find nothing to
+        // do: no pass filter runs, nothing is copied, every section is a pair.
+        for (int32_t i = 0; i < count; ++i) {
+            const size_t si = static_cast<size_t>(i);
+            KEqGroupRunner::RunPair(cascade.Section(i).Group(0), states[0]->sections[si], states[1]->sections[si],
+                                    output[0], output[1], frames);
+        }
+        cascade.passWeightsAtOnce = 0;
+        cascade.runningGainsValid = 1;
+        return true;
+    }
     for (int32_t offset = 0; offset < frames; offset += kChunkFrames) {
         const int32_t n = frames - offset < kChunkFrames ? frames - offset : kChunkFrames;
         const bool copyDry = inPlace && cascade.dryInputNeeded && count > 0;

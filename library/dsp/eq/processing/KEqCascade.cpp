@@ -108,6 +108,16 @@ bool KEqCascade::Rebuild(KEqShapeProcessor& eq, bool wait) {
     }
     eq.graph.SetBandListLock(ownerLock_);
     RebuildLocked(eq);
+    fixedPairsOnly = FixedPairsOnly() ? 1 : 0;
+    return true;
+}
+
+bool KEqCascade::FixedPairsOnly() {
+    if (dryInputNeeded) return false;
+    for (int32_t k = 0; k < count_; ++k) {
+        const KEqBandSection& s = *sections_[static_cast<size_t>(k)];
+        if ((s.dynamic && !s.listen) || !s.channelEnable[0] || !s.channelEnable[1]) return false;
+    }
     return true;
 }
 

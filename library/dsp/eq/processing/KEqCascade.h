@@ -133,6 +133,11 @@ public:
     uint8_t channelsDiffer = 0;
     uint8_t anyDynamics = 0;
     uint8_t dryInputNeeded = 0;
+    // Set by every rebuild: each section is a fixed one (no dynamic gain)
+    // that both channels of a pair take, and none reads the dry input, so a
+    // stereo block whose pass filters rest off is those pairs and nothing
+    // else (the block processing's short road).
+    uint8_t fixedPairsOnly = 0;
     // Set by every processed block; while set, the rebuild designs dynamic
     // sections from the running gains. The owner clears it when the channels
     // or the rate change (with the channel states' Reset).
@@ -140,6 +145,7 @@ public:
 
 private:
     void RebuildLocked(const KEqShapeProcessor& eq);
+    bool FixedPairsOnly();
     // The next free section, or null when the set-up reserve is used up.
     KEqBandSection* NextSection();
     // What a dynamic section's detector is designed from: the frequency, Q

@@ -24,15 +24,6 @@ void KEqCompressorProcessing::Setup(int32_t bands, int32_t channels, double rate
     }
 }
 
-bool KEqCompressorProcessing::Process(const float* const* input, const float* const* sideChain, float* const* output,
-                                      int32_t frames, int32_t channels) {
-    const int32_t run = std::min(channels, ChannelCount());
-    for (int32_t c = run; c < channels; ++c)
-        if (input[c] != output[c]) std::memcpy(output[c], input[c], sizeof(float) * static_cast<size_t>(frames));
-    if (run <= 0) return false;
-    return KEqBlockProcessor::Process(cascade_, pointers_.data(), input, sideChain, output, frames, run);
-}
-
 void KEqCompressorProcessing::ResetChannels() {
     for (auto& s : states_) cascade_.ResetChannelDynamics(*s);
 }

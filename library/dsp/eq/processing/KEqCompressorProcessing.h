@@ -3,11 +3,14 @@
 // channel state per channel, sized together at set-up so that rebuilds and
 // blocks never allocate. KEqShapeProcessor owns one in its compressor
 // variant and forwards its processing entries here.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "dsp/eq/processing/KEqBlockProcessor.h"
 #include "dsp/eq/processing/KEqCascade.h"
 #include "dsp/eq/processing/KEqChannelState.h"
 
@@ -25,8 +28,15 @@ public:
     bool Rebuild(KEqShapeProcessor& eq, bool wait) { return cascade_.Rebuild(eq, wait); }
     // One block (see KEqBlockProcessor::Process); channels beyond the set-up
     // count pass through.
+    // In line: the shape EQ's block entry is its only caller.
     bool Process(const float* const* input, const float* const* sideChain, float* const* output, int32_t frames,
-                 int32_t channels);
+                 int32_t channels) {
+        const int32_t run = std::min(channels, ChannelCount());
+        for (int32_t c = run; c < channels; ++c)
+            if (input[c] != output[c]) std::memcpy(output[c], input[c], sizeof(float) * static_cast<size_t>(frames));
+        if (run <= 0) return false;
+        return KEqBlockProcessor::Process(cascade_, pointers_.data(), input, sideChain, output, frames, run);
+    }
     // Every channel back to silence; the next rebuild designs from the
     // static gains.
     void ResetChannels();

@@ -189,4 +189,95 @@ TEST(KLevelFollowerMeters, GainingFromTheAudioEqualsCopyingItFirst) {
     }
 }
 
+// The stereo pair's own entry multiplies the audio by exactly the gains the
+// linked road writes when asked for them (a road that never takes the
+// pair's), with the same level and meters, whether the pair's road is open
+// or not: the detector on or off, every curve domain, an input gain of 0,
+// the meters on or off, blocks of one frame to over a chunk. Each case
+// changes the set-up after the first blocks (the road closes or opens with
+// it), so a road left open or shut by a stale set-up would show.
+TEST(KLevelFollowerMeters, PairEntryEqualsTheLinkedEntry) {
+    struct Case {
+        int32_t domain;
+        bool detector;
+        double inputGain;
+        int32_t laterDomain;
+        bool laterDetector;
+    };
+    const Case cases[] = {
+        {1, false, 1.0, 2, false}, {1, false, 1.0, 1, true},  {1, false, 2.0, 0, false}, {2, false, 1.0, 1, false},
+        {1, true, 1.0, 1, false},  {1, false, 0.0, 1, false}, {0, false, 1.0, 1, false},
+    };
+    const int32_t sizes[] = {37, 1, 1024, 1025, 64, 37, 1025, 16};
+    for (const bool meters : {true, false}) {
+        for (const Case& c : cases) {
+            KLevelFollower pair, linked;
+            KFollowerChannelState p[2], l[2];
+            KFollowerChannelState* pp[2] = {&p[0], &p[1]};
+            KFollowerChannelState* lp[2] = {&l[0], &l[1]};
+            const auto setup = [&](int32_t domain, bool detector, double gain) {
+                for (KLevelFollower* f : {&pair, &linked}) {
+                    KLevelFollowerSettings s;
+                    s.Reset();
+                    s.sampleRate = 48000.0;
+                    s.curveDomain = domain;
+                    s.depth = 0.75;
+                    s.inputGain = gain;
+                    KTransferProcessor t;
+                    t.threshold = 0.25;
+                    t.ratio = 4.0;
+                    t.knee = 0.1;
+                    BuildTransferCurve(&t, 1, nullptr, s.curve, 0.0, true);
+                    f->SetDetectorOn(detector);
+                    f->SetLevelMeter(meters);
+                    f->SetGainMeter(meters);
+                    f->SetupFollower(s);
+                }
+                for (KFollowerChannelState* s : {&p[0], &p[1]}) pair.InitChannel(*s);
+                for (KFollowerChannelState* s : {&l[0], &l[1]}) linked.InitChannel(*s);
+            };
+            for (KFollowerChannelState* s : {&p[0], &p[1], &l[0], &l[1]}) pair.ResetChannel(*s);
+            setup(c.domain, c.detector, c.inputGain);
+            int32_t block = 0;
+            for (const int32_t n : sizes) {
+                if (block == 3) setup(c.laterDomain, c.laterDetector, c.inputGain);
+                std::vector<float> key(static_cast<size_t>(n)), audioL(key.size()), audioR(key.size());
+                for (int32_t i = 0; i < n; ++i) {
+                    const float k = static_cast<float>(i + 97 * block);
+                    key[static_cast<size_t>(i)] = i % 7 == 0 ? 0.0f : 0.4f * std::sin(0.05f * k);
+                    audioL[static_cast<size_t>(i)] = 0.3f * std::cos(0.031f * k);
+                    audioR[static_cast<size_t>(i)] = -0.2f + 0.001f * static_cast<float>(i % 300);
+                }
+                std::vector<float> outL(key.size(), 9.0f), outR(key.size(), 9.0f);
+                std::vector<float> gainL(key.size(), 7.0f), gainR(key.size(), 7.0f);
+                const float* keys[2] = {key.data(), key.data()};
+                const float* audio[2] = {audioL.data(), audioR.data()};
+                float* outs[2] = {outL.data(), outR.data()};
+                float* gains[2] = {gainL.data(), gainR.data()};
+                pair.ProcessLinkedPairFrom(keys, audio, outs, n, pp);
+                linked.ProcessLinked(keys, gains, n, 2, lp, 1.0, true);
+                const std::string at = std::string(meters ? "meters" : "no meters") + " domain " +
+                                       std::to_string(c.domain) + " detector " + std::to_string(c.detector) + " gain " +
+                                       std::to_string(c.inputGain) + " block " + std::to_string(block);
+                for (size_t i = 0; i < key.size(); ++i) {
+                    const float el = audioL[i] * gainL[i], er = audioR[i] * gainR[i];
+                    ASSERT_EQ(0, std::memcmp(&outL[i], &el, sizeof el)) << at << " " << i;
+                    ASSERT_EQ(0, std::memcmp(&outR[i], &er, sizeof er)) << at << " " << i;
+                }
+                for (int32_t j = 0; j < 2; ++j) {
+                    EXPECT_EQ(std::memcmp(&p[j].level, &l[j].level, sizeof p[j].level), 0) << at;
+                    EXPECT_EQ(p[j].followsFirst, l[j].followsFirst) << at;
+                }
+                EXPECT_EQ(pair.MeterChannels(), linked.MeterChannels()) << at;
+                if (meters) {
+                    const size_t bytes = sizeof(float) * key.size();
+                    EXPECT_EQ(0, std::memcmp(p[0].levelMeter.Data(), l[0].levelMeter.Data(), bytes)) << at;
+                    EXPECT_EQ(0, std::memcmp(p[0].gainMeter.Data(), l[0].gainMeter.Data(), bytes)) << at;
+                }
+                ++block;
+            }
+        }
+    }
+}
+
 }  // namespace

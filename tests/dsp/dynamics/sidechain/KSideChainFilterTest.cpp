@@ -369,6 +369,81 @@ TEST(SideChainChannels, EveryChannelMatchesItsOwnProcessBitForBit) {
     }
 }
 
+// The EQ alone at unity gain is the shortest road; nine channels at once
+// always take the full one (more than one group). Between blocks another
+// stage comes and goes, and the gain leaves unity and comes back, so the
+// short road must step aside for exactly the blocks that need the others.
+TEST(SideChainChannels, EqAloneMatchesTheFullRoadAsStagesComeAndGo) {
+    struct Step {
+        const char* change;
+        void (*apply)(KSideChainFilter&);
+    };
+    const Step steps[] = {
+        {"eq alone", [](KSideChainFilter&) {}},
+        {"gain", [](KSideChainFilter& f) { f.gain = 0.5; }},
+        {"unity again", [](KSideChainFilter& f) { f.gain = 1.0; }},
+        {"k-weighting", [](KSideChainFilter& f) { f.kWeighting = true; }},
+        {"no k-weighting", [](KSideChainFilter& f) { f.kWeighting = false; }},
+        {"low-pass",
+         [](KSideChainFilter& f) {
+             f.enabled = true;
+             f.SetupBandLimits(48000.0);
+         }},
+        {"no band limits",
+         [](KSideChainFilter& f) {
+             f.enabled = false;
+             f.SetupBandLimits(48000.0);
+         }},
+        {"three-phase", [](KSideChainFilter& f) { f.threePhase = true; }},
+    };
+    constexpr int32_t kChannels = 9;
+    constexpr int32_t n = 48;
+    KSideChainFilter filter;
+    filter.Initialize(nullptr);
+    filter.maximumFrequency = 3000.0;
+    filter.eqEnabled = true;
+    filter.Eq().Band(2).on = 1;
+    filter.Eq().Band(2).y = 7.0;
+    filter.SetupPrefilters(48000.0);
+    std::vector<KSideChainFilter::ChannelState> alone(kChannels), together(kChannels);
+    for (int32_t k = 0; k < kChannels; ++k) {
+        filter.ResetChannel(alone[static_cast<size_t>(k)]);
+        filter.ResetChannel(together[static_cast<size_t>(k)]);
+    }
+    int32_t block = 0;
+    for (const Step& step : steps) {
+        step.apply(filter);
+        // Three-phase is a stage only where the caller allows it.
+        for (const uint8_t allow : {uint8_t{0}, uint8_t{1}}) {
+            for (int32_t repeat = 0; repeat < 2; ++repeat, ++block) {
+                std::vector<std::vector<float>> want, got;
+                std::vector<const float*> in;
+                std::vector<float*> out;
+                for (int32_t k = 0; k < kChannels; ++k) {
+                    std::vector<float> x(n);
+                    for (int32_t i = 0; i < n; ++i)
+                        x[static_cast<size_t>(i)] =
+                            static_cast<float>(0.4 * std::sin(0.07 * (k + 1) * (i + n * block)));
+                    want.push_back(x);
+                    got.push_back(std::vector<float>(n, 7.0f));
+                }
+                for (int32_t k = 0; k < kChannels; ++k) {
+                    float* w = want[static_cast<size_t>(k)].data();
+                    in.push_back(w);
+                    out.push_back(got[static_cast<size_t>(k)].data());
+                }
+                filter.ProcessChannels(together.data(), in.data(), out.data(), kChannels, n, allow);
+                for (int32_t k = 0; k < kChannels; ++k) {
+                    float* w = want[static_cast<size_t>(k)].data();
+                    filter.Process(alone[static_cast<size_t>(k)], w, w, n, allow);
+                    ASSERT_EQ(0, std::memcmp(w, got[static_cast<size_t>(k)].data(), n * sizeof(float)))
+                        << step.change << ", allowed " << int{allow} << ", block " << block << ", channel " << k;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 #include "io/codecs/KVariant.h"

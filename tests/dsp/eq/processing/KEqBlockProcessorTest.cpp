@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -280,4 +281,64 @@ TEST_F(ProcessFixture, PartlyLinkedGroupsRestartFromTheirRunningGains) {
     cascade.Rebuild(eq);
     EXPECT_DOUBLE_EQ(cascade.Section(0).Group(0).sections[0].gain, gl);
     EXPECT_DOUBLE_EQ(cascade.Section(0).Group(1).sections[0].gain, gr);
+}
+
+// A stereo block in place over fixed pairs with the pass filters at rest off
+// takes a short road; out of place always takes the full one. Both engines
+// see the same cascade changes, each after blocks on the short road: a band
+// on one channel only, a dynamic band, a pass filter fading in and out (the
+// short road must wait until it rests off again), a new cascade's at-once
+// weights, and a block too long for one chunk.
+TEST_F(ProcessFixture, FixedPairsShortRoadGivesTheFullRoadsBlocks) {
+    KEqCascade fullCascade;
+    fullCascade.Setup(5, 2);
+    KEqChannelState fullStates[2];
+    KEqChannelState* fullPointers[2] = {&fullStates[0], &fullStates[1]};
+    for (KEqChannelState& s : fullStates) s.Setup(fullCascade.Capacity(), KEqCascade::kReservedBiquads);
+    Peak(0, 800.0, 6.0);
+    Peak(1, 3000.0, -4.0);
+    struct Step {
+        int32_t block;
+        const char* change;
+        void (*apply)(KEqShapeProcessor&);
+    };
+    const Step steps[] = {
+        {4, "one channel", [](KEqShapeProcessor& e) { e.Band(1).channelEnable[1] = 0; }},
+        {8, "both channels", [](KEqShapeProcessor& e) { e.Band(1).channelEnable[1] = 1; }},
+        {12, "dynamic band", [](KEqShapeProcessor& e) { Dynamic(e.Band(0), -6.0); }},
+        {16, "fixed again", [](KEqShapeProcessor& e) { e.Band(0).dynamics->enabled = 0; }},
+        {20, "high-pass on",
+         [](KEqShapeProcessor& e) {
+             e.hasHighPass = 1;
+             e.highPassFrequency = 2.3;
+         }},
+        {40, "high-pass off", [](KEqShapeProcessor& e) { e.hasHighPass = 0; }},
+    };
+    const int32_t blocks = 70;
+    const int32_t block = 48;
+    const std::vector<float> l = EqBlockProcessorSine(700.0, block * blocks + 1500);
+    const std::vector<float> r = EqBlockProcessorSine(1900.0, block * blocks + 1500, 0.4);
+    std::vector<float> shortL = l, shortR = r, fullL(l.size()), fullR(r.size());
+    cascade.Rebuild(eq);
+    fullCascade.Rebuild(eq);
+    int32_t at = 0;
+    for (int32_t b = 0; b <= blocks; ++b) {
+        for (const Step& s : steps)
+            if (s.block == b) {
+                s.apply(eq);
+                cascade.Rebuild(eq);
+                fullCascade.Rebuild(eq);
+            }
+        // The last block is longer than a chunk: it goes the full road.
+        const int32_t n = b == blocks ? 1500 : block;
+        float* io[2] = {shortL.data() + at, shortR.data() + at};
+        KEqBlockProcessor::Process(cascade, statePointers, io, io, n, 2);
+        const float* in[2] = {l.data() + at, r.data() + at};
+        float* out[2] = {fullL.data() + at, fullR.data() + at};
+        KEqBlockProcessor::Process(fullCascade, fullPointers, in, out, n, 2);
+        at += n;
+        ASSERT_TRUE(std::equal(fullL.begin(), fullL.begin() + at, shortL.begin())) << "block " << b;
+        ASSERT_TRUE(std::equal(fullR.begin(), fullR.begin() + at, shortR.begin())) << "block " << b;
+        EXPECT_EQ(cascade.highPassWeight, fullCascade.highPassWeight) << "block " << b;
+    }
 }
