@@ -18,6 +18,7 @@ KModuleSlot* KAudioPluginWithFX::SearchSlot(const KAudioPlugin& module) const {
 
 KModuleSlot& KAudioPluginWithFX::AppendSlot(std::unique_ptr<KModuleSlot> slot) {
     slots_.push_back(std::move(slot));
+    ++slotListStamp_;
     return *slots_.back();
 }
 
@@ -25,6 +26,7 @@ void KAudioPluginWithFX::RemoveSlot(const KModuleSlot& slot) {
     const auto at = std::find_if(slots_.begin(), slots_.end(),
                                  [&](const std::unique_ptr<KModuleSlot>& s) { return s.get() == &slot; });
     if (at != slots_.end()) slots_.erase(at);
+    ++slotListStamp_;
 }
 
 void KAudioPluginWithFX::RepairDuplicateNames() {
@@ -41,6 +43,7 @@ void KAudioPluginWithFX::DeleteModules() {
     // In list order, as they were made.
     for (auto& slot : slots_) slot.reset();
     slots_.clear();
+    ++slotListStamp_;
 }
 
 KString KAudioPluginWithFX::MakeUniqueChildName(const KString& base) const {

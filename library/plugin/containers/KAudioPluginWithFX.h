@@ -42,6 +42,10 @@ public:
     // between modules).
     void SetRunningSlot(KModuleSlot* slot) { runningSlot_ = slot; }
     KModuleSlot& AppendSlot(std::unique_ptr<KModuleSlot> slot);
+    // Moves with every change of the slot list (a slot appended or removed,
+    // all deleted): a block that keeps slot pointers between blocks looks
+    // them up again when it moved.
+    uint32_t GetSlotListStamp() const { return slotListStamp_; }
     // Destroys the slot with its module; the others keep their order.
     void RemoveSlot(const KModuleSlot& slot);
     // Destroys every slot (each with its module) in list order.
@@ -119,6 +123,7 @@ private:
     KModuleSlot* SearchSlot(const KAudioPlugin& module) const;
 
     std::vector<std::unique_ptr<KModuleSlot>> slots_;
+    uint32_t slotListStamp_ = 0;
     KModuleSlot* runningSlot_ = nullptr;
     bool hideChildParameters_ = false;
     KModuleSlotPolicy slotPolicy_;

@@ -5,6 +5,8 @@
 #include "io/xml/KXmlNode.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -221,7 +223,11 @@ void KModuleSlot::UpdateLevel(const Level& level, int32_t count, MeterParameter&
         return UpdateLevelAnyway(level, count, rootMeter, dbMeter);
     }
     KValueDouble& root = rootMeter.Value();
-    const double shown = std::clamp(std::max(root.Get() * fall_, std::sqrt(level.peak)), root.GetMin(), root.GetMax());
+    // The peak is a number at least 0: its root is the instruction's,
+    // without the library's test for a negative.
+    const __m128d peak = _mm_set_sd(level.peak);
+    const double peakRoot = _mm_cvtsd_f64(_mm_sqrt_sd(peak, peak));
+    const double shown = std::clamp(std::max(root.Get() * fall_, peakRoot), root.GetMin(), root.GetMax());
     if (shown != root.Get()) root.Set(shown);
     KValueDouble& db = dbMeter.Value();
     const double fallen = db.Get() - count * owner_.GetMeterLinearStep();

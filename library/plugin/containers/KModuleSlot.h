@@ -156,12 +156,17 @@ public:
     // carry on, when it fed. An input meter that stands at the bits the
     // output meters it follows stood at takes their new values: the same
     // step over the same count. Audio thread; inline, as they run per module.
+    // A carried level was measured on in by a feed that found those buffers
+    // fit to feed meters (MetersFeedFrom, over the same channels): only this
+    // slot's own switches are left to ask then.
     template <class Carried>
     void FeedChainedInput(float* const* in, int32_t count, int32_t channels, Carried&& carried) {
-        if (!MetersFeedFrom(in, channels)) return;
-        const Level* held = carried();
-        if (held != nullptr && TakeFedStep(*held, count)) return;
-        UpdateInputLevel(held != nullptr ? *held : LevelOf(Peak(in, count, channels)), count);
+        if (const Level* held = carried()) {
+            if (!hasMeters_ || !policy_.keepMeters || TakeFedStep(*held, count)) return;
+            UpdateInputLevel(*held, count);
+            return;
+        }
+        if (MetersFeedFrom(in, channels)) UpdateInputLevel(LevelOf(Peak(in, count, channels)), count);
     }
     bool FeedChainedOutput(float* const* out, int32_t count, int32_t channels, bool changed, Level& level) {
         if (!MetersFeedFrom(out, channels)) return false;

@@ -165,6 +165,8 @@ void KAudioPluginListBase::SizeScratch() {
     pieceOut_.assign(s, nullptr);
     tableA_.assign(2 * s, nullptr);
     tableB_.assign(2 * s, nullptr);
+    filled_.from.assign(3 * s, nullptr);
+    filled_.offset = -1;
 }
 
 void KAudioPluginListBase::ProcessUpdate() {
@@ -195,19 +197,16 @@ KAudioPluginListBase::Walk KAudioPluginListBase::WalkOrder(bool heardOrder) cons
     const int32_t positions = std::min(std::max(GetSlotCount(), order_.GetCount()), kMaxModules);
     for (int32_t j = 0; j < positions; ++j) {
         const int32_t index = heardOrder ? HeardOrderAt(j) : GetOrderAt(j);
-        if (index >= 0) walk.indices[static_cast<std::size_t>(walk.count++)] = index;
+        if (index < 0) continue;
+        walk.indices[static_cast<std::size_t>(walk.count)] = index;
+        walk.slots[static_cast<std::size_t>(walk.count)] = GetSlot(index);
+        ++walk.count;
     }
     return walk;
 }
 
-template <class Runs, class Step>
-bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t offset, int32_t count,
-                                    const ChainTables& t, const Walk& walk, Runs&& runs, Step&& step) {
-    const int32_t stride = GetChannelStride();
-    const int32_t channels = std::clamp(GetProcessedChannelCount(), 1, stride);
-    const int32_t slotCount = GetSlotCount();
-    // The side chain is read only when the list has that bus.
-    float* const* side = inputs != nullptr && GetInputBusCount() >= 2 ? inputs + stride : nullptr;
+void KAudioPluginListBase::FillTables(float** inputs, float* const* side, float** outputs, int32_t offset,
+                                      int32_t stride, bool modules, const ChainTables& t) {
     // One pass over the channels fills every table: the piece's inputs, side
     // chain and outputs, and the two tables the modules alternate between.
     for (int32_t c = 0; c < stride; ++c) {
@@ -217,11 +216,48 @@ bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t off
         t.pieceIn[c] = in;
         t.pieceIn[stride + c] = sc;
         t.pieceOut[c] = out;
-        if (slotCount > 0) {
+        if (modules) {
             t.a[c] = out;
             t.b[c] = t.scratch + static_cast<std::size_t>(c) * static_cast<std::size_t>(t.scratchLength);
             t.a[stride + c] = sc;
             t.b[stride + c] = sc;
+        }
+    }
+}
+
+template <class Runs, class Step>
+bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t offset, int32_t count,
+                                    const ChainTables& t, const Walk& walk, FilledTables* filled, Runs&& runs,
+                                    Step&& step) {
+    const int32_t stride = GetChannelStride();
+    const int32_t channels = std::clamp(GetProcessedChannelCount(), 1, stride);
+    const int32_t slotCount = GetSlotCount();
+    // The side chain is read only when the list has that bus.
+    float* const* side = inputs != nullptr && GetInputBusCount() >= 2 ? inputs + stride : nullptr;
+    const bool modules = slotCount > 0;
+    if (filled == nullptr) {
+        FillTables(inputs, side, outputs, offset, stride, modules, t);
+    } else {
+        // A host hands the same buffers block after block: then the tables
+        // hold what a fill would write, and the raw pointers are all a
+        // block compares.
+        float** const from = filled->from.data();
+        bool same = filled->offset == offset && inputs != nullptr && (side != nullptr) == filled->side &&
+                    modules == filled->modules;
+        for (int32_t c = 0; same && c < stride; ++c)
+            same = from[c] == inputs[c] && from[stride + c] == (side != nullptr ? side[c] : nullptr) &&
+                   from[2 * stride + c] == outputs[c];
+        if (!same) {
+            FillTables(inputs, side, outputs, offset, stride, modules, t);
+            // A piece without inputs is not kept: its fill is cheap and rare.
+            filled->offset = inputs != nullptr ? offset : -1;
+            filled->side = side != nullptr;
+            filled->modules = modules;
+            for (int32_t c = 0; c < stride; ++c) {
+                from[c] = inputs != nullptr ? inputs[c] : nullptr;
+                from[stride + c] = side != nullptr ? side[c] : nullptr;
+                from[2 * stride + c] = outputs[c];
+            }
         }
     }
 
@@ -231,22 +267,21 @@ bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t off
         // even number of modules to run the first writes the scratch, so the
         // last writes the outputs and no copy is left. Should that count be
         // wrong (a module switched between), the copy below still mends it.
-        // The slots are looked up once for both passes: nothing in a piece
-        // changes them.
-        std::array<KModuleSlot*, kMaxModules> slots;
+        // Whether each slot's step runs, asked once: the step is told.
+        std::array<bool, kMaxModules> willRun;
         int32_t running = 0;
         for (int32_t j = 0; j < walk.count; ++j) {
-            KModuleSlot* slot = GetSlot(walk.indices[static_cast<std::size_t>(j)]);
-            slots[static_cast<std::size_t>(j)] = slot;
-            if (runs(*slot)) ++running;
+            const bool r = runs(*walk.slots[static_cast<std::size_t>(j)]);
+            willRun[static_cast<std::size_t>(j)] = r;
+            running += r ? 1 : 0;
         }
         float** out = running % 2 == 0 ? t.b : t.a;
         float** other = running % 2 == 0 ? t.a : t.b;
         bool first = true;
         for (int32_t j = 0; j < walk.count; ++j) {
             const int32_t index = walk.indices[static_cast<std::size_t>(j)];
-            KModuleSlot& slot = *slots[static_cast<std::size_t>(j)];
-            const StepResult result = step(index, slot, in, out);
+            KModuleSlot& slot = *walk.slots[static_cast<std::size_t>(j)];
+            const StepResult result = step(index, slot, willRun[static_cast<std::size_t>(j)], in, out);
             if (result == StepResult::Refused) return false;
             if (result == StepResult::Skipped) continue;
             if (first) {
@@ -314,10 +349,12 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
     if (heard_.fadingOut) n = std::clamp(heard_.level, 1, n);
     const ChainTables tables{pieceIn_.data(), pieceOut_.data(), tableA_.data(),
                              tableB_.data(),  scratch_.data(),  bufferLength_};
-    if (heardWalkSlots_ != GetSlotCount() || heardWalkPositions_ != order_.GetCount()) {
+    if (heardWalkSlots_ != GetSlotCount() || heardWalkPositions_ != order_.GetCount() ||
+        heardWalkStamp_ != GetSlotListStamp()) {
         heardWalk_ = WalkOrder(/*heardOrder=*/true);
         heardWalkSlots_ = GetSlotCount();
         heardWalkPositions_ = order_.GetCount();
+        heardWalkStamp_ = GetSlotListStamp();
     }
     const int32_t channels = std::clamp(GetProcessedChannelCount(), 1, bufferStride_);
     // The peak of what in holds, once a module's output was measured:
@@ -332,10 +369,10 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
     // The module that ran last and the table it wrote.
     const KAudioPlugin* last = nullptr;
     float** lastOut = nullptr;
-    RunPiece(inputs, outputs, offset, n, tables, heardWalk_, runs,
-             [&](int32_t, KModuleSlot& slot, float** in, float** out) {
+    RunPiece(inputs, outputs, offset, n, tables, heardWalk_, &filled_, runs,
+             [&](int32_t, KModuleSlot& slot, bool enabled, float** in, float** out) {
                  gainPublished_ = false;
-                 if (!slot.IsEnabled()) {
+                 if (!enabled) {
                      ReleaseUnpublishedGain(slot, n);
                      return StepResult::Skipped;
                  }
@@ -418,12 +455,11 @@ int32_t KAudioPluginListBase::ProcessModule(void* passThrough, KProcessContext* 
     for (int32_t offset = 0; offset < count; offset += piece) {
         const int32_t n = std::min(piece, count - offset);
         const bool ran = RunPiece(
-            inputs, outputs, offset, n, tables, WalkOrder(/*heardOrder=*/false),
+            inputs, outputs, offset, n, tables, WalkOrder(/*heardOrder=*/false), nullptr,
             [](KModuleSlot& slot) { return slot.IsEnabled() && !slot.Module().GetBypass(); },
-            [&](int32_t index, KModuleSlot& slot, float** in, float** out) {
-                if (!slot.IsEnabled()) return StepResult::Skipped;
+            [&](int32_t index, KModuleSlot& slot, bool runs, float** in, float** out) {
+                if (!runs) return StepResult::Skipped;
                 KAudioPlugin& module = slot.Module();
-                if (module.GetBypass()) return StepResult::Skipped;
                 module.ApplyTransport(GetTransport());
                 // The record's table follows the list order, not the processing order.
                 const int32_t result =

@@ -114,18 +114,38 @@ private:
     };
     // An order walked for the modules there are: the module index of each
     // position that names one, in processing order.
+    // The slots are looked up with the walk: nothing between two walks
+    // changes them (see heardWalkStamp_).
     struct Walk {
         std::array<int32_t, kMaxModules> indices{};
+        std::array<KModuleSlot*, kMaxModules> slots{};
         int32_t count = 0;
+    };
+    // What the block path's tables were last filled from: the raw input,
+    // side-chain and output pointers (stride each), the offset and whether
+    // the side chain and the modules' tables were there. A piece from the
+    // same finds them filled as it would fill them (the tables depend on
+    // nothing else, and only RunPiece writes them); the set-up, which
+    // makes them anew, forgets it.
+    struct FilledTables {
+        std::vector<float*> from;
+        int32_t offset = -1;  // -1: not filled since the set-up
+        bool side = false;
+        bool modules = false;
     };
     // The positions of the order heard (block path) or the model's.
     Walk WalkOrder(bool heardOrder) const;
     // Walks the slots of walk through the tables, step deciding what each
-    // does (a disabled slot's step answers Skipped; runs tells beforehand
-    // whether a slot's step will run); false when a step refused.
+    // does (runs tells beforehand whether a slot's step will run, and the
+    // step is handed that answer; a step that does not run answers
+    // Skipped); false when a step refused.
+    // filled: the record of the tables' last fill (null: fill them always).
     template <class Runs, class Step>
     bool RunPiece(float** inputs, float** outputs, int32_t offset, int32_t count, const ChainTables& tables,
-                  const Walk& walk, Runs&& runs, Step&& step);
+                  const Walk& walk, FilledTables* filled, Runs&& runs, Step&& step);
+    // The tables of one piece from the raw pointers.
+    static void FillTables(float** inputs, float* const* side, float** outputs, int32_t offset, int32_t stride,
+                           bool modules, const ChainTables& tables);
     void OnOrderChanged(const KParameterEvent&);
     // The order the block path plays: the model's once a fade has taken it.
     struct HeardOrder {
@@ -167,6 +187,8 @@ private:
     Walk heardWalk_;
     int32_t heardWalkSlots_ = -1;
     int32_t heardWalkPositions_ = -1;
+    // The slot list the walk's slots were looked up in (GetSlotListStamp).
+    uint32_t heardWalkStamp_ = 0;
     KOrderParameter orderParameter_;
     int32_t selected_ = 0;
     // Scratch channels (the stride's worth) and the pointer tables of one
@@ -178,6 +200,7 @@ private:
     std::vector<float*> pieceOut_;
     std::vector<float*> tableA_;
     std::vector<float*> tableB_;
+    FilledTables filled_;
     // Set when the module running now published its gain.
     bool gainPublished_ = false;
 };

@@ -48,6 +48,28 @@ TEST(KAudioPluginWithFX, BlockSizeIsBoundByTheModules) {
     }
 }
 
+// Every change of the slot list moves its stamp, so that a block keeping
+// slot pointers looks them up again, even where the count comes back.
+TEST(KAudioPluginWithFX, EveryChangeOfTheSlotListMovesItsStamp) {
+    TestContainer container;
+    uint32_t stamp = container.GetSlotListStamp();
+    const auto moved = [&] {
+        const uint32_t now = container.GetSlotListStamp();
+        const bool differs = now != stamp;
+        stamp = now;
+        return differs;
+    };
+    container.Add("A");
+    EXPECT_TRUE(moved()) << "appended";
+    container.Add("B");
+    EXPECT_TRUE(moved()) << "appended";
+    container.RemoveSlot(*container.GetSlot(0));
+    EXPECT_TRUE(moved()) << "removed";
+    container.DeleteModules();
+    EXPECT_TRUE(moved()) << "all deleted";
+    EXPECT_FALSE(moved()) << "nothing changed";
+}
+
 TEST(KAudioPluginWithFX, AnEmptyContainerAnswersNeutrally) {
     TestContainer container;
     EXPECT_EQ(container.GetSleepTail(), 0);

@@ -153,6 +153,39 @@ TEST(KModuleSlot, NoMetersWithoutBuffersOrWhenTheOwnerKeepsNone) {
     EXPECT_EQ(bare.GetHostRowCount(), rows);
 }
 
+// A level carried from the module before skips the look at the buffers,
+// not the slot's own switches: a slot without meters, or whose container
+// stopped keeping them, moves no input meter from it, as the measuring
+// road moves none; one that keeps them moves it as that road does.
+TEST(KModuleSlot, ACarriedInputLevelFeedsOnlyWhereTheMeasuringRoadFeeds) {
+    struct Case {
+        const char* what;
+        bool defined;  // the container keeps meters when the slot is made
+        bool keptOn;   // and still keeps them at the block
+    };
+    const Case cases[] = {
+        {"keeping meters", true, true},
+        {"made without meters", false, false},
+        {"its container stopped keeping them", true, false},
+    };
+    std::vector<float> loud(64, 0.5f);
+    float* buffers[] = {loud.data(), loud.data()};
+    for (const Case& c : cases) {
+        SlotTestContainer container(c.defined);
+        KModuleSlot& carried = container.Add(std::make_unique<PassThroughPlugin>(), "A");
+        KModuleSlot& measured = container.Add(std::make_unique<PassThroughPlugin>(), "B");
+        container.SetKeepMeters(c.keptOn);
+        const KModuleSlot::Level level = KModuleSlot::LevelOf(KModuleSlot::Peak(buffers, 64, 2));
+        carried.FeedChainedInput(buffers, 64, 2, [&] { return &level; });
+        measured.FeedChainedInput(buffers, 64, 2, [] { return static_cast<const KModuleSlot::Level*>(nullptr); });
+        for (KModuleMeter m : {KModuleMeter::In, KModuleMeter::InDb})
+            EXPECT_EQ(std::bit_cast<uint64_t>(carried.GetMeterValue(m)),
+                      std::bit_cast<uint64_t>(measured.GetMeterValue(m)))
+                << c.what << " " << static_cast<int>(m);
+        EXPECT_EQ(carried.GetMeterValue(KModuleMeter::In) != 0.0, c.defined && c.keptOn) << c.what;
+    }
+}
+
 // A container whose modules inherit the no-meters flag: its slots define
 // no meters, publish none and count as inactive.
 TEST(KModuleSlot, TheNoMetersFlagLeavesSlotsWithoutMetersAndInactive) {
@@ -311,6 +344,9 @@ TEST(KModuleSlot, LevelStepsShowWhatTheBaseMeterUpdatesShow) {
         {"held count", 0.2, 100, 0.0, false},
         {"a NaN", nan, 100, 0.0, false},
         {"below zero", -0.25, 100, 0.0, false},
+        {"minus zero", -0.0, 100, 0.0, false},
+        {"an infinity", std::numeric_limits<double>::infinity(), 100, 0.0, false},
+        {"a denormal", 1e-310, 100, 0.0, false},
         {"after them", 0.001, 100, 0.0, false},
         {"rate changed", 0.001, 100, 44100.0, false},
         {"listened to", 0.001, 100, 0.0, true},

@@ -378,6 +378,71 @@ TEST(KAudioPluginListBase, TheKeptWalkFollowsTheModelsCountAndTheModules) {
     EXPECT_EQ(RunBlock(*three, 1.0f), Tags({0, 1, 2, 3}));
 }
 
+// The kept walk keeps the slots it looked up: a slot list made anew with
+// the same count (and the same model) must be looked up again.
+TEST(KAudioPluginListBase, TheKeptWalkFollowsASlotListMadeAnew) {
+    auto list = MakeList({"Tag1", "Tag2"});
+    EXPECT_EQ(RunBlock(*list, 1.0f), Tags({0, 1}));
+    list->DeleteModules();
+    list->AddModule(*list->Registry().FindByName(KString("Tag3")), false);
+    list->AddModule(*list->Registry().FindByName(KString("Tag4")), false);
+    EXPECT_EQ(RunBlock(*list, 1.0f), (1.0f * 10.0f + 3.0f) * 10.0f + 4.0f);
+}
+
+// The block path keeps its piece tables while the host hands it the same
+// buffers block after block: other input or output buffers, pieces at
+// other offsets and a set-up that makes the tables anew must each fill
+// them again, so that every block reads and writes what it was handed.
+TEST(KAudioPluginListBase, TheKeptTablesFollowTheBuffersTheOffsetsAndTheSetUp) {
+    auto list = MakeList({"Tag1", "Tag2", "Tag3"});
+    const auto tags = [](float x) { return ((x * 10.0f + 1.0f) * 10.0f + 2.0f) * 10.0f + 3.0f; };
+    HostBlock a(*list, 4096);
+    HostBlock b(*list, 4096);
+    struct Case {
+        const char* what;
+        HostBlock* in;
+        HostBlock* out;
+        bool inPieces;
+        int32_t setUpFor;  // a set-up for this block size first (0: none)
+    };
+    const Case cases[] = {
+        {"first", &a, &a, false, 0},
+        {"the same buffers", &a, &a, false, 0},
+        {"other outputs", &a, &b, false, 0},
+        {"other inputs", &b, &b, false, 0},
+        {"pieces at offsets", &b, &b, true, 0},
+        {"one piece again", &b, &b, false, 0},
+        {"a set-up that sizes the tables anew", &b, &b, false, 128},
+        {"the same buffers after it", &b, &b, false, 0},
+        {"pieces after it", &b, &b, true, 0},
+    };
+    const int32_t stride = list->GetChannelStride();
+    float value = 0.0f;
+    for (const Case& c : cases) {
+        if (c.setUpFor > 0) {
+            const int32_t before = list->GetProcessingBlockSize();
+            list->SetRequestedBlockSize(c.setUpFor);
+            list->Setup();
+            ASSERT_NE(list->GetProcessingBlockSize(), before) << c.what;
+        }
+        // A block longer than the list's scratch (the block size, at least
+        // 64) runs in pieces.
+        const int32_t length = c.inPieces ? 2 * std::max(list->GetProcessingBlockSize(), 64) + 7 : 24;
+        value += 1.0f;
+        for (HostBlock* block : {&a, &b})
+            for (int32_t ch = 0; ch < stride; ++ch) std::fill(block->Out(ch), block->Out(ch) + length, -1.0f);
+        for (int32_t ch = 0; ch < stride; ++ch) std::fill(c.in->In(ch), c.in->In(ch) + length, value);
+        list->ProcessBasicPlugin(c.in->Ins(), c.out->Outs(), length);
+        HostBlock& other = c.out == &a ? b : a;
+        for (int32_t ch = 0; ch < stride; ++ch) {
+            for (int32_t i = 0; i < length; ++i) {
+                ASSERT_EQ(c.out->Out(ch)[i], tags(value)) << c.what << " " << ch << " " << i;
+                ASSERT_EQ(other.Out(ch)[i], -1.0f) << c.what << " " << ch << " " << i;
+            }
+        }
+    }
+}
+
 TEST(KAudioPluginListBase, HoldsAtMostTwelveModules) {
     auto list = MakeList({});
     const KModuleType& type = *list->Registry().FindByName(KString("Tag1"));
