@@ -166,6 +166,7 @@ void KLevelDetector::DecideBlockRoads() {
     floored_ = levelFloor_ > 1e-5;
     logRoad_ = !trueHold_ && LogReleaseLoop();
     passingLogRoad_ = logRoad_ && PowerPassesThrough();
+    logRules_ = {{floored_, limitLevel_, levelFloor_}, releaseTimeRule_, &releaseTime_, attackRule_};
 }
 
 KLevelDetector::~KLevelDetector() = default;
@@ -439,10 +440,6 @@ void KLevelDetector::ProcessLevelsByStep(KDetectorChannelState& c, float* x, int
     c.releaseCoefficient = rc;
     c.blockMaximum = peak;
     c.stepCounter = static_cast<uint8_t>(counter);
-}
-
-LevelRuns::Rules KLevelDetector::LogReleaseRules() const {
-    return {{floored_, limitLevel_, levelFloor_}, releaseTimeRule_, &releaseTime_, attackRule_};
 }
 
 // Flattened as Process is: one frame for the mixing and the level stages.

@@ -17,7 +17,14 @@
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
 
 namespace LevelRuns {
-struct Rules;
+// The floor or the limit applied to a step's result: with a floor above 1e-5
+// the level never falls below it (and the limit has no effect), otherwise the
+// limit caps it at 1.0.
+struct LevelBound {
+    bool floored;
+    bool limit;
+    double floor;
+};
 }  // namespace LevelRuns
 
 class KLevelDetector {
@@ -121,7 +128,14 @@ public:
     // What the log-release loop of the default release reads of this
     // detector (LevelRunBuilds.h): the bound, the release-time rule and its
     // parameters, the attack rule.
-    LevelRuns::Rules LogReleaseRules() const;
+    struct LogRules {
+        LevelRuns::LevelBound bound;
+        ReleaseTimeRule timeRule;  // null: manual release time
+        const ReleaseTimeParameters* releaseTime;
+        KDetectorStepRule attackRule;  // a non-log rule; StepLinearOnePole takes the grouped form
+    };
+    // Formed once a Setup, not at every block's call.
+    const LogRules& LogReleaseRules() const { return logRules_; }
 
     static constexpr int32_t kChunk = 1024;  // largest stack scratch block
 
@@ -144,6 +158,7 @@ private:
     bool floored_ = false;
     bool logRoad_ = false;
     bool passingLogRoad_ = false;
+    LogRules logRules_{};
     void MakePendingShapes() {
         if (shapesPending_) ResetShapes();
     }

@@ -334,9 +334,10 @@ TEST(KLevelDetector, FullLinkWithNoAveragingMatchesTheMeanOfSquaresThenProcess) 
     }
 }
 
-// The roads a block takes are decided at Setup: a detector set up again and
-// again gives, after each Setup, the bits of a new detector set up once with
-// those settings, alone and linked.
+// The roads a block takes, and the rules the log-release loop reads, are
+// decided at Setup: a detector set up again and again gives, after each
+// Setup, the bits of a new detector set up once with those settings, alone
+// and linked. Each case changes what the one before it left.
 TEST(KLevelDetector, EachSetupDecidesTheBlockRoadsAnew) {
     constexpr int32_t kTotal = 640;  // whole blocks of 32
     const std::vector<float> l = testsupport::SineWave(80.0, kLevelDetectorRate, kTotal, 0.8);
@@ -344,13 +345,24 @@ TEST(KLevelDetector, EachSetupDecidesTheBlockRoadsAnew) {
     struct Case {
         const char* name;
         double hold, rms, floor;
-        bool logAttack;
+        KDetectorStepMode attack;
+        KReleaseTimeMode releaseTime;
+        bool limit;
     };
+    constexpr KDetectorStepMode kLinear = KDetectorStepMode::Fast;
+    constexpr KReleaseTimeMode kManual = KReleaseTimeMode::Manual;
     const Case cases[] = {
-        {"defaults", 0.0, 0.0, 0.0, false},  {"true hold", 0.002, 0.0, 0.0, false},
-        {"defaults", 0.0, 0.0, 0.0, false},  {"floor", 0.0, 0.0, 0.1, false},
-        {"log attack", 0.0, 0.0, 0.0, true}, {"averaging", 0.0, 0.001, 0.0, false},
-        {"defaults", 0.0, 0.0, 0.0, false},
+        {"defaults", 0.0, 0.0, 0.0, kLinear, kManual, false},
+        {"true hold", 0.002, 0.0, 0.0, kLinear, kManual, false},
+        {"defaults", 0.0, 0.0, 0.0, kLinear, kManual, false},
+        {"floor", 0.0, 0.0, 0.1, kLinear, kManual, false},
+        {"log attack", 0.0, 0.0, 0.0, KDetectorStepMode::Slowest, kManual, false},
+        {"averaging", 0.0, 0.001, 0.0, kLinear, kManual, false},
+        {"defaults", 0.0, 0.0, 0.0, kLinear, kManual, false},
+        {"linear release time", 0.0, 0.0, 0.0, kLinear, KReleaseTimeMode::Linear1, false},
+        {"fast automatic release time, floor", 0.0, 0.0, 0.1, kLinear, KReleaseTimeMode::AutomaticFast, false},
+        {"limit, squared attack", 0.0, 0.0, 0.0, KDetectorStepMode::Fastest, kManual, true},
+        {"defaults", 0.0, 0.0, 0.0, kLinear, kManual, false},
     };
     KLevelDetector reused;
     for (const Case& c : cases) {
@@ -359,7 +371,9 @@ TEST(KLevelDetector, EachSetupDecidesTheBlockRoadsAnew) {
         s.peakHold = c.hold;
         s.rmsLength = c.rms;
         s.levelFloor = c.floor;
-        if (c.logAttack) s.attackMode = KDetectorStepMode::Slowest;
+        s.attackMode = c.attack;
+        s.releaseTimeMode = c.releaseTime;
+        s.limitLevel = c.limit;
         KLevelDetector fresh;
         fresh.Setup(s);
         reused.Setup(s);
