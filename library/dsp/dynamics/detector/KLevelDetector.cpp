@@ -166,7 +166,13 @@ void KLevelDetector::DecideBlockRoads() {
     floored_ = levelFloor_ > 1e-5;
     logRoad_ = !trueHold_ && LogReleaseLoop();
     passingLogRoad_ = logRoad_ && PowerPassesThrough();
-    logRules_ = {{floored_, limitLevel_, levelFloor_}, releaseTimeRule_, &releaseTime_, attackRule_};
+    logRules_ = {
+        {floored_, limitLevel_, levelFloor_}, releaseTimeRule_, &releaseTime_, attackRule_, !keepsBlockMaximum_};
+}
+
+void KLevelDetector::KeepBlockMaximum(bool keep) {
+    keepsBlockMaximum_ = keep;
+    logRules_.noBlockMaximum = !keep;
 }
 
 KLevelDetector::~KLevelDetector() = default;

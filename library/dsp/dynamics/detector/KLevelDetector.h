@@ -96,6 +96,12 @@ public:
     // True when no channel is still falling above 1e-5.
     static bool IsSettled(int32_t channels, KDetectorChannelState* const* states);
 
+    // Whether the log-release loop forms each channel's blockMaximum (the
+    // start: yes). An owner that never reads it turns it off, and the loop
+    // then leaves it as it was: gathering the maximum of every block's
+    // levels costs each block its share. Setup keeps the choice.
+    void KeepBlockMaximum(bool keep);
+
     // Both custom shapes back to flat lines at 1.0 over a Y range of 0..4.
     void ResetShapes();
     // The lock an editor takes to change the custom shapes while audio runs
@@ -133,6 +139,7 @@ public:
         ReleaseTimeRule timeRule;  // null: manual release time
         const ReleaseTimeParameters* releaseTime;
         KDetectorStepRule attackRule;  // a non-log rule; StepLinearOnePole takes the grouped form
+        bool noBlockMaximum;           // the channel's blockMaximum is not formed
     };
     // Formed once a Setup, not at every block's call.
     const LogRules& LogReleaseRules() const { return logRules_; }
@@ -159,6 +166,7 @@ private:
     bool logRoad_ = false;
     bool passingLogRoad_ = false;
     LogRules logRules_{};
+    bool keepsBlockMaximum_ = true;
     void MakePendingShapes() {
         if (shapesPending_) ResetShapes();
     }
