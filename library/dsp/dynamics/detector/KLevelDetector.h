@@ -97,9 +97,10 @@ public:
     static bool IsSettled(int32_t channels, KDetectorChannelState* const* states);
 
     // Whether the log-release loop forms each channel's blockMaximum (the
-    // start: yes). An owner that never reads it turns it off, and the loop
-    // then leaves it as it was: gathering the maximum of every block's
-    // levels costs each block its share. Setup keeps the choice.
+    // start: yes). An owner that never reads it turns it off, and the loop's
+    // one-channel runs then leave it as it was (the other roads still form
+    // it): gathering the largest of every block's levels costs each block
+    // its share. Setup keeps the choice.
     void KeepBlockMaximum(bool keep);
 
     // Both custom shapes back to flat lines at 1.0 over a Y range of 0..4.
