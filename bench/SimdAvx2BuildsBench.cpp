@@ -144,7 +144,7 @@ struct LevelRunCase {
         b.processPair(first, second, rules, amplitudes.data(), count, logs.data(), out.data(), out.data() + count);
     }
     KLevelDetector::ReleaseTimeParameters times;
-    LevelRuns::Rules rules{{false, false, 0.0}, nullptr, &times, StepLinearOnePole};
+    LevelRuns::Rules rules{{false, false, 0.0}, nullptr, &times, StepLinearOnePole, false};
     KDetectorChannelState first, second;
     std::vector<float> amplitudes = std::vector<float>(2 * kMax), logs = std::vector<float>(2 * kMax),
                        out = std::vector<float>(2 * kMax);

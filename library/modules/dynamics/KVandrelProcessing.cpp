@@ -58,6 +58,8 @@ void KVandrel::SetupProcessing() {
         f.Resize(n);
         for (int32_t c = 0; c < n; ++c) KLevelDetector::ResetChannel(f.detectors[static_cast<size_t>(c)]);
         followerDetectors_[static_cast<size_t>(u)].SetLock(main);
+        // Nothing here reads the detectors' block maxima.
+        followerDetectors_[static_cast<size_t>(u)].KeepBlockMaximum(false);
         KSideChainFilter& filter = followerSideChains_[static_cast<size_t>(u)];
         filter.SetupPrefilters(fs);
         for (KSideChainFilter::ChannelState& s : f.filters) filter.ResetChannel(s);

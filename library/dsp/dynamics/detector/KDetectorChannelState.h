@@ -21,7 +21,7 @@ struct KDetectorChannelState {
     double preLevel = 0.0;            // averaging / hold stage, power units
     double level = 0.0;               // detector output y, amplitude
     double lowestLevel = -1.0;        // IsSettled record
-    double blockMaximum = 0.0;        // largest output of the last block
+    double blockMaximum = 0.0;        // largest output of the last block (see KLevelDetector::KeepBlockMaximum)
     double attackCoefficient = 0.0;   // copy of the detector's
     double releaseCoefficient = 0.0;  // current; adapts in modes 1 to 5
     double releaseSamples = 0.0;      // adaptive release time T (modes 1, 2)

@@ -166,6 +166,13 @@ void KLevelDetector::DecideBlockRoads() {
     floored_ = levelFloor_ > 1e-5;
     logRoad_ = !trueHold_ && LogReleaseLoop();
     passingLogRoad_ = logRoad_ && PowerPassesThrough();
+    logRules_ = {
+        {floored_, limitLevel_, levelFloor_}, releaseTimeRule_, &releaseTime_, attackRule_, !keepsBlockMaximum_};
+}
+
+void KLevelDetector::KeepBlockMaximum(bool keep) {
+    keepsBlockMaximum_ = keep;
+    logRules_.noBlockMaximum = !keep;
 }
 
 KLevelDetector::~KLevelDetector() = default;
@@ -439,10 +446,6 @@ void KLevelDetector::ProcessLevelsByStep(KDetectorChannelState& c, float* x, int
     c.releaseCoefficient = rc;
     c.blockMaximum = peak;
     c.stepCounter = static_cast<uint8_t>(counter);
-}
-
-LevelRuns::Rules KLevelDetector::LogReleaseRules() const {
-    return {{floored_, limitLevel_, levelFloor_}, releaseTimeRule_, &releaseTime_, attackRule_};
 }
 
 // Flattened as Process is: one frame for the mixing and the level stages.

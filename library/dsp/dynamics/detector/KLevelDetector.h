@@ -17,7 +17,14 @@
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
 
 namespace LevelRuns {
-struct Rules;
+// The floor or the limit applied to a step's result: with a floor above 1e-5
+// the level never falls below it (and the limit has no effect), otherwise the
+// limit caps it at 1.0.
+struct LevelBound {
+    bool floored;
+    bool limit;
+    double floor;
+};
 }  // namespace LevelRuns
 
 class KLevelDetector {
@@ -89,6 +96,13 @@ public:
     // True when no channel is still falling above 1e-5.
     static bool IsSettled(int32_t channels, KDetectorChannelState* const* states);
 
+    // Whether the log-release loop forms each channel's blockMaximum (the
+    // start: yes). An owner that never reads it turns it off, and the loop's
+    // one-channel runs then leave it as it was (the other roads still form
+    // it): gathering the largest of every block's levels costs each block
+    // its share. Setup keeps the choice.
+    void KeepBlockMaximum(bool keep);
+
     // Both custom shapes back to flat lines at 1.0 over a Y range of 0..4.
     void ResetShapes();
     // The lock an editor takes to change the custom shapes while audio runs
@@ -121,7 +135,15 @@ public:
     // What the log-release loop of the default release reads of this
     // detector (LevelRunBuilds.h): the bound, the release-time rule and its
     // parameters, the attack rule.
-    LevelRuns::Rules LogReleaseRules() const;
+    struct LogRules {
+        LevelRuns::LevelBound bound;
+        ReleaseTimeRule timeRule;  // null: manual release time
+        const ReleaseTimeParameters* releaseTime;
+        KDetectorStepRule attackRule;  // a non-log rule; StepLinearOnePole takes the grouped form
+        bool noBlockMaximum;           // the channel's blockMaximum is not formed
+    };
+    // Formed once a Setup, not at every block's call.
+    const LogRules& LogReleaseRules() const { return logRules_; }
 
     static constexpr int32_t kChunk = 1024;  // largest stack scratch block
 
@@ -144,6 +166,8 @@ private:
     bool floored_ = false;
     bool logRoad_ = false;
     bool passingLogRoad_ = false;
+    LogRules logRules_{};
+    bool keepsBlockMaximum_ = true;
     void MakePendingShapes() {
         if (shapesPending_) ResetShapes();
     }

@@ -18,28 +18,14 @@ inline constexpr int32_t kTimeRuleSteps = 16;
 // The largest per-channel count of the paired loop.
 inline constexpr int32_t kPairCount = KLevelDetector::kChunk / 2;
 
-// The floor or the limit applied to a step's result: with a floor above 1e-5
-// the level never falls below it (and the limit has no effect), otherwise the
-// limit caps it at 1.0.
-struct LevelBound {
-    bool floored;
-    bool limit;
-    double floor;
-};
-
 // Internal linkage: each build keeps its own copy.
 static inline double Bounded(const LevelBound& b, double v) {
     if (b.floored) return v < b.floor ? b.floor : v;
     return b.limit && 1.0 < v ? 1.0 : v;
 }
 
-// What the loop reads of the detector.
-struct Rules {
-    LevelBound bound;
-    KLevelDetector::ReleaseTimeRule timeRule;  // null: manual release time
-    const KLevelDetector::ReleaseTimeParameters* releaseTime;
-    KDetectorStepRule attackRule;  // a non-log rule; StepLinearOnePole takes the grouped form
-};
+// What the loop reads of the detector (LevelBound is the detector's too).
+using Rules = KLevelDetector::LogRules;
 
 struct Build {
     const char* name;

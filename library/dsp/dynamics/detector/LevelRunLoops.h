@@ -67,9 +67,13 @@ inline bool BelowTarget(double logLevel, float target, float lx, const LevelBoun
 // it costs the runs' loop around it registers. The block math's build of
 // this instruction set is called straight, without the block math's own
 // choice: every build of it gives the same bits.
-[[gnu::noinline]] float StoreLevels(const double* logLevels, float* out, int32_t n, const LevelBound& bound,
-                                    float peak) {
+// noMaximum: the floats alone, peak handed back as it came.
+[[gnu::noinline]] float StoreLevels(const double* logLevels, float* out, int32_t n, const LevelBound& bound, float peak,
+                                    bool noMaximum) {
     const int32_t kind = bound.floored ? 1 : bound.limit ? 2 : 0;
+    if (noMaximum)
+        return BlockMath::LEVEL_RUNS_BUILD::ExpBlockToBoundedFloatsAlone(logLevels, out, n, kind,
+                                                                         static_cast<float>(bound.floor), peak);
     return BlockMath::LEVEL_RUNS_BUILD::ExpBlockToBoundedFloats(logLevels, out, n, kind,
                                                                 static_cast<float>(bound.floor), peak);
 }
@@ -346,7 +350,7 @@ public:
             }
             // The floats within 1.5 ulps of the double's; the level carried on
             // is the double one, as the exponential of the double block form.
-            peak = StoreLevels(logLevels + first, out + first, i - first, bound, peak);
+            peak = StoreLevels(logLevels + first, out + first, i - first, bound, peak, rules_.noBlockMaximum);
             const double last = logState;
             y = Bounded(bound, std::fabs(last) <= 700.0 ? BlockMath::ExpScalar(last) : std::exp(last));
             logState_ = logState;
@@ -361,13 +365,15 @@ public:
         logValid_ = logValid;
     }
 
-    // Stores the level, the coefficient, the block maximum and the counter.
+    // Stores the level, the coefficient, the block maximum (where the rules
+    // ask for it) and the counter.
     void Finish() {
         c_.level = y_;
         c_.logLevel = logState_;
         c_.logLevelOf = logValid_ ? y_ : -1.0;
         c_.releaseCoefficient = rc_;
-        c_.blockMaximum = std::max(-3.4e38, static_cast<double>(FourSteps::Peak(groupPeaks_, peak_)));
+        if (!rules_.noBlockMaximum)
+            c_.blockMaximum = std::max(-3.4e38, static_cast<double>(FourSteps::Peak(groupPeaks_, peak_)));
         c_.stepCounter = static_cast<uint8_t>(counter_);
     }
 
@@ -536,7 +542,7 @@ private:
     // The levels of the release run that ends before i_, and the level
     // carried on from its last log state.
     void EndRelease(double* logLevels) {
-        peak_ = StoreLevels(logLevels + first_, out_ + first_, i_ - first_, kNoBound, peak_);
+        peak_ = StoreLevels(logLevels + first_, out_ + first_, i_ - first_, kNoBound, peak_, false);
         y_ = std::fabs(logState_) <= 700.0 ? BlockMath::ExpScalar(logState_) : std::exp(logState_);
         releasing_ = false;
     }

@@ -21,6 +21,9 @@ struct Build {
     void (*expBlockF64)(const double* x, double* y, int32_t n);
     void (*expBlockF64ToF32)(const double* x, float* y, int32_t n);
     float (*expBlockToBoundedFloats)(const double* x, float* y, int32_t n, int32_t bound, float floor, float peak);
+    // The same floats without the largest, for a caller that reads none:
+    // returns peak as it came.
+    float (*expBlockToBoundedFloatsAlone)(const double* x, float* y, int32_t n, int32_t bound, float floor, float peak);
     bool (*curveExpGains)(const float* x, float* levels, int32_t n, const LinearCurve& curve, float w, float dry);
     void (*amplitudes)(const float* a, float* out, int32_t n, float gain);
     void (*stereoAmplitudes)(const float* a, const float* b, float* outA, float* outB, int32_t n, float own,
@@ -29,26 +32,37 @@ struct Build {
     void (*sinCosBlock)(const float* angle, float* sine, float* cosine, int32_t n);
 };
 
-#define VEXHOLT_BLOCK_MATH_DECLARE(build)                                                                        \
-    namespace build {                                                                                            \
-    void LnBlock(const float* x, float offset, float* y, int32_t n);                                             \
-    void RootsAndLogs(float* x, float offset, float* y, int32_t n);                                              \
-    void PowerRootsAndLogs(const float* a, const float* b, float* roots, float* logs, int32_t n, float gain,     \
-                           float offset);                                                                        \
-    void ExpBlock(const float* x, float* y, int32_t n);                                                          \
-    void ExpBlock(const double* x, double* y, int32_t n);                                                        \
-    void ExpBlockToFloat(const double* x, float* y, int32_t n);                                                  \
-    float ExpBlockToBoundedFloats(const double* x, float* y, int32_t n, int32_t bound, float floor, float peak); \
-    bool CurveExpGains(const float* x, float* levels, int32_t n, const LinearCurve& curve, float w, float dry);  \
-    void Amplitudes(const float* a, float* out, int32_t n, float gain);                                          \
-    void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own,        \
-                          float other);                                                                          \
-    void SinBlock(float* x, int32_t n);                                                                          \
-    void SinCosBlock(const float* angle, float* sine, float* cosine, int32_t n);                                 \
-    inline constexpr Build kBuild = {#build,        LnBlock,    RootsAndLogs,     PowerRootsAndLogs,             \
-                                     ExpBlock,      ExpBlock,   ExpBlockToFloat,  ExpBlockToBoundedFloats,       \
-                                     CurveExpGains, Amplitudes, StereoAmplitudes, SinBlock,                      \
-                                     SinCosBlock};                                                               \
+#define VEXHOLT_BLOCK_MATH_DECLARE(build)                                                                             \
+    namespace build {                                                                                                 \
+    void LnBlock(const float* x, float offset, float* y, int32_t n);                                                  \
+    void RootsAndLogs(float* x, float offset, float* y, int32_t n);                                                   \
+    void PowerRootsAndLogs(const float* a, const float* b, float* roots, float* logs, int32_t n, float gain,          \
+                           float offset);                                                                             \
+    void ExpBlock(const float* x, float* y, int32_t n);                                                               \
+    void ExpBlock(const double* x, double* y, int32_t n);                                                             \
+    void ExpBlockToFloat(const double* x, float* y, int32_t n);                                                       \
+    float ExpBlockToBoundedFloats(const double* x, float* y, int32_t n, int32_t bound, float floor, float peak);      \
+    float ExpBlockToBoundedFloatsAlone(const double* x, float* y, int32_t n, int32_t bound, float floor, float peak); \
+    bool CurveExpGains(const float* x, float* levels, int32_t n, const LinearCurve& curve, float w, float dry);       \
+    void Amplitudes(const float* a, float* out, int32_t n, float gain);                                               \
+    void StereoAmplitudes(const float* a, const float* b, float* outA, float* outB, int32_t n, float own,             \
+                          float other);                                                                               \
+    void SinBlock(float* x, int32_t n);                                                                               \
+    void SinCosBlock(const float* angle, float* sine, float* cosine, int32_t n);                                      \
+    inline constexpr Build kBuild = {#build,                                                                          \
+                                     LnBlock,                                                                         \
+                                     RootsAndLogs,                                                                    \
+                                     PowerRootsAndLogs,                                                               \
+                                     ExpBlock,                                                                        \
+                                     ExpBlock,                                                                        \
+                                     ExpBlockToFloat,                                                                 \
+                                     ExpBlockToBoundedFloats,                                                         \
+                                     ExpBlockToBoundedFloatsAlone,                                                    \
+                                     CurveExpGains,                                                                   \
+                                     Amplitudes,                                                                      \
+                                     StereoAmplitudes,                                                                \
+                                     SinBlock,                                                                        \
+                                     SinCosBlock};                                                                    \
     }
 VEXHOLT_BLOCK_MATH_DECLARE(base)
 VEXHOLT_BLOCK_MATH_DECLARE(avx2)

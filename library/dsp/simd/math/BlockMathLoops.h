@@ -456,8 +456,9 @@ template <int32_t kBound>
 // One pass of at most kStep elements with the range check in the pass itself
 // (one loop's set-up a pass instead of two, and no vector loop the compiler
 // would open and close around a few dozen elements), the maxima running in
-// lanes; returns whether an element lay outside the polynomial's range.
-template <int32_t kBound>
+// lanes (kMaximum) or dropped; returns whether an element lay outside the
+// polynomial's range.
+template <int32_t kBound, bool kMaximum = true>
 [[gnu::always_inline]] inline bool ExpToBoundedPass(const double* in, float* out, int32_t count, float floor,
                                                     __m256& lanes) {
     const __m256 floors = _mm256_set1_ps(floor);
@@ -478,7 +479,12 @@ template <int32_t kBound>
         i = count;
     }
     int32_t outside = static_cast<int32_t>(!_mm256_testz_si256(outsideLanes, outsideLanes));
-    if (i < count) lanes = ExpToBoundedSingles<kBound>(in, out, i, count, floor, lanes, outside);
+    if (i < count) {
+        if constexpr (kMaximum)
+            lanes = ExpToBoundedSingles<kBound>(in, out, i, count, floor, lanes, outside);
+        else
+            ExpToBoundedSingles<kBound>(in, out, i, count, floor, _mm256_setzero_ps(), outside);
+    }
     return outside != 0;
 }
 
@@ -509,6 +515,21 @@ float ExpToBoundedFrom(const double* x, float* y, int32_t n, float floor, __m256
 template <int32_t kBound>
 float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak) {
     return ExpToBoundedFrom<kBound>(x, y, n, floor, _mm256_set1_ps(peak));
+}
+
+// ExpToBounded's floats without the largest: the passes' maxima are
+// dropped, not gathered into one, and no vector is kept across a call (so
+// the call needs no realigned stack frame).
+template <int32_t kBound>
+float ExpToBoundedAlone(const double* x, float* y, int32_t n, float floor, float peak) {
+    if (n > kStep) {
+        ExpToBoundedInPasses<kBound>(x, y, n, floor, _mm256_setzero_ps());
+        return peak;
+    }
+    __m256 lanes = _mm256_setzero_ps();
+    if (ExpToBoundedPass<kBound, false>(x, y, n, floor, lanes)) [[unlikely]]
+        ExpToBoundedByLibrary<kBound>(x, y, n, n, floor, _mm256_setzero_ps());
+    return peak;
 }
 #else
 template <int32_t kBound>
@@ -562,6 +583,12 @@ float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak
     for (int32_t k = 1; k < 8; ++k) m[0] = m[k] > m[0] ? m[k] : m[0];
     return m[0];
 }
+
+template <int32_t kBound>
+float ExpToBoundedAlone(const double* x, float* y, int32_t n, float floor, float peak) {
+    ExpToBounded<kBound>(x, y, n, floor, peak);
+    return peak;
+}
 #endif
 }  // namespace
 
@@ -569,6 +596,12 @@ float ExpBlockToBoundedFloats(const double* x, float* y, int32_t n, int32_t boun
     if (bound == 1) return ExpToBounded<1>(x, y, n, floor, peak);
     if (bound == 2) return ExpToBounded<2>(x, y, n, floor, peak);
     return ExpToBounded<0>(x, y, n, floor, peak);
+}
+
+float ExpBlockToBoundedFloatsAlone(const double* x, float* y, int32_t n, int32_t bound, float floor, float peak) {
+    if (bound == 1) return ExpToBoundedAlone<1>(x, y, n, floor, peak);
+    if (bound == 2) return ExpToBoundedAlone<2>(x, y, n, floor, peak);
+    return ExpToBoundedAlone<0>(x, y, n, floor, peak);
 }
 
 namespace {

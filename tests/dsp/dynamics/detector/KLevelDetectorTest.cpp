@@ -334,9 +334,10 @@ TEST(KLevelDetector, FullLinkWithNoAveragingMatchesTheMeanOfSquaresThenProcess) 
     }
 }
 
-// The roads a block takes are decided at Setup: a detector set up again and
-// again gives, after each Setup, the bits of a new detector set up once with
-// those settings, alone and linked.
+// The roads a block takes, and the rules the log-release loop reads, are
+// decided at Setup: a detector set up again and again gives, after each
+// Setup, the bits of a new detector set up once with those settings, alone
+// and linked. Each case changes what the one before it left.
 TEST(KLevelDetector, EachSetupDecidesTheBlockRoadsAnew) {
     constexpr int32_t kTotal = 640;  // whole blocks of 32
     const std::vector<float> l = testsupport::SineWave(80.0, kLevelDetectorRate, kTotal, 0.8);
@@ -344,13 +345,24 @@ TEST(KLevelDetector, EachSetupDecidesTheBlockRoadsAnew) {
     struct Case {
         const char* name;
         double hold, rms, floor;
-        bool logAttack;
+        KDetectorStepMode attack;
+        KReleaseTimeMode releaseTime;
+        bool limit;
     };
+    constexpr KDetectorStepMode kLinear = KDetectorStepMode::Fast;
+    constexpr KReleaseTimeMode kManual = KReleaseTimeMode::Manual;
     const Case cases[] = {
-        {"defaults", 0.0, 0.0, 0.0, false},  {"true hold", 0.002, 0.0, 0.0, false},
-        {"defaults", 0.0, 0.0, 0.0, false},  {"floor", 0.0, 0.0, 0.1, false},
-        {"log attack", 0.0, 0.0, 0.0, true}, {"averaging", 0.0, 0.001, 0.0, false},
-        {"defaults", 0.0, 0.0, 0.0, false},
+        {"defaults", 0.0, 0.0, 0.0, kLinear, kManual, false},
+        {"true hold", 0.002, 0.0, 0.0, kLinear, kManual, false},
+        {"defaults", 0.0, 0.0, 0.0, kLinear, kManual, false},
+        {"floor", 0.0, 0.0, 0.1, kLinear, kManual, false},
+        {"log attack", 0.0, 0.0, 0.0, KDetectorStepMode::Slowest, kManual, false},
+        {"averaging", 0.0, 0.001, 0.0, kLinear, kManual, false},
+        {"defaults", 0.0, 0.0, 0.0, kLinear, kManual, false},
+        {"linear release time", 0.0, 0.0, 0.0, kLinear, KReleaseTimeMode::Linear1, false},
+        {"fast automatic release time, floor", 0.0, 0.0, 0.1, kLinear, KReleaseTimeMode::AutomaticFast, false},
+        {"limit, squared attack", 0.0, 0.0, 0.0, KDetectorStepMode::Fastest, kManual, true},
+        {"defaults", 0.0, 0.0, 0.0, kLinear, kManual, false},
     };
     KLevelDetector reused;
     for (const Case& c : cases) {
@@ -359,7 +371,9 @@ TEST(KLevelDetector, EachSetupDecidesTheBlockRoadsAnew) {
         s.peakHold = c.hold;
         s.rmsLength = c.rms;
         s.levelFloor = c.floor;
-        if (c.logAttack) s.attackMode = KDetectorStepMode::Slowest;
+        s.attackMode = c.attack;
+        s.releaseTimeMode = c.releaseTime;
+        s.limitLevel = c.limit;
         KLevelDetector fresh;
         fresh.Setup(s);
         reused.Setup(s);
@@ -383,6 +397,88 @@ TEST(KLevelDetector, EachSetupDecidesTheBlockRoadsAnew) {
         for (int32_t i = 0; i < kTotal; ++i) {
             ASSERT_EQ(std::bit_cast<uint32_t>(got[0][i]), std::bit_cast<uint32_t>(got[1][i])) << "linked at " << i;
             ASSERT_EQ(std::bit_cast<uint32_t>(single[0][i]), std::bit_cast<uint32_t>(single[1][i])) << "alone at " << i;
+        }
+    }
+}
+
+// A detector that keeps no block maximum gives the kept detector's levels
+// and channel state bit for bit, on each road of the log-release loop
+// (alone, linked with the power passing through, averaged, bounded, with a
+// release-time rule); its maximum stays where it was, Setup keeps the
+// choice, and turned back on it is the kept one from the next block.
+TEST(KLevelDetector, BlockMaximumLeftOutChangesNoLevel) {
+    constexpr int32_t kTotal = 960;  // blocks of 32 and 100
+    const std::vector<float> l = testsupport::SineWave(70.0, kLevelDetectorRate, kTotal, 0.9);
+    const std::vector<float> r = testsupport::SineWave(110.0, kLevelDetectorRate, kTotal, 0.4);
+    struct Case {
+        const char* name;
+        double rms, floor;
+        KReleaseTimeMode releaseTime;
+        bool limit;
+    };
+    const Case cases[] = {
+        {"defaults", 0.0, 0.0, KReleaseTimeMode::Manual, false},
+        {"averaging", 0.0001, 0.0, KReleaseTimeMode::Opto, false},
+        {"floor", 0.0, 0.1, KReleaseTimeMode::AutomaticFast, false},
+        {"limit", 0.0, 0.0, KReleaseTimeMode::Linear1, true},
+    };
+    for (const Case& c : cases) {
+        for (int32_t block : {32, 100}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", blocks of " << block);
+            KLevelDetectorSettings s = Defaults();
+            s.rmsLength = c.rms;
+            s.levelFloor = c.floor;
+            s.releaseTimeMode = c.releaseTime;
+            s.limitLevel = c.limit;
+            KLevelDetector kept, left;
+            left.KeepBlockMaximum(false);
+            for (KLevelDetector* d : {&kept, &left}) d->Setup(s);
+            KDetectorChannelState k[3], o[3];
+            for (int32_t j = 0; j < 3; ++j) {
+                kept.InitChannel(k[j]);
+                left.InitChannel(o[j]);
+                o[j].blockMaximum = k[j].blockMaximum = -7.0;
+            }
+            KDetectorChannelState* keptPair[2] = {&k[0], &k[1]};
+            KDetectorChannelState* leftPair[2] = {&o[0], &o[1]};
+            std::vector<float> want(kTotal), got(kTotal), wantAlone = l, gotAlone = l;
+            for (float* v : {wantAlone.data(), gotAlone.data()})
+                for (int32_t i = 0; i < kTotal; ++i) v[i] *= v[i];
+            for (int32_t start = 0; start + block <= kTotal; start += block) {
+                if (start == 5 * block) left.KeepBlockMaximum(true);
+                const float* in[2] = {l.data() + start, r.data() + start};
+                float* keptOut[2] = {want.data() + start, want.data() + start};
+                float* leftOut[2] = {got.data() + start, got.data() + start};
+                kept.ProcessLinked(in, keptOut, block, 2, keptPair, 1.0, true);
+                left.ProcessLinked(in, leftOut, block, 2, leftPair, 1.0, true);
+                kept.Process(k[2], wantAlone.data() + start, block);
+                left.Process(o[2], gotAlone.data() + start, block);
+                for (int32_t j : {0, 2}) {
+                    ASSERT_EQ(std::bit_cast<uint64_t>(k[j].level), std::bit_cast<uint64_t>(o[j].level)) << start;
+                    ASSERT_EQ(std::bit_cast<uint64_t>(k[j].logLevel), std::bit_cast<uint64_t>(o[j].logLevel));
+                    ASSERT_EQ(std::bit_cast<uint64_t>(k[j].releaseCoefficient),
+                              std::bit_cast<uint64_t>(o[j].releaseCoefficient));
+                    ASSERT_EQ(k[j].stepCounter, o[j].stepCounter);
+                    if (start < 5 * block) {
+                        ASSERT_EQ(o[j].blockMaximum, -7.0) << start;
+                        ASSERT_NE(k[j].blockMaximum, -7.0) << start;
+                    } else {
+                        ASSERT_EQ(k[j].blockMaximum, o[j].blockMaximum) << start;
+                    }
+                }
+                if (start == 2 * block) {
+                    for (KLevelDetector* d : {&kept, &left}) d->Setup(s);
+                    for (int32_t j = 0; j < 3; ++j) {
+                        kept.InitChannel(k[j]);
+                        left.InitChannel(o[j]);
+                    }
+                }
+            }
+            for (int32_t i = 0; i < kTotal - kTotal % block; ++i) {
+                ASSERT_EQ(std::bit_cast<uint32_t>(want[i]), std::bit_cast<uint32_t>(got[i])) << "linked at " << i;
+                ASSERT_EQ(std::bit_cast<uint32_t>(wantAlone[i]), std::bit_cast<uint32_t>(gotAlone[i]))
+                    << "alone at " << i;
+            }
         }
     }
 }

@@ -82,7 +82,7 @@ TEST(LevelRunBuilds, EveryBuildMatchesTheBaseBuild) {
     constexpr int32_t kTotal = 3000;
     const std::vector<float> first = Amplitudes(kTotal, 1), second = Amplitudes(kTotal, 2);
     for (const Case& k : cases) {
-        const LevelRuns::Rules rules{k.bound, k.timeRule, &times, k.attack};
+        const LevelRuns::Rules rules{k.bound, k.timeRule, &times, k.attack, false};
         for (int32_t block : {1, 3, 4, 5, 8, 9, 63, 64, 65, 200, 512, 1500}) {
             for (int32_t b = 0; b < count; ++b) {
                 KDetectorChannelState base, got, baseSecond, gotSecond;
@@ -309,7 +309,7 @@ TEST(LevelRunBuilds, UnderTheLimitATargetAboveOneEndsARelease) {
     const KLevelDetector::ReleaseTimeParameters times;
     for (const KLevelDetector::ReleaseTimeRule timeRule : {static_cast<KLevelDetector::ReleaseTimeRule>(nullptr),
                                                            static_cast<KLevelDetector::ReleaseTimeRule>(Adaptive)}) {
-        const LevelRuns::Rules rules{{false, true, 0.0}, timeRule, &times, StepLinearOnePole};
+        const LevelRuns::Rules rules{{false, true, 0.0}, timeRule, &times, StepLinearOnePole, false};
         for (int32_t b = 0; b < count; ++b) {
             KDetectorChannelState want, got;
             for (auto* c : {&want, &got}) {

@@ -381,7 +381,8 @@ TEST(BlockMath, PowerRootsAndLogsAreTheMeanOfSquaresItsRootsThenLogs) {
 // The bounded exponentials are ExpBlockToFloat's floats, bounded, with the
 // largest of them beside: bit for bit in every build this processor runs, for
 // each bound, awkward counts and a start above or below the block, also when
-// a pass holds a value outside the polynomial's range or a NaN.
+// a pass holds a value outside the polynomial's range or a NaN. The form
+// without the largest stores the same floats and hands the start back.
 TEST(BlockMath, BoundedExpsAreTheFloatExpsBoundedWithTheirLargest) {
     const BlockMath::Build* builds[3] = {};
     const int32_t count = BlockMath::RunnableBuilds(builds, 3);
@@ -408,6 +409,12 @@ TEST(BlockMath, BoundedExpsAreTheFloatExpsBoundedWithTheirLargest) {
                             << builds[b]->name << " n " << n << " outside " << outside << " bound " << bound;
                         EXPECT_EQ(std::bit_cast<uint32_t>(largest), std::bit_cast<uint32_t>(peak))
                             << builds[b]->name << " n " << n << " outside " << outside << " bound " << bound;
+                        std::vector<float> alone(x.size() + 1, 7.0f);
+                        const float handedBack =
+                            builds[b]->expBlockToBoundedFloatsAlone(x.data(), alone.data(), n, bound, 0.01f, start);
+                        EXPECT_EQ(0, std::memcmp(want.data(), alone.data(), want.size() * sizeof(float)))
+                            << builds[b]->name << " alone, n " << n << " outside " << outside << " bound " << bound;
+                        EXPECT_EQ(std::bit_cast<uint32_t>(handedBack), std::bit_cast<uint32_t>(start));
                     }
                 }
             }
