@@ -117,6 +117,7 @@ public:
     void SetBandCount(int32_t count) { bandCount = count < 0 ? 0 : count; }
     int32_t BandCount() const { return bandCount; }
     KEqBand& Band(int32_t index) { return *bands[static_cast<size_t>(index)]; }
+    const KEqBand& Band(int32_t index) const { return *bands[static_cast<size_t>(index)]; }
     int32_t BandPointCount() const { return static_cast<int32_t>(bands.size()); }
 
     // Rebuilds the section list from the bands (and, in the compressor

@@ -90,8 +90,25 @@ public:
     // The meter display's history, set up with the channels and the rate.
     KTimeGraph& TimeGraph() { return meterDisplay_; }
     bool IsFollowerEnabled(int32_t unit) const { return followerEnabled_[static_cast<size_t>(unit)] != 0; }
-    KSideChainFilter& CompressorSideChain() { return compressorSideChain_; }
-    KSideChainFilter& FollowerSideChain(int32_t unit) { return followerSideChains_[static_cast<size_t>(unit)]; }
+    // The side-chain filters, to read. Their settings are written through
+    // the edits below: a block plan keeps whether each filter would only copy
+    // (its switches and gain), so a write marks the parameters changed after
+    // it is made, and the next block asks again (and runs the update that
+    // designs the band limits).
+    const KSideChainFilter& CompressorSideChain() const { return compressorSideChain_; }
+    const KSideChainFilter& FollowerSideChain(int32_t unit) const {
+        return followerSideChains_[static_cast<size_t>(unit)];
+    }
+    template <class Edit>
+    void EditCompressorSideChain(Edit&& edit) {
+        edit(compressorSideChain_);
+        MarkParametersChanged();
+    }
+    template <class Edit>
+    void EditFollowerSideChain(int32_t unit, Edit&& edit) {
+        edit(followerSideChains_[static_cast<size_t>(unit)]);
+        MarkParametersChanged();
+    }
     uint8_t GetShapeCollapsed() const { return shapeCollapsed_; }
     void SetShapeCollapsed(uint8_t collapsed) { shapeCollapsed_ = collapsed; }
     KLevelDetector& FollowerDetector(int32_t unit) { return followerDetectors_[static_cast<size_t>(unit)]; }
@@ -359,8 +376,14 @@ private:
     // Gains found resting at unity by the block that made the plan.
     bool gainInAtUnity_ = false, postSatAtUnity_ = false, finalAtUnity_ = false;
     // The followers' part of the sharing decision that block found (its
-    // sharing test and the key filter are asked every block).
+    // sharing test is asked every block).
     bool followersLinked_ = false;
+    // Whether the stage's key filter and each follower's side-chain filter
+    // would only copy, as that block found them (their settings change only
+    // with a load, an edit or an update, which all move the stamp or forget
+    // the plan).
+    bool keyNeutral_ = false;
+    std::array<bool, kUnits> sideChainNeutral_{};
     // The output ceiling that block set.
     double planCeiling_ = -1.0;
     // The gains' resting answers: a gain at rest asks for no ramp.

@@ -196,7 +196,8 @@ bool KVandrel::FollowersShareChannels(int32_t channels, bool keyNeutral) {
     // memories may differ after the link moved) and no stage key filter
     // (per-channel filter memories).
     // The followers' part is the plan's (asked in every block that makes
-    // one, whatever the rest decides); the rest is asked every block.
+    // one, whatever the rest decides), as is the key filter's neutrality the
+    // caller hands; the switch and the channel count are asked every block.
     if (!planHolds_) followersLinked_ = FollowersLinked();
     if (!channelSharing_ || channels != 2 || !keyNeutral) return false;
     return followersLinked_;
@@ -220,7 +221,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     // The drive alone is the float it was made from.
     const float k = fromSideChain ? static_cast<float>(sideChainGain * detectorDrive_) : detectorDrive_;
     KSideChainFilter& filter = followerSideChains_[unit];
-    const bool neutral = filter.IsNeutral();
+    const bool neutral = sideChainNeutral_[unit];
     const bool inputCurve = IsTransformationEnabled(u, true);
     const float* const* source = fromSideChain ? sideChain : signal;
     // The signal has every channel; the side chain may lack some.
@@ -289,6 +290,9 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     if (!planHolds_) {
         gainInAtUnity_ = postSatAtUnity_ = finalAtUnity_ = false;
         for (SaturatorPlan& plan : saturatorPlans_) plan.kind = SaturatorPlan::kAsked;
+        keyNeutral_ = compressorSideChain_.IsNeutral();
+        for (int32_t u = 0; u < kUnits; ++u)
+            sideChainNeutral_[static_cast<size_t>(u)] = followerSideChains_[static_cast<size_t>(u)].IsNeutral();
     }
 
     // 1. Input gain, ramped when it moved; from here on the outputs are the
@@ -360,7 +364,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     const bool folded = ProcessSaturator(0, saturatorInput, working, n, channels, mayKeepInput);
     const float* const* signal = folded ? saturatorInput : working;
 
-    const bool keyNeutral = compressorSideChain_.IsNeutral();
+    const bool keyNeutral = keyNeutral_;
     const bool shared = FollowersShareChannels(channels, keyNeutral);
     bool first = true;
     for (int32_t k = 0; k < enabledUnitCount_; ++k) {

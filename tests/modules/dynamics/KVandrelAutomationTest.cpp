@@ -124,7 +124,7 @@ TEST(KVandrelAutomationTest, ASideChainBandRowMovesTheFollowersFilter) {
     // plain setting back.
     VandrelTestEngine e(kVandrelAutomationRate, 2, 1, Options(true, false));
     e.Compressor(-20.0, 4.0);
-    e.engine->FollowerSideChain(0).eqEnabled = true;
+    e.engine->EditFollowerSideChain(0, [](KSideChainFilter& f) { f.eqEnabled = true; });
     const double plain = AutomationSettledDb(e, -10.0);
     EXPECT_NEAR(plain, -17.5, 0.1);
 
@@ -158,7 +158,7 @@ TEST(KVandrelAutomationTest, AfterALoadTheBandRowsReachTheLoadedBands) {
     // Reading a state lays the side-chain EQ's bands out anew; the rows
     // follow them to the new band records.
     VandrelTestEngine e(kVandrelAutomationRate, 2, 1, Options(true, false));
-    e.engine->FollowerSideChain(0).eqEnabled = true;
+    e.engine->EditFollowerSideChain(0, [](KSideChainFilter& f) { f.eqEnabled = true; });
     KXmlNode node(KString("Vandrel"));
     e.engine->Store(node, KStoreContext{1});
     e.engine->Store(node, KStoreContext{0});
@@ -174,7 +174,7 @@ TEST(KVandrelAutomationTest, RowsMovedInsideABlockMakeNoHeapCall) {
     // nothing once the engine has run.
     VandrelTestEngine e(kVandrelAutomationRate, 2, 1, Options(true, true));
     e.Compressor(-20.0, 4.0);
-    e.engine->FollowerSideChain(0).eqEnabled = true;
+    e.engine->EditFollowerSideChain(0, [](KSideChainFilter& f) { f.eqEnabled = true; });
     e.engine->SetTransformationEnabled(0, false, true);
     const int32_t n = 512;
     const auto x = SineWave(1000.0, kVandrelAutomationRate, n, 0.5);

@@ -4,8 +4,8 @@
 // block reads can change: host set, a switch's byte written by an editor, a
 // group opened by code, a value stored with no notification, a
 // multiparameter's link, host automation at the block's start and inside
-// it, a ramp in progress, a gain applied, a recompute, a state load and a
-// set-up. Each write comes after blocks that kept a plan, so a road that
+// it, a ramp in progress, a gain applied, a recompute, a side-chain filter
+// edited, a state load and a set-up. Each write comes after blocks that kept a plan, so a road that
 // failed to move the stamp would show.
 #include "io/xml/KXmlNode.h"
 #include "plugin/state/KStoreFlags.h"
@@ -61,6 +61,7 @@ void WriteOtherState(KXmlNode& node) {
     VandrelTestEngine::Set(other.engine->Saturator(0).dryWet, 0.35);
     VandrelTestEngine::SetOn(other.engine->Saturator(1).dcBlocker, false);
     VandrelTestEngine::Set(other.engine->Saturator(1).h4, 0.6);
+    other.engine->EditFollowerSideChain(0, [](KSideChainFilter& f) { f.threePhase = true; });
     KStoreContext writing;
     writing.flags = kStoreFlagWriting;
     other.engine->Store(node, writing);
@@ -72,7 +73,15 @@ struct PlanCase {
     std::function<void(VandrelTestEngine&)> write;
     // 0: shapers at unity gain, which run their kernel alone while they rest.
     double shaperGainDb = 6.0;
+    // The first follower's side-chain filter and the stage's key filter
+    // start with a stage on (K-weighting; a key gain of a half).
+    bool filtersOn = false;
 };
+
+void FiltersOn(VandrelTestEngine& e) {
+    e.engine->EditFollowerSideChain(0, [](KSideChainFilter& f) { f.kWeighting = true; });
+    e.engine->EditCompressorSideChain([](KSideChainFilter& f) { f.gain = 0.5; });
+}
 
 }  // namespace
 
@@ -130,6 +139,35 @@ TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
         {"unity shapers, mode stored alone", true, [](E& e) { e.engine->Saturator(0).mode.SetNormalizedValue(0.3); },
          0.0},
         {"unity shapers, depth (recompute)", true, [](E& e) { E::Set(e.engine->General().depth, 0.5); }, 0.0},
+        // The side-chain filters' neutrality is the plan's: each edit of
+        // their switches, gain or band limits, either way.
+        {"follower filter switch by an editor", true, [](E& e) {
+             e.engine->EditFollowerSideChain(0, [](KSideChainFilter& f) { f.psychoAcoustic = true; });
+         }},
+        {"follower band limit by an editor", true, [](E& e) {
+             e.engine->EditFollowerSideChain(0, [](KSideChainFilter& f) {
+                 f.enabled = true;
+                 f.minimumFrequency = 300.0;
+             });
+         }},
+        {"key filter gain by an editor", true, [](E& e) {
+             e.engine->EditCompressorSideChain([](KSideChainFilter& f) { f.gain = 2.0; });
+         }},
+        {"key filter band limit by an editor", true, [](E& e) {
+             e.engine->EditCompressorSideChain([](KSideChainFilter& f) {
+                 f.enabled = true;
+                 f.maximumFrequency = 2000.0;
+             });
+         }},
+        {"filters back to neutral", true, [](E& e) {
+             e.engine->EditFollowerSideChain(0, [](KSideChainFilter& f) { f.kWeighting = false; });
+             e.engine->EditCompressorSideChain([](KSideChainFilter& f) { f.gain = 1.0; });
+         }, 6.0, true},
+        {"filters on, state load", true, [&state](E& e) {
+             KStoreContext reading;
+             reading.flags = 2u;
+             e.engine->Store(state, reading);
+         }, 6.0, true},
     };
     // clang-format on
     const int32_t blocks = 12;
@@ -139,6 +177,7 @@ TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
         E engines[2];
         for (int32_t s = 0; s < 2; ++s) {
             SaturatorsOn(engines[s], c.inputOn, c.shaperGainDb);
+            if (c.filtersOn) FiltersOn(engines[s]);
             engines[s].engine->SetBlockPlans(s == 0);
         }
         int32_t channels = 2;

@@ -219,18 +219,18 @@ TEST(KVandrelSoundTest, GainsAroundTheCurve) {
 TEST(KVandrelSoundTest, StageFilterWorksOnTheControlSignal) {
     VandrelTestEngine e;
     e.Compressor(-20.0, 4.0);
-    KSideChainFilter& stage = e.engine->CompressorSideChain();
-    stage.enabled = true;
-    stage.minimumFrequency = 1000.0;
-    e.engine->MarkParametersChanged();
+    e.engine->EditCompressorSideChain([](KSideChainFilter& stage) {
+        stage.enabled = true;
+        stage.minimumFrequency = 1000.0;
+    });
     EXPECT_NEAR(SettledDb(e, -10.0), -10.0, 0.5);
 
     VandrelTestEngine f;
     f.Compressor(-20.0, 4.0);
-    KSideChainFilter& follower = f.engine->FollowerSideChain(0);
-    follower.enabled = true;
-    follower.minimumFrequency = 100.0;
-    f.engine->MarkParametersChanged();
+    f.engine->EditFollowerSideChain(0, [](KSideChainFilter& follower) {
+        follower.enabled = true;
+        follower.minimumFrequency = 100.0;
+    });
     EXPECT_NEAR(SettledDb(f, -10.0), -17.5, 0.2);
 }
 

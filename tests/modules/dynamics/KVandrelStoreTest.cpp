@@ -36,7 +36,8 @@ struct EngineHost {
         for (int32_t u = 0; u < KVandrel::kUnits; ++u) {
             engine->SetTransformationEnabled(u, random() % 2 == 0, true);
             engine->FollowerSettings(u).attackMode = static_cast<KDetectorStepMode>(random() % 8);
-            engine->FollowerSideChain(u).minimumFrequency = 20.0 + 100.0 * position(random);
+            const double minimum = 20.0 + 100.0 * position(random);
+            engine->EditFollowerSideChain(u, [minimum](KSideChainFilter& f) { f.minimumFrequency = minimum; });
         }
     }
     void Write(KXmlNode& node) {

@@ -96,6 +96,7 @@ public:
     // The side-chain EQ; MarkEqChanged has it redesigned on the next Process
     // that runs it.
     KEqShapeProcessor& Eq() { return eq_; }
+    const KEqShapeProcessor& Eq() const { return eq_; }
     void MarkEqChanged() { eqChanged_ = true; }
     bool EqChanged() const { return eqChanged_; }
     // What the set-up designed, for inspection.

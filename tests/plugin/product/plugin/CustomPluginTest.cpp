@@ -198,7 +198,7 @@ TEST_F(Product, EveryModelOffersItsFollowerEqBandsAndTheyMoveItsFilter) {
 
     for (int32_t m = 1; m < 4; ++m) SetMulti(kCustomPluginBypassStress + m, 1.0);
     KVandrel& stress = static_cast<KVandrel&>(Order().GetSlot(0)->Module());
-    stress.FollowerSideChain(0).eqEnabled = true;
+    stress.EditFollowerSideChain(0, [](KSideChainFilter& f) { f.eqEnabled = true; });
     const auto x = Drums(48000);
     Render(x);  // past the multiparameters' glide
     const auto before = Render(x);
