@@ -68,6 +68,7 @@ void KModuleSlot::DefineMeters() {
     for (std::size_t i = 0; i < meters_.size(); ++i)
         meters_[i].Define(nullptr, KString::FromLatin1(kMeters[i].name), KString("~"), KString());
     hasMeters_ = true;
+    levelFeeds_ = &policy_.keepMeters;
 }
 
 void KModuleSlot::SetupChild() {
@@ -95,7 +96,7 @@ void KModuleSlot::AddHostParameters(KAudioPlugin& container, const KString& pref
 }
 
 void KModuleSlot::AddMeterHostParameters(KAudioPlugin& container, const KString& prefix) {
-    if (!hasMeters_ || !policy_.keepMeters || owner_.Options().noMeters) return;
+    if (!*levelFeeds_ || owner_.Options().noMeters) return;
     for (KModuleMeter m : {KModuleMeter::In, KModuleMeter::InDb, KModuleMeter::Out, KModuleMeter::OutDb})
         container.AddHostParameter(Meter(m), prefix);
     if (module_ == nullptr) return;
@@ -290,7 +291,7 @@ void KModuleSlot::UpdateGainReduction(const float* const* buffers, int32_t count
 
 void KModuleSlot::FeedSilence(int32_t count) {
     if (!hasMeters_ || count <= 0) return;
-    if (policy_.keepMeters) {
+    if (*levelFeeds_) {
         const Level silence = LevelOf(0.0);
         UpdateInputLevel(silence, count);
         UpdateOutputLevel(silence, count);

@@ -115,7 +115,7 @@ public:
     // output peak as the next one's input peak); false, changing nothing,
     // when these buffers would feed no meter. Peak(...) measures it.
     bool MetersFeedFrom(float* const* buffers, int32_t bufferCount) const {
-        return buffers != nullptr && bufferCount > 0 && buffers[0] != nullptr && hasMeters_ && policy_.keepMeters;
+        return buffers != nullptr && bufferCount > 0 && buffers[0] != nullptr && *levelFeeds_;
     }
     void UpdateInputLevel(double peak, int32_t count);
     void UpdateOutputLevel(double peak, int32_t count);
@@ -162,7 +162,7 @@ public:
     template <class Carried>
     void FeedChainedInput(float* const* in, int32_t count, int32_t channels, Carried&& carried) {
         if (const Level* held = carried()) {
-            if (!hasMeters_ || !policy_.keepMeters || TakeFedStep(*held, count)) return;
+            if (!*levelFeeds_ || TakeFedStep(*held, count)) return;
             UpdateInputLevel(*held, count);
             return;
         }
@@ -303,6 +303,13 @@ private:
     const KModuleType* type_;
     bool renamed_ = false;
     bool hasMeters_ = false;
+    // Whether the level meters feed: the owner's live keepMeters switch while
+    // the slot has meters (which it gains only when made), a false that never
+    // changes otherwise. Every feed asks it, so one load answers both
+    // questions, and a switch the owner turns later is followed without
+    // anything to tell.
+    const bool* levelFeeds_ = &kNeverFeeds;
+    static constexpr bool kNeverFeeds = false;
     // Set once the level-detector meter was given a host row (kept: a rebuild
     // adds the same rows again).
     bool detectorRow_ = false;

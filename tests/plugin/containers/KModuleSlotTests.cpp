@@ -156,17 +156,21 @@ TEST(KModuleSlot, NoMetersWithoutBuffersOrWhenTheOwnerKeepsNone) {
 // A level carried from the module before skips the look at the buffers,
 // not the slot's own switches: a slot without meters, or whose container
 // stopped keeping them, moves no input meter from it, as the measuring
-// road moves none; one that keeps them moves it as that road does.
+// road moves none; one that keeps them moves it as that road does. The
+// container's switch is followed as it is at each feed, turned either way
+// after feeds went by.
 TEST(KModuleSlot, ACarriedInputLevelFeedsOnlyWhereTheMeasuringRoadFeeds) {
     struct Case {
         const char* what;
-        bool defined;  // the container keeps meters when the slot is made
-        bool keptOn;   // and still keeps them at the block
+        bool defined;                // the container keeps meters when the slot is made
+        std::vector<bool> switches;  // and keeps them or not at each feed
     };
     const Case cases[] = {
-        {"keeping meters", true, true},
-        {"made without meters", false, false},
-        {"its container stopped keeping them", true, false},
+        {"keeping meters", true, {true, true}},
+        {"made without meters", false, {false, true}},
+        {"its container stopped keeping them", true, {false}},
+        {"stopped after a feed", true, {true, false}},
+        {"kept again after a stop", true, {false, true}},
     };
     std::vector<float> loud(64, 0.5f);
     float* buffers[] = {loud.data(), loud.data()};
@@ -174,15 +178,23 @@ TEST(KModuleSlot, ACarriedInputLevelFeedsOnlyWhereTheMeasuringRoadFeeds) {
         SlotTestContainer container(c.defined);
         KModuleSlot& carried = container.Add(std::make_unique<PassThroughPlugin>(), "A");
         KModuleSlot& measured = container.Add(std::make_unique<PassThroughPlugin>(), "B");
-        container.SetKeepMeters(c.keptOn);
         const KModuleSlot::Level level = KModuleSlot::LevelOf(KModuleSlot::Peak(buffers, 64, 2));
-        carried.FeedChainedInput(buffers, 64, 2, [&] { return &level; });
-        measured.FeedChainedInput(buffers, 64, 2, [] { return static_cast<const KModuleSlot::Level*>(nullptr); });
-        for (KModuleMeter m : {KModuleMeter::In, KModuleMeter::InDb})
-            EXPECT_EQ(std::bit_cast<uint64_t>(carried.GetMeterValue(m)),
-                      std::bit_cast<uint64_t>(measured.GetMeterValue(m)))
-                << c.what << " " << static_cast<int>(m);
-        EXPECT_EQ(carried.GetMeterValue(KModuleMeter::In) != 0.0, c.defined && c.keptOn) << c.what;
+        bool fed = false;
+        for (std::size_t k = 0; k < c.switches.size(); ++k) {
+            container.SetKeepMeters(c.switches[k]);
+            const double before = carried.GetMeterValue(KModuleMeter::In);
+            carried.FeedChainedInput(buffers, 64, 2, [&] { return &level; });
+            measured.FeedChainedInput(buffers, 64, 2, [] { return static_cast<const KModuleSlot::Level*>(nullptr); });
+            for (KModuleMeter m : {KModuleMeter::In, KModuleMeter::InDb})
+                EXPECT_EQ(std::bit_cast<uint64_t>(carried.GetMeterValue(m)),
+                          std::bit_cast<uint64_t>(measured.GetMeterValue(m)))
+                    << c.what << " feed " << k << " meter " << static_cast<int>(m);
+            const bool feeds = c.defined && c.switches[k];
+            // The first feed lifts the meter from rest; later ones hold it.
+            if (!fed) EXPECT_EQ(carried.GetMeterValue(KModuleMeter::In) != before, feeds) << c.what << " " << k;
+            fed = fed || feeds;
+        }
+        EXPECT_EQ(carried.GetMeterValue(KModuleMeter::In) != 0.0, fed) << c.what;
     }
 }
 
