@@ -63,7 +63,8 @@ void KAudioPluginVSTAdapter::ProcessReplacing(float** inputs, float** outputs, i
         (inputs != nullptr || inputSlots == 0)) {
         if (inputSlots > 0) blockframe::CopyChannelTable(in.data(), inputs, inputSlots);
         blockframe::CopyChannelTable(out.data(), outputs, outputSlots);
-        if (ConformKeeps(inTable, out.data())) {
+        if (ConformKeeps(inTable, out.data(),
+                         ConformLayout{stride, channels, plugin->GetInputBusCount(), plugin->GetOutputBusCount()})) {
             ProcessConformedAudio(inTable, out.data(), frames);
             SendOutgoingMidi();
             return;

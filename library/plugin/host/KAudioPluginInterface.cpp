@@ -153,29 +153,9 @@ void KAudioPluginInterface::ConformChannelBuffers(float** channels, int32_t host
 
 bool KAudioPluginInterface::ConformKeeps(float* const* inputs, float* const* outputs) const {
     if (!plugin_) return true;
-    const int32_t stride = plugin_->GetChannelStride();
-    const int32_t n = std::min(plugin_->GetHostChannelCount(), stride);
-    // What ConformChannelBuffers rewrites: the slots of a bus without its
-    // first channel, those the host has no channel for, and null slots.
-    const auto keeps = [&](float* const* channels, int32_t hostChannels, int32_t buses) {
-        if (hostChannels <= 0 || channels == nullptr) return true;
-        if (hostChannels < n) return false;
-        if (n == stride) {
-            // Every slot counts (the usual layout): one run over the table.
-            for (int32_t i = 0; i < buses * stride; ++i)
-                if (channels[i] == nullptr) return false;
-            return true;
-        }
-        for (int32_t b = 0; b < buses; ++b) {
-            float* const* slot = channels + static_cast<std::ptrdiff_t>(b) * stride;
-            for (int32_t c = 0; c < n; ++c)
-                if (slot[c] == nullptr) return false;
-        }
-        return true;
-    };
-    const int32_t inputBuses = plugin_->GetInputBusCount();
-    return (inputBuses <= 0 || keeps(inputs, hostInputs_, inputBuses)) &&
-           keeps(outputs, hostOutputs_, plugin_->GetOutputBusCount());
+    return ConformKeeps(inputs, outputs,
+                        ConformLayout{plugin_->GetChannelStride(), plugin_->GetHostChannelCount(),
+                                      plugin_->GetInputBusCount(), plugin_->GetOutputBusCount()});
 }
 
 void KAudioPluginInterface::ShiftTransport(KTransportInfo& t) const {

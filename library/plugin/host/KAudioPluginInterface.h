@@ -15,7 +15,9 @@
 #include "plugin/host/KHostLink.h"
 #include "plugin/host/KTransportInfo.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -95,6 +97,42 @@ public:
     // least as many channels (or none). Such tables may go to
     // ProcessConformedAudio as they are.
     bool ConformKeeps(float* const* inputs, float* const* outputs) const;
+    // What the conform reads of the plug-in: its channel stride, its host
+    // channel count and its bus counts.
+    struct ConformLayout {
+        int32_t stride;
+        int32_t channels;
+        int32_t inputBuses;
+        int32_t outputBuses;
+    };
+    // ConformKeeps for the plug-in's layout as the caller read it. In line:
+    // an adapter that reads the layout for its own tables (the VST 2 block
+    // does) asks in every block, and the call with the plug-in's reads again
+    // cost more than the look itself.
+    bool ConformKeeps(float* const* inputs, float* const* outputs, const ConformLayout& layout) const {
+        const int32_t stride = layout.stride;
+        const int32_t n = std::min(layout.channels, stride);
+        // What ConformChannelBuffers rewrites: the slots of a bus without its
+        // first channel, those the host has no channel for, and null slots.
+        const auto keeps = [&](float* const* channels, int32_t hostChannels, int32_t buses) {
+            if (hostChannels <= 0 || channels == nullptr) return true;
+            if (hostChannels < n) return false;
+            if (n == stride) {
+                // Every slot counts (the usual layout): one run over the table.
+                for (int32_t i = 0; i < buses * stride; ++i)
+                    if (channels[i] == nullptr) return false;
+                return true;
+            }
+            for (int32_t b = 0; b < buses; ++b) {
+                float* const* slot = channels + static_cast<std::ptrdiff_t>(b) * stride;
+                for (int32_t c = 0; c < n; ++c)
+                    if (slot[c] == nullptr) return false;
+            }
+            return true;
+        };
+        return (layout.inputBuses <= 0 || keeps(inputs, hostInputs_, layout.inputBuses)) &&
+               keeps(outputs, hostOutputs_, layout.outputBuses);
+    }
     // ProcessAudio for tables that need no conforming (ConformKeeps said so).
     void ProcessConformedAudio(float** inputs, float** outputs, int32_t count);
     KTransportInfo& Transport() { return transport_; }

@@ -176,6 +176,10 @@ TEST_F(Vst2ProcessingTest, ConformKeepsExactlyTheTablesTheConformLeavesAlone) {
         std::array<float*, 2> out = c.out;
         float** inTable = c.noInputTable ? nullptr : in.data();
         const bool keeps = adapter.ConformKeeps(inTable, out.data());
+        // The block's own question, with the layout it read for its tables.
+        const KAudioPluginInterface::ConformLayout layout{Plugin().GetChannelStride(), Plugin().GetHostChannelCount(),
+                                                          Plugin().GetInputBusCount(), Plugin().GetOutputBusCount()};
+        EXPECT_EQ(adapter.ConformKeeps(inTable, out.data(), layout), keeps) << c.hostInputs << " " << c.hostOutputs;
         // The full road: both rewrites, as ProcessAudio makes them.
         if (inTable != nullptr) adapter.ConformChannelBuffers(inTable, c.hostInputs, 1, true, kFrames);
         adapter.ConformChannelBuffers(out.data(), c.hostOutputs, 1, false, kFrames);
