@@ -126,8 +126,14 @@ void KMovingSum::ProcessAverage(const float* source, float* destination, int32_t
             const int32_t firstPart = length - w;
             // A window that starts at the ring's start has no second part (so
             // it stays while blocks are a multiple of the window long): no
-            // call for an empty copy, here and below.
-            std::memcpy(line, data + w, static_cast<std::size_t>(firstPart) * sizeof(float));
+            // call for an empty copy, here and below. Kept in the record, it
+            // is copied whole at a size the compiler knows, in line instead of
+            // a library call; what lies past the window goes under the block's
+            // samples or is never read.
+            if (w == 0 && data == inlineSamples)
+                std::memcpy(line, inlineSamples, sizeof inlineSamples);
+            else
+                std::memcpy(line, data + w, static_cast<std::size_t>(firstPart) * sizeof(float));
             if (w > 0) std::memcpy(line + firstPart, data, static_cast<std::size_t>(w) * sizeof(float));
             std::memcpy(line + length, source + i, static_cast<std::size_t>(m) * sizeof(float));
             s = SimdKernels::MovingSumRun(destination + i, line, line + length, m, s, runGain);

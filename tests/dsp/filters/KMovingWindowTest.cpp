@@ -184,7 +184,7 @@ struct SampleStepSum {
 // bit, whatever the block lengths (runs of four and their tails), the ring
 // wraps and whether the output is the source.
 TEST(KMovingSum, AveragesEqualTheSampleBySampleSum) {
-    for (const double length : {1.0, 3.0, 7.0, 37.0}) {
+    for (const double length : {1.0, 3.0, 4.0, 7.0, 37.0}) {
         for (const bool inPlace : {false, true}) {
             KMovingSum s;
             s.SetLength(length);
