@@ -191,9 +191,7 @@ TEST(KModuleSlot, ACarriedInputLevelFeedsOnlyWhereTheMeasuringRoadFeeds) {
                     << c.what << " feed " << k << " meter " << static_cast<int>(m);
             const bool feeds = c.defined && c.switches[k];
             // The first feed lifts the meter from rest; later ones hold it.
-            if (!fed) {
-                EXPECT_EQ(carried.GetMeterValue(KModuleMeter::In) != before, feeds) << c.what << " " << k;
-            }
+            if (!fed) { EXPECT_EQ(carried.GetMeterValue(KModuleMeter::In) != before, feeds) << c.what << " " << k; }
             fed = fed || feeds;
         }
         EXPECT_EQ(carried.GetMeterValue(KModuleMeter::In) != 0.0, fed) << c.what;
