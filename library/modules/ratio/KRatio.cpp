@@ -83,9 +83,7 @@ void KRatio::ProcessUpdate() {
 }
 
 void KRatio::PrepareBlock() {
-    // KAudioPlugin::PrepareBlock written out (as a named call the compiler
-    // keeps it out of line).
-    if (TakeParametersChanged()) UpdateParameters();
+    TakeParameterChanges();
     // Without a modulation object a parameter's block is static and stays
     // so while the parameters stay (an attachment made moves the stamp).
     if (preparation_.Holds(*this)) return;

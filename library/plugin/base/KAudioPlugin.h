@@ -156,7 +156,10 @@ public:
     virtual bool GetMIDIKeyName(int32_t /*channel*/, int32_t /*key*/, KString& /*name*/) { return false; }
     // When the parameters changed: clears the mark and runs UpdateParameters.
     // In line: every module's sub-block and its container's preparation ask.
-    virtual void PrepareBlock() {
+    virtual void PrepareBlock() { TakeParameterChanges(); }
+    // PrepareBlock's own step, for the block code and the overrides that
+    // begin with it: forced in line, as the named base call stayed a call.
+    [[gnu::always_inline]] void TakeParameterChanges() {
         if (TakeParametersChanged()) UpdateParameters();
     }
     // A container's per-block preparation of a child: PrepareBlock, after
@@ -411,10 +414,8 @@ public:
         if (preparedByParent_) {
             // The parent prepared this block; a parameter changed since is
             // still taken up.
-            // (KAudioPlugin::PrepareBlock written out: as a named call the
-            // compiler kept it out of line.)
             preparedByParent_ = false;
-            if (TakeParametersChanged()) UpdateParameters();
+            TakeParameterChanges();
         } else {
             PrepareBlock();
         }

@@ -55,7 +55,7 @@ void KAudioPlugin::Setup_Locked() {
         UpdateMaxBlockSize();
         analysisTaps_.SetSampleRate(processingRate_, &ProcessingLock());
         KAudioPluginBase::Setup_Locked();
-        if (TakeParametersChanged()) UpdateParameters();
+        TakeParameterChanges();
     });
 }
 

@@ -295,28 +295,39 @@ inline __m256i FirstLanes(int32_t n) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kFirstLanes + 8 - n));
 }
 
+// step(i, load, store, keep) over the whole vectors of eight from element
+// i = 0 on, then once over the masked part-vector left: load(p) reads the
+// eight floats at p, store(p, v) writes them, keep(m) leaves of a lane mask
+// m the lanes within the block (a whole vector's all; the part-vector's
+// first ones). Every kernel's loop of whole vectors and its tail take one
+// body so.
+template <typename Step>
+inline void Steps(int32_t count, Step step) {
+    const auto load = [](const float* p) { return _mm256_loadu_ps(p); };
+    const auto store = [](float* p, __m256 v) { _mm256_storeu_ps(p, v); };
+    const auto all = [](__m256 m) { return m; };
+    const int32_t whole = count & ~7;
+    int32_t i = 0;
+    for (; i < whole; i += 8) step(i, load, store, all);
+    if (i < count) {
+        const __m256i lanes = FirstLanes(count - i);
+        step(
+            i, [lanes](const float* p) { return _mm256_maskload_ps(p, lanes); },
+            [lanes](float* p, __m256 v) { _mm256_maskstore_ps(p, lanes, v); },
+            [lanes](__m256 m) { return _mm256_and_ps(_mm256_castsi256_ps(lanes), m); });
+    }
+}
+
 // output = f(input).
 template <typename F>
 inline void Map(float* output, const float* input, int32_t count, F f) {
-    const int32_t whole = count & ~7;
-    int32_t i = 0;
-    for (; i < whole; i += 8) _mm256_storeu_ps(output + i, f(_mm256_loadu_ps(input + i)));
-    if (i < count) {
-        const __m256i lanes = FirstLanes(count - i);
-        _mm256_maskstore_ps(output + i, lanes, f(_mm256_maskload_ps(input + i, lanes)));
-    }
+    Steps(count, [&](int32_t i, auto load, auto store, auto) { store(output + i, f(load(input + i))); });
 }
 
 // output = f(a, b).
 template <typename F>
 inline void Map(float* output, const float* a, const float* b, int32_t count, F f) {
-    const int32_t whole = count & ~7;
-    int32_t i = 0;
-    for (; i < whole; i += 8) _mm256_storeu_ps(output + i, f(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i)));
-    if (i < count) {
-        const __m256i lanes = FirstLanes(count - i);
-        _mm256_maskstore_ps(output + i, lanes, f(_mm256_maskload_ps(a + i, lanes), _mm256_maskload_ps(b + i, lanes)));
-    }
+    Steps(count, [&](int32_t i, auto load, auto store, auto) { store(output + i, f(load(a + i), load(b + i))); });
 }
 
 // The unsigned maximum of the eight lanes.
@@ -446,26 +457,13 @@ void VectorF32_63_Avx2(float* output, const float* level, const float* curve, in
 float VectorF32_67_Avx2(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain) {
     const __m256 g = _mm256_set1_ps(gain), floor = _mm256_set1_ps(1e-15f);
     __m256 top = _mm256_setzero_ps(), nan = _mm256_setzero_ps();
-    const auto level = [g, floor](__m256 x, __m256 y) {
-        return _mm256_max_ps(floor, _mm256_mul_ps(_mm256_add_ps(x, y), g));
-    };
-    const int32_t whole = count & ~7;
-    int32_t i = 0;
-    for (; i < whole; i += 8) {
-        const __m256 l = level(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i));
-        _mm256_storeu_ps(levels + i, l);
-        _mm256_storeu_ps(roots + i, _mm256_sqrt_ps(_mm256_add_ps(l, floor)));
+    maps::Steps(count, [&](int32_t i, auto load, auto store, auto keep) {
+        const __m256 l = _mm256_max_ps(floor, _mm256_mul_ps(_mm256_add_ps(load(a + i), load(b + i)), g));
+        store(levels + i, l);
+        store(roots + i, _mm256_sqrt_ps(_mm256_add_ps(l, floor)));
         top = _mm256_max_ps(l, top);
-        nan = _mm256_or_ps(nan, _mm256_cmp_ps(l, l, _CMP_UNORD_Q));
-    }
-    if (i < count) {
-        const __m256i lanes = maps::FirstLanes(count - i);
-        const __m256 l = level(_mm256_maskload_ps(a + i, lanes), _mm256_maskload_ps(b + i, lanes));
-        _mm256_maskstore_ps(levels + i, lanes, l);
-        _mm256_maskstore_ps(roots + i, lanes, _mm256_sqrt_ps(_mm256_add_ps(l, floor)));
-        top = _mm256_max_ps(l, top);
-        nan = _mm256_or_ps(nan, _mm256_and_ps(_mm256_castsi256_ps(lanes), _mm256_cmp_ps(l, l, _CMP_UNORD_Q)));
-    }
+        nan = _mm256_or_ps(nan, keep(_mm256_cmp_ps(l, l, _CMP_UNORD_Q)));
+    });
     if (_mm256_movemask_ps(nan) != 0) return __builtin_nanf("");
     __m128 top4 = _mm_max_ps(_mm256_castps256_ps128(top), _mm256_extractf128_ps(top, 1));
     top4 = _mm_max_ps(top4, _mm_movehl_ps(top4, top4));
@@ -481,46 +479,25 @@ void VectorF32_68_Avx2(float* first, float* second, float* meter, const float* f
                        float dry) {
     const __m256 tiny = _mm256_set1_ps(1e-15f), w = _mm256_set1_ps(weight), mw = _mm256_set1_ps(meterWeight);
     const __m256 d = _mm256_set1_ps(dry);
-    const auto gains = [tiny](__m256 y, __m256 l) {
-        return _mm256_div_ps(_mm256_mul_ps(y, y), _mm256_add_ps(l, tiny));
-    };
-    const int32_t whole = count & ~7;
-    int32_t i = 0;
-    for (; i < whole; i += 8) {
-        const __m256 gain = gains(_mm256_loadu_ps(curve + i), _mm256_loadu_ps(level + i));
-        if (meter) _mm256_storeu_ps(meter + i, _mm256_add_ps(_mm256_mul_ps(gain, mw), d));
+    maps::Steps(count, [&](int32_t i, auto load, auto store, auto) {
+        const __m256 y = load(curve + i);
+        const __m256 gain = _mm256_div_ps(_mm256_mul_ps(y, y), _mm256_add_ps(load(level + i), tiny));
+        if (meter) store(meter + i, _mm256_add_ps(_mm256_mul_ps(gain, mw), d));
         const __m256 g = _mm256_add_ps(_mm256_mul_ps(gain, w), d);
-        _mm256_storeu_ps(first + i, _mm256_mul_ps(_mm256_loadu_ps(firstIn + i), g));
-        _mm256_storeu_ps(second + i, _mm256_mul_ps(_mm256_loadu_ps(secondIn + i), g));
-    }
-    if (i < count) {
-        const __m256i lanes = maps::FirstLanes(count - i);
-        const __m256 gain = gains(_mm256_maskload_ps(curve + i, lanes), _mm256_maskload_ps(level + i, lanes));
-        if (meter) _mm256_maskstore_ps(meter + i, lanes, _mm256_add_ps(_mm256_mul_ps(gain, mw), d));
-        const __m256 g = _mm256_add_ps(_mm256_mul_ps(gain, w), d);
-        _mm256_maskstore_ps(first + i, lanes, _mm256_mul_ps(_mm256_maskload_ps(firstIn + i, lanes), g));
-        _mm256_maskstore_ps(second + i, lanes, _mm256_mul_ps(_mm256_maskload_ps(secondIn + i, lanes), g));
-    }
+        store(first + i, _mm256_mul_ps(load(firstIn + i), g));
+        store(second + i, _mm256_mul_ps(load(secondIn + i), g));
+    });
 }
 
 void VectorF32_64_Avx2(float* output, float* meter, const float* level, const float* curve, int32_t count, float weight,
                        float meterWeight, float dry) {
     const __m256 tiny = _mm256_set1_ps(1e-15f), w = _mm256_set1_ps(weight), mw = _mm256_set1_ps(meterWeight);
     const __m256 d = _mm256_set1_ps(dry);
-    const int32_t whole = count & ~7;
-    int32_t i = 0;
-    for (; i < whole; i += 8) {
-        const __m256 gain = _mm256_div_ps(_mm256_loadu_ps(curve + i), _mm256_add_ps(_mm256_loadu_ps(level + i), tiny));
-        _mm256_storeu_ps(meter + i, _mm256_add_ps(_mm256_mul_ps(gain, mw), d));
-        _mm256_storeu_ps(output + i, _mm256_add_ps(_mm256_mul_ps(gain, w), d));
-    }
-    if (i < count) {
-        const __m256i lanes = maps::FirstLanes(count - i);
-        const __m256 gain = _mm256_div_ps(_mm256_maskload_ps(curve + i, lanes),
-                                          _mm256_add_ps(_mm256_maskload_ps(level + i, lanes), tiny));
-        _mm256_maskstore_ps(meter + i, lanes, _mm256_add_ps(_mm256_mul_ps(gain, mw), d));
-        _mm256_maskstore_ps(output + i, lanes, _mm256_add_ps(_mm256_mul_ps(gain, w), d));
-    }
+    maps::Steps(count, [&](int32_t i, auto load, auto store, auto) {
+        const __m256 gain = _mm256_div_ps(load(curve + i), _mm256_add_ps(load(level + i), tiny));
+        store(meter + i, _mm256_add_ps(_mm256_mul_ps(gain, mw), d));
+        store(output + i, _mm256_add_ps(_mm256_mul_ps(gain, w), d));
+    });
 }
 
 // The clamp with its peak: the base clamp's min then max, stored, and the
