@@ -245,8 +245,10 @@ private:
     KTimeGraph meterDisplay_;
 
     // Processing state, sized by SetupProcessing.
+    // A follower that reads the side chain scales it by the input gain's
+    // current value (asked only then).
     void RunFollower(int32_t unit, bool first, const float* const* signal, float* const* sideChain, float* const* a,
-                     float* const* b, int32_t count, int32_t channels, double sideChainGain, bool shared);
+                     float* const* b, int32_t count, int32_t channels, bool shared);
     // keyNeutral: the compressor stage's own side-chain filter is neutral.
     bool FollowersShareChannels(int32_t channels, bool keyNeutral);
     // Whether every enabled follower is fully linked and undelayed.
@@ -384,6 +386,22 @@ private:
     // the plan).
     bool keyNeutral_ = false;
     std::array<bool, kUnits> sideChainNeutral_{};
+    // The band EQ's switch and place as that block found them.
+    bool eqOnPlan_ = false, eqPrePlan_ = false;
+    // Each follower's switches and values as that block found them (every
+    // enabled follower runs in every block, so the block that made the plan
+    // filled the entry of each one it runs).
+    struct FollowerPlan {
+        bool fromSideChain = false, invert = false;
+        int32_t operation = 0;
+        float depth = 0.0f;
+        double link = 1.0;
+    };
+    std::array<FollowerPlan, kUnits> followerPlans_{};
+    // Whether a block of this plan compared the gain-reduction offset with
+    // the one its factor was made from (a block without published signals
+    // does not), so that the factor is the offset's while the plan holds.
+    bool grOffsetKept_ = false;
     // The output ceiling that block set.
     double planCeiling_ = -1.0;
     // The gains' resting answers: a gain at rest asks for no ramp.

@@ -213,13 +213,25 @@ bool KVandrel::FollowersLinked() const {
 }
 
 void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, float* const* sideChain, float* const* a,
-                           float* const* b, int32_t n, int32_t channels, double sideChainGain, bool shared) {
+                           float* const* b, int32_t n, int32_t channels, bool shared) {
     const size_t unit = static_cast<size_t>(u);
-    KVandrelFollowerParameters& p = followers_[unit];
     KVandrelFollowerState& f = followerStates_[unit];
-    const bool fromSideChain = p.sideChain.Get();
-    // The drive alone is the float it was made from.
-    const float k = fromSideChain ? static_cast<float>(sideChainGain * detectorDrive_) : detectorDrive_;
+    FollowerPlan& plan = followerPlans_[unit];
+    if (!planHolds_) {
+        const KVandrelFollowerParameters& p = followers_[unit];
+        plan.fromSideChain = p.sideChain.Get();
+        plan.invert = p.invert.Get();
+        plan.operation = p.operation.Value().Get();
+        plan.depth = static_cast<float>(p.depth.GetProcessingValue());
+        plan.link = p.linkChannels.GetProcessingValue();
+    }
+    const bool fromSideChain = plan.fromSideChain;
+    // The side chain takes the input gain's current value, not its ramp;
+    // the drive alone is the float it was made from.
+    const float k = fromSideChain
+                        ? static_cast<float>(sideChainGain_(general_.gainIn.GetProcessingValue() * kNeperPerDecibel) *
+                                             detectorDrive_)
+                        : detectorDrive_;
     KSideChainFilter& filter = followerSideChains_[unit];
     const bool neutral = sideChainNeutral_[unit];
     const bool inputCurve = IsTransformationEnabled(u, true);
@@ -254,14 +266,14 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     }
     float* const* target = first ? a : b;
     // Shared: every channel of the target is the first; only it goes on.
-    followerDetectors_[unit].ProcessLinked(detectorInput, target, n, channels, f.detectorPointers.data(),
-                                           p.linkChannels.GetProcessingValue(), shared);
+    followerDetectors_[unit].ProcessLinked(detectorInput, target, n, channels, f.detectorPointers.data(), plan.link,
+                                           shared);
     const int32_t rows = shared ? 1 : channels;
     if (IsTransformationEnabled(u, false)) {
         transformations_[unit].Evaluate(f.transformation);
         for (int32_t c = 0; c < rows; ++c) KCurve::Evaluate(f.transformation, target[c], target[c], n);
     }
-    if (p.invert.Get())
+    if (plan.invert)
         for (int32_t c = 0; c < rows; ++c) vandrel::InvertControl(target[c], n);
     // A line without a delay passes the block as it is (the shared case has none).
     if (followerDelayed_[unit] != 0)
@@ -269,11 +281,8 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
             KDelayLine& line = f.delays[static_cast<size_t>(c)];
             if (line.requested > 0) line.ProcessInPlace(target[c], n);
         }
-    if (!first) {
-        const int32_t operation = p.operation.Value().Get();
-        const float depth = static_cast<float>(p.depth.GetProcessingValue());
-        for (int32_t c = 0; c < rows; ++c) vandrel::CombineFollower(operation, a[c], b[c], n, depth);
-    }
+    if (!first)
+        for (int32_t c = 0; c < rows; ++c) vandrel::CombineFollower(plan.operation, a[c], b[c], n, plan.depth);
 }
 
 // Flattened: the block's steps (followers, saturators, meters) run in the one
@@ -291,6 +300,9 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
         gainInAtUnity_ = postSatAtUnity_ = finalAtUnity_ = false;
         for (SaturatorPlan& plan : saturatorPlans_) plan.kind = SaturatorPlan::kAsked;
         keyNeutral_ = compressorSideChain_.IsNeutral();
+        eqOnPlan_ = eqGroup_.IsOpen();
+        eqPrePlan_ = eqPre_.Get();
+        grOffsetKept_ = false;
         for (int32_t u = 0; u < kUnits; ++u)
             sideChainNeutral_[static_cast<size_t>(u)] = followerSideChains_[static_cast<size_t>(u)].IsNeutral();
     }
@@ -299,8 +311,8 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     // signal. A gain that leaves the input exactly as it is would only copy
     // it: when the input saturator comes first it reads the input itself
     // (and passes on what it does not shape).
-    const bool eqOn = eqGroup_.IsOpen();
-    const bool eqPre = eqPre_.Get();
+    const bool eqOn = eqOnPlan_;
+    const bool eqPre = eqPrePlan_;
     const float* const* saturatorInput = working;
     if (inputs != nullptr) {
         double start = 1.0, step = 0.0;
@@ -323,9 +335,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     } else {
         KBlockBuffers::ZeroChannelBuffers(channels, outputs, n);
     }
-    // 2. The side chain takes the input gain's current value, not its ramp.
-    const double sideChainGain = sideChainGain_(general_.gainIn.GetProcessingValue() * kNeperPerDecibel);
-    // The side chain's channels are the input table's own entries from the
+    // 2. The side chain's channels are the input table's own entries from the
     // stride on; without a side-chain bus they are the set-up's table of
     // null channels, which nothing writes. No table is filled per block.
     const bool hasSideChain = inputs != nullptr && GetInputBusCount() >= 2;
@@ -358,7 +368,10 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     // unless the look-ahead delays it in place first. Only where the copy
     // and the multiply alike read every input before anything writes it (an
     // output that is another channel's input would be overwritten early).
-    const bool mayKeepInput = saturatorInput != working && lookAheadSamples_ == 0 && channels == 2 &&
+    // A resting input saturator of a plan that holds shapes the signal: it
+    // keeps nothing, and its buffers are not compared.
+    const bool inputShaped = planHolds_ && saturatorPlans_[0].kind == SaturatorPlan::kResting;
+    const bool mayKeepInput = !inputShaped && saturatorInput != working && lookAheadSamples_ == 0 && channels == 2 &&
                               working[0] != working[1] && working[0] != saturatorInput[1] &&
                               working[1] != saturatorInput[0];
     const bool folded = ProcessSaturator(0, saturatorInput, working, n, channels, mayKeepInput);
@@ -368,8 +381,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     const bool shared = FollowersShareChannels(channels, keyNeutral);
     bool first = true;
     for (int32_t k = 0; k < enabledUnitCount_; ++k) {
-        RunFollower(enabledUnits_[static_cast<size_t>(k)], first, signal, sideChain, a, b, n, channels, sideChainGain,
-                    shared);
+        RunFollower(enabledUnits_[static_cast<size_t>(k)], first, signal, sideChain, a, b, n, channels, shared);
         first = false;
     }
     if (first)
@@ -452,11 +464,14 @@ void KVandrel::FeedMetersAndSignals(float* const* working, int32_t n, int32_t ch
     if (levels) meters_.PublishLevels(levelSignals_.data(), n, channels, stage_.TakeLevelPeak());
     // The offset moves what the meters and the published gain show, never
     // the audio; each state's buffer once.
-    const double offset = general_.grOffset.GetProcessingValue();
-    if (!(offset == grOffsetValue_)) {
-        grOffsetValue_ = offset;
-        grOffsetFactor_ = static_cast<float>(std::exp(offset * kNeperPerDecibel));
-        grOffsetMoves_ = std::fabs(grOffsetFactor_ - 1.0f) >= 1e-10f;
+    if (!(planHolds_ && grOffsetKept_)) {
+        const double offset = general_.grOffset.GetProcessingValue();
+        if (!(offset == grOffsetValue_)) {
+            grOffsetValue_ = offset;
+            grOffsetFactor_ = static_cast<float>(std::exp(offset * kNeperPerDecibel));
+            grOffsetMoves_ = std::fabs(grOffsetFactor_ - 1.0f) >= 1e-10f;
+        }
+        grOffsetKept_ = true;
     }
     const float g0 = grOffsetFactor_;
     if (grOffsetMoves_)

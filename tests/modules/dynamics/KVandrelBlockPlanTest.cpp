@@ -5,8 +5,10 @@
 // group opened by code, a value stored with no notification, a
 // multiparameter's link, host automation at the block's start and inside
 // it, a ramp in progress, a gain applied, a recompute, a side-chain filter
-// edited, a state load and a set-up. Each write comes after blocks that kept a plan, so a road that
-// failed to move the stamp would show.
+// edited, a state load and a set-up; the followers' switches and values, the
+// band EQ's switch and place and the gain-reduction offset among them. Each
+// write comes after blocks that kept a plan, so a road that failed to move
+// the stamp would show.
 #include "io/xml/KXmlNode.h"
 #include "plugin/state/KStoreFlags.h"
 #include "support/SignalTestSupport.h"
@@ -76,7 +78,29 @@ struct PlanCase {
     // The first follower's side-chain filter and the stage's key filter
     // start with a stage on (K-weighting; a key gain of a half).
     bool filtersOn = false;
+    // Run on both engines before the first block (with the plans' switch).
+    std::function<void(VandrelTestEngine&)> setup = nullptr;
+    // The engines publish their gain to their own outputs, which are
+    // compared too.
+    bool publishGains = false;
 };
+
+constexpr int32_t kPlanGainChannels = 2;
+
+// A second follower joins the first (its control signal combined with the
+// first's by the operation and depth), the first reads the side chain.
+void TwoFollowers(VandrelTestEngine& e) {
+    VandrelTestEngine::SetOn(e.engine->Follower(1).group, true);
+    VandrelTestEngine::Set(e.engine->Follower(1).depth, 0.7);
+    VandrelTestEngine::SetItem(e.engine->Follower(1).operation, 1);
+    VandrelTestEngine::SetOn(e.engine->Follower(0).sideChain, true);
+}
+
+// The band EQ with one peak, switched on after the compressor.
+void EqOn(VandrelTestEngine& e) {
+    e.PeakBand(0, 2000.0, 6.0);
+    e.engine->EqGroup().SetOpen(true);
+}
 
 void FiltersOn(VandrelTestEngine& e) {
     e.engine->EditFollowerSideChain(0, [](KSideChainFilter& f) { f.kWeighting = true; });
@@ -168,6 +192,30 @@ TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
              reading.flags = 2u;
              e.engine->Store(state, reading);
          }, 6.0, true},
+        // The followers' switches and values are the plan's.
+        {"follower invert by host", true, [](E& e) { E::SetOn(e.engine->Follower(0).invert, true); }},
+        {"follower to the side chain by host", true, [](E& e) { E::SetOn(e.engine->Follower(0).sideChain, true); }},
+        {"follower back from the side chain", true, [](E& e) { E::SetOn(e.engine->Follower(0).sideChain, false); },
+         6.0, false, TwoFollowers},
+        {"side-chain follower, input gain by host", true, [](E& e) { E::Set(e.engine->General().gainIn, -4.0); },
+         6.0, false, TwoFollowers},
+        {"second follower's depth by host", true, [](E& e) { E::Set(e.engine->Follower(1).depth, 0.2); },
+         6.0, false, TwoFollowers},
+        {"second follower's operation by host", true, [](E& e) { E::SetItem(e.engine->Follower(1).operation, 2); },
+         6.0, false, TwoFollowers},
+        {"second follower's link by host", true, [](E& e) { E::Set(e.engine->Follower(1).linkChannels, 0.3); },
+         6.0, false, TwoFollowers},
+        // So are the band EQ's switch and place.
+        {"EQ opened by code", true, [](E& e) { e.engine->EqGroup().SetOpen(true); }, 6.0, false,
+         [](E& e) { e.PeakBand(0, 2000.0, 6.0); }},
+        {"EQ closed by code", true, [](E& e) { e.engine->EqGroup().SetOpen(false); }, 6.0, false, EqOn},
+        {"EQ before by host", true, [](E& e) { E::SetOn(e.engine->EqPre(), true); }, 6.0, false, EqOn},
+        // And the gain-reduction offset, once a block with published signals
+        // compared it.
+        {"offset by host", true, [](E& e) { E::Set(e.engine->General().grOffset, -3.0); }, 6.0, false, nullptr, true},
+        {"published gain sized after an offset", true,
+         [](E& e) { e.engine->GainSignalOutputs().Resize(kPlanGainChannels, kPlanBlock); }, 6.0, false,
+         [](E& e) { E::Set(e.engine->General().grOffset, -3.0); }},
     };
     // clang-format on
     const int32_t blocks = 12;
@@ -178,20 +226,29 @@ TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
         for (int32_t s = 0; s < 2; ++s) {
             SaturatorsOn(engines[s], c.inputOn, c.shaperGainDb);
             if (c.filtersOn) FiltersOn(engines[s]);
+            if (c.setup) c.setup(engines[s]);
+            if (c.publishGains) engines[s].engine->GainSignalOutputs().Resize(kPlanGainChannels, kPlanBlock);
             engines[s].engine->SetBlockPlans(s == 0);
         }
         int32_t channels = 2;
         for (int32_t b = 0; b < blocks; ++b) {
             std::vector<std::vector<float>> outputs[2];
+            std::vector<float> gains[2];
             for (int32_t s = 0; s < 2; ++s) {
                 if (b == 5) c.write(engines[s]);
                 if (b == 5 && engines[s].engine->GetSetupChannels() == 1) channels = 1;
                 const auto from = left.begin() + b * kPlanBlock;
                 std::vector<std::vector<float>> in = {{from, from + kPlanBlock}};
                 if (channels == 2) in.push_back({right.begin() + b * kPlanBlock, right.begin() + (b + 1) * kPlanBlock});
-                outputs[s] = engines[s].Run(in, kPlanBlock);
+                // The side chain: the input's channels the other way round.
+                const std::vector<std::vector<float>> side(in.rbegin(), in.rend());
+                outputs[s] = engines[s].Run(in, kPlanBlock, &side);
+                const KGainSignalOutputs& published = engines[s].engine->GainSignalOutputs();
+                for (int32_t ch = 0; ch < published.Channels() && published.Length() == kPlanBlock; ++ch)
+                    gains[s].insert(gains[s].end(), published.Data(ch), published.Data(ch) + kPlanBlock);
             }
             ASSERT_EQ(outputs[0], outputs[1]) << c.road << ", block " << b;
+            ASSERT_EQ(gains[0], gains[1]) << c.road << ", block " << b;
         }
     }
 }
