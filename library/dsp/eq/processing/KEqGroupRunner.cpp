@@ -319,18 +319,6 @@ void Run(KEqFilterGroup& group, KEqGroupStates& states, const float* input, floa
                                           f == 0 ? input : output, output, frames);
 }
 
-void RunPair(KEqFilterGroup& group, KEqGroupStates& first, KEqGroupStates& second, float* a, float* b, int32_t frames) {
-    const int32_t n = group.Count();
-    first.Prepare(n);
-    second.Prepare(n);
-    if (frames <= 0) return;
-    for (int32_t f = 0; f < n; ++f) {
-        double* states[2] = {first.State(f), second.State(f)};
-        float* io[2] = {a, b};
-        SimdKernels::IirProcessSectionChannelsF32(&group.sections[static_cast<size_t>(f)], states, io, io, 2, frames);
-    }
-}
-
 void RunWithGain(KEqFilterGroup& group, KEqGroupStates* const* states, float* const* buffers, int32_t frames,
                  int32_t channels, const float* gainDb, float* scratch) {
     const int32_t n = group.Count();

@@ -9,6 +9,7 @@
 
 #include "dsp/eq/design/KEqFilterGroup.h"
 #include "dsp/eq/processing/KEqGroupStates.h"
+#include "dsp/simd/filters/IirSectionKernels.h"
 
 namespace KEqGroupRunner {
 
@@ -18,8 +19,20 @@ void Run(KEqFilterGroup& group, KEqGroupStates& states, const float* input, floa
 
 // Two channels in place through the group's designed coefficients, each
 // with its own states: the same values as Run on each, computed a vector
-// lane per channel, one pass per biquad.
-void RunPair(KEqFilterGroup& group, KEqGroupStates& first, KEqGroupStates& second, float* a, float* b, int32_t frames);
+// lane per channel, one pass per biquad. In line: a stereo EQ's fixed
+// sections call it once a block each, and the call was a third of its cost.
+inline void RunPair(KEqFilterGroup& group, KEqGroupStates& first, KEqGroupStates& second, float* a, float* b,
+                    int32_t frames) {
+    const int32_t n = group.Count();
+    first.Prepare(n);
+    second.Prepare(n);
+    if (frames <= 0) return;
+    for (int32_t f = 0; f < n; ++f) {
+        double* states[2] = {first.State(f), second.State(f)};
+        float* io[2] = {a, b};
+        SimdKernels::IirProcessSectionChannelsF32(&group.sections[static_cast<size_t>(f)], states, io, io, 2, frames);
+    }
+}
 
 // In place over `channels` buffers, states[c] for buffer c, gainDb one value
 // per frame; scratch holds `frames` floats.
