@@ -377,9 +377,9 @@ private:
     bool blockPlans_ = true;
     // Gains found resting at unity by the block that made the plan.
     bool gainInAtUnity_ = false, postSatAtUnity_ = false, finalAtUnity_ = false;
-    // The followers' part of the sharing decision that block found (its
-    // sharing test is asked every block).
-    bool followersLinked_ = false;
+    // The sharing decision that block found, but for the switch (asked
+    // every block).
+    bool followersShare_ = false;
     // Whether the stage's key filter and each follower's side-chain filter
     // would only copy, as that block found them (their settings change only
     // with a load, an edit or an update, which all move the stamp or forget
@@ -402,8 +402,6 @@ private:
     // the one its factor was made from (a block without published signals
     // does not), so that the factor is the offset's while the plan holds.
     bool grOffsetKept_ = false;
-    // The output ceiling that block set.
-    double planCeiling_ = -1.0;
     // The gains' resting answers: a gain at rest asks for no ramp.
     KRestingGain gainInRest_;
     KRestingGain postSatRest_;

@@ -195,12 +195,11 @@ bool KVandrel::FollowersShareChannels(int32_t channels, bool keyNeutral) {
     // channels is the channel itself), no follower delay (per-channel delay
     // memories may differ after the link moved) and no stage key filter
     // (per-channel filter memories).
-    // The followers' part is the plan's (asked in every block that makes
-    // one, whatever the rest decides), as is the key filter's neutrality the
-    // caller hands; the switch and the channel count are asked every block.
-    if (!planHolds_) followersLinked_ = FollowersLinked();
-    if (!channelSharing_ || channels != 2 || !keyNeutral) return false;
-    return followersLinked_;
+    // The decision is the plan's (the channel count is the plan's too, and
+    // so is the key filter's neutrality the caller hands); the switch is
+    // asked every block.
+    if (!planHolds_) followersShare_ = channels == 2 && keyNeutral && FollowersLinked();
+    return channelSharing_ && followersShare_;
 }
 
 bool KVandrel::FollowersLinked() const {

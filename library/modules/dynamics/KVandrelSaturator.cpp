@@ -172,13 +172,11 @@ void KVandrel::RunSaturatorPlan(int32_t index, const float* const* input, float*
 void KVandrel::UpdateOutputCeiling() {
     // The ceiling follows the output saturator's clipper block by block: the
     // clip level times the output gain the signal received (g^D), and none
-    // while the saturator or its clipper is off.
-    if (!planHolds_) {
-        KVandrelSaturatorParameters& s = saturators_[1];
-        const int32_t mode = s.mode.Value().Get();
-        const bool clipping =
-            s.group.IsOpen() && s.clip.Get() && mode >= 0 && mode < KVandrelSaturatorParameters::kModes;
-        planCeiling_ = clipping ? ceilingGain_(kNeperPerDecibel * s.gainOut.GetProcessingValue() * dryWet_) : -1.0;
-    }
-    SetOutputCeiling(planCeiling_);
+    // while the saturator or its clipper is off. While the plan holds, the
+    // ceiling is the one the block that made it set (nothing else sets it).
+    if (planHolds_) return;
+    KVandrelSaturatorParameters& s = saturators_[1];
+    const int32_t mode = s.mode.Value().Get();
+    const bool clipping = s.group.IsOpen() && s.clip.Get() && mode >= 0 && mode < KVandrelSaturatorParameters::kModes;
+    SetOutputCeiling(clipping ? ceilingGain_(kNeperPerDecibel * s.gainOut.GetProcessingValue() * dryWet_) : -1.0);
 }

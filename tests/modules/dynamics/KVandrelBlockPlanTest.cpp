@@ -128,6 +128,7 @@ TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
         {"automation inside the block", true, [](E& e) { Schedule(e, 32, e.engine->Saturator(1).gainOut, 0.0); }},
         {"automation of the input gain", true, [](E& e) { Schedule(e, 16, e.engine->General().gainIn, -1.0); }},
         {"output gain ramp", true, [](E& e) { E::Set(e.engine->Saturator(1).gainOut, 0.0); }},
+        {"output clipper off by host", true, [](E& e) { E::SetOn(e.engine->Saturator(1).clip, false); }},
         {"post gain ramp", true, [](E& e) { E::Set(e.engine->General().postSatGain, 1.5); }},
         {"gain applied", true, [](E& e) { e.engine->Saturator(0).gainOut.ApplyGain(0.5); }},
         {"ramp start reset", true, [](E& e) {
@@ -249,6 +250,9 @@ TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
             }
             ASSERT_EQ(outputs[0], outputs[1]) << c.road << ", block " << b;
             ASSERT_EQ(gains[0], gains[1]) << c.road << ", block " << b;
+            // The ceiling the output saturator's clipper sets for the frame.
+            ASSERT_EQ(engines[0].engine->GetOutputCeiling(), engines[1].engine->GetOutputCeiling())
+                << c.road << ", block " << b;
         }
     }
 }
