@@ -297,10 +297,8 @@ void KLevelDetector::ResetChannel(KDetectorChannelState& c) {
     if (logRoad_ && n <= kChunk) {
         // The default release reads the amplitudes' logarithms: the roots
         // and their logarithms in one pass, where the level runs would take
-        // the logarithms in a pass of their own.
-        float logs[kChunk];
-        BlockMath::RootsAndLogs(x, static_cast<float>(kLogOffset), logs, n);
-        LevelRuns::CurrentBuild().process(c, LogReleaseRules(), x, n, logs);
+        // the logarithms in a pass of their own, in the loop's own call.
+        LevelRuns::CurrentBuild().processPowers(c, LogReleaseRules(), {nullptr, nullptr, 0.0f}, x, n);
         return;
     }
     SimdKernels::SquareRoot(x, x, n);
@@ -458,9 +456,7 @@ void KLevelDetector::ProcessLevelsByStep(KDetectorChannelState& c, float* x, int
         if (channels == 2 && passingLogRoad_ && n <= kChunk) {
             // Process's road for a power that passes through, with the mean
             // of squares formed in the pass that takes the roots and logs.
-            float logs[kChunk];
-            BlockMath::PowerRootsAndLogs(in[0], in[1], out[0], logs, n, meanGain, static_cast<float>(kLogOffset));
-            LevelRuns::CurrentBuild().process(*states[0], LogReleaseRules(), out[0], n, logs);
+            LevelRuns::CurrentBuild().processPowers(*states[0], LogReleaseRules(), {in[0], in[1], meanGain}, out[0], n);
         } else {
             SimdKernels::VectorF32_28(out[0], in, channels, n, meanGain);
             Process(*states[0], out[0], n);
