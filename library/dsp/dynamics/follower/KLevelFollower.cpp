@@ -158,7 +158,8 @@ void KLevelFollower::CurveGains(const float* levels, float* x, float* gainMeter,
     float* levels = levelMeterOn_ ? GrowChannelBuffer(c.levelMeter, n) : t;
     float* meter = gainMeterOn_ ? GrowChannelBuffer(c.gainMeter, n) : nullptr;
     float y[kChunk];
-    const float peak = SimdKernels::LinkedLevelRoots(levels, y, s[0], s[1], n, half);
+    // The largest level only for the level meter, the one reader of it.
+    const float peak = SimdKernels::LinkedLevelRoots(levels, y, s[0], s[1], n, half, levelMeterOn_);
     if (levelMeterOn_) levelPeak_ = peak;
     c.level = levels[n - 1];
     KCurve::Evaluate(curves_.first, y, y, n);
