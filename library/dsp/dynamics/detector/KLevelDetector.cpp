@@ -446,21 +446,30 @@ void KLevelDetector::ProcessLevelsByStep(KDetectorChannelState& c, float* x, int
     c.stepCounter = static_cast<uint8_t>(counter);
 }
 
+void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, int32_t n, int32_t channels,
+                                   KDetectorChannelState* const* states, double link, bool firstOnly) const {
+    // The fully linked pair on the log-release road, the usual block: with
+    // the power passing through, Process's road with the mean of squares
+    // formed in the pass that takes the roots and logs, one call from a lean
+    // frame, without the other roads' scratch and saved registers.
+    if (channels == 2 && passingLogRoad_ && n > 0 && n <= kChunk && std::fabs(link - 1.0) < 1e-10) {
+        LevelRuns::CurrentBuild().processPowers(*states[0], LogReleaseRules(), {in[0], in[1], 0.5f}, out[0],
+                                                n);  // the mean of two
+        if (!firstOnly) KVec::Copy(out[0], out[1], n);
+        MarkFollowingFirst(states, channels);
+        return;
+    }
+    ProcessLinkedRoads(in, out, n, channels, states, link, firstOnly);
+}
+
 // Flattened as Process is: one frame for the mixing and the level stages.
-[[gnu::flatten]] void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, int32_t n,
-                                                    int32_t channels, KDetectorChannelState* const* states, double link,
-                                                    bool firstOnly) const {
+[[gnu::flatten]] void KLevelDetector::ProcessLinkedRoads(const float* const* in, float* const* out, int32_t n,
+                                                         int32_t channels, KDetectorChannelState* const* states,
+                                                         double link, bool firstOnly) const {
     if (n <= 0 || channels <= 0) return;
     if (std::fabs(link - 1.0) < 1e-10) {
-        const float meanGain = static_cast<float>(1.0 / channels);
-        if (channels == 2 && passingLogRoad_ && n <= kChunk) {
-            // Process's road for a power that passes through, with the mean
-            // of squares formed in the pass that takes the roots and logs.
-            LevelRuns::CurrentBuild().processPowers(*states[0], LogReleaseRules(), {in[0], in[1], meanGain}, out[0], n);
-        } else {
-            SimdKernels::VectorF32_28(out[0], in, channels, n, meanGain);
-            Process(*states[0], out[0], n);
-        }
+        SimdKernels::VectorF32_28(out[0], in, channels, n, static_cast<float>(1.0 / channels));
+        Process(*states[0], out[0], n);
         for (int32_t j = 1; j < channels && !firstOnly; ++j) KVec::Copy(out[0], out[j], n);
         MarkFollowingFirst(states, channels);
         return;
