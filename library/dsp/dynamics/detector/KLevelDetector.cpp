@@ -297,10 +297,8 @@ void KLevelDetector::ResetChannel(KDetectorChannelState& c) {
     if (logRoad_ && n <= kChunk) {
         // The default release reads the amplitudes' logarithms: the roots
         // and their logarithms in one pass, where the level runs would take
-        // the logarithms in a pass of their own.
-        float logs[kChunk];
-        BlockMath::RootsAndLogs(x, static_cast<float>(kLogOffset), logs, n);
-        LevelRuns::CurrentBuild().process(c, LogReleaseRules(), x, n, logs);
+        // the logarithms in a pass of their own, in the loop's own call.
+        LevelRuns::CurrentBuild().processPowers(c, LogReleaseRules(), {nullptr, nullptr, 0.0f}, x, n);
         return;
     }
     SimdKernels::SquareRoot(x, x, n);
@@ -448,23 +446,30 @@ void KLevelDetector::ProcessLevelsByStep(KDetectorChannelState& c, float* x, int
     c.stepCounter = static_cast<uint8_t>(counter);
 }
 
+void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, int32_t n, int32_t channels,
+                                   KDetectorChannelState* const* states, double link, bool firstOnly) const {
+    // The fully linked pair on the log-release road, the usual block: with
+    // the power passing through, Process's road with the mean of squares
+    // formed in the pass that takes the roots and logs, one call from a lean
+    // frame, without the other roads' scratch and saved registers.
+    if (channels == 2 && passingLogRoad_ && n > 0 && n <= kChunk && std::fabs(link - 1.0) < 1e-10) {
+        LevelRuns::CurrentBuild().processPowers(*states[0], LogReleaseRules(), {in[0], in[1], 0.5f}, out[0],
+                                                n);  // the mean of two
+        if (!firstOnly) KVec::Copy(out[0], out[1], n);
+        MarkFollowingFirst(states, channels);
+        return;
+    }
+    ProcessLinkedRoads(in, out, n, channels, states, link, firstOnly);
+}
+
 // Flattened as Process is: one frame for the mixing and the level stages.
-[[gnu::flatten]] void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, int32_t n,
-                                                    int32_t channels, KDetectorChannelState* const* states, double link,
-                                                    bool firstOnly) const {
+[[gnu::flatten]] void KLevelDetector::ProcessLinkedRoads(const float* const* in, float* const* out, int32_t n,
+                                                         int32_t channels, KDetectorChannelState* const* states,
+                                                         double link, bool firstOnly) const {
     if (n <= 0 || channels <= 0) return;
     if (std::fabs(link - 1.0) < 1e-10) {
-        const float meanGain = static_cast<float>(1.0 / channels);
-        if (channels == 2 && passingLogRoad_ && n <= kChunk) {
-            // Process's road for a power that passes through, with the mean
-            // of squares formed in the pass that takes the roots and logs.
-            float logs[kChunk];
-            BlockMath::PowerRootsAndLogs(in[0], in[1], out[0], logs, n, meanGain, static_cast<float>(kLogOffset));
-            LevelRuns::CurrentBuild().process(*states[0], LogReleaseRules(), out[0], n, logs);
-        } else {
-            SimdKernels::VectorF32_28(out[0], in, channels, n, meanGain);
-            Process(*states[0], out[0], n);
-        }
+        SimdKernels::VectorF32_28(out[0], in, channels, n, static_cast<float>(1.0 / channels));
+        Process(*states[0], out[0], n);
         for (int32_t j = 1; j < channels && !firstOnly; ++j) KVec::Copy(out[0], out[j], n);
         MarkFollowingFirst(states, channels);
         return;

@@ -149,6 +149,11 @@ public:
 
 private:
     void ProcessPower(KDetectorChannelState& channel, float* x, int32_t n) const;
+    // ProcessLinked's other roads: every block but the fully linked pair's
+    // on the log-release road, which its lean entry takes itself.
+    [[gnu::noinline]] void ProcessLinkedRoads(const float* const* inputs, float* const* outputs, int32_t count,
+                                              int32_t channels, KDetectorChannelState* const* states, double link,
+                                              bool firstOnly) const;
     // logs: ln(x + 1e-15) of the block as LnBlock forms it, or null to form
     // it here (always formed here outside the log-release loop).
     void ProcessLevels(KDetectorChannelState& channel, float* x, int32_t n, const float* logs = nullptr) const;

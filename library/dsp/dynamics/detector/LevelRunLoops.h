@@ -585,6 +585,21 @@ void Process(KDetectorChannelState& c, const Rules& rules, float* x, int32_t n, 
     ProcessWith(c, rules, LinearAttack{}, x, n, logs);
 }
 
+void ProcessPowers(KDetectorChannelState& c, const Rules& rules, const Powers& powers, float* out, int32_t n) {
+    if (n <= 0) return;
+    // This build's block math straight: every build of it gives the bits
+    // of the build the block math would choose (the pair's power is fused
+    // alike in the AVX2 and AVX-512 builds, and neither build runs below).
+    float logs[KLevelDetector::kChunk];
+    const float offset = static_cast<float>(kLogOffset);
+    if (powers.second)
+        BlockMath::LEVEL_RUNS_BUILD::PowerRootsAndLogs(powers.first, powers.second, out, logs, n, powers.gain, offset);
+    else
+        BlockMath::LEVEL_RUNS_BUILD::RootsAndLogs(out, offset, logs, n);
+    if (rules.attackRule != StepLinearOnePole) return ProcessWithRule(c, rules, out, n, logs);
+    ProcessWith(c, rules, LinearAttack{}, out, n, logs);
+}
+
 void ProcessPair(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, const float* x,
                  int32_t n, const float* logs, float* firstOut, float* secondOut) {
     if (n <= 0) return;

@@ -152,11 +152,14 @@ void KLevelFollower::CurveGains(const float* levels, float* x, float* gainMeter,
     // The eight passes from the key to the gained outputs as two around the
     // curve.
     KFollowerChannelState& c = *states[0];
-    alignas(32) float t[kChunk];
+    // Scratch at the stack's own alignment: the kernels load and store
+    // unaligned, and a 32-byte slot would cost every block a realigned frame.
+    float t[kChunk];
     float* levels = levelMeterOn_ ? GrowChannelBuffer(c.levelMeter, n) : t;
     float* meter = gainMeterOn_ ? GrowChannelBuffer(c.gainMeter, n) : nullptr;
-    alignas(32) float y[kChunk];
-    const float peak = SimdKernels::LinkedLevelRoots(levels, y, s[0], s[1], n, half);
+    float y[kChunk];
+    // The largest level only for the level meter, the one reader of it.
+    const float peak = SimdKernels::LinkedLevelRoots(levels, y, s[0], s[1], n, half, levelMeterOn_);
     if (levelMeterOn_) levelPeak_ = peak;
     c.level = levels[n - 1];
     KCurve::Evaluate(curves_.first, y, y, n);

@@ -449,26 +449,38 @@ void VectorF32_63_Avx2(float* output, const float* level, const float* curve, in
     });
 }
 
+namespace {
 // The base loop's steps in whole vectors and a masked part-vector (one
 // width's set-up a call). The lanes past the count take zeros: their level
 // is the floor, which changes no maximum of levels that are all at least the
 // floor, or NaN when the gain is not finite, which their mask keeps out of
 // the NaN test.
-float VectorF32_67_Avx2(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain) {
+template <bool kPeak>
+float LinkedLevelRootsAvx2(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain) {
     const __m256 g = _mm256_set1_ps(gain), floor = _mm256_set1_ps(1e-15f);
     __m256 top = _mm256_setzero_ps(), nan = _mm256_setzero_ps();
-    maps::Steps(count, [&](int32_t i, auto load, auto store, auto keep) {
+    maps::Steps(count, [&](int32_t i, auto load, auto store, [[maybe_unused]] auto keep) {
         const __m256 l = _mm256_max_ps(floor, _mm256_mul_ps(_mm256_add_ps(load(a + i), load(b + i)), g));
         store(levels + i, l);
         store(roots + i, _mm256_sqrt_ps(_mm256_add_ps(l, floor)));
-        top = _mm256_max_ps(l, top);
-        nan = _mm256_or_ps(nan, keep(_mm256_cmp_ps(l, l, _CMP_UNORD_Q)));
+        if constexpr (kPeak) {
+            top = _mm256_max_ps(l, top);
+            nan = _mm256_or_ps(nan, keep(_mm256_cmp_ps(l, l, _CMP_UNORD_Q)));
+        }
     });
+    if constexpr (!kPeak) return 0.0f;
     if (_mm256_movemask_ps(nan) != 0) return __builtin_nanf("");
     __m128 top4 = _mm_max_ps(_mm256_castps256_ps128(top), _mm256_extractf128_ps(top, 1));
     top4 = _mm_max_ps(top4, _mm_movehl_ps(top4, top4));
     top4 = _mm_max_ss(top4, _mm_shuffle_ps(top4, top4, 1));
     return _mm_cvtss_f32(top4);
+}
+}  // namespace
+
+float VectorF32_67_Avx2(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain,
+                        bool peak) {
+    if (!peak) return LinkedLevelRootsAvx2<false>(levels, roots, a, b, count, gain);
+    return LinkedLevelRootsAvx2<true>(levels, roots, a, b, count, gain);
 }
 
 // The base loop's steps in whole vectors and a masked part-vector, so that a

@@ -506,7 +506,9 @@ void VectorF32_63_Avx512(float* output, const float* level, const float* curve, 
 }
 
 // The meter is stored before the output, which may be the levels.
-float VectorF32_67_Avx512(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain) {
+float VectorF32_67_Avx512(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain,
+                          bool peak) {
+    if (!peak) return loops::LinkedLevelRoots<Tag, false>(levels, roots, a, b, count, gain);
     return loops::LinkedLevelRoots<Tag>(levels, roots, a, b, count, gain);
 }
 

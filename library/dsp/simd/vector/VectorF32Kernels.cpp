@@ -412,7 +412,9 @@ void VectorF32_63_Sse(float* output, const float* level, const float* curve, int
     loops::GainsFromCurve<VectorBaseBuild>(output, level, curve, count, weight, dry);
 }
 
-float VectorF32_67_Sse(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain) {
+float VectorF32_67_Sse(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain,
+                       bool peak) {
+    if (!peak) return loops::LinkedLevelRoots<VectorBaseBuild, false>(levels, roots, a, b, count, gain);
     return loops::LinkedLevelRoots<VectorBaseBuild>(levels, roots, a, b, count, gain);
 }
 

@@ -63,8 +63,8 @@
     (output, input, count, lower, upper))                                                                      \
   X(VectorF32_66, double, (float* output, float* ring, const float* input, int32_t count, double sum, float gain), \
     (output, ring, input, count, sum, gain))                                                                   \
-  X(VectorF32_67, float, (float* levels, float* roots, const float* a, const float* b, int32_t count, float gain), \
-    (levels, roots, a, b, count, gain))                                                                        \
+  X(VectorF32_67, float, (float* levels, float* roots, const float* a, const float* b, int32_t count, float gain, \
+    bool peak), (levels, roots, a, b, count, gain, peak))                                                      \
   X(VectorF32_68, void, (float* first, float* second, float* meter, const float* firstIn,                    \
     const float* secondIn, const float* level, const float* curve, int32_t count, float weight,              \
     float meterWeight, float dry),                                                                             \
@@ -324,7 +324,8 @@ inline constexpr auto& MovingSumRun = VectorF32_66;
 // The linked stereo levels and their roots: level = (a + b) * gain raised to
 // 1e-15 (RaiseTo's rules), root = sqrt(level + 1e-15); SumThenScale, RaiseTo
 // and SquareRootOfSum in one pass. Returns the largest level, NaN when a
-// level is NaN.
+// level is NaN; without peak (a caller that reads none) 0, the levels
+// compared with nothing.
 inline constexpr auto& LinkedLevelRoots = VectorF32_67;
 // gain = (curve * curve) / (level + 1e-15), meter = gain * meterWeight + dry
 // (meter may be null), first = firstIn * (gain * weight + dry), second

@@ -321,7 +321,7 @@ bool CopiedAtUnitWidth(float* outLeft, float* outRight, const float* inLeft, con
 // file has first. Returns the largest level, NaN when a level is NaN: every
 // other level is at least the floor, so their maximum is the same whatever
 // order the lanes take it in.
-template <class Tag>
+template <class Tag, bool kPeak = true>
 float LinkedLevelRoots(float* levels, float* roots, const float* a, const float* b, int32_t count, float gain) {
     int32_t i = 0;
     __m128 top4 = _mm_setzero_ps(), nan4 = _mm_setzero_ps();
@@ -334,8 +334,10 @@ float LinkedLevelRoots(float* levels, float* roots, const float* a, const float*
         const __m512 level = _mm512_maskz_max_ps(kAllLanes, f16, _mm512_mul_ps(sum, g16));
         _mm512_storeu_ps(levels + i, level);
         _mm512_storeu_ps(roots + i, _mm512_maskz_sqrt_ps(kAllLanes, _mm512_add_ps(level, f16)));
-        top16 = _mm512_maskz_max_ps(kAllLanes, level, top16);
-        nan16 = static_cast<__mmask16>(nan16 | _mm512_cmp_ps_mask(level, level, _CMP_UNORD_Q));
+        if constexpr (kPeak) {
+            top16 = _mm512_maskz_max_ps(kAllLanes, level, top16);
+            nan16 = static_cast<__mmask16>(nan16 | _mm512_cmp_ps_mask(level, level, _CMP_UNORD_Q));
+        }
     }
     // Masked, as the maximum above: the unmasked forms start from an
     // undefined register this compiler warns about.
@@ -353,8 +355,10 @@ float LinkedLevelRoots(float* levels, float* roots, const float* a, const float*
         const __m256 level = _mm256_max_ps(f8, _mm256_mul_ps(sum, g8));
         _mm256_storeu_ps(levels + i, level);
         _mm256_storeu_ps(roots + i, _mm256_sqrt_ps(_mm256_add_ps(level, f8)));
-        top8 = _mm256_max_ps(level, top8);
-        nan8 = _mm256_or_ps(nan8, _mm256_cmp_ps(level, level, _CMP_UNORD_Q));
+        if constexpr (kPeak) {
+            top8 = _mm256_max_ps(level, top8);
+            nan8 = _mm256_or_ps(nan8, _mm256_cmp_ps(level, level, _CMP_UNORD_Q));
+        }
     }
     top4 = _mm_max_ps(top4, _mm_max_ps(_mm256_castps256_ps128(top8), _mm256_extractf128_ps(top8, 1)));
     nan4 = _mm_or_ps(nan4, _mm_or_ps(_mm256_castps256_ps128(nan8), _mm256_extractf128_ps(nan8, 1)));
@@ -364,17 +368,22 @@ float LinkedLevelRoots(float* levels, float* roots, const float* a, const float*
         const __m128 level = _mm_max_ps(f4, _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)), g4));
         _mm_storeu_ps(levels + i, level);
         _mm_storeu_ps(roots + i, _mm_sqrt_ps(_mm_add_ps(level, f4)));
-        top4 = _mm_max_ps(level, top4);
-        nan4 = _mm_or_ps(nan4, _mm_cmpunord_ps(level, level));
+        if constexpr (kPeak) {
+            top4 = _mm_max_ps(level, top4);
+            nan4 = _mm_or_ps(nan4, _mm_cmpunord_ps(level, level));
+        }
     }
     for (; i < count; ++i) {
         const __m128 level = _mm_max_ss(f4, _mm_mul_ss(_mm_add_ss(_mm_set_ss(a[i]), _mm_set_ss(b[i])), g4));
         levels[i] = _mm_cvtss_f32(level);
         roots[i] = _mm_cvtss_f32(_mm_sqrt_ss(_mm_add_ss(level, f4)));
         // The upper lanes hold the floor: only the low lane can add.
-        top4 = _mm_max_ps(level, top4);
-        nan4 = _mm_or_ps(nan4, _mm_cmpunord_ps(level, level));
+        if constexpr (kPeak) {
+            top4 = _mm_max_ps(level, top4);
+            nan4 = _mm_or_ps(nan4, _mm_cmpunord_ps(level, level));
+        }
     }
+    if constexpr (!kPeak) return 0.0f;
     if (_mm_movemask_ps(nan4) != 0) return __builtin_nanf("");
     top4 = _mm_max_ps(top4, _mm_movehl_ps(top4, top4));
     top4 = _mm_max_ss(top4, _mm_shuffle_ps(top4, top4, 1));

@@ -12,6 +12,7 @@
 #include "dsp/dynamics/detector/KLevelDetector.h"
 #include "dsp/dynamics/detector/LevelRunBuilds.h"
 #include "dsp/simd/math/BlockMath.h"
+#include "dsp/simd/math/BlockMathBuilds.h"
 
 namespace {
 
@@ -323,6 +324,58 @@ TEST(LevelRunBuilds, UnderTheLimitATargetAboveOneEndsARelease) {
             builds[b]->process(got, rules, gotLevels.data(), 32, nullptr);
             for (size_t i = 0; i < wantLevels.size(); ++i)
                 EXPECT_LE(FloatSteps(wantLevels[i], gotLevels[i]), 2) << builds[b]->name << " at " << i;
+        }
+    }
+}
+
+// processPowers is the block math pass of its own instruction set (the
+// roots of the powers in place, or of a pair's scaled power, with their
+// logarithms) followed by process: the same levels and channel state bit for
+// bit, block after block, in place on the first input or apart from it.
+TEST(LevelRunBuilds, ProcessPowersIsThePassThenTheLoop) {
+    const LevelRuns::Build* builds[2] = {};
+    const int32_t count = LevelRuns::RunnableBuilds(builds, 2);
+    const BlockMath::Build* maths[3] = {};
+    ASSERT_GE(BlockMath::RunnableBuilds(maths, 3), count);
+    const KLevelDetector::ReleaseTimeParameters times;
+    const Case cases[] = {
+        {StepLinearOnePole, {false, false, 0.0}, nullptr},
+        {StepLinearOnePole, {true, false, 0.2}, Adaptive},
+        {StepSqrtOnePole, {false, true, 0.0}, Swing},
+    };
+    constexpr int32_t kTotal = 2500;
+    const std::vector<float> left = Amplitudes(kTotal, 3), right = Amplitudes(kTotal, 4);
+    for (const Case& k : cases) {
+        const LevelRuns::Rules rules{k.bound, k.timeRule, &times, k.attack, false};
+        for (const bool pair : {false, true}) {
+            for (int32_t block : {1, 7, 32, 100, KLevelDetector::kChunk}) {
+                for (int32_t b = 0; b < count; ++b) {
+                    KDetectorChannelState want, got;
+                    Prepare(want);
+                    Prepare(got);
+                    for (int32_t start = 0; start < kTotal; start += block) {
+                        const int32_t n = std::min(block, kTotal - start);
+                        const float* a = left.data() + start;
+                        const float* r = right.data() + start;
+                        std::vector<float> expected(static_cast<size_t>(n)), logs(static_cast<size_t>(n));
+                        std::vector<float> first(a, a + n), out(static_cast<size_t>(n));
+                        if (pair) {
+                            maths[b]->powerRootsAndLogs(a, r, expected.data(), logs.data(), n, 0.5f, 1e-15f);
+                        } else {
+                            expected = first;
+                            maths[b]->rootsAndLogs(expected.data(), 1e-15f, logs.data(), n);
+                        }
+                        builds[b]->process(want, rules, expected.data(), n, logs.data());
+                        const bool inPlace = !pair || (start / block) % 2 == 0;
+                        float* target = inPlace ? first.data() : out.data();
+                        builds[b]->processPowers(got, rules, {pair ? first.data() : nullptr, pair ? r : nullptr, 0.5f},
+                                                 target, n);
+                        ASSERT_EQ(0, std::memcmp(expected.data(), target, expected.size() * sizeof(float)))
+                            << builds[b]->name << " pair " << pair << " block " << block << " at " << start;
+                    }
+                    EXPECT_TRUE(SameState(want, got)) << builds[b]->name << " pair " << pair << " block " << block;
+                }
+            }
         }
     }
 }

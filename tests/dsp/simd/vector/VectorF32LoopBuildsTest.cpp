@@ -151,12 +151,12 @@ const Kernel kKernels[] = {
     {"linked levels", 2,
      [](int b, float* o, const float* const* in, int n) {
          std::vector<float> roots(static_cast<size_t>(std::max(n, 0)));
-         Pick(b, VEXHOLT_BUILDS(VectorF32_67))(o, roots.data(), in[0], in[1], n, 0.5f);
+         Pick(b, VEXHOLT_BUILDS(VectorF32_67))(o, roots.data(), in[0], in[1], n, 0.5f, true);
      }},
     {"roots of the linked levels", 2,
      [](int b, float* o, const float* const* in, int n) {
          std::vector<float> levels(static_cast<size_t>(std::max(n, 0)));
-         Pick(b, VEXHOLT_BUILDS(VectorF32_67))(levels.data(), o, in[0], in[1], n, 0.5f);
+         Pick(b, VEXHOLT_BUILDS(VectorF32_67))(levels.data(), o, in[0], in[1], n, 0.5f, true);
      }},
     {"pair times the curve gains, first", 2,
      [](int b, float* o, const float* const* in, int n) {
@@ -516,13 +516,41 @@ TEST(VectorF32LoopBuilds, LinkedLevelsReturnTheirPeak) {
             for (int build = 0; build < 3; ++build) {
                 if (machine < levels[build]) continue;
                 std::vector<float> stored(static_cast<size_t>(count)), roots(stored.size());
-                const float got = fused[build](stored.data(), roots.data(), a.data(), b.data(), count, 0.5f);
+                const float got = fused[build](stored.data(), roots.data(), a.data(), b.data(), count, 0.5f, true);
                 if (nanAt >= 0) {
                     EXPECT_TRUE(std::isnan(got)) << "build " << build << " count " << count << " NaN at " << nanAt;
                 } else {
                     EXPECT_EQ(LoopBits(got), LoopBits(VectorF32_52_Sse(stored.data(), count)))
                         << "build " << build << " count " << count << (nanAt == -1 ? " with infinity" : "");
                 }
+            }
+        }
+    }
+}
+
+// Without the peak (no level meter reads it) every build stores the levels
+// and roots it stores with the peak, NaN and infinite keys included, and
+// returns 0.
+TEST(VectorF32LoopBuilds, LinkedLevelsWithoutThePeakStoreTheSame) {
+    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
+    const VectorF32_67_Fn fused[] = {&VectorF32_67_Sse, &VectorF32_67_Avx2, &VectorF32_67_Avx512};
+    for (int count : {1, 4, 7, 8, 9, 16, 31, 32, 33, 100, 513}) {
+        std::vector<float> a = testsupport::UniformNoise(count, 7u), b = testsupport::UniformNoise(count, 8u);
+        for (size_t i = 0; i < a.size(); i += 6) a[i] = -std::fabs(b[i]) - 1.0f;
+        if (count > 3) b[3] = std::numeric_limits<float>::quiet_NaN();
+        if (count > 5) a[5] = std::numeric_limits<float>::infinity();
+        for (int build = 0; build < 3; ++build) {
+            if (machine < levels[build]) continue;
+            std::vector<float> wantLevels(a.size()), wantRoots(a.size()), gotLevels(a.size()), gotRoots(a.size());
+            fused[build](wantLevels.data(), wantRoots.data(), a.data(), b.data(), count, 0.5f, true);
+            EXPECT_EQ(LoopBits(0.0f),
+                      LoopBits(fused[build](gotLevels.data(), gotRoots.data(), a.data(), b.data(), count, 0.5f, false)))
+                << "build " << build << " count " << count;
+            for (int i = 0; i < count; ++i) {
+                const size_t k = static_cast<size_t>(i);
+                EXPECT_EQ(LoopBits(wantLevels[k]), LoopBits(gotLevels[k])) << "build " << build << " at " << i;
+                EXPECT_EQ(LoopBits(wantRoots[k]), LoopBits(gotRoots[k])) << "build " << build << " at " << i;
             }
         }
     }
@@ -541,11 +569,11 @@ TEST(VectorF32LoopBuilds, LinkedLevelsPeakWithAGainThatIsNotFinite) {
         for (int count : {1, 5, 9, 17, 33}) {
             const std::vector<float> a(static_cast<size_t>(count), 0.25f), b(a.size(), 0.5f);
             std::vector<float> baseLevels(a.size()), roots(a.size());
-            const float want = fused[0](baseLevels.data(), roots.data(), a.data(), b.data(), count, gain);
+            const float want = fused[0](baseLevels.data(), roots.data(), a.data(), b.data(), count, gain, true);
             for (int build = 1; build < 3; ++build) {
                 if (machine < levels[build]) continue;
                 std::vector<float> stored(a.size());
-                const float got = fused[build](stored.data(), roots.data(), a.data(), b.data(), count, gain);
+                const float got = fused[build](stored.data(), roots.data(), a.data(), b.data(), count, gain, true);
                 EXPECT_EQ(std::isnan(got), std::isnan(want))
                     << "build " << build << " gain " << gain << " count " << count;
                 if (!std::isnan(want)) {
