@@ -134,6 +134,20 @@ inline void StoreQuarters(float* r, float* i, std::size_t step, typename L::V ar
     L::Store(i + 3 * step, xi);
 }
 
+// Where a stage across spans puts its outputs: the four quarters of the
+// next rows (the convolution's inverse puts its last stage's straight into
+// its samples instead).
+template <typename L>
+struct QuarterRows {
+    float* dr;
+    float* di;
+    std::size_t step;
+    void operator()(uint32_t k, typename L::V ar, typename L::V ai, typename L::V br, typename L::V bi,
+                    typename L::V cr, typename L::V ci, typename L::V xr, typename L::V xi) const {
+        StoreQuarters<L>(dr + k, di + k, step, ar, ai, br, bi, cr, ci, xr, xi);
+    }
+};
+
 // A stage, L::kWidth offsets at a time (the stride a multiple of the width;
 // Lanes1 serves any stride): one twiddle set for all the lanes.
 template <typename L, int kRadix>
@@ -193,8 +207,9 @@ inline void Transpose4(__m128& r0, __m128& r1, __m128& r2, __m128& r3) {
 
 // The last radix-4 stage (stride 1, span a multiple of 4), four spans at a
 // time: the four inputs of one span are neighbours, so four spans are a 4 x 4
-// block to transpose.
-void StageAcrossSpans(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
+// block to transpose. The outputs of spans k .. k + 3 go to sink.
+template <typename Sink>
+void StageAcrossSpans(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, const Sink& sink) {
     using L = Lanes4;
     const uint32_t m = st.span;
     const float* tw = st.twiddles;
@@ -208,7 +223,7 @@ void StageAcrossSpans(const KRealFFTStage& st, bool inverse, const float* sr, co
         Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(tw + k), L::Load(tw + m + k),
                       L::Load(tw + 2 * m + k), L::Load(tw + 3 * m + k), L::Load(tw + 4 * m + k),
                       L::Load(tw + 5 * m + k));
-        StoreQuarters<L>(dr + k, di + k, m, ar, ai, br, bi, cr, ci, xr, xi);
+        sink(k, ar, ai, br, bi, cr, ci, xr, xi);
     }
 }
 
@@ -262,8 +277,8 @@ inline void Transpose4Halves(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
 // The last radix-4 stage (stride 1, span a multiple of 8), eight spans at a
 // time: spans k .. k + 3 in the low halves, k + 4 .. k + 7 in the high ones,
 // so that after the transposes every vector holds eight spans in order.
-void StageAcrossSpansWide(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr,
-                          float* di) {
+template <typename Sink>
+void StageAcrossSpansWide(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, const Sink& sink) {
     using L = Lanes8;
     const uint32_t m = st.span;
     const float* tw = st.twiddles;
@@ -279,7 +294,7 @@ void StageAcrossSpansWide(const KRealFFTStage& st, bool inverse, const float* sr
         Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(tw + k), L::Load(tw + m + k),
                       L::Load(tw + 2 * m + k), L::Load(tw + 3 * m + k), L::Load(tw + 4 * m + k),
                       L::Load(tw + 5 * m + k));
-        StoreQuarters<L>(dr + k, di + k, m, ar, ai, br, bi, cr, ci, xr, xi);
+        sink(k, ar, ai, br, bi, cr, ci, xr, xi);
     }
 }
 #endif
@@ -302,14 +317,14 @@ void Stage(const KRealFFTStage& st, bool inverse, const float* sr, const float* 
         return;
     }
     if (kRadix == 4 && st.stride == 1 && st.span % 8 == 0) {
-        StageAcrossSpansWide(st, inverse, sr, si, dr, di);
+        StageAcrossSpansWide(st, inverse, sr, si, QuarterRows<Lanes8>{dr, di, st.span});
         return;
     }
 #endif
     if (st.stride % 4 == 0) {
         StageAcrossOffsets<Lanes4, kRadix>(st, inverse, sr, si, dr, di);
     } else if (kRadix == 4 && st.stride == 1 && st.span % 4 == 0) {
-        StageAcrossSpans(st, inverse, sr, si, dr, di);
+        StageAcrossSpans(st, inverse, sr, si, QuarterRows<Lanes4>{dr, di, st.span});
     } else {
         StageAcrossOffsets<Lanes1, kRadix>(st, inverse, sr, si, dr, di);
     }
@@ -815,6 +830,49 @@ void StoreOverlapAdd(uint32_t n, const float* yr, const float* yi, float factor,
     for (; i < 2 * n; ++i) { tail[i - n] = sample(i); }
 }
 
+// The convolution's inverse's last stage (radix 4, stride 1) stores its
+// outputs as StoreOverlapAdd would: each quarter's points scaled and as
+// interleaved samples, the first two quarters (the first n samples) added to
+// the tail into out, the last two as the new tail, in the same places, which
+// are read first.
+template <typename L>
+struct OverlapAddQuarters {
+    using V = typename L::V;
+    float* out;
+    float* tail;
+    uint32_t span;
+    float factor;
+    float scale;
+
+    V Scaled(V v) const {
+        if (factor != 1.0f) { v = L::Mul(v, L::Splat(factor)); }
+        if (scale != 1.0f) { v = scale == 0.0f ? L::Zero() : L::Mul(v, L::Splat(scale)); }
+        return v;
+    }
+    void operator()(uint32_t k, V ar, V ai, V br, V bi, V cr, V ci, V xr, V xi) const {
+        constexpr uint32_t kW = L::kWidth;
+        const std::size_t first = 2 * static_cast<std::size_t>(k);
+        const std::size_t second = first + 2 * static_cast<std::size_t>(span);
+        const V t0 = L::Load(tail + first);
+        const V t1 = L::Load(tail + first + kW);
+        const V t2 = L::Load(tail + second);
+        const V t3 = L::Load(tail + second + kW);
+        V lo, hi;
+        L::Interleaved(Scaled(ar), Scaled(ai), lo, hi);
+        L::Store(out + first, L::Add(lo, t0));
+        L::Store(out + first + kW, L::Add(hi, t1));
+        L::Interleaved(Scaled(br), Scaled(bi), lo, hi);
+        L::Store(out + second, L::Add(lo, t2));
+        L::Store(out + second + kW, L::Add(hi, t3));
+        L::Interleaved(Scaled(cr), Scaled(ci), lo, hi);
+        L::Store(tail + first, lo);
+        L::Store(tail + first + kW, hi);
+        L::Interleaved(Scaled(xr), Scaled(xi), lo, hi);
+        L::Store(tail + second, lo);
+        L::Store(tail + second + kW, hi);
+    }
+};
+
 }  // namespace
 
 void ConvolveBlock(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, const float* spectrum, const float* x,
@@ -836,6 +894,24 @@ void ConvolveBlock(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, con
     }
     FilterSpectrum(forward, inverse, spectrum, zr, zr + n);
     float* other = zr == first ? second : first;
+    // A last stage of radix 4 over stride 1 with whole groups of four spans
+    // (every size from 32 on) writes the samples itself: no pass over the
+    // points between it and the overlap-add.
+    const int32_t last = inverse.stageCount - 1;
+    if (last >= 0 && inverse.stages[last].radix == 4 && inverse.stages[last].stride == 1 &&
+        inverse.stages[last].span % 4 == 0) {
+        const KRealFFTStage& st = inverse.stages[last];
+        const float* yr = RunStages(inverse.stages, last, true, zr, zr + n, other, other + n);
+#if defined(__AVX2__)
+        if (st.span % 8 == 0) {
+            StageAcrossSpansWide(st, true, yr, yr + n,
+                                 OverlapAddQuarters<SplitLanes8>{out, tail, st.span, factor, scale});
+            return;
+        }
+#endif
+        StageAcrossSpans(st, true, yr, yr + n, OverlapAddQuarters<SplitLanes4>{out, tail, st.span, factor, scale});
+        return;
+    }
     const float* yr = RunStages(inverse.stages, inverse.stageCount, true, zr, zr + n, other, other + n);
     StoreOverlapAdd(n, yr, yr + n, factor, scale, tail, out);
 }
