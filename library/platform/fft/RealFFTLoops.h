@@ -678,6 +678,39 @@ void FirstStageOfPadded(int32_t radix, uint32_t stride, uint32_t from, uint32_t 
     }
 }
 
+// The first two stages in one pass when the first is of radix 2: the
+// second (radix 4, span 2, stride s = n / 8) takes for span k the first
+// stage's outputs at k n / 2 + q s + o, which are the low (k = 0) and high
+// (k = 1) outputs of that stage's butterfly on z[q s + o] and a zero, so they
+// never go to memory. Offsets from .. to, whole vectors of L.
+template <typename L>
+void FirstTwoStagesOfPadded(const KRealFFTStage& second, uint32_t from, uint32_t to, const float* x, float* dr,
+                            float* di) {
+    using V = typename L::V;
+    const uint32_t s = second.stride;
+    const float* tw = second.twiddles;
+    const V zero = L::Zero();
+    const V one = L::Splat(1.0f);
+    const V minusZero = L::Splat(-0.0f);
+    for (uint32_t o = from; o < to; o += L::kWidth) {
+        V lowR[4], lowI[4], highR[4], highI[4];
+        for (uint32_t q = 0; q < 4; ++q) {
+            L::Deinterleave(x + 2 * (static_cast<std::size_t>(q) * s + o), lowR[q], lowI[q]);
+            highR[q] = zero;
+            highI[q] = zero;
+            Butterfly2<L>(lowR[q], lowI[q], highR[q], highI[q], one, minusZero);
+        }
+        for (uint32_t k = 0; k < 2; ++k) {
+            V* r = k == 0 ? lowR : highR;
+            V* i = k == 0 ? lowI : highI;
+            Butterfly4<L>(false, r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3], L::Splat(tw[k]), L::Splat(tw[2 + k]),
+                          L::Splat(tw[4 + k]), L::Splat(tw[6 + k]), L::Splat(tw[8 + k]), L::Splat(tw[10 + k]));
+            StoreQuarters<L>(dr + k * s + o, di + k * s + o, 2 * static_cast<std::size_t>(s), r[0], i[0], r[1], i[1],
+                             r[2], i[2], r[3], i[3]);
+        }
+    }
+}
+
 // In place on the forward stages' result (zr, zi): Forward's split into
 // bins, MultiplyPacked's product with the response's spectrum (in the
 // engine's convolution layout: the real and imaginary parts of bins k, then
@@ -882,7 +915,14 @@ void ConvolveBlock(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, con
     float* first = work;
     float* second = work + 2 * static_cast<std::size_t>(n);
     float* zr = nullptr;
-    if (forward.stageCount >= 1 && TakesPaddingAsConstants(forward.stages[0])) {
+    if (forward.stageCount >= 2 && forward.stages[0].radix == 2 && forward.stages[1].radix == 4 &&
+        TakesPaddingAsConstants(forward.stages[0])) {
+        const KRealFFTStage& st = forward.stages[1];
+        const uint32_t whole = st.stride / kW * kW;
+        FirstTwoStagesOfPadded<SplitLanes>(st, 0, whole, x, first, first + n);
+        FirstTwoStagesOfPadded<SplitLanes1>(st, whole, st.stride, x, first, first + n);
+        zr = RunStages(forward.stages + 2, forward.stageCount - 2, false, first, first + n, second, second + n);
+    } else if (forward.stageCount >= 1 && TakesPaddingAsConstants(forward.stages[0])) {
         const KRealFFTStage& st = forward.stages[0];
         const uint32_t whole = st.stride / kW * kW;
         FirstStageOfPadded<SplitLanes>(st.radix, st.stride, 0, whole, x, second, second + n);
