@@ -103,7 +103,8 @@ void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, f
 
     const float* spectrum = spectrumLayout_.Data();
     const float scale = transform_.GetScale();
-    const float rescale = std::fabs(static_cast<double>(scale) - 1.0) >= 1e-10 ? scale : 1.0f;
+    // The factor the results take: none (1) when the scale is within 1e-10 of 1.
+    const float outputScale = std::fabs(static_cast<double>(scale) - 1.0) >= 1e-10 ? scale : 1.0f;
     float* overlap = state.overlap.Data();
     // Whole blocks with nothing queued and the output holding just the delay
     // (a host whose blocks are a multiple of B): each block is read from the
@@ -114,10 +115,10 @@ void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, f
     if (state.input.Count() == 0 && state.output.Count() == b && count % b == 0 && state.work.Count() >= 2 * n) {
         const int32_t blocks = count / b;
         float* areas[2] = {state.work.Data(), state.work.Data() + b};
-        transform_.ConvolveBlock(spectrum, input, rescale, overlap, areas[0]);
+        transform_.ConvolveBlock(spectrum, input, outputScale, overlap, areas[0]);
         state.output.Pop(output, b);
         for (int32_t j = 1; j < blocks; ++j) {
-            transform_.ConvolveBlock(spectrum, input + j * b, rescale, overlap, areas[j & 1]);
+            transform_.ConvolveBlock(spectrum, input + j * b, outputScale, overlap, areas[j & 1]);
             KVec::Copy(areas[(j - 1) & 1], output + j * b, b);
         }
         // The last result is the delay the next call hands out first.
@@ -133,7 +134,7 @@ void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, f
     while (state.input.Count() >= b) {
         float* work = own != nullptr ? own : area.Get();
         state.input.Pop(work, b);
-        transform_.ConvolveBlock(spectrum, work, rescale, overlap, work);
+        transform_.ConvolveBlock(spectrum, work, outputScale, overlap, work);
         state.output.Push(work, b);
     }
     state.output.Pop(output, count);
