@@ -26,6 +26,7 @@ KFFTConvolution::~KFFTConvolution() = default;
 void KFFTConvolution::Clear() {
     transform_.Release();
     spectrum_.Free();
+    spectrumLayout_.Free();
     taperWindow_.Free();
     designScratch_.Free();
     impulseResponse_.Free();
@@ -49,6 +50,9 @@ void KFFTConvolution::PrepareSpectrum() {
     KVec::Zero(s + taps, n - taps);
     transform_.SetSize(n);
     transform_.Forward(s);
+    // The same bins in the order the blocks' one-call convolution reads them.
+    spectrumLayout_.SetCount(static_cast<int32_t>(transform_.ConvolutionSpectrumFloats()));
+    transform_.LayOutConvolutionSpectrum(s, spectrumLayout_.Data());
     fftSize_ = n;
 }
 
@@ -97,41 +101,28 @@ void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, f
     if (held < b) { state.output.PushValue(0.0f, b - held); }
     transform_.SetSize(n);
 
-    const float* spectrum = spectrum_.Data();
+    const float* spectrum = spectrumLayout_.Data();
     const float scale = transform_.GetScale();
-    const bool rescale = std::fabs(static_cast<double>(scale) - 1.0) >= 1e-10;
+    // The factor the results take: none (1) when the scale is within 1e-10 of 1.
+    const float outputScale = std::fabs(static_cast<double>(scale) - 1.0) >= 1e-10 ? scale : 1.0f;
+    float* overlap = state.overlap.Data();
     // Whole blocks with nothing queued and the output holding just the delay
     // (a host whose blocks are a multiple of B): each block is read from the
-    // caller's input and its result written straight to the caller's output,
-    // with no trip through the queues. Two work areas take turns, so the
-    // previous block's second half stays in place as the overlap, and the
-    // next input block is read before the current result overwrites it when
-    // input and output are the same buffer.
+    // caller's input and its result written to the caller's output, with no
+    // trip through the queues. A block's result is the output one block
+    // later, so it waits in one of two areas while the next block is read
+    // (input and output may be the same buffer).
     if (state.input.Count() == 0 && state.output.Count() == b && count % b == 0 && state.work.Count() >= 2 * n) {
         const int32_t blocks = count / b;
-        float* areas[2] = {state.work.Data(), state.work.Data() + n};
-        KVec::Copy(input, areas[0], b);
+        float* areas[2] = {state.work.Data(), state.work.Data() + b};
+        transform_.ConvolveBlock(spectrum, input, outputScale, overlap, areas[0]);
         state.output.Pop(output, b);
-        const float* overlap = state.overlap.Data();
-        for (int32_t j = 0; j < blocks; ++j) {
-            float* work = areas[j & 1];
-            float* next = areas[(j + 1) & 1];
-            transform_.ForwardZeroPadded(work, static_cast<uint32_t>(b));
-            MultiplyPackedSpectra(spectrum, work, n);
-            transform_.Inverse(work);
-            if (rescale) { KVec::MulCInPlace(scale, work, n); }
-            if (j + 1 < blocks) {
-                KVec::Copy(input + (j + 1) * b, next, b);
-                KVec::Add(work, overlap, output + (j + 1) * b, b);
-            } else {
-                // The last result is the delay the next call hands out first;
-                // the other area's first half is free once its overlap is read.
-                KVec::Add(work, overlap, next, b);
-                state.output.Push(next, b);
-                KVec::Copy(work + b, state.overlap.Data(), b);
-            }
-            overlap = work + b;
+        for (int32_t j = 1; j < blocks; ++j) {
+            transform_.ConvolveBlock(spectrum, input + j * b, outputScale, overlap, areas[j & 1]);
+            KVec::Copy(areas[(j - 1) & 1], output + j * b, b);
         }
+        // The last result is the delay the next call hands out first.
+        state.output.Push(areas[(blocks - 1) & 1], b);
         return;
     }
 
@@ -140,18 +131,11 @@ void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, f
     // The state's own area when its owner gave it one: no pool (and no pool
     // lock) on every call.
     float* own = state.work.Count() >= n ? state.work.Data() : nullptr;
-    float* overlap = state.overlap.Data();
     while (state.input.Count() >= b) {
         float* work = own != nullptr ? own : area.Get();
         state.input.Pop(work, b);
-        // The upper half is the zero padding: the transform takes it as zeros.
-        transform_.ForwardZeroPadded(work, static_cast<uint32_t>(b));
-        MultiplyPackedSpectra(spectrum, work, n);
-        transform_.Inverse(work);
-        if (rescale) { KVec::MulCInPlace(scale, work, n); }
-        KVec::Add(work, overlap, work, b);
+        transform_.ConvolveBlock(spectrum, work, outputScale, overlap, work);
         state.output.Push(work, b);
-        KVec::Copy(work + b, overlap, b);
     }
     state.output.Pop(output, count);
 }

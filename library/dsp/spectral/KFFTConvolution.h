@@ -72,6 +72,7 @@ private:
     int32_t designLength_ = 0;
     SignalWindow taperWindow_;
     KFloatArray spectrum_;
+    KFloatArray spectrumLayout_;  // spectrum_ as KFFT::ConvolveBlock reads it
     int32_t fftSize_ = 0;
     KFFT transform_;
 };

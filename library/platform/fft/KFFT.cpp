@@ -86,6 +86,12 @@ void KFFT::ForwardZeroPadded(float* data, std::uint32_t count) {
     engine_.ForwardPadded(data, count, data, work_.get());
 }
 
+void KFFT::ConvolveBlock(const float* spectrum, const float* x, float scale, float* tail, float* out) {
+    if (size_ < 2) { return; }
+    AllocateWorkBuffer();
+    engine_.ConvolveBlock(spectrum, x, inverseFactor_, scale, tail, out, work_.get());
+}
+
 void KFFT::Inverse(float* data) {
     if (size_ < 2) { return; }
     AllocateWorkBuffer();

@@ -76,6 +76,21 @@ public:
     // Inverse from the packed order in place; divides by N when so set up.
     void Inverse(float* data);
 
+    // One block of an overlap-add convolution in one call: x[0 .. N/2)
+    // followed by zeros through Forward, times the response's spectrum laid
+    // out by LayOutConvolutionSpectrum, through Inverse, times scale unless it
+    // is 1 (0 gives +0), all bit for bit what those steps and
+    // KVec::MulCInPlace give; then out[i] = y[i] + tail[i] and tail[i] =
+    // y[N/2 + i] for i < N/2. x may be out (it is read first); tail may not
+    // overlap out. Nothing below size 2.
+    void ConvolveBlock(const float* spectrum, const float* x, float scale, float* tail, float* out);
+    // Floats of the layout at the current size, and the packed spectrum (N
+    // floats) written into it.
+    std::size_t ConvolutionSpectrumFloats() const { return KRealFFTEngine::ConvolutionSpectrumFloats(size_); }
+    void LayOutConvolutionSpectrum(const float* packed, float* layout) const {
+        KRealFFTEngine::LayOutConvolutionSpectrum(packed, size_, layout);
+    }
+
 private:
     std::uint32_t size_ = 0;
     std::uint32_t order_ = 0;

@@ -44,6 +44,17 @@ struct KRealFFTBuild {
     // pairs by complex multiplication (re = a c - b d, im = a d + b c); an
     // odd last element is left as it is.
     void (*multiplyPacked)(const float* spectrum, float* data, uint32_t n);
+    // One block of an overlap-add convolution, n = N / 2 samples: x[0 .. n)
+    // followed by n zeros through the forward transform, times a response's
+    // spectrum in the engine's convolution layout (see
+    // KRealFFTEngine::LayOutConvolutionSpectrum), back through the inverse,
+    // times factor (unless 1) and then scale (unless 1; 0 gives +0): the
+    // values forward, multiplyPacked, inverse and KVec::MulCInPlace give.
+    // Then out[i] = y[i] + tail[i] and tail[i] = y[n + i] for i < n. x is
+    // read before out is written, so it may be out; tail may not overlap
+    // out. work holds 4 n floats.
+    void (*convolveBlock)(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, const float* spectrum,
+                          const float* x, float factor, float scale, float* tail, float* out, float* work);
 };
 
 // The base build (SSE2, four butterflies at a time).

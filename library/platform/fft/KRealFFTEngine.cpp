@@ -132,5 +132,32 @@ void KRealFFTEngine::Inverse(const float* packed, float* x, float factor, float*
     build_->inverse(inverse_.plan, packed, x, factor, work);
 }
 
+void KRealFFTEngine::ConvolveBlock(const float* spectrum, const float* x, float factor, float scale, float* tail,
+                                   float* out, float* work) const {
+    if (size_ < 2) { return; }
+    build_->convolveBlock(forward_.plan, inverse_.plan, spectrum, x, factor, scale, tail, out, work);
+}
+
+std::size_t KRealFFTEngine::ConvolutionSpectrumFloats(std::uint32_t size) { return 4 * (size / 4 + 1); }
+
+void KRealFFTEngine::LayOutConvolutionSpectrum(const float* packed, std::uint32_t size, float* layout) {
+    const std::uint32_t n = size / 2;
+    const std::uint32_t middle = n / 2;
+    float* lowRe = layout;
+    float* lowIm = lowRe + middle + 1;
+    float* highRe = lowIm + middle + 1;
+    float* highIm = highRe + middle + 1;
+    lowRe[0] = packed[0];
+    lowIm[0] = packed[1];
+    highRe[0] = 0.0f;
+    highIm[0] = 0.0f;
+    for (std::uint32_t k = 1; k <= middle; ++k) {
+        lowRe[k] = packed[2 * k];
+        lowIm[k] = packed[2 * k + 1];
+        highRe[k] = packed[2 * (n - k)];
+        highIm[k] = packed[2 * (n - k) + 1];
+    }
+}
+
 const KRealFFTBuild kBaseRealFFTBuild = {"base", RealFFTBuilds::base::Forward, RealFFTBuilds::base::Inverse,
-                                         RealFFTBuilds::base::MultiplyPacked};
+                                         RealFFTBuilds::base::MultiplyPacked, RealFFTBuilds::base::ConvolveBlock};

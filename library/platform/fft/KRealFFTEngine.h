@@ -56,6 +56,20 @@ public:
     // when factor is 1). packed and x may be the same buffer.
     void Inverse(const float* packed, float* x, float factor, float* work) const;
 
+    // One block of an overlap-add convolution (N / 2 samples x, see
+    // KRealFFTBuild::convolveBlock) through both directions' tables; the
+    // spectrum in the layout below.
+    void ConvolveBlock(const float* spectrum, const float* x, float factor, float scale, float* tail, float* out,
+                       float* work) const;
+    // Floats of a response's spectrum laid out for ConvolveBlock at size N
+    // (a power of two, at least 2).
+    static std::size_t ConvolutionSpectrumFloats(std::uint32_t size);
+    // The packed spectrum (N floats) in ConvolveBlock's layout: four arrays of
+    // N / 4 + 1 floats, the real and imaginary parts of bins k and then of
+    // bins N / 2 - k for k = 0 .. N / 4, with bins 0 and N / 2 at k = 0. The
+    // convolution then reads both bins of a pair in the order it forms them.
+    static void LayOutConvolutionSpectrum(const float* packed, std::uint32_t size, float* layout);
+
 private:
     // One pass of the complex transform: `radix` (2 or 4) inputs of `span`
     // points each, `stride` interleaved sub-transforms (see the .cpp).

@@ -2,8 +2,8 @@
 // Include it with REAL_FFT_BUILD defined to the build's namespace (base,
 // avx2, avx512) from a file compiled with that build's flags: everything here
 // lands in that namespace, so no build's copy stands in for another's at link
-// time. It defines REAL_FFT_BUILD::Forward, Inverse and MultiplyPacked (see
-// KRealFFTBuild).
+// time. It defines REAL_FFT_BUILD::Forward, Inverse, MultiplyPacked and
+// ConvolveBlock (see KRealFFTBuild).
 //
 // The butterflies keep the operation order of the compiled FFT library the
 // engine replaces (its compiler reassociated some sums, so it is not the order
@@ -13,6 +13,7 @@
 #error "define REAL_FFT_BUILD to the build's namespace before including RealFFTLoops.h"
 #endif
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -133,6 +134,20 @@ inline void StoreQuarters(float* r, float* i, std::size_t step, typename L::V ar
     L::Store(i + 3 * step, xi);
 }
 
+// Where a stage across spans puts its outputs: the four quarters of the
+// next rows (the convolution's inverse puts its last stage's straight into
+// its samples instead).
+template <typename L>
+struct QuarterRows {
+    float* dr;
+    float* di;
+    std::size_t step;
+    void operator()(uint32_t k, typename L::V ar, typename L::V ai, typename L::V br, typename L::V bi,
+                    typename L::V cr, typename L::V ci, typename L::V xr, typename L::V xi) const {
+        StoreQuarters<L>(dr + k, di + k, step, ar, ai, br, bi, cr, ci, xr, xi);
+    }
+};
+
 // A stage, L::kWidth offsets at a time (the stride a multiple of the width;
 // Lanes1 serves any stride): one twiddle set for all the lanes.
 template <typename L, int kRadix>
@@ -192,8 +207,9 @@ inline void Transpose4(__m128& r0, __m128& r1, __m128& r2, __m128& r3) {
 
 // The last radix-4 stage (stride 1, span a multiple of 4), four spans at a
 // time: the four inputs of one span are neighbours, so four spans are a 4 x 4
-// block to transpose.
-void StageAcrossSpans(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
+// block to transpose. The outputs of spans k .. k + 3 go to sink.
+template <typename Sink>
+void StageAcrossSpans(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, const Sink& sink) {
     using L = Lanes4;
     const uint32_t m = st.span;
     const float* tw = st.twiddles;
@@ -207,7 +223,7 @@ void StageAcrossSpans(const KRealFFTStage& st, bool inverse, const float* sr, co
         Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(tw + k), L::Load(tw + m + k),
                       L::Load(tw + 2 * m + k), L::Load(tw + 3 * m + k), L::Load(tw + 4 * m + k),
                       L::Load(tw + 5 * m + k));
-        StoreQuarters<L>(dr + k, di + k, m, ar, ai, br, bi, cr, ci, xr, xi);
+        sink(k, ar, ai, br, bi, cr, ci, xr, xi);
     }
 }
 
@@ -261,8 +277,8 @@ inline void Transpose4Halves(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
 // The last radix-4 stage (stride 1, span a multiple of 8), eight spans at a
 // time: spans k .. k + 3 in the low halves, k + 4 .. k + 7 in the high ones,
 // so that after the transposes every vector holds eight spans in order.
-void StageAcrossSpansWide(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr,
-                          float* di) {
+template <typename Sink>
+void StageAcrossSpansWide(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, const Sink& sink) {
     using L = Lanes8;
     const uint32_t m = st.span;
     const float* tw = st.twiddles;
@@ -278,7 +294,7 @@ void StageAcrossSpansWide(const KRealFFTStage& st, bool inverse, const float* sr
         Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(tw + k), L::Load(tw + m + k),
                       L::Load(tw + 2 * m + k), L::Load(tw + 3 * m + k), L::Load(tw + 4 * m + k),
                       L::Load(tw + 5 * m + k));
-        StoreQuarters<L>(dr + k, di + k, m, ar, ai, br, bi, cr, ci, xr, xi);
+        sink(k, ar, ai, br, bi, cr, ci, xr, xi);
     }
 }
 #endif
@@ -301,21 +317,23 @@ void Stage(const KRealFFTStage& st, bool inverse, const float* sr, const float* 
         return;
     }
     if (kRadix == 4 && st.stride == 1 && st.span % 8 == 0) {
-        StageAcrossSpansWide(st, inverse, sr, si, dr, di);
+        StageAcrossSpansWide(st, inverse, sr, si, QuarterRows<Lanes8>{dr, di, st.span});
         return;
     }
 #endif
     if (st.stride % 4 == 0) {
         StageAcrossOffsets<Lanes4, kRadix>(st, inverse, sr, si, dr, di);
     } else if (kRadix == 4 && st.stride == 1 && st.span % 4 == 0) {
-        StageAcrossSpans(st, inverse, sr, si, dr, di);
+        StageAcrossSpans(st, inverse, sr, si, QuarterRows<Lanes4>{dr, di, st.span});
     } else {
         StageAcrossOffsets<Lanes1, kRadix>(st, inverse, sr, si, dr, di);
     }
 }
 
-void RunStages(const KRealFFTStage* stages, int32_t count, bool inverse, float* re, float* im, float* otherRe,
-               float* otherIm) {
+// Returns the real half of the pair that holds the result (its imaginary
+// half follows at the same distance as im from re).
+float* RunStages(const KRealFFTStage* stages, int32_t count, bool inverse, float* re, float* im, float* otherRe,
+                 float* otherIm) {
     for (int32_t i = 0; i < count; ++i) {
         if (stages[i].radix == 4) {
             Stage<4>(stages[i], inverse, re, im, otherRe, otherIm);
@@ -329,16 +347,25 @@ void RunStages(const KRealFFTStage* stages, int32_t count, bool inverse, float* 
         im = otherIm;
         otherIm = t;
     }
+    return re;
 }
 
 // Lanes for the passes between the packed order and the split arrays.
 struct SplitLanes4 : Lanes4 {
     static V Zero() { return _mm_setzero_ps(); }
     static V Reverse(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
-    // re and im as pairs (re0, im0, re1, im1, ...) at out.
+    // re and im as pairs (re0, im0, re1, im1, ...): the first 2 x width
+    // values in lo, the rest in hi.
+    static void Interleaved(V re, V im, V& lo, V& hi) {
+        lo = _mm_unpacklo_ps(re, im);
+        hi = _mm_unpackhi_ps(re, im);
+    }
+    // The same pairs at out.
     static void Interleave(V re, V im, float* out) {
-        _mm_storeu_ps(out, _mm_unpacklo_ps(re, im));
-        _mm_storeu_ps(out + 4, _mm_unpackhi_ps(re, im));
+        V lo, hi;
+        Interleaved(re, im, lo, hi);
+        _mm_storeu_ps(out, lo);
+        _mm_storeu_ps(out + 4, hi);
     }
     static void Deinterleave(const float* in, V& re, V& im) {
         const V lo = _mm_loadu_ps(in);
@@ -352,11 +379,17 @@ struct SplitLanes4 : Lanes4 {
 struct SplitLanes8 : Lanes8 {
     static V Zero() { return _mm256_setzero_ps(); }
     static V Reverse(V v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
+    static void Interleaved(V re, V im, V& lo, V& hi) {
+        const V a = _mm256_unpacklo_ps(re, im);  // pairs 0, 1 | 4, 5
+        const V b = _mm256_unpackhi_ps(re, im);  // pairs 2, 3 | 6, 7
+        lo = _mm256_permute2f128_ps(a, b, 0x20);
+        hi = _mm256_permute2f128_ps(a, b, 0x31);
+    }
     static void Interleave(V re, V im, float* out) {
-        const V lo = _mm256_unpacklo_ps(re, im);  // pairs 0, 1 | 4, 5
-        const V hi = _mm256_unpackhi_ps(re, im);  // pairs 2, 3 | 6, 7
-        _mm256_storeu_ps(out, _mm256_permute2f128_ps(lo, hi, 0x20));
-        _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+        V lo, hi;
+        Interleaved(re, im, lo, hi);
+        _mm256_storeu_ps(out, lo);
+        _mm256_storeu_ps(out + 8, hi);
     }
     static void Deinterleave(const float* in, V& re, V& im) {
         const V lo = _mm256_loadu_ps(in);
@@ -373,20 +406,12 @@ using SplitLanes = SplitLanes8;
 using SplitLanes = SplitLanes4;
 #endif
 
-// The result of the stages: (re, im) after an even count, else the other pair.
-inline const float* StagesResult(const KRealFFTPlan& plan, const float* work) {
-    return plan.stageCount % 2 == 0 ? work : work + 2 * static_cast<std::size_t>(plan.points);
-}
-
-}  // namespace
-
-void Forward(const KRealFFTPlan& plan, const float* x, uint32_t count, float* packed, float* work) {
+// x[0 .. count) followed by zeros as the n complex points the stages take,
+// split into re and im.
+void LoadPadded(uint32_t n, const float* x, uint32_t count, float* re, float* im) {
     using L = SplitLanes;
     using V = L::V;
     constexpr uint32_t kW = L::kWidth;
-    const uint32_t n = plan.points;
-    float* re = work;
-    float* im = work + n;
     // The samples from count on are zeros (+0, as a zero-filled buffer holds).
     const uint32_t pairs = count >= 2 * n ? n : count / 2;
     uint32_t t = 0;
@@ -413,8 +438,17 @@ void Forward(const KRealFFTPlan& plan, const float* x, uint32_t count, float* pa
         re[t] = 0.0f;
         im[t] = 0.0f;
     }
-    RunStages(plan.stages, plan.stageCount, false, re, im, work + 2 * n, work + 3 * n);
-    const float* zr = StagesResult(plan, work);
+}
+
+}  // namespace
+
+void Forward(const KRealFFTPlan& plan, const float* x, uint32_t count, float* packed, float* work) {
+    using L = SplitLanes;
+    using V = L::V;
+    constexpr uint32_t kW = L::kWidth;
+    const uint32_t n = plan.points;
+    LoadPadded(n, x, count, work, work + n);
+    const float* zr = RunStages(plan.stages, plan.stageCount, false, work, work + n, work + 2 * n, work + 3 * n);
     const float* zi = zr + n;
 
     // Bins k and n - k come from z[k] and z[n - k]. The middle bin (k = n/2)
@@ -519,8 +553,7 @@ void Inverse(const KRealFFTPlan& plan, const float* packed, float* x, float fact
         re[n - k] = (fekr + tmpi * ti) - tmpr * tr;
         im[n - k] = nfeki + foki;
     }
-    RunStages(plan.stages, plan.stageCount, true, re, im, work + 2 * n, work + 3 * n);
-    const float* zr = StagesResult(plan, work);
+    const float* zr = RunStages(plan.stages, plan.stageCount, true, re, im, work + 2 * n, work + 3 * n);
     const float* zi = zr + n;
     const bool scale = factor != 1.0f;
     const V f = L::Splat(factor);
@@ -586,6 +619,341 @@ void MultiplyPacked(const float* spectrum, float* data, uint32_t n) {
         data[i] = a * c - b * d;
         data[i + 1] = a * d + b * c;
     }
+}
+
+namespace {
+
+// One lane, for the ends of the loops below.
+struct SplitLanes1 : Lanes1 {
+    static V Zero() { return 0.0f; }
+    static void Deinterleave(const float* in, V& re, V& im) {
+        re = in[0];
+        im = in[1];
+    }
+};
+
+// Whether the first stage of a transform of x[0 .. n) followed by n zeros
+// can run without loading the zeros: it has span 1 (so each radix-2
+// butterfly pairs a point z[o] of the data with the zero z[o + n / 2], each
+// radix-4 one the points z[o], z[o + n / 4] with two zeros), and its
+// twiddles are e^0, which the set-up forms as (1, -0).
+bool TakesPaddingAsConstants(const KRealFFTStage& st) {
+    if (st.span != 1) { return false; }
+    for (int32_t q = 1; q < st.radix; ++q) {
+        const float wr = st.twiddles[2 * (q - 1)];
+        const float wi = st.twiddles[2 * (q - 1) + 1];
+        if (wr != 1.0f || wi != 0.0f || !std::signbit(wi)) { return false; }
+    }
+    return true;
+}
+
+// That first stage for the offsets from .. to (whole vectors of L), the
+// data read straight from x. The butterflies are the stage's own, with the
+// zeros and the twiddles as constants: every value is the one the full stage
+// gives from a zero-filled buffer, and the products of constants fold away.
+template <typename L>
+void FirstStageOfPadded(int32_t radix, uint32_t stride, uint32_t from, uint32_t to, const float* x, float* dr,
+                        float* di) {
+    using V = typename L::V;
+    const V zero = L::Zero();
+    const V one = L::Splat(1.0f);
+    const V minusZero = L::Splat(-0.0f);
+    for (uint32_t o = from; o < to; o += L::kWidth) {
+        V ar, ai, br, bi;
+        L::Deinterleave(x + 2 * static_cast<std::size_t>(o), ar, ai);
+        if (radix == 2) {
+            br = zero;
+            bi = zero;
+            Butterfly2<L>(ar, ai, br, bi, one, minusZero);
+            L::Store(dr + o, ar);
+            L::Store(di + o, ai);
+            L::Store(dr + stride + o, br);
+            L::Store(di + stride + o, bi);
+        } else {
+            L::Deinterleave(x + 2 * (static_cast<std::size_t>(o) + stride), br, bi);
+            V cr = zero, ci = zero, xr = zero, xi = zero;
+            Butterfly4<L>(false, ar, ai, br, bi, cr, ci, xr, xi, one, minusZero, one, minusZero, one, minusZero);
+            StoreQuarters<L>(dr + o, di + o, stride, ar, ai, br, bi, cr, ci, xr, xi);
+        }
+    }
+}
+
+// The first two stages in one pass when the first is of radix 2: the
+// second (radix 4, span 2, stride s = n / 8) takes for span k the first
+// stage's outputs at k n / 2 + q s + o, which are the low (k = 0) and high
+// (k = 1) outputs of that stage's butterfly on z[q s + o] and a zero, so they
+// never go to memory. Offsets from .. to, whole vectors of L.
+template <typename L>
+void FirstTwoStagesOfPadded(const KRealFFTStage& second, uint32_t from, uint32_t to, const float* x, float* dr,
+                            float* di) {
+    using V = typename L::V;
+    const uint32_t s = second.stride;
+    const float* tw = second.twiddles;
+    const V zero = L::Zero();
+    const V one = L::Splat(1.0f);
+    const V minusZero = L::Splat(-0.0f);
+    for (uint32_t o = from; o < to; o += L::kWidth) {
+        V lowR[4], lowI[4], highR[4], highI[4];
+        for (uint32_t q = 0; q < 4; ++q) {
+            L::Deinterleave(x + 2 * (static_cast<std::size_t>(q) * s + o), lowR[q], lowI[q]);
+            highR[q] = zero;
+            highI[q] = zero;
+            Butterfly2<L>(lowR[q], lowI[q], highR[q], highI[q], one, minusZero);
+        }
+        for (uint32_t k = 0; k < 2; ++k) {
+            V* r = k == 0 ? lowR : highR;
+            V* i = k == 0 ? lowI : highI;
+            Butterfly4<L>(false, r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3], L::Splat(tw[k]), L::Splat(tw[2 + k]),
+                          L::Splat(tw[4 + k]), L::Splat(tw[6 + k]), L::Splat(tw[8 + k]), L::Splat(tw[10 + k]));
+            StoreQuarters<L>(dr + k * s + o, di + k * s + o, 2 * static_cast<std::size_t>(s), r[0], i[0], r[1], i[1],
+                             r[2], i[2], r[3], i[3]);
+        }
+    }
+}
+
+// In place on the forward stages' result (zr, zi): Forward's split into
+// bins, MultiplyPacked's product with the response's spectrum (in the
+// engine's convolution layout: the real and imaginary parts of bins k, then
+// of bins n - k, for k = 0 .. n / 2, bins 0 and N / 2 at k = 0) and
+// Inverse's merge of the bins into the n points its stages take; every value
+// by the operations those give it, bin pair k, n - k at a time, with no
+// packed order in between.
+void FilterSpectrum(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, const float* spectrum, float* zr,
+                    float* zi) {
+    using L = SplitLanes;
+    using V = L::V;
+    constexpr uint32_t kW = L::kWidth;
+    const uint32_t n = forward.points;
+    const uint32_t middle = n / 2;
+    const float* lowRe = spectrum;
+    const float* lowIm = lowRe + middle + 1;
+    const float* highRe = lowIm + middle + 1;
+    const float* highIm = highRe + middle + 1;
+    const float* fr = forward.superRe;
+    const float* fi = forward.superIm;
+    const float* ir = inverse.superRe;
+    const float* ii = inverse.superIm;
+    const float dc = zr[0];
+    const float odd = zi[0];
+    const float binZero = (dc + odd) * lowRe[0];
+    const float binHalf = (dc - odd) * lowIm[0];
+    zr[0] = binZero + binHalf;
+    zi[0] = binZero - binHalf;
+    const V half = L::Splat(0.5f);
+    uint32_t k = 1;
+    for (; k + kW <= middle; k += kW) {
+        const uint32_t mirror = n - k - (kW - 1);
+        const V ar = L::Load(zr + k);
+        const V ai = L::Load(zi + k);
+        const V br = L::Reverse(L::Load(zr + mirror));
+        const V bi = L::Reverse(L::Load(zi + mirror));
+        const V tr = L::Load(fr + k - 1);
+        const V ti = L::Load(fi + k - 1);
+        const V f2r = L::Sub(ar, br);
+        const V f1r = L::Add(ar, br);
+        const V f2i = L::Add(ai, bi);
+        const V f1i = L::Sub(ai, bi);
+        const V nf1i = L::Sub(bi, ai);
+        const V twi = L::Add(L::Mul(f2i, tr), L::Mul(f2r, ti));
+        const V lowR = L::Mul(L::Sub(L::Add(f1r, L::Mul(f2r, tr)), L::Mul(f2i, ti)), half);
+        const V lowI = L::Mul(L::Add(f1i, twi), half);
+        const V highR = L::Mul(L::Sub(L::Add(f1r, L::Mul(f2i, ti)), L::Mul(f2r, tr)), half);
+        const V highI = L::Mul(L::Add(nf1i, twi), half);
+        const V cl = L::Load(lowRe + k);
+        const V dl = L::Load(lowIm + k);
+        const V ch = L::Load(highRe + k);
+        const V dh = L::Load(highIm + k);
+        const V pr = L::Sub(L::Mul(lowR, cl), L::Mul(lowI, dl));
+        const V pi = L::Add(L::Mul(lowR, dl), L::Mul(lowI, cl));
+        const V qr = L::Sub(L::Mul(highR, ch), L::Mul(highI, dh));
+        const V qi = L::Add(L::Mul(highR, dh), L::Mul(highI, ch));
+        const V ur = L::Load(ir + k - 1);
+        const V ui = L::Load(ii + k - 1);
+        const V fekr = L::Add(pr, qr);
+        const V tmpr = L::Sub(pr, qr);
+        const V tmpi = L::Add(pi, qi);
+        const V feki = L::Sub(pi, qi);
+        const V nfeki = L::Sub(qi, pi);
+        const V foki = L::Add(L::Mul(tmpi, ur), L::Mul(tmpr, ui));
+        L::Store(zr + k, L::Sub(L::Add(fekr, L::Mul(tmpr, ur)), L::Mul(tmpi, ui)));
+        L::Store(zi + k, L::Add(feki, foki));
+        L::Store(zr + mirror, L::Reverse(L::Sub(L::Add(fekr, L::Mul(tmpi, ui)), L::Mul(tmpr, ur))));
+        L::Store(zi + mirror, L::Reverse(L::Add(nfeki, foki)));
+    }
+    for (; k <= middle && k >= 1; ++k) {
+        const float ar = zr[k], ai = zi[k];
+        const float br = zr[n - k], bi = zi[n - k];
+        const float tr = fr[k - 1], ti = fi[k - 1];
+        const float f2r = ar - br;
+        const float f1r = ar + br;
+        const float f2i = ai + bi;
+        const float f1i = ai - bi;
+        const float nf1i = bi - ai;
+        const float twi = f2i * tr + f2r * ti;
+        const float highR = ((f1r + f2i * ti) - f2r * tr) * 0.5f;
+        const float highI = (nf1i + twi) * 0.5f;
+        const float qr = highR * highRe[k] - highI * highIm[k];
+        const float qi = highR * highIm[k] + highI * highRe[k];
+        // The middle bin is its own partner: the packed order holds it once,
+        // in the n - k form, and the merge reads that twice.
+        float pr = qr;
+        float pi = qi;
+        if (k != n - k) {
+            const float lowR = ((f1r + f2r * tr) - f2i * ti) * 0.5f;
+            const float lowI = (f1i + twi) * 0.5f;
+            pr = lowR * lowRe[k] - lowI * lowIm[k];
+            pi = lowR * lowIm[k] + lowI * lowRe[k];
+        }
+        const float ur = ir[k - 1], ui = ii[k - 1];
+        const float fekr = pr + qr;
+        const float tmpr = pr - qr;
+        const float tmpi = pi + qi;
+        const float feki = pi - qi;
+        const float nfeki = qi - pi;
+        const float foki = tmpi * ur + tmpr * ui;
+        if (k != n - k) {
+            zr[k] = (fekr + tmpr * ur) - tmpi * ui;
+            zi[k] = feki + foki;
+        }
+        zr[n - k] = (fekr + tmpi * ui) - tmpr * ur;
+        zi[n - k] = nfeki + foki;
+    }
+}
+
+// The inverse's n points as 2 n samples y, times factor (unless 1) and then
+// scale (unless 1; 0 gives +0, as KVec::MulCInPlace): out[i] = y[i] +
+// tail[i], then tail[i] = y[n + i], for i < n.
+void StoreOverlapAdd(uint32_t n, const float* yr, const float* yi, float factor, float scale, float* tail, float* out) {
+    using L = SplitLanes;
+    using V = L::V;
+    constexpr uint32_t kW = L::kWidth;
+    const bool byFactor = factor != 1.0f;
+    const bool byScale = scale != 1.0f;
+    const V f = L::Splat(factor);
+    const V sc = L::Splat(scale);
+    const auto scaled = [&](V v) {
+        if (byFactor) { v = L::Mul(v, f); }
+        if (byScale) { v = scale == 0.0f ? L::Zero() : L::Mul(v, sc); }
+        return v;
+    };
+    const auto sample = [&](uint32_t i) {
+        float v = (i % 2 == 0 ? yr : yi)[i / 2];
+        if (byFactor) { v *= factor; }
+        if (byScale) { v = scale == 0.0f ? 0.0f : v * scale; }
+        return v;
+    };
+    uint32_t t = 0;
+    for (; t + kW <= n / 2; t += kW) {
+        V lo, hi;
+        L::Interleaved(scaled(L::Load(yr + t)), scaled(L::Load(yi + t)), lo, hi);
+        L::Store(out + 2 * t, L::Add(lo, L::Load(tail + 2 * t)));
+        L::Store(out + 2 * t + kW, L::Add(hi, L::Load(tail + 2 * t + kW)));
+    }
+    for (uint32_t i = 2 * t; i < n; ++i) { out[i] = sample(i) + tail[i]; }
+    uint32_t i = n;
+    if (n % 2 == 0) {
+        for (t = n / 2; t + kW <= n; t += kW) {
+            V lo, hi;
+            L::Interleaved(scaled(L::Load(yr + t)), scaled(L::Load(yi + t)), lo, hi);
+            L::Store(tail + 2 * t - n, lo);
+            L::Store(tail + 2 * t - n + kW, hi);
+        }
+        i = 2 * t;
+    }
+    for (; i < 2 * n; ++i) { tail[i - n] = sample(i); }
+}
+
+// The convolution's inverse's last stage (radix 4, stride 1) stores its
+// outputs as StoreOverlapAdd would: each quarter's points scaled and as
+// interleaved samples, the first two quarters (the first n samples) added to
+// the tail into out, the last two as the new tail, in the same places, which
+// are read first.
+template <typename L>
+struct OverlapAddQuarters {
+    using V = typename L::V;
+    float* out;
+    float* tail;
+    uint32_t span;
+    float factor;
+    float scale;
+
+    V Scaled(V v) const {
+        if (factor != 1.0f) { v = L::Mul(v, L::Splat(factor)); }
+        if (scale != 1.0f) { v = scale == 0.0f ? L::Zero() : L::Mul(v, L::Splat(scale)); }
+        return v;
+    }
+    void operator()(uint32_t k, V ar, V ai, V br, V bi, V cr, V ci, V xr, V xi) const {
+        constexpr uint32_t kW = L::kWidth;
+        const std::size_t first = 2 * static_cast<std::size_t>(k);
+        const std::size_t second = first + 2 * static_cast<std::size_t>(span);
+        const V t0 = L::Load(tail + first);
+        const V t1 = L::Load(tail + first + kW);
+        const V t2 = L::Load(tail + second);
+        const V t3 = L::Load(tail + second + kW);
+        V lo, hi;
+        L::Interleaved(Scaled(ar), Scaled(ai), lo, hi);
+        L::Store(out + first, L::Add(lo, t0));
+        L::Store(out + first + kW, L::Add(hi, t1));
+        L::Interleaved(Scaled(br), Scaled(bi), lo, hi);
+        L::Store(out + second, L::Add(lo, t2));
+        L::Store(out + second + kW, L::Add(hi, t3));
+        L::Interleaved(Scaled(cr), Scaled(ci), lo, hi);
+        L::Store(tail + first, lo);
+        L::Store(tail + first + kW, hi);
+        L::Interleaved(Scaled(xr), Scaled(xi), lo, hi);
+        L::Store(tail + second, lo);
+        L::Store(tail + second + kW, hi);
+    }
+};
+
+}  // namespace
+
+void ConvolveBlock(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, const float* spectrum, const float* x,
+                   float factor, float scale, float* tail, float* out, float* work) {
+    constexpr uint32_t kW = SplitLanes::kWidth;
+    const uint32_t n = forward.points;
+    float* first = work;
+    float* second = work + 2 * static_cast<std::size_t>(n);
+    float* zr = nullptr;
+    if (forward.stageCount >= 2 && forward.stages[0].radix == 2 && forward.stages[1].radix == 4 &&
+        TakesPaddingAsConstants(forward.stages[0])) {
+        const KRealFFTStage& st = forward.stages[1];
+        const uint32_t whole = st.stride / kW * kW;
+        FirstTwoStagesOfPadded<SplitLanes>(st, 0, whole, x, first, first + n);
+        FirstTwoStagesOfPadded<SplitLanes1>(st, whole, st.stride, x, first, first + n);
+        zr = RunStages(forward.stages + 2, forward.stageCount - 2, false, first, first + n, second, second + n);
+    } else if (forward.stageCount >= 1 && TakesPaddingAsConstants(forward.stages[0])) {
+        const KRealFFTStage& st = forward.stages[0];
+        const uint32_t whole = st.stride / kW * kW;
+        FirstStageOfPadded<SplitLanes>(st.radix, st.stride, 0, whole, x, second, second + n);
+        FirstStageOfPadded<SplitLanes1>(st.radix, st.stride, whole, st.stride, x, second, second + n);
+        zr = RunStages(forward.stages + 1, forward.stageCount - 1, false, second, second + n, first, first + n);
+    } else {
+        LoadPadded(n, x, n, first, first + n);
+        zr = RunStages(forward.stages, forward.stageCount, false, first, first + n, second, second + n);
+    }
+    FilterSpectrum(forward, inverse, spectrum, zr, zr + n);
+    float* other = zr == first ? second : first;
+    // A last stage of radix 4 over stride 1 with whole groups of four spans
+    // (every size from 32 on) writes the samples itself: no pass over the
+    // points between it and the overlap-add.
+    const int32_t last = inverse.stageCount - 1;
+    if (last >= 0 && inverse.stages[last].radix == 4 && inverse.stages[last].stride == 1 &&
+        inverse.stages[last].span % 4 == 0) {
+        const KRealFFTStage& st = inverse.stages[last];
+        const float* yr = RunStages(inverse.stages, last, true, zr, zr + n, other, other + n);
+#if defined(__AVX2__)
+        if (st.span % 8 == 0) {
+            StageAcrossSpansWide(st, true, yr, yr + n,
+                                 OverlapAddQuarters<SplitLanes8>{out, tail, st.span, factor, scale});
+            return;
+        }
+#endif
+        StageAcrossSpans(st, true, yr, yr + n, OverlapAddQuarters<SplitLanes4>{out, tail, st.span, factor, scale});
+        return;
+    }
+    const float* yr = RunStages(inverse.stages, inverse.stageCount, true, zr, zr + n, other, other + n);
+    StoreOverlapAdd(n, yr, yr + n, factor, scale, tail, out);
 }
 
 }  // namespace REAL_FFT_BUILD

@@ -10,6 +10,8 @@
 #include <numbers>
 #include <vector>
 
+#include <immintrin.h>
+
 namespace {
 
 constexpr int32_t kLowPassType = 4;
@@ -20,10 +22,29 @@ constexpr double kIirCutoffAt44100 = 20000.0 / 44100.0;
 
 // buffer[i x K] = input[i] x gain with the K - 1 places after each sample
 // zero, written in one pass: the stuffed samples land where a cleared buffer
-// would be overwritten anyway.
+// would be overwritten anyway. Whole vectors: for K = 2 four samples
+// interleaved with zeros, for K of four or more one sample and three zeros
+// and then whole zero vectors; the products are the scalar ones.
 template <int32_t K>
 void StuffZeros(const float* input, float gain, float* buffer, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
+    const __m128 zero = _mm_setzero_ps();
+    int32_t i = 0;
+    if constexpr (K == 2) {
+        const __m128 g = _mm_set1_ps(gain);
+        for (; i + 4 <= n; i += 4) {
+            const __m128 v = _mm_mul_ps(_mm_loadu_ps(input + i), g);
+            float* group = buffer + static_cast<std::ptrdiff_t>(i) * K;
+            _mm_storeu_ps(group, _mm_unpacklo_ps(v, zero));
+            _mm_storeu_ps(group + 4, _mm_unpackhi_ps(v, zero));
+        }
+    } else if constexpr (K % 4 == 0) {
+        for (; i < n; ++i) {
+            float* group = buffer + static_cast<std::ptrdiff_t>(i) * K;
+            _mm_storeu_ps(group, _mm_set_ss(input[i] * gain));
+            for (int32_t j = 4; j < K; j += 4) { _mm_storeu_ps(group + j, zero); }
+        }
+    }
+    for (; i < n; ++i) {
         float* group = buffer + static_cast<std::ptrdiff_t>(i) * K;
         group[0] = input[i] * gain;
         for (int32_t j = 1; j < K; ++j) { group[j] = 0.0f; }

@@ -5,6 +5,7 @@
 // leaves to the narrower loops) and for inputs of every kind of magnitude.
 #include "dsp/spectral/fft/RealFFTFamily.h"
 #include "platform/fft/KFFT.h"
+#include "platform/vector/KVec.h"
 #include "support/FloatBits.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,15 @@ std::vector<float> Plain(int n, unsigned seed) {
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::vector<float> x(static_cast<std::size_t>(n));
     for (float& v : x) { v = unit(rng); }
+    return x;
+}
+
+// Zeros of both signs, with a plain value in every eighth place when sparse.
+std::vector<float> SignedZeros(int n, unsigned seed, bool sparse) {
+    std::vector<float> x = Plain(n, seed);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (i % 8 != 0 || !sparse) { x[i] = (i * 7 + seed) % 3 == 0 ? -0.0f : 0.0f; }
+    }
     return x;
 }
 
@@ -93,6 +103,62 @@ TEST(RealFFTFamily, EveryBuildMultipliesSpectraAsTheBaseBuild) {
             builds[0]->multiplyPacked(spectrum.data(), want.data(), n);
             builds[b]->multiplyPacked(spectrum.data(), got.data(), n);
             EXPECT_TRUE(testsupport::SameFloatBits(want, got)) << builds[b]->name << ", count " << n;
+        }
+    }
+}
+
+// A convolution block in one call (first stage over the known zero
+// padding, split, product and merge in one pass, the overlap added as the
+// samples are stored) against the separate steps it stands for: Forward of
+// the zero-padded block, the packed product, Inverse, the scale and the
+// overlap-add, in every build, at every size from 2 (no stage) to 2^14
+// (first stages of radix 2 and 4, vectors whole and cut), for inputs with
+// signed zeros, infinities and NaN, and scales of 1, another value and 0.
+TEST(RealFFTFamily, ConvolutionBlockGivesTheBitsOfTheSeparateSteps) {
+    const KRealFFTBuild* builds[3] = {};
+    const int32_t count = RealFFTBuilds::RunnableBuilds(builds, 3);
+    for (int32_t b = 0; b < count; ++b) {
+        for (int n = 2; n <= 16384; n *= 2) {
+            KFFT fft;
+            fft.SetBuild(*builds[b]);
+            ASSERT_TRUE(fft.SetSize(n));
+            const int half = n / 2;
+            // Plain noise; every kind of value; silence of both zeros' signs;
+            // a signal with a value in every eighth place and zeros of both
+            // signs between (zero-stuffed); the last two with a plain
+            // spectrum.
+            for (int kind = 0; kind < 4; ++kind) {
+                const unsigned seed = static_cast<unsigned>(n) * 8u + static_cast<unsigned>(kind);
+                const auto make = [&](int size, unsigned s) {
+                    return kind == 0   ? Plain(size, s)
+                           : kind == 1 ? MixedInputs(size, s)
+                                       : SignedZeros(size, s, kind == 3);
+                };
+                const std::vector<float> spectrum = kind == 1 ? MixedInputs(n, seed) : Plain(n, seed);
+                const std::vector<float> x = make(half, seed + 1);
+                const std::vector<float> overlap = make(half, seed + 2);
+                std::vector<float> layout(fft.ConvolutionSpectrumFloats());
+                fft.LayOutConvolutionSpectrum(spectrum.data(), layout.data());
+                for (float scale : {1.0f, 0.75f, 0.0f}) {
+                    std::vector<float> y(static_cast<std::size_t>(n));
+                    std::copy(x.begin(), x.end(), y.begin());
+                    fft.ForwardZeroPadded(y.data(), static_cast<uint32_t>(half));
+                    builds[b]->multiplyPacked(spectrum.data(), y.data(), static_cast<uint32_t>(n));
+                    fft.Inverse(y.data());
+                    KVec::MulCInPlace(scale, y.data(), n);
+                    std::vector<float> wantOut(static_cast<std::size_t>(half));
+                    KVec::Add(y.data(), overlap.data(), wantOut.data(), half);
+                    const std::vector<float> wantTail(y.begin() + half, y.end());
+
+                    std::vector<float> tail = overlap;
+                    std::vector<float> out = x;  // in place, as the queued road calls it
+                    fft.ConvolveBlock(layout.data(), out.data(), scale, tail.data(), out.data());
+                    EXPECT_TRUE(testsupport::SameFloatBits(wantOut, out))
+                        << builds[b]->name << " output, size " << n << ", kind " << kind << ", scale " << scale;
+                    EXPECT_TRUE(testsupport::SameFloatBits(wantTail, tail))
+                        << builds[b]->name << " tail, size " << n << ", kind " << kind << ", scale " << scale;
+                }
+            }
         }
     }
 }
