@@ -15,6 +15,7 @@
 // and goes out with the next drain of the main queue, so the audio thread
 // never waits and never grows the queue. At most one deferred
 // change is pending per parameter, so a burst of changes costs one GUI refresh.
+#include <atomic>
 #include <cstdint>
 
 #include "core/events/KEventReceiver.h"
@@ -134,6 +135,14 @@ public:
     void SetNextLinked(KParameterBase* next) { nextLinked_ = next; }
     int32_t GetHostIndex() const { return hostIndex_; }
     void SetHostIndex(int32_t index) { hostIndex_ = index; }
+    // Set for good once a link (a multiparameter's, a modulator's) named the
+    // parameter as its target: from then on the link may read its value at
+    // any block (a meter's link does, every block). A meter that nothing else
+    // reads asks it to know whether it must be kept. Any thread.
+    void MarkLinkTarget() {
+        if (!linkTarget_.load(std::memory_order_relaxed)) linkTarget_.store(true, std::memory_order_relaxed);
+    }
+    bool IsLinkTarget() const { return linkTarget_.load(std::memory_order_relaxed); }
     const KString24& GetIdentifier() const { return identifier_; }
     void SetIdentifier(const KStringBase& identifier) { identifier_ = identifier; }
     void SetHelp(const KStringBase& help) { help_ = help; }
@@ -175,6 +184,8 @@ private:
     KParameterOwner* owner_ = nullptr;
     KParameterBase* nextLinked_ = nullptr;
     int32_t hostIndex_ = 0;
+    // In the room after the host index: no parameter grows for it.
+    std::atomic<bool> linkTarget_{false};
     // Up to 23 characters (every identifier the product defines) in place,
     // with no heap block each.
     KString24 identifier_;
