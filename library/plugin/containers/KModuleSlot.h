@@ -171,7 +171,7 @@ public:
         if (MetersFeedFrom(in, channels)) UpdateInputLevel(LevelOf(Peak(in, count, channels)), count);
     }
     bool FeedChainedOutput(float* const* out, int32_t count, int32_t channels, bool changed, Level& level) {
-        if (!MetersFeedFrom(out, channels) || !LevelPairFeeds(kOutputPair)) return false;
+        if (!*levelFeeds_ || !LevelPairFeeds(kOutputPair) || !MetersFeedFrom(out, channels)) return false;
         level = LevelOf(changed ? Peak(out, count, channels) : OutputPeak(Module(), out, count, channels));
         level.fed = this;
         level.fedCount = count;
