@@ -268,10 +268,20 @@ void KModuleSlot::UpdateOutputMeters(float* const* buffers, int32_t count, int32
         UpdateOutputLevel(Peak(buffers, count, bufferCount), count);
 }
 
-void KModuleSlot::RestLevelPair(uint8_t pair) {
-    const std::size_t linear = pair == kInputPair ? std::size_t{0} : std::size_t{2};
-    for (const std::size_t m : {linear, linear + 1}) meters_[m].Value().Set(kMeters[m].initial);
-    pairsFed_ &= static_cast<uint8_t>(~pair);
+void KModuleSlot::LookForLevelReaders(uint32_t epoch) {
+    uint8_t read = 0;
+    for (const uint8_t pair : {kInputPair, kOutputPair}) {
+        const std::size_t linear = pair == kInputPair ? std::size_t{0} : std::size_t{2};
+        if (MeterRead(meters_[linear]) || MeterRead(meters_[linear + 1])) {
+            read |= pair;
+        } else if ((pairsRead_ & pair) != 0) {
+            // Nobody to tell: nothing can read them.
+            for (const std::size_t m : {linear, linear + 1}) meters_[m].Value().Set(kMeters[m].initial);
+        }
+    }
+    pairsRead_ = read;
+    readersEpoch_ = epoch;
+    readersKnown_ = true;
 }
 
 inline double KModuleSlot::ReductionStep(double standing, double level, double fall) {

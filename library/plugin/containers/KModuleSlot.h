@@ -10,6 +10,7 @@
 // locks held by their callers; the meter updates run on the audio thread
 // inside the container's block and allocate nothing.
 #include "core/events/KEventReceiver.h"
+#include "core/events/KListenerEpoch.h"
 #include "core/text/strings/KString.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
@@ -211,23 +212,22 @@ public:
     // output's. A pair feeds while something can read either of its meters:
     // a host that lists the row (public), a link that names the meter as its
     // target (a meter multiparameter's reads it every block), or a handler
-    // of its change (an editor view). Nothing else reads them (no state
-    // keeps them), so a pair nothing can read takes no step and measures no
-    // peak. It stands at rest meanwhile (where it stands before any audio):
-    // a reader that appears finds it there, and it moves from there on, as
-    // the level detector's meter does. Each of the two answers it for its
-    // pair; audio thread, in line: every module's block asks both.
+    // of its change (an editor view; once one was added, the pair feeds for
+    // good). Nothing else reads them (no state keeps them), so a pair nothing
+    // can read takes no step and measures no peak. It stands at rest
+    // meanwhile (where it stands before any audio): a reader that appears
+    // finds it there, and it moves from there on, as the level detector's
+    // meter does. What the slot found is kept while KListenerEpoch stands
+    // (each of those readers moves it as it appears, and a row as its
+    // publicity changes). Each of the two answers it for its pair; audio
+    // thread, in line: every module's block asks both.
     static constexpr uint8_t kInputPair = 1;
     static constexpr uint8_t kOutputPair = 2;
     bool LevelPairFeeds(uint8_t pair) {
-        const std::size_t linear = pair == kInputPair ? std::size_t{0} : std::size_t{2};
-        if (MeterRead(meters_[linear]) || MeterRead(meters_[linear + 1])) {
-            pairsFed_ |= pair;
-            return true;
-        }
-        if ((pairsFed_ & pair) != 0) [[unlikely]]
-            RestLevelPair(pair);
-        return false;
+        const uint32_t epoch = KListenerEpoch::Current();
+        if (epoch != readersEpoch_ || !readersKnown_) [[unlikely]]
+            LookForLevelReaders(epoch);
+        return (pairsRead_ & pair) != 0;
     }
 
     // The largest magnitude over the existing channels (0 for no samples),
@@ -306,10 +306,11 @@ private:
     // Whether anything can read the meter (see LevelPairFeeds).
     static bool MeterRead(const MeterParameter& meter) {
         return meter.HasFlagA(KParameterBase::kPublic) || meter.IsLinkTarget() ||
-               meter.OnChangeDeferred.HandlerCountHint() != 0;
+               meter.OnChangeDeferred.Get() != nullptr;
     }
-    // The pair's meters back at rest, once nothing can read them.
-    [[gnu::noinline]] void RestLevelPair(uint8_t pair);
+    // Which pairs can be read now, as of the epoch; a pair that no longer
+    // can goes back to rest.
+    [[gnu::noinline]] void LookForLevelReaders(uint32_t epoch);
     // Whether fall_ is the owner's MeterFallOver(count), and making it so.
     bool FallKnown(int32_t count) const {
         return count == fallCount_ &&
@@ -342,9 +343,11 @@ private:
     // anything to tell.
     const bool* levelFeeds_ = &kNeverFeeds;
     static constexpr bool kNeverFeeds = false;
-    // The level pairs (kInputPair, kOutputPair) that fed since they last
-    // stood at rest.
-    uint8_t pairsFed_ = 0;
+    // The level pairs (kInputPair, kOutputPair) that something can read, as
+    // found while KListenerEpoch stood at readersEpoch_.
+    uint8_t pairsRead_ = 0;
+    bool readersKnown_ = false;
+    uint32_t readersEpoch_ = 0;
     // Set once the level-detector meter was given a host row (kept: a rebuild
     // adds the same rows again).
     bool detectorRow_ = false;

@@ -593,31 +593,38 @@ TEST(KModuleSlot, ALevelPairFeedsWhileAnyOfItsMetersCanBeRead) {
     }
 }
 
-// A reader that goes leaves its pair to rest at the next block; one that
-// comes finds it there, and from there on the pair shows what a slot that
-// starts from rest at that block shows.
+// A host row that goes private, its pair's last reader, leaves the pair to
+// rest at the next block; a reader of any kind that comes finds it there, and
+// from there on the pair shows what a slot that starts from rest at that
+// block shows. A change handler counts from the first one added, also once it
+// is removed.
 TEST(KModuleSlot, ALevelPairRestsWhenItsLastReaderGoesAndMovesFromRestWhenOneComes) {
-    SlotTestContainer container(true);
-    KModuleSlot& probe = container.Add(std::make_unique<PassThroughPlugin>(), "Probe");
-    HideLevelMeters(probe);
-    MeterReader handler;
-    Read(probe, KModuleMeter::OutDb, Reader::Handler, handler);
-    Read(probe, KModuleMeter::In, Reader::Handler, handler);
-    for (int32_t k = 0; k < 5; ++k) FeedBlock(probe, k);
-    for (const KModuleMeter m : kLevelMeters) ASSERT_NE(probe.GetMeterValue(m), Rest(m)) << static_cast<int>(m);
-    for (const KModuleMeter m : kLevelMeters) probe.Meter(m).OnChangeDeferred.RemoveReceiver(&handler);
-    FeedBlock(probe, 5);
-    for (const KModuleMeter m : kLevelMeters) EXPECT_EQ(probe.GetMeterValue(m), Rest(m)) << static_cast<int>(m);
+    for (const Reader comes : {Reader::PublicRow, Reader::LinkTarget, Reader::Handler}) {
+        SlotTestContainer container(true);
+        KModuleSlot& probe = container.Add(std::make_unique<PassThroughPlugin>(), "Probe");
+        // Fed from the block the reader comes on.
+        KModuleSlot& late = container.Add(std::make_unique<PassThroughPlugin>(), "Late");
+        HideLevelMeters(probe);
+        MeterReader handler;
+        Read(probe, KModuleMeter::OutDb, Reader::PublicRow, handler);
+        Read(probe, KModuleMeter::In, Reader::PublicRow, handler);
+        for (int32_t k = 0; k < 5; ++k) FeedBlock(probe, k);
+        for (const KModuleMeter m : kLevelMeters) ASSERT_NE(probe.GetMeterValue(m), Rest(m)) << static_cast<int>(m);
+        HideLevelMeters(probe);
+        FeedBlock(probe, 5);
+        for (const KModuleMeter m : kLevelMeters) EXPECT_EQ(probe.GetMeterValue(m), Rest(m)) << static_cast<int>(m);
 
-    KModuleSlot& late = container.Add(std::make_unique<PassThroughPlugin>(), "Late");
-    Read(probe, KModuleMeter::Out, Reader::Handler, handler);
-    for (int32_t k = 6; k < 20; ++k) {
-        FeedBlock(probe, k);
-        FeedBlock(late, k);
-        for (const KModuleMeter m : {KModuleMeter::Out, KModuleMeter::OutDb})
-            ASSERT_EQ(std::bit_cast<uint64_t>(probe.GetMeterValue(m)), std::bit_cast<uint64_t>(late.GetMeterValue(m)))
-                << k << " " << static_cast<int>(m);
-        for (const KModuleMeter m : {KModuleMeter::In, KModuleMeter::InDb}) ASSERT_EQ(probe.GetMeterValue(m), Rest(m));
+        Read(probe, KModuleMeter::Out, comes, handler);
+        for (int32_t k = 6; k < 30; ++k) {
+            if (k == 18) probe.Meter(KModuleMeter::Out).OnChangeDeferred.RemoveReceiver(&handler);
+            FeedBlock(probe, k);
+            FeedBlock(late, k);
+            for (const KModuleMeter m : {KModuleMeter::Out, KModuleMeter::OutDb})
+                ASSERT_EQ(std::bit_cast<uint64_t>(probe.GetMeterValue(m)),
+                          std::bit_cast<uint64_t>(late.GetMeterValue(m)))
+                    << static_cast<int>(comes) << " " << k << " " << static_cast<int>(m);
+            for (const KModuleMeter m : {KModuleMeter::In, KModuleMeter::InDb})
+                ASSERT_EQ(probe.GetMeterValue(m), Rest(m));
+        }
     }
-    probe.Meter(KModuleMeter::Out).OnChangeDeferred.RemoveReceiver(&handler);
 }
