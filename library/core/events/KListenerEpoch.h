@@ -2,7 +2,7 @@
 // A count that moves whenever something may have begun to hear or read what
 // it did not before: an event made for its first handler (KLazyEvent), a
 // parameter that became a link's target, a parameter whose host row was made
-// public. Audio code that keeps what it found out about its listeners (the
+// public or private. Audio code that keeps what it found out about its listeners (the
 // module slots' level meters) asks it once a block and looks again only when
 // it moved. A mover changes what it changes first, then moves the count
 // (release); a reader loads it (acquire) before it looks. Any thread; no
