@@ -13,6 +13,7 @@
 // KEvent allows.
 #include "core/events/KEvent.h"
 #include "core/events/KEventLock.h"
+#include "core/events/KListenerEpoch.h"
 
 #include <atomic>
 
@@ -73,6 +74,7 @@ private:
         if (event == nullptr) {
             event = new KEvent<P>();
             event_.store(event, std::memory_order_release);
+            KListenerEpoch::Move();
         }
         return *event;
     }

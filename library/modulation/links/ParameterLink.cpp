@@ -54,6 +54,7 @@ KParameter* ParameterLink::LookUpMeterTarget() {
     if (targetGeneration_ != nullptr) meterTargetGeneration_ = targetGeneration_->load(std::memory_order_acquire);
     meterTargetIndex_ = targetIndex_;
     meterTarget_ = GetTarget();
+    if (meterTarget_ != nullptr) meterTarget_->MarkLinkTarget();
     // The exact type, not a family member: any other class may give its
     // normalised value a curve or a rule of its own.
     using Plain = KParameterDoubleOf<KValueDouble>;
@@ -70,6 +71,8 @@ bool ParameterLink::Resolve() {
     }
     const KString name = parameterName_;
     targetIndex_ = owner_ != nullptr ? owner_->ResolveParameterName(name, &parameterName_) : -1;
+    // Before any block can read it through this link.
+    if (KParameter* target = GetTarget()) target->MarkLinkTarget();
     return true;
 }
 

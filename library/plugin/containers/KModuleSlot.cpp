@@ -259,11 +259,29 @@ void KModuleSlot::UpdateInputLevel(double peak, int32_t count) { UpdateInputLeve
 void KModuleSlot::UpdateOutputLevel(double peak, int32_t count) { UpdateOutputLevel(LevelOf(peak), count); }
 
 void KModuleSlot::UpdateInputMeters(float* const* buffers, int32_t count, int32_t bufferCount) {
-    if (MetersFeedFrom(buffers, bufferCount)) UpdateInputLevel(Peak(buffers, count, bufferCount), count);
+    if (MetersFeedFrom(buffers, bufferCount) && LevelPairFeeds(kInputPair))
+        UpdateInputLevel(Peak(buffers, count, bufferCount), count);
 }
 
 void KModuleSlot::UpdateOutputMeters(float* const* buffers, int32_t count, int32_t bufferCount) {
-    if (MetersFeedFrom(buffers, bufferCount)) UpdateOutputLevel(Peak(buffers, count, bufferCount), count);
+    if (MetersFeedFrom(buffers, bufferCount) && LevelPairFeeds(kOutputPair))
+        UpdateOutputLevel(Peak(buffers, count, bufferCount), count);
+}
+
+void KModuleSlot::LookForLevelReaders(uint32_t epoch) {
+    uint8_t read = 0;
+    for (const uint8_t pair : {kInputPair, kOutputPair}) {
+        const std::size_t linear = pair == kInputPair ? std::size_t{0} : std::size_t{2};
+        if (MeterRead(meters_[linear]) || MeterRead(meters_[linear + 1])) {
+            read |= pair;
+        } else if ((pairsRead_ & pair) != 0) {
+            // Nobody to tell: nothing can read them.
+            for (const std::size_t m : {linear, linear + 1}) meters_[m].Value().Set(kMeters[m].initial);
+        }
+    }
+    pairsRead_ = read;
+    readersEpoch_ = epoch;
+    readersKnown_ = true;
 }
 
 inline double KModuleSlot::ReductionStep(double standing, double level, double fall) {
@@ -293,8 +311,8 @@ void KModuleSlot::FeedSilence(int32_t count) {
     if (!hasMeters_ || count <= 0) return;
     if (*levelFeeds_) {
         const Level silence = LevelOf(0.0);
-        UpdateInputLevel(silence, count);
-        UpdateOutputLevel(silence, count);
+        if (LevelPairFeeds(kInputPair)) UpdateInputLevel(silence, count);
+        if (LevelPairFeeds(kOutputPair)) UpdateOutputLevel(silence, count);
     }
     UpdateGainReduction(nullptr, count, 0);
     UpdateDetector(nullptr, count, 0);

@@ -10,6 +10,7 @@
 // locks held by their callers; the meter updates run on the audio thread
 // inside the container's block and allocate nothing.
 #include "core/events/KEventReceiver.h"
+#include "core/events/KListenerEpoch.h"
 #include "core/text/strings/KString.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
@@ -159,17 +160,19 @@ public:
     // A carried level was measured on in by a feed that found those buffers
     // fit to feed meters (MetersFeedFrom, over the same channels): only this
     // slot's own switches are left to ask then.
+    // A pair of meters that nothing can read (LevelPairFeeds) takes no step.
     template <class Carried>
     void FeedChainedInput(float* const* in, int32_t count, int32_t channels, Carried&& carried) {
+        if (!*levelFeeds_ || !LevelPairFeeds(kInputPair)) return;
         if (const Level* held = carried()) {
-            if (!*levelFeeds_ || TakeFedStep(*held, count)) return;
+            if (TakeFedStep(*held, count)) return;
             UpdateInputLevel(*held, count);
             return;
         }
         if (MetersFeedFrom(in, channels)) UpdateInputLevel(LevelOf(Peak(in, count, channels)), count);
     }
     bool FeedChainedOutput(float* const* out, int32_t count, int32_t channels, bool changed, Level& level) {
-        if (!MetersFeedFrom(out, channels)) return false;
+        if (!*levelFeeds_ || !LevelPairFeeds(kOutputPair) || !MetersFeedFrom(out, channels)) return false;
         level = LevelOf(changed ? Peak(out, count, channels) : OutputPeak(Module(), out, count, channels));
         level.fed = this;
         level.fedCount = count;
@@ -204,6 +207,28 @@ public:
     // Every meter as after count samples of silence in and out with no
     // reduction reported: each falls back at its own pace.
     void FeedSilence(int32_t count);
+
+    // The level meters go in two pairs: the input's (linear and dB) and the
+    // output's. A pair feeds while something can read either of its meters:
+    // a host that lists the row (public), a link that names the meter as its
+    // target (a meter multiparameter's reads it every block), or a handler
+    // of its change (an editor view; once one was added, the pair feeds for
+    // good). Nothing else reads them (no state keeps them), so a pair nothing
+    // can read takes no step and measures no peak. It stands at rest
+    // meanwhile (where it stands before any audio): a reader that appears
+    // finds it there, and it moves from there on, as the level detector's
+    // meter does. What the slot found is kept while KListenerEpoch stands
+    // (each of those readers moves it as it appears, and a row as its
+    // publicity changes). Each of the two answers it for its pair; audio
+    // thread, in line: every module's block asks both.
+    static constexpr uint8_t kInputPair = 1;
+    static constexpr uint8_t kOutputPair = 2;
+    bool LevelPairFeeds(uint8_t pair) {
+        const uint32_t epoch = KListenerEpoch::Current();
+        if (epoch != readersEpoch_ || !readersKnown_) [[unlikely]]
+            LookForLevelReaders(epoch);
+        return (pairsRead_ & pair) != 0;
+    }
 
     // The largest magnitude over the existing channels (0 for no samples),
     // and the smallest sample (1 for no channel).
@@ -278,6 +303,14 @@ private:
     }
     void DefineMeters();
     static std::array<MeterParameter, kMeterCount> MakeMeters();
+    // Whether anything can read the meter (see LevelPairFeeds).
+    static bool MeterRead(const MeterParameter& meter) {
+        return meter.HasFlagA(KParameterBase::kPublic) || meter.IsLinkTarget() ||
+               meter.OnChangeDeferred.Get() != nullptr;
+    }
+    // Which pairs can be read now, as of the epoch; a pair that no longer
+    // can goes back to rest.
+    [[gnu::noinline]] void LookForLevelReaders(uint32_t epoch);
     // Whether fall_ is the owner's MeterFallOver(count), and making it so.
     bool FallKnown(int32_t count) const {
         return count == fallCount_ &&
@@ -310,6 +343,11 @@ private:
     // anything to tell.
     const bool* levelFeeds_ = &kNeverFeeds;
     static constexpr bool kNeverFeeds = false;
+    // The level pairs (kInputPair, kOutputPair) that something can read, as
+    // found while KListenerEpoch stood at readersEpoch_.
+    uint8_t pairsRead_ = 0;
+    bool readersKnown_ = false;
+    uint32_t readersEpoch_ = 0;
     // Set once the level-detector meter was given a host row (kept: a rebuild
     // adds the same rows again).
     bool detectorRow_ = false;

@@ -514,3 +514,117 @@ TEST(KModuleSlot, AChainedInputStepCopiedOrWorkedOutShowsTheSameBits) {
                 << c.what << " " << static_cast<int>(m);
     }
 }
+
+namespace {
+
+// Hears a meter's changes and nothing else.
+struct MeterReader : KEventReceiver {
+    void OnMeter(const KParameterEvent&) {}
+};
+
+enum class Reader { None, PublicRow, LinkTarget, Handler };
+
+// The level meters of a slot whose rows no host lists (as a product's, which
+// publishes only its multiparameters).
+void HideLevelMeters(KModuleSlot& slot) {
+    for (KModuleMeter m : {KModuleMeter::In, KModuleMeter::InDb, KModuleMeter::Out, KModuleMeter::OutDb})
+        slot.Meter(m).SetFlagA(KParameterBase::kPublic, false);
+}
+
+void Read(KModuleSlot& slot, KModuleMeter meter, Reader reader, MeterReader& handler) {
+    KParameterDouble& p = slot.Meter(meter);
+    switch (reader) {
+    case Reader::None: break;
+    case Reader::PublicRow: p.SetFlagA(KParameterBase::kPublic, true); break;
+    case Reader::LinkTarget: p.MarkLinkTarget(); break;
+    case Reader::Handler: p.OnChangeDeferred.AddHandler(&handler, &MeterReader::OnMeter); break;
+    }
+}
+
+// One block of the chain's feeds: the input meters from a level carried
+// from the module before, the output meters from the buffers; or silence.
+void FeedBlock(KModuleSlot& slot, int32_t k) {
+    std::vector<float> block(64, static_cast<float>(0.9 * std::exp(-0.3 * (k % 9))));
+    float* buffers[] = {block.data(), block.data()};
+    if (k % 7 == 6) return slot.FeedSilence(64);
+    const KModuleSlot::Level carried = KModuleSlot::LevelOf(KModuleSlot::Peak(buffers, 64, 2));
+    slot.FeedChainedInput(buffers, 64, 2, [&] { return &carried; });
+    KModuleSlot::Level level;
+    slot.FeedChainedOutput(buffers, 64, 2, true, level);
+}
+
+const KModuleMeter kLevelMeters[] = {KModuleMeter::In, KModuleMeter::InDb, KModuleMeter::Out, KModuleMeter::OutDb};
+
+// The meter's value before any audio.
+double Rest(KModuleMeter m) { return m == KModuleMeter::InDb || m == KModuleMeter::OutDb ? -80.0 : 0.0; }
+
+}  // namespace
+
+// A level pair whose meters nothing can read takes no step and stands at
+// rest; one that something can read (its row listed by a host, a link that
+// names it, a change handler), on either of its two meters, shows both as a
+// slot whose every meter is read does, block after block, silence included.
+TEST(KModuleSlot, ALevelPairFeedsWhileAnyOfItsMetersCanBeRead) {
+    const Reader readers[] = {Reader::None, Reader::PublicRow, Reader::LinkTarget, Reader::Handler};
+    for (const Reader reader : readers) {
+        for (const KModuleMeter readMeter : kLevelMeters) {
+            SlotTestContainer container(true);
+            KModuleSlot& full = container.Add(std::make_unique<PassThroughPlugin>(), "Full");
+            KModuleSlot& probe = container.Add(std::make_unique<PassThroughPlugin>(), "Probe");
+            HideLevelMeters(probe);
+            MeterReader handler;
+            Read(probe, readMeter, reader, handler);
+            const bool inputRead =
+                reader != Reader::None && (readMeter == KModuleMeter::In || readMeter == KModuleMeter::InDb);
+            const bool outputRead = reader != Reader::None && !inputRead;
+            for (int32_t k = 0; k < 30; ++k) {
+                FeedBlock(full, k);
+                FeedBlock(probe, k);
+                for (const KModuleMeter m : kLevelMeters) {
+                    const bool read = m == KModuleMeter::In || m == KModuleMeter::InDb ? inputRead : outputRead;
+                    const double want = read ? full.GetMeterValue(m) : Rest(m);
+                    ASSERT_EQ(std::bit_cast<uint64_t>(probe.GetMeterValue(m)), std::bit_cast<uint64_t>(want))
+                        << static_cast<int>(reader) << " " << static_cast<int>(readMeter) << " block " << k << " meter "
+                        << static_cast<int>(m);
+                }
+            }
+            probe.Meter(readMeter).OnChangeDeferred.RemoveReceiver(&handler);
+        }
+    }
+}
+
+// A host row that goes private, its pair's last reader, leaves the pair to
+// rest at the next block; a reader of any kind that comes finds it there, and
+// from there on the pair shows what a slot that starts from rest at that
+// block shows. A change handler counts from the first one added, also once it
+// is removed.
+TEST(KModuleSlot, ALevelPairRestsWhenItsLastReaderGoesAndMovesFromRestWhenOneComes) {
+    for (const Reader comes : {Reader::PublicRow, Reader::LinkTarget, Reader::Handler}) {
+        SlotTestContainer container(true);
+        KModuleSlot& probe = container.Add(std::make_unique<PassThroughPlugin>(), "Probe");
+        // Fed from the block the reader comes on.
+        KModuleSlot& late = container.Add(std::make_unique<PassThroughPlugin>(), "Late");
+        HideLevelMeters(probe);
+        MeterReader handler;
+        Read(probe, KModuleMeter::OutDb, Reader::PublicRow, handler);
+        Read(probe, KModuleMeter::In, Reader::PublicRow, handler);
+        for (int32_t k = 0; k < 5; ++k) FeedBlock(probe, k);
+        for (const KModuleMeter m : kLevelMeters) ASSERT_NE(probe.GetMeterValue(m), Rest(m)) << static_cast<int>(m);
+        HideLevelMeters(probe);
+        FeedBlock(probe, 5);
+        for (const KModuleMeter m : kLevelMeters) EXPECT_EQ(probe.GetMeterValue(m), Rest(m)) << static_cast<int>(m);
+
+        Read(probe, KModuleMeter::Out, comes, handler);
+        for (int32_t k = 6; k < 30; ++k) {
+            if (k == 18) probe.Meter(KModuleMeter::Out).OnChangeDeferred.RemoveReceiver(&handler);
+            FeedBlock(probe, k);
+            FeedBlock(late, k);
+            for (const KModuleMeter m : {KModuleMeter::Out, KModuleMeter::OutDb})
+                ASSERT_EQ(std::bit_cast<uint64_t>(probe.GetMeterValue(m)),
+                          std::bit_cast<uint64_t>(late.GetMeterValue(m)))
+                    << static_cast<int>(comes) << " " << k << " " << static_cast<int>(m);
+            for (const KModuleMeter m : {KModuleMeter::In, KModuleMeter::InDb})
+                ASSERT_EQ(probe.GetMeterValue(m), Rest(m));
+        }
+    }
+}

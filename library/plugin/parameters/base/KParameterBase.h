@@ -15,11 +15,13 @@
 // and goes out with the next drain of the main queue, so the audio thread
 // never waits and never grows the queue. At most one deferred
 // change is pending per parameter, so a burst of changes costs one GUI refresh.
+#include <atomic>
 #include <cstdint>
 
 #include "core/events/KEventReceiver.h"
 #include "core/events/KLatePost.h"
 #include "core/events/KLazyEvent.h"
+#include "core/events/KListenerEpoch.h"
 #include "core/text/strings/KString.h"
 #include "plugin/parameters/base/KParameterEvents.h"
 #include "plugin/parameters/base/KParameterOwner.h"
@@ -115,7 +117,11 @@ public:
     uint8_t GetFlagsB() const { return flagsB_; }
     uint8_t GetFlagsC() const { return flagsC_; }
     uint8_t GetFlagsD() const { return flagsD_; }
-    void SetFlagsA(uint8_t flags) { flagsA_ = flags; }
+    void SetFlagsA(uint8_t flags) {
+        const bool publicity = ((flags ^ flagsA_) & kPublic) != 0;
+        flagsA_ = flags;
+        if (publicity) KListenerEpoch::Move();
+    }
     void SetFlagsB(uint8_t flags) { flagsB_ = flags; }
     void SetFlagsC(uint8_t flags) { flagsC_ = flags; }
     void SetFlagsD(uint8_t flags) { flagsD_ = flags; }
@@ -123,7 +129,7 @@ public:
     bool HasFlagB(uint8_t bit) const { return (flagsB_ & bit) != 0; }
     bool HasFlagC(uint8_t bit) const { return (flagsC_ & bit) != 0; }
     bool HasFlagD(uint8_t bit) const { return (flagsD_ & bit) != 0; }
-    void SetFlagA(uint8_t bit, bool on) { flagsA_ = static_cast<uint8_t>(on ? flagsA_ | bit : flagsA_ & ~bit); }
+    void SetFlagA(uint8_t bit, bool on) { SetFlagsA(static_cast<uint8_t>(on ? flagsA_ | bit : flagsA_ & ~bit)); }
     void SetFlagB(uint8_t bit, bool on) { flagsB_ = static_cast<uint8_t>(on ? flagsB_ | bit : flagsB_ & ~bit); }
     void SetFlagC(uint8_t bit, bool on) { flagsC_ = static_cast<uint8_t>(on ? flagsC_ | bit : flagsC_ & ~bit); }
     void SetFlagD(uint8_t bit, bool on) { flagsD_ = static_cast<uint8_t>(on ? flagsD_ | bit : flagsD_ & ~bit); }
@@ -134,6 +140,17 @@ public:
     void SetNextLinked(KParameterBase* next) { nextLinked_ = next; }
     int32_t GetHostIndex() const { return hostIndex_; }
     void SetHostIndex(int32_t index) { hostIndex_ = index; }
+    // Set for good once a link (a multiparameter's, a modulator's) named the
+    // parameter as its target: from then on the link may read its value at
+    // any block (a meter's link does, every block). A meter that nothing else
+    // reads asks it to know whether it must be kept. Any thread; the mark
+    // and a row's publicity changed (the setters above) move KListenerEpoch.
+    void MarkLinkTarget() {
+        if (linkTarget_.load(std::memory_order_relaxed)) return;
+        linkTarget_.store(true, std::memory_order_relaxed);
+        KListenerEpoch::Move();
+    }
+    bool IsLinkTarget() const { return linkTarget_.load(std::memory_order_relaxed); }
     const KString24& GetIdentifier() const { return identifier_; }
     void SetIdentifier(const KStringBase& identifier) { identifier_ = identifier; }
     void SetHelp(const KStringBase& help) { help_ = help; }
@@ -175,6 +192,8 @@ private:
     KParameterOwner* owner_ = nullptr;
     KParameterBase* nextLinked_ = nullptr;
     int32_t hostIndex_ = 0;
+    // In the room after the host index: no parameter grows for it.
+    std::atomic<bool> linkTarget_{false};
     // Up to 23 characters (every identifier the product defines) in place,
     // with no heap block each.
     KString24 identifier_;

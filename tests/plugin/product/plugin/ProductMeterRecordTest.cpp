@@ -1,0 +1,156 @@
+// Every meter of the product after every block, to the bit: the six meters of
+// each of its eight module slots and its six meter multiparameters, over
+// blocks of several sizes (odd ones among them, and ones longer than a
+// modulation slice) with automation of the public multiparameters between
+// blocks (gains, the X/Y mix, the order, the models' bypass switches).
+//
+// With a reader on every slot meter (a change handler, as an editor view of
+// a slot adds) each shows what the full meter road gives: the record's
+// digest is the one that road gave before the meters learnt to rest while
+// unread. Without those readers, every value a reader can take (the meter
+// multiparameters, which read their slot meters each block) is the same as
+// with them.
+#include "core/events/KEventReceiver.h"
+#include "plugin/containers/KModuleSlot.h"
+#include "plugin/lists/KAudioPluginListBase.h"
+#include "plugin/product/plugin/CustomPlugin.h"
+#include "support/ProductHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Hears the slot meters' changes and nothing else.
+struct MeterWatcher : KEventReceiver {
+    void OnMeter(const KParameterEvent&) {}
+};
+
+std::vector<KModuleSlot*> ProductSlots(CustomPlugin& plugin) {
+    std::vector<KModuleSlot*> slots;
+    for (int32_t i = 0; i < plugin.GetSlotCount(); ++i) {
+        KModuleSlot* slot = plugin.GetEntry(i);
+        slots.push_back(slot);
+        if (auto* list = dynamic_cast<KAudioPluginListBase*>(&slot->Module()))
+            for (int32_t m = 0; m < list->GetSlotCount(); ++m) slots.push_back(list->GetSlot(m));
+    }
+    return slots;
+}
+
+// Drum-like bursts at full scale, a quiet passage, then silence: the meters
+// rise, fall and come to rest.
+float Signal(size_t i) {
+    const size_t phase = i % 200000;
+    uint32_t seed = static_cast<uint32_t>(i) * 2654435761u + 12345u;
+    seed ^= seed >> 13;
+    seed *= 1664525u;
+    const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+    if (phase < 120000) return static_cast<float>(noise * std::exp(-static_cast<double>(i % 11000) / 48000.0 * 30.0));
+    if (phase < 160000) return static_cast<float>(noise * 0.003);
+    return 0.0f;
+}
+
+struct Automation {
+    int32_t multi;
+    double value;
+};
+// One change every few blocks, in turn.
+constexpr Automation kAutomation[] = {
+    {2, 0.8}, {0, 0.2}, {13, 1.0}, {4, 0.3},  {7, 0.6}, {1, 0.9}, {13, 0.0}, {15, 1.0},
+    {3, 0.4}, {2, 0.5}, {7, 0.1},  {15, 0.0}, {0, 0.7}, {4, 0.5}, {16, 1.0}, {16, 0.0},
+};
+
+struct Record {
+    uint64_t slots = 1469598103934665603ull;
+    uint64_t multis = 1469598103934665603ull;
+    // The meter multiparameters' values, block after block.
+    std::vector<uint64_t> multiValues;
+    int32_t moved = 0;
+};
+
+void Mix(uint64_t& digest, double value) {
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    for (int k = 0; k < 8; ++k) {
+        digest ^= (bits >> (8 * k)) & 0xFF;
+        digest *= 1099511628211ull;
+    }
+}
+
+Record RunProduct(int32_t block, int32_t blocks, bool watched) {
+    testsupport::ProductHost product;
+    std::vector<KModuleSlot*> slots = ProductSlots(*product.plugin);
+    EXPECT_EQ(slots.size(), 8u);
+    MeterWatcher watcher;
+    if (watched)
+        for (KModuleSlot* slot : slots)
+            for (int32_t m = 0; m < KModuleSlot::kMeterCount; ++m)
+                slot->Meter(static_cast<KModuleMeter>(m)).OnChangeDeferred.AddHandler(&watcher, &MeterWatcher::OnMeter);
+    std::vector<KMultiParameter*> meters;
+    for (int32_t i = 0; i < product.plugin->MultiParameters().GetMultiParameterCount(); ++i) {
+        KMultiParameter* mp = product.plugin->MultiParameters().GetMultiParameter(i);
+        if (mp->GetMode() == KMultiParameterMode::Meter) meters.push_back(mp);
+    }
+    EXPECT_EQ(meters.size(), 6u);
+    Record record;
+    std::vector<float> x(static_cast<size_t>(block));
+    std::vector<double> last(meters.size(), 0.0);
+    size_t at = 0;
+    for (int32_t b = 0; b < blocks; ++b) {
+        if (b % 5 == 4) {
+            const Automation& a = kAutomation[static_cast<size_t>(b / 5) % std::size(kAutomation)];
+            product.SetMulti(a.multi, a.value);
+        }
+        for (float& s : x) s = Signal(at++);
+        product.Render(x, block);
+        for (KModuleSlot* slot : slots)
+            for (int32_t m = 0; m < KModuleSlot::kMeterCount; ++m)
+                Mix(record.slots, slot->GetMeterValue(static_cast<KModuleMeter>(m)));
+        for (size_t m = 0; m < meters.size(); ++m) {
+            const double v = meters[m]->Value().DoubleValue().Get();
+            Mix(record.multis, v);
+            Mix(record.multis, meters[m]->Value().GetProcessingValue());
+            record.multiValues.push_back(std::bit_cast<uint64_t>(v));
+            if (std::bit_cast<uint64_t>(v) != std::bit_cast<uint64_t>(last[m])) ++record.moved;
+            last[m] = v;
+        }
+    }
+    for (KModuleSlot* slot : slots)
+        for (int32_t m = 0; m < KModuleSlot::kMeterCount; ++m)
+            slot->Meter(static_cast<KModuleMeter>(m)).OnChangeDeferred.RemoveReceiver(&watcher);
+    return record;
+}
+
+struct Case {
+    int32_t block;
+    int32_t blocks;
+    // What the full meter road gave.
+    uint64_t slots;
+    uint64_t multis;
+};
+
+}  // namespace
+
+TEST(ProductMeterRecord, EveryMeterAfterEveryBlockIsTheFullRoads) {
+    const Case cases[] = {
+        {1, 2400, 0x19014349835d8a88ull, 0x4615c265c4f5959full},
+        {32, 900, 0x8d7bb3d8ff89f823ull, 0xb46caa757d996c87ull},
+        {97, 700, 0x9a8746b24e3e60c1ull, 0x5d62b08a5c3fbddfull},
+        {512, 400, 0xc81f7343331ef94dull, 0x57142858e77ff91full},
+        {4096, 120, 0x24c26095397647acull, 0x924453eb33b6c707ull},
+    };
+    for (const Case& c : cases) {
+        const Record watched = RunProduct(c.block, c.blocks, true);
+        const Record alone = RunProduct(c.block, c.blocks, false);
+        EXPECT_EQ(watched.slots, c.slots) << c.block;
+        EXPECT_EQ(watched.multis, c.multis) << c.block;
+        // Nothing a reader takes depends on whether the slot meters are watched.
+        EXPECT_EQ(alone.multis, watched.multis) << c.block;
+        EXPECT_TRUE(alone.multiValues == watched.multiValues) << c.block;
+        EXPECT_GT(watched.moved, c.blocks) << c.block;
+    }
+}
