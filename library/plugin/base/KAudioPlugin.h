@@ -548,7 +548,10 @@ public:
     KAutomationList& AutomationList() { return automationList_; }
 
     double GetHostSampleRate() const { return hostSampleRate_; }
-    void SetHostSampleRate(double rate) { hostSampleRate_ = rate; }
+    void SetHostSampleRate(double rate) {
+        hostSampleRate_ = rate;
+        sleepCountdownSamples_ = SleepCountdownAt(rate);
+    }
     double GetProcessingRate() const { return processingRate_; }
     int32_t GetHostChannelCount() const { return hostChannels_; }
     void SetHostChannelCount(int32_t count) { hostChannels_ = count; }
@@ -594,8 +597,10 @@ public:
     bool GetSleepPhase() const { return frame_.SleepPhase(); }
     bool SleepAllowed() const { return frame_.SleepAllowed(); }
     // Two seconds of the host sample rate, in samples: the silence after
-    // which an awake plug-in may fall asleep.
-    int32_t SleepCountdownSamples() const;
+    // which an awake plug-in may fall asleep. Kept with the rate: every
+    // block with a sound starts the countdown again.
+    int32_t SleepCountdownSamples() const { return sleepCountdownSamples_; }
+    static int32_t SleepCountdownAt(double hostSampleRate);
 
     // Limiter and delay lines as the set-up left them.
     bool IsLimiterActive() const { return frame_.LimiterActive(); }
@@ -746,6 +751,8 @@ private:
 
     // Channels and rates.
     double hostSampleRate_ = 0.0;
+    // SleepCountdownAt(hostSampleRate_), set with it.
+    int32_t sleepCountdownSamples_ = 0;
     int32_t hostChannels_ = 2;
     int32_t usedHostChannels_ = 2;
     int32_t processedChannels_ = 1;

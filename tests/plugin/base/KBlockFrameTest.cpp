@@ -229,6 +229,43 @@ TEST_F(BlockFrameTest, SleepsAfterTwoSecondsOfSilenceAndWakesOnSound) {
     EXPECT_EQ(outL[7], 0.25f);
 }
 
+// Every block with a sound starts the two seconds of silence again, whether
+// the output clamp's record shows it (the first bus at the threshold) or the
+// scan finds it (a sound in the input only); one below the threshold does
+// not. The two seconds follow the host's rate of the latest set-up.
+TEST_F(BlockFrameTest, ASoundStartsTheSilenceAgainAtTheRateOfTheSetUp) {
+    struct Case {
+        double rate;
+        float input;
+        float gain;
+        bool restarts;
+    };
+    const Case cases[] = {
+        {48000.0, 1e-8f, 1.0f, true}, {48000.0, 0.9e-8f, 1.0f, false}, {48000.0, 0.5f, 0.0f, true},
+        {96000.0, 1e-8f, 1.0f, true}, {44100.0, 0.5f, 1.0f, true},     {96000.0, 0.9e-8f, 1.0f, false},
+    };
+    constexpr int32_t kBlock = 300;
+    for (const Case& c : cases) {
+        Make();
+        Configure();  // at 48 kHz first: the rate below is a change
+        adapter->Configure(c.rate, 2, 2);
+        Run(kBlock, 0.5f, 0.5f);
+        ASSERT_FALSE(plugin->IsAsleep());
+        const int32_t perTwoSeconds = static_cast<int32_t>(2.0 * c.rate) / kBlock;
+        for (int32_t k = 0; k < perTwoSeconds / 2; ++k) Run(kBlock, 0.0f, 0.0f);
+        plugin->gain = c.gain;
+        Run(kBlock, c.input, c.input);
+        plugin->gain = 1.0f;
+        int32_t silent = 0;
+        while (!plugin->IsAsleep() && silent < 2 * perTwoSeconds) {
+            Run(kBlock, 0.0f, 0.0f);
+            ++silent;
+        }
+        EXPECT_EQ(silent, c.restarts ? perTwoSeconds : perTwoSeconds - perTwoSeconds / 2 - 1)
+            << c.rate << " " << c.input << " " << c.gain;
+    }
+}
+
 TEST_F(BlockFrameTest, QueuedMidiWakesASleepingPlugin) {
     Make();
     Configure();

@@ -299,16 +299,28 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
                         SimdKernels::ClampBetween(out, out, count, -kOutputLimit, kOutputLimit);
                 }
             }
-            if (maySleep) UpdateSleepState(inputs, outputs, count);
+            if (maySleep) {
+                // The clamp kept the first bus's largest magnitude as it
+                // stored the samples: one at the threshold is a sound, which
+                // the scan of the outputs would find first (NaN, or a record
+                // of other buffers, scans).
+                float peak = 0.0f;
+                if (outputBuses_ > 0 && outputPeaks_.Find(outputs, count, usedHostChannels_, peak) &&
+                    peak >= kSilenceThreshold) {
+                    frame_.Wake(SleepCountdownSamples());
+                } else {
+                    UpdateSleepState(inputs, outputs, count);
+                }
+            }
         } catch (const KException&) {
             // The block ends with what was written so far.
         }
     }
     // A preparation this block did not use is not kept for a later one.
     preparedByParent_ = false;
-    // Most trees never send feedback (no channels made): asked here,
-    // without the call.
-    if (parent_ == nullptr && topContext_->feedbackChannels) HandOverFeedback();
+    // Most blocks send no feedback (and most trees make no channels, which
+    // leaves nothing sent): asked here, without the call.
+    if (parent_ == nullptr && topContext_->feedbackSent != 0) HandOverFeedback();
     // Idle in almost every block: looked at here, without the call.
     if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
 }
