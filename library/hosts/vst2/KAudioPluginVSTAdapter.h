@@ -110,7 +110,13 @@ private:
     bool IsOfflineLevel();
     void BuildChannelNames(bool inputs);
     bool PinProperties(int32_t index, vst2::VstPinProperties* pin, bool inputs);
-    void SendOutgoingMidi();
+    // The MIDI the plug-in generated in the block, to the host. In line:
+    // every block asks, and almost every block has none.
+    void SendOutgoingMidi() {
+        const std::span<const vst2::VstMidiEvent> events = outgoing_.Take(false);
+        if (!events.empty()) SendMidiEvents(events);
+    }
+    void SendMidiEvents(std::span<const vst2::VstMidiEvent> events);
     // Keeps a value the host set while the parameters were held; the next
     // block, or the next value that finds them free, applies it.
     void Park(int32_t index, double value);

@@ -22,10 +22,7 @@ bool KVst2MidiQueue::Append(const vst2::VstMidiEvent& event, bool wait) {
     return room;
 }
 
-std::span<const vst2::VstMidiEvent> KVst2MidiQueue::Take(bool wait) {
-    // Nothing pending: the lock is not tried, and what the last Take moved
-    // out stays where it is.
-    if (count_.load(std::memory_order_acquire) == 0) return {};
+std::span<const vst2::VstMidiEvent> KVst2MidiQueue::TakePending(bool wait) {
     if (!lock_.Lock(wait)) return {};
     std::swap(pending_, taken_);
     const int32_t n = count_.load(std::memory_order_relaxed);

@@ -28,12 +28,20 @@ public:
     bool Append(const vst2::VstMidiEvent& event, bool wait);
     // The pending events in arrival order, moved out; they stay valid until
     // the next Take. Empty when nothing is pending or, without wait, the lock
-    // is busy. One thread takes.
-    std::span<const vst2::VstMidiEvent> Take(bool wait);
+    // is busy. One thread takes. In line: the audio thread asks twice a
+    // block, and almost always finds nothing pending, when the lock is not
+    // tried and what the last Take moved out stays where it is.
+    std::span<const vst2::VstMidiEvent> Take(bool wait) {
+        if (count_.load(std::memory_order_acquire) == 0) return {};
+        return TakePending(wait);
+    }
     // Events dropped since construction.
     uint32_t Dropped() const { return dropped_.load(std::memory_order_relaxed); }
 
 private:
+    // Take with something pending.
+    std::span<const vst2::VstMidiEvent> TakePending(bool wait);
+
     KCriticalSectionLock lock_;
     std::unique_ptr<vst2::VstMidiEvent[]> pending_;
     std::unique_ptr<vst2::VstMidiEvent[]> taken_;

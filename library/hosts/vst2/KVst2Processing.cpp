@@ -35,7 +35,9 @@ void KAudioPluginVSTAdapter::ProcessReplacing(float** inputs, float** outputs, i
     }
     ApplyParkedValues();
     const bool offline = IsOfflineLevel();
-    SetOfflineAndApply(offline);
+    // The host's level changes with its rendering mode, hardly ever: the
+    // set-up a change asks for is called for only then.
+    if (offline != plugin->IsOffline()) SetOfflineAndApply(offline);
     FillPlaybackInfo(Transport(), GetTimeInfo(kVst2TimeInfoRequest), offline);
 
     // Events move out whole; a busy queue (the host appending right now)
@@ -77,9 +79,7 @@ void KAudioPluginVSTAdapter::ProcessReplacing(float** inputs, float** outputs, i
     K_GUARD_END_VOID("KAudioPluginVSTAdapter::processReplacing")
 }
 
-void KAudioPluginVSTAdapter::SendOutgoingMidi() {
-    std::span<const vst2::VstMidiEvent> events = outgoing_.Take(false);
-    if (events.empty()) return;
+void KAudioPluginVSTAdapter::SendMidiEvents(std::span<const vst2::VstMidiEvent> events) {
     outgoingBlock_.numEvents = static_cast<int32_t>(events.size());
     outgoingBlock_.reserved = 0;
     for (std::size_t i = 0; i < events.size(); ++i) {

@@ -548,7 +548,10 @@ public:
     KAutomationList& AutomationList() { return automationList_; }
 
     double GetHostSampleRate() const { return hostSampleRate_; }
-    void SetHostSampleRate(double rate) { hostSampleRate_ = rate; }
+    void SetHostSampleRate(double rate) {
+        hostSampleRate_ = rate;
+        sleepCountdownSamples_ = SleepCountdownAt(rate);
+    }
     double GetProcessingRate() const { return processingRate_; }
     int32_t GetHostChannelCount() const { return hostChannels_; }
     void SetHostChannelCount(int32_t count) { hostChannels_ = count; }
@@ -594,8 +597,10 @@ public:
     bool GetSleepPhase() const { return frame_.SleepPhase(); }
     bool SleepAllowed() const { return frame_.SleepAllowed(); }
     // Two seconds of the host sample rate, in samples: the silence after
-    // which an awake plug-in may fall asleep.
-    int32_t SleepCountdownSamples() const;
+    // which an awake plug-in may fall asleep. Kept with the rate: every
+    // block with a sound starts the countdown again.
+    int32_t SleepCountdownSamples() const { return sleepCountdownSamples_; }
+    static int32_t SleepCountdownAt(double hostSampleRate);
 
     // Limiter and delay lines as the set-up left them.
     bool IsLimiterActive() const { return frame_.LimiterActive(); }
@@ -645,10 +650,31 @@ private:
     void ProcessFrame(float** inputs, float** outputs, int32_t count);
     // ApplyTransport's body.
     void TakeTransport(const KTransportInfo& transport);
-    // What ProcessFrame's short road for a nested block asks of the state
-    // that changes only with a set-up, a load or a setter (see
-    // frameLayoutChanged_): true when none of the frame's own stages is on.
+    // What ProcessFrame's short road asks of the state that changes only
+    // with a set-up, a load or a setter (see frameLayoutChanged_): true when
+    // none of the frame's own stages is on.
     bool PlainFrameLayout() const;
+    // The short road's block where it runs more than the DSP: the hooks'
+    // block and slice, the MIDI route's step and what it delivers, the sync
+    // groups' reset of the plug-in that owns them (the root's usual block).
+    [[gnu::noinline]] void ProcessPlainBlockWithHooks(float** inputs, float** outputs, int32_t count);
+    // The hooks that run in a block, in their slots' order.
+    using RunningHooks = std::array<KBlockSectionHook*, kBlockHookSlotCount>;
+    // Every hook sees the block start; those that run in it are kept in
+    // running. True when one runs. Both in line in the scheduler and the
+    // short road, whose blocks run them.
+    [[gnu::always_inline]] inline bool BeginSectionHooks(RunningHooks& running);
+    // The running hooks' step over a slice (inputs: its main input channels).
+    [[gnu::always_inline]] static inline void SliceHooks(const RunningHooks& running, float* const* inputs,
+                                                         int32_t channels, int32_t count);
+    // The scheduler's one sub-block as long as the block, from the MIDI due
+    // at its start to the interpolation's end (inputs null without input).
+    [[gnu::always_inline]] inline void ProcessWholeSubBlock(float** inputs, float** outputs, int32_t count,
+                                                            const RunningHooks& running, bool sections);
+    // Whether a sub-block has anything to prepare or finish (the same tests
+    // ProcessAudio_Prepare and ProcessAudio_Finish begin with).
+    bool SubBlockPrepares() const { return options_.analyzerBuffers || SyncGroupsToReset(); }
+    bool SubBlockFinishes() const { return options_.syncReset || (parent_ != nullptr && options_.analyzerBuffers); }
     // The answers kept for the layout, taken again after frameLayoutChanged_
     // (out of line: it runs after a change only, and in line its loops made
     // every block's frame longer).
@@ -725,6 +751,8 @@ private:
 
     // Channels and rates.
     double hostSampleRate_ = 0.0;
+    // SleepCountdownAt(hostSampleRate_), set with it.
+    int32_t sleepCountdownSamples_ = 0;
     int32_t hostChannels_ = 2;
     int32_t usedHostChannels_ = 2;
     int32_t processedChannels_ = 1;
@@ -773,8 +801,11 @@ private:
 
     // Sleep, limiter, bypass transition and the sub-block position.
     KBlockFrame frame_;
-    // PlainFrameLayout's answer since frameLayoutChanged_ was last cleared.
+    // PlainFrameLayout's answer since frameLayoutChanged_ was last cleared,
+    // and whether its block runs more than the DSP (hooks, a MIDI route, or
+    // the tree's sync groups to own): ProcessPlainBlockWithHooks.
     bool plainFrameLayout_ = false;
+    bool plainWithHooks_ = false;
     // The tables the short road hands its block (a main and a side-chain
     // bus): each block writes the slots of the buses passed in, which the
     // layout fixes; the others stay null from the layout's last change

@@ -161,8 +161,8 @@ void KAudioPlugin::PrepareDelayLines() {
     agcEnabled_ = settings_.agc;
 }
 
-int32_t KAudioPlugin::SleepCountdownSamples() const {
-    const double samples = 2.0 * std::nearbyint(hostSampleRate_);
+int32_t KAudioPlugin::SleepCountdownAt(double hostSampleRate) {
+    const double samples = 2.0 * std::nearbyint(hostSampleRate);
     if (!(samples > 0.0)) return 0;
     return samples >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(samples);
 }
@@ -243,7 +243,7 @@ void KAudioPlugin::SetupChild(KAudioPlugin& child, bool runSetup) {
     child.usedHostChannels_ = channels;
     child.processedChannels_ = channels;
     // A child never oversamples again: it runs at this plug-in's processing rate.
-    child.hostSampleRate_ = processingRate_;
+    child.SetHostSampleRate(processingRate_);
     child.processingRate_ = processingRate_;
     child.offline_ = offline_;
     if (runSetup) child.Setup();

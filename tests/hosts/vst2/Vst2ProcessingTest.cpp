@@ -89,6 +89,27 @@ TEST_F(Vst2ProcessingTest, MidiWaitsForABlockThatProcessesAndSysexIsDropped) {
     EXPECT_NE(outLeft[0], 9.0f);
 }
 
+// The block asks the host for its level and switches the plug-in's offline
+// state (with its set-up) only where the level changed since the last block.
+TEST_F(Vst2ProcessingTest, TheHostsLevelReachesThePluginInTheBlockItChanges) {
+    Start();
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    const struct {
+        int32_t level;
+        bool offline;
+    } blocks[] = {{vst2::kVstProcessLevelRealtime, false},
+                  {vst2::kVstProcessLevelOffline, true},
+                  {vst2::kVstProcessLevelOffline, true},
+                  {vst2::kVstProcessLevelRealtime, false},
+                  {vst2::kVstProcessLevelOffline, true}};
+    for (const auto& b : blocks) {
+        host.processLevel = b.level;
+        a->processReplacing(a, in, out, kFrames);
+        EXPECT_EQ(Plugin().IsOffline(), b.offline) << b.level;
+    }
+}
+
 TEST_F(Vst2ProcessingTest, OutgoingMidiReachesTheHostInOrderAfterTheBlock) {
     Start();
     const uint8_t first[4] = {0x90, 64, 90, 0};

@@ -229,6 +229,43 @@ TEST_F(BlockFrameTest, SleepsAfterTwoSecondsOfSilenceAndWakesOnSound) {
     EXPECT_EQ(outL[7], 0.25f);
 }
 
+// Every block with a sound starts the two seconds of silence again, whether
+// the output clamp's record shows it (the first bus at the threshold) or the
+// scan finds it (a sound in the input only); one below the threshold does
+// not. The two seconds follow the host's rate of the latest set-up.
+TEST_F(BlockFrameTest, ASoundStartsTheSilenceAgainAtTheRateOfTheSetUp) {
+    struct Case {
+        double rate;
+        float input;
+        float gain;
+        bool restarts;
+    };
+    const Case cases[] = {
+        {48000.0, 1e-8f, 1.0f, true}, {48000.0, 0.9e-8f, 1.0f, false}, {48000.0, 0.5f, 0.0f, true},
+        {96000.0, 1e-8f, 1.0f, true}, {44100.0, 0.5f, 1.0f, true},     {96000.0, 0.9e-8f, 1.0f, false},
+    };
+    constexpr int32_t kBlock = 300;
+    for (const Case& c : cases) {
+        Make();
+        Configure();  // at 48 kHz first: the rate below is a change
+        adapter->Configure(c.rate, 2, 2);
+        Run(kBlock, 0.5f, 0.5f);
+        ASSERT_FALSE(plugin->IsAsleep());
+        const int32_t perTwoSeconds = static_cast<int32_t>(2.0 * c.rate) / kBlock;
+        for (int32_t k = 0; k < perTwoSeconds / 2; ++k) Run(kBlock, 0.0f, 0.0f);
+        plugin->gain = c.gain;
+        Run(kBlock, c.input, c.input);
+        plugin->gain = 1.0f;
+        int32_t silent = 0;
+        while (!plugin->IsAsleep() && silent < 2 * perTwoSeconds) {
+            Run(kBlock, 0.0f, 0.0f);
+            ++silent;
+        }
+        EXPECT_EQ(silent, c.restarts ? perTwoSeconds : perTwoSeconds - perTwoSeconds / 2 - 1)
+            << c.rate << " " << c.input << " " << c.gain;
+    }
+}
+
 TEST_F(BlockFrameTest, QueuedMidiWakesASleepingPlugin) {
     Make();
     Configure();
@@ -1326,4 +1363,128 @@ TEST_F(BlockFrameTest, SyncGroupsLeftUntouchedNeedNoResetAndATurnBringsItBack) {
         ++index;
     }
     plugin->SetBlockSectionHook(nullptr, KBlockHookSlot::Modulators);
+}
+
+namespace {
+
+// A hook that runs in every block, noting each block start and its last
+// slice (the length and the first sample of the main input it was handed).
+class NotingHook final : public KBlockSectionHook {
+public:
+    bool BeginBlock() override {
+        ++begins;
+        return true;
+    }
+    void ProcessSlice(int32_t count) override { ProcessSliceInput(nullptr, 0, count); }
+    void ProcessSliceInput(const float* const* inputs, int32_t channels, int32_t count) override {
+        ++slices;
+        sliceLength = count;
+        sliceChannels = channels;
+        sliceInput = inputs != nullptr && inputs[0] != nullptr ? inputs[0][0] : -1.0f;
+    }
+    int32_t begins = 0;
+    int32_t slices = 0;
+    int32_t sliceLength = 0;
+    int32_t sliceChannels = 0;
+    float sliceInput = 0.0f;
+};
+
+// A route that, as the arpeggiator does, may send a note at the start of
+// each block it steps.
+class NoteSendingRoute final : public KPluginMIDIRoute {
+public:
+    explicit NoteSendingRoute(KAudioPlugin& plugin) : plugin_(plugin) {}
+    void OnController(int32_t, int32_t, double) override {}
+    void OnAftertouch(const KMIDINoteEvent&) override {}
+    void OnPitchBend(int32_t, double) override {}
+    void OnNote(const KMIDINoteEvent&, double) override {}
+    KMIDIProcessorBase* ArpeggiatorInput(bool&) override { return nullptr; }
+    void ProcessBlock(int32_t) override {
+        ++blocks;
+        const uint8_t on[4] = {0x90, 60, 100, 0};
+        if (sendNote) plugin_.ScheduleMIDIEvent(0, on);
+    }
+    void OnReset(bool) override {}
+    int32_t blocks = 0;
+    bool sendNote = false;
+
+private:
+    KAudioPlugin& plugin_;
+};
+
+}  // namespace
+
+// The root's usual block takes the frame's short road too, with its hooks,
+// its MIDI route and what the route queues at the block's start: it must
+// give what the scheduler's road gives (which an in-place host's block
+// takes, for the input copy), also across a setter that moves the root to
+// the long road for a block and back.
+TEST(BlockFrameRoot, TheShortRoadWithHooksAndARouteGivesTheSchedulersBlock) {
+    struct Noted {
+        float left, right;
+        int32_t begins, slices, sliceLength, sliceChannels;
+        float sliceInput;
+        int32_t routeBlocks, subBlocks, length, notesBefore, notes;
+    };
+    const auto run = [](bool inPlace) {
+        auto p = std::make_unique<GainTestPlugin>();
+        GainTestPlugin& plugin = *p;
+        TestHostAdapter adapter(std::move(p));
+        NotingHook hook;
+        NoteSendingRoute route(plugin);
+        plugin.SetBlockSectionHook(&hook, KBlockHookSlot::Sections);
+        plugin.SetMIDIRoute(&route);
+        plugin.SetChannelMode(0);
+        adapter.Configure(48000.0, 2, 2);
+        plugin.gain = 2.0f;
+        std::vector<Noted> noted;
+        for (int32_t b = 0; b < 6; ++b) {
+            plugin.SetChannelMode(b == 3 ? 1 : 0);  // "Left" for a block: the right channel passes
+            route.sendNote = b % 2 == 1;
+            std::vector<float> l(64, 1.0f + static_cast<float>(b)), r(64, 0.5f), ol(64, -9.0f), orr(64, -9.0f);
+            plugin.ClearLog();
+            if (inPlace) {
+                adapter.Process({l.data(), r.data()}, {l.data(), r.data()}, 64);
+            } else {
+                adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
+            }
+            const GainTestPlugin::SubBlock& first = plugin.subBlocks[0];
+            noted.push_back({inPlace ? l[10] : ol[10], inPlace ? r[10] : orr[10], hook.begins, hook.slices,
+                             hook.sliceLength, hook.sliceChannels, hook.sliceInput, route.blocks, plugin.subBlockCount,
+                             first.length, first.notesBefore, plugin.notes});
+        }
+        plugin.SetBlockSectionHook(nullptr, KBlockHookSlot::Sections);
+        plugin.SetMIDIRoute(nullptr);
+        return noted;
+    };
+    const std::vector<Noted> shortRoad = run(false);
+    const std::vector<Noted> scheduler = run(true);
+    ASSERT_EQ(shortRoad.size(), scheduler.size());
+    for (std::size_t b = 0; b < shortRoad.size(); ++b) {
+        const Noted& a = shortRoad[b];
+        const Noted& s = scheduler[b];
+        EXPECT_EQ(a.left, s.left) << b;
+        EXPECT_EQ(a.right, s.right) << b;
+        EXPECT_EQ(a.begins, s.begins) << b;
+        EXPECT_EQ(a.slices, s.slices) << b;
+        EXPECT_EQ(a.sliceLength, s.sliceLength) << b;
+        EXPECT_EQ(a.sliceChannels, s.sliceChannels) << b;
+        EXPECT_EQ(a.sliceInput, s.sliceInput) << b;
+        EXPECT_EQ(a.routeBlocks, s.routeBlocks) << b;
+        EXPECT_EQ(a.subBlocks, s.subBlocks) << b;
+        EXPECT_EQ(a.length, s.length) << b;
+        EXPECT_EQ(a.notesBefore, s.notesBefore) << b;
+        EXPECT_EQ(a.notes, s.notes) << b;
+    }
+    // What both roads must have done: every block stepped once, in one
+    // sub-block, the routes' notes heard before it, the mode for its block.
+    const Noted& last = shortRoad.back();
+    EXPECT_EQ(last.begins, 6);
+    EXPECT_EQ(last.slices, 6);
+    EXPECT_EQ(last.routeBlocks, 6);
+    EXPECT_EQ(last.notes, 3);
+    EXPECT_EQ(shortRoad[3].notesBefore, 2);
+    EXPECT_EQ(shortRoad[3].right, 0.5f);
+    EXPECT_EQ(shortRoad[4].right, 1.0f);
+    EXPECT_EQ(shortRoad[5].left, 12.0f);
 }

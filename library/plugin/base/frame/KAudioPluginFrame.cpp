@@ -299,16 +299,28 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
                         SimdKernels::ClampBetween(out, out, count, -kOutputLimit, kOutputLimit);
                 }
             }
-            if (maySleep) UpdateSleepState(inputs, outputs, count);
+            if (maySleep) {
+                // The clamp kept the first bus's largest magnitude as it
+                // stored the samples: one at the threshold is a sound, which
+                // the scan of the outputs would find first (NaN, or a record
+                // of other buffers, scans).
+                float peak = 0.0f;
+                if (outputBuses_ > 0 && outputPeaks_.Find(outputs, count, usedHostChannels_, peak) &&
+                    peak >= kSilenceThreshold) {
+                    frame_.Wake(SleepCountdownSamples());
+                } else {
+                    UpdateSleepState(inputs, outputs, count);
+                }
+            }
         } catch (const KException&) {
             // The block ends with what was written so far.
         }
     }
     // A preparation this block did not use is not kept for a later one.
     preparedByParent_ = false;
-    // Most trees never send feedback (no channels made): asked here,
-    // without the call.
-    if (parent_ == nullptr && topContext_->feedbackChannels) HandOverFeedback();
+    // Most blocks send no feedback (and most trees make no channels, which
+    // leaves nothing sent): asked here, without the call.
+    if (parent_ == nullptr && topContext_->feedbackSent != 0) HandOverFeedback();
     // Idle in almost every block: looked at here, without the call.
     if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
 }
@@ -390,11 +402,13 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
     }
     PrepareBlockSizes(count);
     const bool hasInputs = inputBuses_ > 0 && inputs != nullptr;
-    // The usual block of a nested plug-in: none of the frame's own stages
-    // applies (see PlainFrameLayout; no bypass transition, input copy or
-    // audition either), nothing arrives in it (no MIDI or scheduled change),
-    // and it is no longer than one sub-block. It takes the road the scheduler
-    // would take for it, without the scheduler's tests.
+    // The usual block of a nested plug-in, and of the root where its host
+    // hands it input and output buffers apart: none of the frame's own
+    // stages applies (see PlainFrameLayout; no bypass transition, input copy
+    // or audition either), nothing is queued or scheduled at its start (no
+    // MIDI or parameter change), and it is no longer than one sub-block. It
+    // takes the road the scheduler would take for it, without the
+    // scheduler's tests.
     if (frameLayoutChanged_) TakeFrameLayout();
     if (plainFrameLayout_ && !frame_.BypassState() && static_cast<double>(frame_.BypassFade()) >= kFadeComplete &&
         !(hasInputs && (inputs[0] == outputs[0] || settings_.auditionDifference)) && midiQueue_.Empty() &&
@@ -410,9 +424,15 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
         if (hasInputs) blockframe::CopyChannelTable(in, inputs, inputBuses_ * channelStride_);
         blockframe::CopyChannelTable(out, outputs, outputBuses_ * channelStride_);
         PrepareChannels(in, out, count);
-        // What InterpolationPrepare and InterpolationProcess do with nothing
-        // scheduled, which the test above found.
+        // What InterpolationPrepare does with nothing scheduled, which the
+        // test above found.
         SetJumpFlag(false);
+        if (plainWithHooks_) {
+            ProcessPlainBlockWithHooks(hasInputs ? in : nullptr, out, count);
+            return;
+        }
+        // And what InterpolationProcess does then; nothing can be queued or
+        // scheduled since (no route or hook runs).
         frame_.SetSubBlockStart(0);
         ProcessAudio(hasInputs ? in : nullptr, out, count);
         analysisTaps_.Feed();
@@ -430,17 +450,20 @@ void KAudioPlugin::TakeFrameLayout() {
     plainOutputs_.fill(nullptr);
     outputGainsScaled_ = OutputGainsScaled();
     plainFrameLayout_ = PlainFrameLayout();
+    plainWithHooks_ = parent_ == nullptr || GetMIDIRoute() != nullptr;
+    for (const KBlockSectionHook* hook : sectionHooks_)
+        if (hook != nullptr) plainWithHooks_ = true;
 }
 
 bool KAudioPlugin::PlainFrameLayout() const {
-    if (parent_ == nullptr || &parent_->TopContext() != topContext_ || options_.analyzerBuffers || options_.syncReset ||
-        agcEnabled_ || frame_.LimiterActive() || !dryDelays_.empty() || factorInUse_ >= 2)
+    // The root owns its tree's context, whose sync groups the short road
+    // resets as the scheduler does; a nested plug-in that owns a context of
+    // its own takes the long road.
+    if ((parent_ != nullptr && &parent_->TopContext() != topContext_) || options_.analyzerBuffers ||
+        options_.syncReset || agcEnabled_ || frame_.LimiterActive() || !dryDelays_.empty() || factorInUse_ >= 2)
         return false;
-    if (GetEffectiveChannelMode() != 0 ||
-        std::max({inputBuses_, outputBuses_, 2}) * channelStride_ > kPlainFrameTable || GetMIDIRoute() != nullptr)
+    if (GetEffectiveChannelMode() != 0 || std::max({inputBuses_, outputBuses_, 2}) * channelStride_ > kPlainFrameTable)
         return false;
-    for (const KBlockSectionHook* hook : sectionHooks_)
-        if (hook != nullptr) return false;
     return !OutputGainsScaled();
 }
 

@@ -129,7 +129,7 @@ bool KAudioPlugin::BusesSilent(float** channels, int32_t buses, int32_t count) c
     for (int32_t b = 0; b < buses; ++b) {
         for (int32_t c = 0; c < usedHostChannels_; ++c) {
             const float* x = channels[b * channelStride_ + c];
-            if (x != nullptr && SimdKernels::VectorF32_01(x, count, 1e-8f) != 0) return false;
+            if (x != nullptr && SimdKernels::VectorF32_01(x, count, kSilenceThreshold) != 0) return false;
         }
     }
     return true;

@@ -8,3 +8,5 @@ inline constexpr int32_t kMaxFrameChannelPointers = 256;
 inline constexpr double kFadeComplete = 0.9999999999;
 // The safety limiter's ceiling (-0.05 dB).
 inline constexpr double kLimiterCeiling = 0.9942600727081299;
+// A sample of this magnitude or more is a sound (sleep on silence).
+inline constexpr float kSilenceThreshold = 1e-8f;

@@ -235,6 +235,48 @@ void KAudioPlugin::SettleAutomation(int32_t count) {
     InterpolationFinish();
 }
 
+[[gnu::always_inline]] inline bool KAudioPlugin::BeginSectionHooks(RunningHooks& running) {
+    bool sections = false;
+    for (size_t h = 0; h < running.size(); ++h) {
+        if (sectionHooks_[h] != nullptr && sectionHooks_[h]->BeginBlock()) running[h] = sectionHooks_[h];
+        sections = sections || running[h] != nullptr;
+    }
+    return sections;
+}
+
+[[gnu::always_inline]] inline void KAudioPlugin::SliceHooks(const RunningHooks& running, float* const* inputs,
+                                                            int32_t channels, int32_t count) {
+    for (KBlockSectionHook* hook : running) {
+        if (hook != nullptr) hook->ProcessSliceInput(inputs, channels, count);
+    }
+}
+
+[[gnu::always_inline]] inline void KAudioPlugin::ProcessWholeSubBlock(float** inputs, float** outputs, int32_t count,
+                                                                      const RunningHooks& running, bool sections) {
+    TakeDueMIDIEvents(count, false);
+    InterpolationProcess(count, count);
+    // A nested plug-in's sub-block usually has nothing to prepare or finish:
+    // asked here, in line, before the calls.
+    if (SubBlockPrepares()) ProcessAudio_Prepare(count);
+    if (sections) SliceHooks(running, inputs, usedHostChannels_, count);
+    ProcessAudio(inputs, outputs, count);
+    // The analysis taps are fed after every sub-block, finished or not.
+    analysisTaps_.Feed();
+    if (SubBlockFinishes()) ProcessAudio_Finish(count);
+    InterpolationFinish();
+}
+
+void KAudioPlugin::ProcessPlainBlockWithHooks(float** inputs, float** outputs, int32_t count) {
+    // The scheduler's steps for a block in one sub-block with nothing
+    // queued or scheduled at its start, in its order.
+    RunningHooks running{};
+    const bool sections = BeginSectionHooks(running);
+    frame_.SetSubBlockStart(0);
+    // The arpeggiator's notes of this block go out before its first event.
+    if (KPluginMIDIRoute* route = GetMIDIRoute()) route->ProcessBlock(count);
+    ProcessWholeSubBlock(inputs, outputs, count, running, sections);
+}
+
 void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t count) {
     blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
     SetLastBlockTime(BlockClock());
@@ -321,17 +363,8 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     int32_t limit = InterpolationPrepare(count, maxStep, minStep);
     // Every hook sees the block start; those that run in it cut the block
     // into slices and take a step in each.
-    std::array<KBlockSectionHook*, kBlockHookSlotCount> running{};
-    bool sections = false;
-    for (size_t h = 0; h < running.size(); ++h) {
-        if (sectionHooks_[h] != nullptr && sectionHooks_[h]->BeginBlock()) running[h] = sectionHooks_[h];
-        sections = sections || running[h] != nullptr;
-    }
-    auto slice = [&running, used](float* const* sliceInputs, int32_t n) {
-        for (KBlockSectionHook* hook : running) {
-            if (hook != nullptr) hook->ProcessSliceInput(sliceInputs, used, n);
-        }
-    };
+    RunningHooks running{};
+    const bool sections = BeginSectionHooks(running);
     if (sections) limit = std::min(limit, maxStep);
     if (limit < 2) limit = 1;
     int32_t next = -1;
@@ -343,21 +376,8 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     frame_.SetSubBlockStart(0);
     // The arpeggiator's notes of this block go out before its first event.
     if (KPluginMIDIRoute* route = GetMIDIRoute()) route->ProcessBlock(count);
-    float** inArg = hasInputs ? in : nullptr;
-    // A nested plug-in's sub-block usually has nothing to prepare or finish:
-    // asked here, in line, before the calls (the same tests they begin with).
-    const auto prepares = [this] { return options_.analyzerBuffers || SyncGroupsToReset(); };
-    // The analysis taps are fed after every sub-block, finished or not.
-    const auto finishes = [this] { return options_.syncReset || (parent_ != nullptr && options_.analyzerBuffers); };
     if (first >= count) {
-        TakeDueMIDIEvents(count, false);
-        InterpolationProcess(count, count);
-        if (prepares()) ProcessAudio_Prepare(count);
-        if (sections) slice(inArg, count);
-        ProcessAudio(inArg, out, count);
-        analysisTaps_.Feed();
-        if (finishes()) ProcessAudio_Finish(count);
-        InterpolationFinish();
+        ProcessWholeSubBlock(hasInputs ? in : nullptr, out, count, running, sections);
     } else {
         float* inStep[kMaxFrameChannelPointers];
         float* outStep[kMaxFrameChannelPointers];
@@ -377,14 +397,14 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
             if (n < 2) n = 1;
             n = std::min(TakeDueMIDIEvents(n, true), remaining);
             length = InterpolationProcess(n, maxStep);
-            if (prepares()) ProcessAudio_Prepare(n);
+            if (SubBlockPrepares()) ProcessAudio_Prepare(n);
             if (sections) {
-                slice(hasInputs ? inStep : nullptr, n);
+                SliceHooks(running, hasInputs ? inStep : nullptr, used, n);
                 length = std::min(length, maxStep);
             }
             ProcessAudio(hasInputs ? inStep : nullptr, outStep, n);
             analysisTaps_.Feed();
-            if (finishes()) ProcessAudio_Finish(n);
+            if (SubBlockFinishes()) ProcessAudio_Finish(n);
             remaining -= n;
             if (remaining <= 0) break;
             transport_.samplePosition += n;

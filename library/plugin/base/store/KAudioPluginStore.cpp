@@ -67,6 +67,8 @@ void KAudioPlugin::StoreGlobal(KXmlNode& node, const KStoreContext& context) {
         channelMode_ >= static_cast<int32_t>(KChannelMode::Surround)) {
         channelMode_ = 0;
     }
+    // The frame's short road looks at the mode read here.
+    if (reading) frameLayoutChanged_ = true;
     if (options_.bypassInHostTable) {
         bool bypass = bypass_.Get();
         StoreBoolAttribute(node, context, "Bypass", bypass, false);
