@@ -115,6 +115,23 @@ TEST(KAudioPluginModular, HostBuffersFollowChannelsChangedSinceTheGraph) {
     EXPECT_NE(results[1][1], results[0][1]);
 }
 
+// A host buffer the host leaves out is the silence for an input and the
+// scratch channel for an output, on the planned road too: a block without
+// inputs after one whose missing output wrote the scratch reads silence.
+TEST(KAudioPluginModular, MissingHostBuffersAreSilenceInAndScratchOut) {
+    auto modular = AudioPluginModularMakeContainer();
+    ASSERT_NE(modular->PlaceModule(0, 0, Gain(2.0f), 1, 1), nullptr);
+    Block block(*modular, 32);
+    for (int32_t i = 0; i < 32; ++i) block.In(0)[i] = block.In(1)[i] = 0.25f;
+    float* firstOnly[] = {block.Out(0), nullptr};
+    modular->ProcessBasicPlugin(block.Ins(), firstOnly, 32);
+    EXPECT_FLOAT_EQ(block.Out(0)[5], 0.5f);
+    std::fill(block.Out(0), block.Out(0) + 32, 9.0f);
+    std::fill(block.Out(1), block.Out(1) + 32, 9.0f);
+    modular->ProcessBasicPlugin(nullptr, block.Outs(), 32);
+    for (int c = 0; c < 2; ++c) EXPECT_EQ(block.Out(c)[5], 0.0f) << c;
+}
+
 TEST(KAudioPluginModular, OutsideTheGridIsRefused) {
     auto modular = AudioPluginModularMakeContainer();
     EXPECT_EQ(modular->PlaceModule(6, 0, Gain(1.0f), 1, 1), nullptr);
