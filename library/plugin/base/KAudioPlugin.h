@@ -673,7 +673,13 @@ private:
     void SetupFrame();
     void RecheckLatency(int32_t count);
     // The top plug-in's end of a block: held feedback to the tap, emptied.
-    void HandOverFeedback();
+    // In line: a tree with feedback channels asks it after every block, and
+    // most blocks sent nothing (a channel holds something only after a send,
+    // which marks it).
+    void HandOverFeedback() {
+        if (topContext_->feedbackSent != 0) HandOverSentFeedback();
+    }
+    void HandOverSentFeedback();
     void PassExtraChannels(float** inputs, float** outputs, int32_t count);
     // TakeDueMIDIEvents with something queued.
     int32_t DeliverDueMIDIEvents(int32_t count, bool limitByAutomation);
