@@ -86,12 +86,16 @@ void KRatio::PrepareBlock() {
     TakeParameterChanges();
     // Without a modulation object a parameter's block is static and stays
     // so while the parameters stay (an attachment made moves the stamp).
-    if (preparation_.Holds(*this)) return;
-    ratioBlock_.Prepare(ratio_);
-    gainBlock_.Prepare(inputGain_);
-    volumeBlock_.Prepare(volume_);
-    panoramaBlock_.Prepare(panorama_);
-    preparation_.Note(blockPlans_, ratioBlock_, gainBlock_, volumeBlock_, panoramaBlock_);
+    if (!preparation_.Holds(*this)) {
+        ratioBlock_.Prepare(ratio_);
+        gainBlock_.Prepare(inputGain_);
+        volumeBlock_.Prepare(volume_);
+        panoramaBlock_.Prepare(panorama_);
+        preparation_.Note(blockPlans_, ratioBlock_, gainBlock_, volumeBlock_, panoramaBlock_);
+    }
+    // Kept, it holds while the parameters stay: a parent prepares the module
+    // again only once they changed.
+    KeepPreparationWhileParametersStay(preparation_.Kept());
 }
 
 float** KRatio::SideChain(float** inputs) const {

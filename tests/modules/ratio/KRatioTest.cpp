@@ -35,11 +35,14 @@ enum class Path { StandAlone, Modular };
 
 constexpr int32_t kRatioStride = 2;
 
+// On the modular road the module is prepared as a container prepares it
+// (a kept preparation is not made again while the parameters stay).
 void RunBlock(KRatio& m, Path path, ModuleBlockBuffers& b) {
-    m.PrepareBlock();
     if (path == Path::StandAlone) {
+        m.PrepareBlock();
         m.ProcessBasicPlugin(b.Inputs(), b.Outputs(), b.Count());
     } else {
+        m.PrepareBlockFromParent();
         EXPECT_EQ(m.ProcessModule(b.Inputs(), b.Outputs(), b.Count()), 0);
     }
 }
