@@ -29,7 +29,10 @@ KMIDIProcessorBase* KPluginMIDIRouting::ArpeggiatorInput(bool& passThrough) {
 }
 
 void KPluginMIDIRouting::ProcessBlock(int32_t count) {
-    if (arp_ == nullptr) return;
+    // Off (as in most plug-ins' every block), the arpeggiator's block is its
+    // first test alone: it is asked here, before the transport is gathered
+    // for it and the guarded call is made.
+    if (arp_ == nullptr || !arp_->Enabled().Get()) return;
     const KTransportInfo& t = plugin_.GetTransport();
     KArpTransport transport;
     transport.tempo = t.tempo;

@@ -142,6 +142,13 @@ public:
     // before a block whenever a parameter changed; a moving threshold or
     // ratio makes no heap call.
     void UpdateParameters() override;
+    // The parameter take-up alone, which holds while the parameters stay
+    // (every change marks them and moves the change stamp): a container
+    // prepares the module again only once they changed.
+    void PrepareBlock() override {
+        TakeParameterChanges();
+        KeepPreparationWhileParametersStay(true);
+    }
     // One block: input gain, input meters, EQ before, input saturator,
     // followers and their combines, compressor stage, EQ after, output
     // saturator, gains, then the output meter, the published level, the

@@ -86,12 +86,16 @@ void KRatio::PrepareBlock() {
     TakeParameterChanges();
     // Without a modulation object a parameter's block is static and stays
     // so while the parameters stay (an attachment made moves the stamp).
-    if (preparation_.Holds(*this)) return;
-    ratioBlock_.Prepare(ratio_);
-    gainBlock_.Prepare(inputGain_);
-    volumeBlock_.Prepare(volume_);
-    panoramaBlock_.Prepare(panorama_);
-    preparation_.Note(blockPlans_, ratioBlock_, gainBlock_, volumeBlock_, panoramaBlock_);
+    if (!preparation_.Holds(*this)) {
+        ratioBlock_.Prepare(ratio_);
+        gainBlock_.Prepare(inputGain_);
+        volumeBlock_.Prepare(volume_);
+        panoramaBlock_.Prepare(panorama_);
+        preparation_.Note(blockPlans_, ratioBlock_, gainBlock_, volumeBlock_, panoramaBlock_);
+    }
+    // Kept, it holds while the parameters stay: a parent prepares the module
+    // again only once they changed.
+    KeepPreparationWhileParametersStay(preparation_.Kept());
 }
 
 float** KRatio::SideChain(float** inputs) const {
@@ -125,14 +129,20 @@ void KRatio::MixConstant(const float* const* main, float** side, float** outputs
         constantPosition_ = x;
     }
     const float first = constantFirst_, last = constantLast_;
-    // The main input copied, then ScaleKeepingRules in place: in one pass
-    // for a gain without a rule of its own (out of place the kernel keeps no
-    // rule, so a gain of 1 or 0 takes the copy first).
-    const bool ruled = last == 1.0f || last == 0.0f;
+    // The main input scaled as ScaleKeepingRules does it in place, then the
+    // side chain added on: a gain of 1 leaves the main input's bits as they
+    // are (a copy), one of 0 writes +0 (no copy: it would be overwritten).
+    // Any other gain takes both steps in one pass, the same product and the
+    // same fused add, unless the side chain is the channel's output, which
+    // the scale would overwrite before the add reads it.
     for (int32_t c = 0; c < channels; ++c) {
-        if (ruled) {
+        if (last == 0.0f) {
+            KVec::Zero(outputs[c], count);
+        } else if (last == 1.0f) {
             KVec::Move(main[c], outputs[c], count);
-            SimdKernels::ScaleKeepingRules(outputs[c], outputs[c], count, last);
+        } else if (side[c] != outputs[c]) {
+            SimdKernels::WeightedSum(outputs[c], main[c], side[c], count, last, first);
+            continue;
         } else {
             SimdKernels::Scale(outputs[c], main[c], count, last);
         }

@@ -61,6 +61,7 @@ public:
     void SetBlockPlans(bool on) {
         blockPlans_ = on;
         preparation_.Forget();
+        KeepPreparationWhileParametersStay(false);
     }
 
 private:

@@ -61,6 +61,8 @@ public:
     void Note(bool plans, const Blocks&... blocks) {
         kept_ = plans && ((blocks.GetModulation() == nullptr) && ...);
     }
+    // Whether the last preparation was kept (it holds while the stamp stays).
+    bool Kept() const { return kept_; }
     // The next block prepares afresh.
     void Forget() { stamp_.Forget(); }
 

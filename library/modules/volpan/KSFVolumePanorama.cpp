@@ -63,13 +63,17 @@ void KSFVolumePanorama::PrepareBlock() {
     TakeParameterChanges();
     // Without a modulation object a parameter's block is static and stays
     // so while the parameters stay (an attachment made moves the stamp).
-    if (preparation_.Holds(*this)) return;
-    volumeBlock_.Prepare(volume_);
-    gainBlock_.Prepare(gain_);
-    panoramaBlock_.Prepare(panorama_);
-    lawBlock_.Prepare(panoramaLaw_);
-    wideningBlock_.Prepare(widening_);
-    preparation_.Note(blockPlans_, volumeBlock_, gainBlock_, panoramaBlock_, lawBlock_, wideningBlock_);
+    if (!preparation_.Holds(*this)) {
+        volumeBlock_.Prepare(volume_);
+        gainBlock_.Prepare(gain_);
+        panoramaBlock_.Prepare(panorama_);
+        lawBlock_.Prepare(panoramaLaw_);
+        wideningBlock_.Prepare(widening_);
+        preparation_.Note(blockPlans_, volumeBlock_, gainBlock_, panoramaBlock_, lawBlock_, wideningBlock_);
+    }
+    // Kept, it holds while the parameters stay: a parent prepares the module
+    // again only once they changed.
+    KeepPreparationWhileParametersStay(preparation_.Kept());
 }
 
 void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {

@@ -48,6 +48,7 @@ public:
     void SetBlockPlans(bool on) {
         blockPlans_ = on;
         preparation_.Forget();
+        KeepPreparationWhileParametersStay(false);
     }
 
 private:

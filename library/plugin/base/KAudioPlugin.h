@@ -165,11 +165,26 @@ public:
     // A container's per-block preparation of a child: PrepareBlock, after
     // which the child's own next sub-block only checks for changed
     // parameters (running the rest again would repeat it, and would take a
-    // modulated parameter's ramp, already moved on, for none).
+    // modulated parameter's ramp, already moved on, for none). A child whose
+    // last preparation said it holds while the parameters stay
+    // (KeepPreparationWhileParametersStay) is not prepared again while its
+    // change stamp stands where it stood before that preparation: nothing
+    // was marked changed since, so its PrepareBlock would take up nothing
+    // and find its work holding (a change marked meanwhile is taken up by
+    // the child's own sub-block, as one after a preparation always is).
     void PrepareBlockFromParent() {
-        PrepareBlock();
+        const uint32_t stamp = GetChangeStamp();
+        if (!preparationKept_ || stamp != keptPreparationStamp_) {
+            preparationKept_ = false;
+            keptPreparationStamp_ = stamp;
+            PrepareBlock();
+        }
         preparedByParent_ = true;
     }
+    // For a PrepareBlock that knows its whole work, as it did it now, holds
+    // until the change stamp moves (true), or does not (false: a parent
+    // prepares the module in every block).
+    void KeepPreparationWhileParametersStay(bool holds) { preparationKept_ = holds; }
     // --- process contexts (KAudioPluginContext.cpp) ------------------------------
     // The bytes the plug-in's context needs (0: none of its own); with
     // memory, lays the record out there.
@@ -699,7 +714,13 @@ private:
     void SetupFrame();
     void RecheckLatency(int32_t count);
     // The top plug-in's end of a block: held feedback to the tap, emptied.
-    void HandOverFeedback();
+    // In line: a tree with feedback channels asks it after every block, and
+    // most blocks sent nothing (a channel holds something only after a send,
+    // which marks it).
+    void HandOverFeedback() {
+        if (topContext_->feedbackSent != 0) HandOverSentFeedback();
+    }
+    void HandOverSentFeedback();
     void PassExtraChannels(float** inputs, float** outputs, int32_t count);
     // TakeDueMIDIEvents with something queued.
     int32_t DeliverDueMIDIEvents(int32_t count, bool limitByAutomation);
@@ -794,6 +815,10 @@ private:
     // Set by PrepareBlockFromParent, used up by the next sub-block or the
     // end of the next block.
     bool preparedByParent_ = false;
+    // The kept preparation a parent's next one may skip, and the change
+    // stamp it was made at.
+    bool preparationKept_ = false;
+    uint32_t keptPreparationStamp_ = 0;
     KOutputPeaks outputPeaks_;
     // The block clock as ProcessPlugin read it, while its block runs.
     uint32_t frameClock_ = 0;

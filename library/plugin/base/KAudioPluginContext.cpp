@@ -37,10 +37,9 @@ KFeedbackChannel* KAudioPlugin::EnsureFeedbackChannels() {
     return shared.feedbackChannels.get();
 }
 
-void KAudioPlugin::HandOverFeedback() {
+void KAudioPlugin::HandOverSentFeedback() {
     KPluginTopContext& shared = TopContext();
     if (!shared.feedbackChannels) return;
-    // A channel holds something only after a send, and every send marks it.
     uint32_t sent = shared.feedbackSent;
     shared.feedbackSent = 0;
     for (; sent != 0; sent &= sent - 1) {

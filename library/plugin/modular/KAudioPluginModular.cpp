@@ -460,6 +460,36 @@ void KAudioPluginModular::SumOutputColumns(float** outputs, int32_t offset, int3
     }
 }
 
+// In line: every step that touches a host buffer runs it in every piece.
+[[gnu::always_inline]] inline void KAudioPluginModular::AimHostBindings(Step& step, const PieceFrame& piece) {
+    // The tables and the piece's values are taken once: the entries the
+    // loops store are pointers, which the compiler could not tell apart from
+    // the step's own.
+    const Step::HostBinding* const bindings = step.hostBindings.data();
+    const int32_t inputs = step.hostInputCount;
+    const int32_t all = step.hostBindingCount;
+    const int32_t offset = piece.offset;
+    if (inputs > 0) {
+        float** const entries = step.inputs.Data();
+        float* const silence = columns_.Silence();
+        float* const* const host = piece.inputs;
+        for (int32_t b = 0; b < inputs; ++b) {
+            float* const in = host != nullptr ? host[bindings[b].host] : nullptr;
+            entries[bindings[b].entry] = in != nullptr ? in + offset : silence;
+        }
+    }
+    if (all > inputs) {
+        float** const entries = step.outputs.Data();
+        float* const scratch = columns_.Scratch();
+        float* const* const host = piece.outputs;
+        for (int32_t b = inputs; b < all; ++b) {
+            const int32_t h = bindings[b].host;
+            float* const out = h >= 0 ? host[h] : nullptr;
+            entries[bindings[b].entry] = out != nullptr ? out + offset : scratch;
+        }
+    }
+}
+
 void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFrame& piece, const CarriedPeak& before,
                                       CarriedPeak& after) {
     KAudioPlugin& child = *step.module;
@@ -471,17 +501,7 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
         if (step.hostBindingCount == 0) {
             // No host buffer to aim at, whatever the layout.
         } else if (step.boundLayout == piece.hostLayout) {
-            for (int32_t b = 0; b < step.hostBindingCount; ++b) {
-                const Step::HostBinding& binding = step.hostBindings[static_cast<std::size_t>(b)];
-                if (binding.output) {
-                    float* out = binding.host >= 0 ? piece.outputs[binding.host] : nullptr;
-                    step.outputs[binding.entry] = out != nullptr ? out + piece.offset : columns_.Scratch();
-                } else {
-                    const float* in = piece.inputs != nullptr ? piece.inputs[binding.host] : nullptr;
-                    step.inputs[binding.entry] =
-                        in != nullptr ? const_cast<float*>(in) + piece.offset : columns_.Silence();
-                }
-            }
+            AimHostBindings(step, piece);
         } else {
             BindHostBuffers(step, graph_.Steps()[static_cast<std::size_t>(index)], piece.inputs, piece.outputs,
                             piece.offset);
@@ -583,21 +603,21 @@ void KAudioPluginModular::PlanHostBindings(Step& step, const KGraphStep& planned
     const int32_t channels = Channels();
     const int32_t stride = bufferStride_;
     int32_t n = 0;
-    const auto add = [&](int32_t entry, int32_t host, bool output) {
+    const auto add = [&](int32_t entry, int32_t host) {
         if (n < static_cast<int32_t>(step.hostBindings.size()))
-            step.hostBindings[static_cast<std::size_t>(n)] = Step::HostBinding{entry, host, output};
+            step.hostBindings[static_cast<std::size_t>(n)] = Step::HostBinding{entry, host};
         ++n;
     };
     for (int32_t i = 0; i < planned.inputs.Count(); ++i) {
         const int32_t bus = planned.inputs[i].hostBus;
         if (bus < 0) continue;
-        for (int32_t ch = 0; ch < stride; ++ch)
-            add(i * stride + ch, bus * hostStride + (ch < channels ? ch : 0), false);
+        for (int32_t ch = 0; ch < stride; ++ch) add(i * stride + ch, bus * hostStride + (ch < channels ? ch : 0));
     }
+    step.hostInputCount = n;
     for (int32_t k = 0; k < planned.outputs.Count(); ++k) {
         const int32_t bus = planned.outputs[k].hostBus;
         if (bus < 0) continue;
-        for (int32_t ch = 0; ch < stride; ++ch) add(k * stride + ch, ch < channels ? bus * hostStride + ch : -1, true);
+        for (int32_t ch = 0; ch < stride; ++ch) add(k * stride + ch, ch < channels ? bus * hostStride + ch : -1);
     }
     step.hostBindingCount = n;
     // More entries than the plan holds: every block works them out.

@@ -160,14 +160,15 @@ private:
         // The table entries that point into the host's buffers, planned with
         // the graph for the host stride and channel count it was built with
         // (a block with others works them out again): what a block sets.
+        // The inputs' come first (hostInputCount of them), then the outputs'.
         struct HostBinding {
             int32_t entry;  // into inputs, or outputs for an output
             int32_t host;   // the host's buffer; negative: the scratch channel
-            bool output;
         };
         std::array<HostBinding, 24> hostBindings;
         // 0: the step touches no host buffer, nothing is ever bound.
         int32_t hostBindingCount = 0;
+        int32_t hostInputCount = 0;
         // The layout the entries were planned for (HostLayout; -1: none).
         int64_t boundLayout = -1;
         void ReaimInline() {
@@ -245,6 +246,8 @@ private:
     void ProcessStep(Step& step, int32_t index, const PieceFrame& piece, const CarriedPeak& before, CarriedPeak& after);
     // The step's host buffer entries for the current stride and channels.
     void PlanHostBindings(Step& step, const KGraphStep& planned);
+    // The planned entries aimed at the piece's host buffers.
+    void AimHostBindings(Step& step, const PieceFrame& piece);
     void BindHostBuffers(Step& step, const KGraphStep& planned, float** inputs, float** outputs, int32_t offset);
     // Output 0 of a module, times the slot's gain, into its feedback channel.
     void SendFeedback(KModularModuleSlot& slot, float* const* outputs, int32_t count, int32_t channels);

@@ -184,6 +184,31 @@ void FourBars(PluginMIDIRoutingInstance& a, int64_t noteLength) {
     }
 }
 
+// Off, the arpeggiator's block is not run at all; switched on after blocks
+// run so, it plays a note it takes on its grid, and off again it is silent.
+TEST(PluginMIDIRouting, AnArpeggiatorSwitchedOnLatePlaysFromThen) {
+    PluginMIDIRoutingInstance a;
+    KArp& arp = a.Arp();
+    arp.Rate().Value().Set(4);  // a step every 6000 samples at 120 BPM
+    a.host->midi.reserve(256);
+    const auto notesIn = [&](int32_t blocks) {
+        std::size_t notes = 0;
+        for (int32_t b = 0; b < blocks; ++b) {
+            a.host->midi.clear();
+            a.Block();
+            notes += a.host->midi.size();
+        }
+        return notes;
+    };
+    EXPECT_EQ(notesIn(8), 0u);
+    arp.Enabled().Set(true);
+    a.Send({0x90, 60, 100, 0});
+    EXPECT_GT(notesIn(2 * 6000 / kPluginMIDIRoutingBlock), 0u);
+    arp.Enabled().Set(false);
+    a.Block();  // the block it is switched off in
+    EXPECT_EQ(notesIn(24), 0u);
+}
+
 TEST(PluginMIDIRouting, TheArpeggiatorPlaysFourBarsOnTheGridWithoutHeapCalls) {
     // Oversampled, the grid runs in processing samples and the host hears it
     // in its own: the note length of 2 samples short of the step is 1 then.

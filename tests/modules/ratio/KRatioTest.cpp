@@ -18,6 +18,8 @@
 
 #include "core/memory/KPooledBuffer.h"
 #include "dsp/saturation/CrossfadeGains.h"
+#include "dsp/simd/vector/VectorF32InPlace.h"
+#include "platform/vector/KVec.h"
 #include "plugin/buffers/KBlockBuffers.h"
 #include "support/AllocationCounter.h"
 #include "support/ModuleBlockBuffers.h"
@@ -33,11 +35,14 @@ enum class Path { StandAlone, Modular };
 
 constexpr int32_t kRatioStride = 2;
 
+// On the modular road the module is prepared as a container prepares it
+// (a kept preparation is not made again while the parameters stay).
 void RunBlock(KRatio& m, Path path, ModuleBlockBuffers& b) {
-    m.PrepareBlock();
     if (path == Path::StandAlone) {
+        m.PrepareBlock();
         m.ProcessBasicPlugin(b.Inputs(), b.Outputs(), b.Count());
     } else {
+        m.PrepareBlockFromParent();
         EXPECT_EQ(m.ProcessModule(b.Inputs(), b.Outputs(), b.Count()), 0);
     }
 }
@@ -485,6 +490,84 @@ TEST(KRatio, OnePassMixGivesTheFullRoadsBits) {
                               std::bit_cast<uint32_t>(result[1][ch][static_cast<size_t>(t)]))
                         << c.name << " block " << block << " channel " << ch << " frame " << t;
             ++block;
+        }
+    }
+}
+
+// A resting ratio's mix is the main input scaled as in place (a gain of 1
+// keeps every bit, 0 writes +0), then the side chain times its gain added
+// on, channel by channel, on both roads: bit for bit over NaNs, infinities,
+// -0 and subnormals, for main gains 1, 0 and others, out of place, in place
+// on the main input and on the side chain (whose scale overwrites the side
+// chain before the add reads it), and crossed.
+TEST(KRatio, RestingMixIsTheScaleThenTheAdd) {
+    enum class Layout { Apart, OnMain, OnSide, Crossed };
+    struct Case {
+        int32_t mode;
+        double ratio;
+        Layout layout;
+    };
+    const Case cases[] = {
+        {1, 0.0, Layout::Apart},  {1, 1.0, Layout::Apart},  {2, 1.0, Layout::Apart},   {0, 0.3, Layout::OnMain},
+        {2, 0.4, Layout::OnSide}, {1, 1.0, Layout::OnSide}, {2, 0.6, Layout::Crossed}, {5, 0.45, Layout::Apart},
+    };
+    const int32_t n = 37;
+    // Main 0, main 1, side 0, side 1, the two outputs; tables laid out as
+    // the case says.
+    struct Buffers {
+        std::vector<float> data[6];
+        float* inputs[4];
+        float* outputs[2];
+        Buffers(Layout layout, int32_t count) {
+            const float specials[] = {std::numeric_limits<float>::signaling_NaN(),
+                                      std::numeric_limits<float>::quiet_NaN(),
+                                      std::numeric_limits<float>::infinity(),
+                                      -std::numeric_limits<float>::infinity(),
+                                      -0.0f,
+                                      0.0f,
+                                      1e-40f,
+                                      -1e-40f};
+            for (int32_t k = 0; k < 6; ++k) {
+                data[k].resize(static_cast<size_t>(count));
+                for (int32_t t = 0; t < count; ++t)
+                    data[k][static_cast<size_t>(t)] = 0.7f * std::sin(0.3f * static_cast<float>((k + 1) * (t + 2)));
+                if (k < 4)
+                    for (int32_t j = 0; j < 8; ++j) data[k][static_cast<size_t>(3 * j + k)] = specials[j];
+            }
+            for (int32_t k = 0; k < 4; ++k) inputs[k] = data[k].data();
+            outputs[0] = data[4].data();
+            outputs[1] = data[5].data();
+            if (layout == Layout::OnMain || layout == Layout::OnSide) {
+                const int32_t from = layout == Layout::OnMain ? 0 : kRatioStride;
+                outputs[0] = inputs[from];
+                outputs[1] = inputs[from + 1];
+            } else if (layout == Layout::Crossed) {
+                outputs[1] = inputs[kRatioStride];
+            }
+        }
+    };
+    for (const Case& c : cases) {
+        const auto [first, last] = Gains(static_cast<uint32_t>(c.mode), c.ratio);
+        Buffers expected(c.layout, n);
+        // The main input comes over first, every channel before any is mixed.
+        for (int32_t ch = 0; ch < 2; ++ch) KVec::Move(expected.inputs[ch], expected.outputs[ch], n);
+        for (int32_t ch = 0; ch < 2; ++ch) {
+            float* out = expected.outputs[ch];
+            SimdKernels::ScaleKeepingRules(out, out, n, last);
+            SimdKernels::MultiplyAddConstant(out, expected.inputs[kRatioStride + ch], n, first);
+        }
+        for (const bool plans : {true, false}) {
+            std::unique_ptr<KRatio> r = Settled(2, c.ratio, c.mode, Path::StandAlone);
+            r->SetBlockPlans(plans);
+            Buffers got(c.layout, n);
+            r->PrepareBlock();
+            r->ProcessBasicPlugin(got.inputs, got.outputs, n);
+            for (int32_t ch = 0; ch < 2; ++ch)
+                for (int32_t t = 0; t < n; ++t)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(got.outputs[ch][t]),
+                              std::bit_cast<uint32_t>(expected.outputs[ch][t]))
+                        << "mode " << c.mode << " at " << c.ratio << " layout " << static_cast<int>(c.layout)
+                        << " plans " << plans << " channel " << ch << " frame " << t;
         }
     }
 }

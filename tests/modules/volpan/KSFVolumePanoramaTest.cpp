@@ -42,11 +42,14 @@ void Apply(KSFVolumePanorama& m, const Settings& s) {
     SetParameterValue(m.Widening(), s.widening);
 }
 
+// On the modular road the module is prepared as a container prepares it
+// (a kept preparation is not made again while the parameters stay).
 void RunBlock(KSFVolumePanorama& m, VolPanPath path, ModuleBlockBuffers& b) {
-    m.PrepareBlock();
     if (path == VolPanPath::StandAlone) {
+        m.PrepareBlock();
         m.ProcessBasicPlugin(b.Inputs(), b.Outputs(), b.Count());
     } else {
+        m.PrepareBlockFromParent();
         EXPECT_EQ(m.ProcessModule(b.Inputs(), b.Outputs(), b.Count()), 0);
     }
 }

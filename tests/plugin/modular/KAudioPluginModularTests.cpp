@@ -115,6 +115,23 @@ TEST(KAudioPluginModular, HostBuffersFollowChannelsChangedSinceTheGraph) {
     EXPECT_NE(results[1][1], results[0][1]);
 }
 
+// A host buffer the host leaves out is the silence for an input and the
+// scratch channel for an output, on the planned road too: a block without
+// inputs after one whose missing output wrote the scratch reads silence.
+TEST(KAudioPluginModular, MissingHostBuffersAreSilenceInAndScratchOut) {
+    auto modular = AudioPluginModularMakeContainer();
+    ASSERT_NE(modular->PlaceModule(0, 0, Gain(2.0f), 1, 1), nullptr);
+    Block block(*modular, 32);
+    for (int32_t i = 0; i < 32; ++i) block.In(0)[i] = block.In(1)[i] = 0.25f;
+    float* firstOnly[] = {block.Out(0), nullptr};
+    modular->ProcessBasicPlugin(block.Ins(), firstOnly, 32);
+    EXPECT_FLOAT_EQ(block.Out(0)[5], 0.5f);
+    std::fill(block.Out(0), block.Out(0) + 32, 9.0f);
+    std::fill(block.Out(1), block.Out(1) + 32, 9.0f);
+    modular->ProcessBasicPlugin(nullptr, block.Outs(), 32);
+    for (int c = 0; c < 2; ++c) EXPECT_EQ(block.Out(c)[5], 0.0f) << c;
+}
+
 TEST(KAudioPluginModular, OutsideTheGridIsRefused) {
     auto modular = AudioPluginModularMakeContainer();
     EXPECT_EQ(modular->PlaceModule(6, 0, Gain(1.0f), 1, 1), nullptr);
@@ -724,6 +741,57 @@ TEST(KAudioPluginModular, ModulesArePreparedOnceABlockAndSeeLateChanges) {
     EXPECT_EQ(b.prepares, 3);
     // Marked during the first module's block each time, taken up each time.
     EXPECT_EQ(b.updates - updatesBefore, 3);
+}
+
+// Counts its block preparations, which it says hold while its parameters
+// stay (or not, with keeps off).
+class KeepingModule : public PassThroughPlugin {
+public:
+    void PrepareBlock() override {
+        ++prepares;
+        TakeParameterChanges();
+        KeepPreparationWhileParametersStay(keeps);
+    }
+    int32_t prepares = 0;
+    bool keeps = true;
+};
+
+// A preparation kept while the parameters stay is not made again by the
+// container until they change (which the module's next preparation takes
+// up before its block) or it is no longer kept; one not kept is made in
+// every block.
+TEST(KAudioPluginModular, KeptPreparationsWaitForAChange) {
+    auto modular = AudioPluginModularMakeContainer();
+    auto first = std::make_unique<KeepingModule>();
+    auto second = std::make_unique<KeepingModule>();
+    KeepingModule& kept = *first;
+    KeepingModule& always = *second;
+    always.keeps = false;
+    ASSERT_NE(modular->PlaceModule(0, 0, std::move(first), 1, 1), nullptr);
+    ASSERT_NE(modular->PlaceModule(0, 1, std::move(second), 1, 1), nullptr);
+    Block block(*modular, 32);
+    for (int32_t i = 0; i < 32; ++i) block.In(0)[i] = block.In(1)[i] = 0.5f;  // no sleep on silence
+    const auto run = [&](int32_t blocks) {
+        for (int32_t k = 0; k < blocks; ++k) modular->ProcessPlugin(block.Ins(), block.Outs(), 32, KTransportInfo{});
+    };
+    run(3);
+    const int32_t keptBefore = kept.prepares;
+    const int32_t alwaysBefore = always.prepares;
+    const int32_t updatesBefore = kept.updates;
+    run(4);
+    EXPECT_EQ(kept.prepares, keptBefore);
+    EXPECT_EQ(always.prepares, alwaysBefore + 4);
+    kept.MarkParametersChanged();
+    run(1);
+    EXPECT_EQ(kept.prepares, keptBefore + 1);
+    EXPECT_EQ(kept.updates, updatesBefore + 1);
+    run(2);
+    EXPECT_EQ(kept.prepares, keptBefore + 1);
+    // No longer kept from its next preparation on: prepared in every block.
+    kept.keeps = false;
+    kept.MarkParametersChanged();
+    run(3);
+    EXPECT_EQ(kept.prepares, keptBefore + 4);
 }
 
 // A module that fails in a way its own frame does not catch.

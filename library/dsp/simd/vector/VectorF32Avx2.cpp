@@ -677,7 +677,11 @@ void VectorF32_21_Avx2(float* output, const float* a, const float* b, int32_t co
 }
 
 void VectorF32_22_Avx2(float* output, const float* a, const float* b, int32_t count, float gainA, float gainB) {
-    for (int32_t i = 0; i < count; ++i) output[i] = Fma(b[i], gainB, a[i] * gainA);
+    // In whole vectors and one masked part (the element loop left the
+    // compiler's overlap tests and scalar tail to every call).
+    const __m256 ga = _mm256_set1_ps(gainA), gb = _mm256_set1_ps(gainB);
+    maps::Map(output, a, b, count,
+              [ga, gb](__m256 x, __m256 y) { return _mm256_fmadd_ps(y, gb, _mm256_mul_ps(x, ga)); });
 }
 
 void VectorF32_23_Avx2(float* output, const float* input, int32_t count, float outputGain, float inputGain) {
