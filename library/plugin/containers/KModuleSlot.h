@@ -303,10 +303,12 @@ private:
     }
     void DefineMeters();
     static std::array<MeterParameter, kMeterCount> MakeMeters();
-    // Whether anything can read the meter (see LevelPairFeeds).
+    // Whether anything can read the meter (see LevelPairFeeds). A handler of
+    // either change event counts: a control bound to the immediate one reads
+    // the value whenever it repaints.
     static bool MeterRead(const MeterParameter& meter) {
         return meter.HasFlagA(KParameterBase::kPublic) || meter.IsLinkTarget() ||
-               meter.OnChangeDeferred.Get() != nullptr;
+               meter.OnChangeDeferred.Get() != nullptr || meter.OnChange.Get() != nullptr;
     }
     // Which pairs can be read now, as of the epoch; a pair that no longer
     // can goes back to rest.
