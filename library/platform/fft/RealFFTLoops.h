@@ -406,6 +406,31 @@ using SplitLanes = SplitLanes8;
 using SplitLanes = SplitLanes4;
 #endif
 
+// The real signal's bins k (low) and n - k (high) from the complex
+// transform's points z[k] = (ar, ai) and z[n - k] = (br, bi) and the split
+// twiddle (tr, ti): the forward's last step and the filter's first, one body
+// for every width, so that each form takes the same operations in the same
+// order.
+template <typename L>
+struct SplitBins {
+    typename L::V lowR, lowI, highR, highI;
+};
+
+template <typename L>
+[[gnu::always_inline]] inline SplitBins<L> SplitPoints(typename L::V ar, typename L::V ai, typename L::V br,
+                                                       typename L::V bi, typename L::V tr, typename L::V ti) {
+    using V = typename L::V;
+    const V half = L::Splat(0.5f);
+    const V f2r = L::Sub(ar, br);
+    const V f1r = L::Add(ar, br);
+    const V f2i = L::Add(ai, bi);
+    const V f1i = L::Sub(ai, bi);
+    const V nf1i = L::Sub(bi, ai);
+    const V twi = L::Add(L::Mul(f2i, tr), L::Mul(f2r, ti));
+    return {L::Mul(L::Sub(L::Add(f1r, L::Mul(f2r, tr)), L::Mul(f2i, ti)), half), L::Mul(L::Add(f1i, twi), half),
+            L::Mul(L::Sub(L::Add(f1r, L::Mul(f2i, ti)), L::Mul(f2r, tr)), half), L::Mul(L::Add(nf1i, twi), half)};
+}
+
 // x[0 .. count) followed by zeros as the n complex points the stages take,
 // split into re and im.
 void LoadPadded(uint32_t n, const float* x, uint32_t count, float* re, float* im) {
@@ -459,7 +484,6 @@ void Forward(const KRealFFTPlan& plan, const float* x, uint32_t count, float* pa
     const float dc = zr[0];
     const float odd = zi[0];
     const uint32_t middle = n / 2;
-    const V half = L::Splat(0.5f);
     uint32_t k = 1;
     for (; k + kW <= middle; k += kW) {
         const uint32_t mirror = n - k - (kW - 1);
@@ -467,37 +491,18 @@ void Forward(const KRealFFTPlan& plan, const float* x, uint32_t count, float* pa
         const V ai = L::Load(zi + k);
         const V br = L::Reverse(L::Load(zr + mirror));
         const V bi = L::Reverse(L::Load(zi + mirror));
-        const V tr = L::Load(sr + k - 1);
-        const V ti = L::Load(sj + k - 1);
-        const V f2r = L::Sub(ar, br);
-        const V f1r = L::Add(ar, br);
-        const V f2i = L::Add(ai, bi);
-        const V f1i = L::Sub(ai, bi);
-        const V nf1i = L::Sub(bi, ai);
-        const V twi = L::Add(L::Mul(f2i, tr), L::Mul(f2r, ti));
-        const V lowR = L::Mul(L::Sub(L::Add(f1r, L::Mul(f2r, tr)), L::Mul(f2i, ti)), half);
-        const V lowI = L::Mul(L::Add(f1i, twi), half);
-        const V highR = L::Mul(L::Sub(L::Add(f1r, L::Mul(f2i, ti)), L::Mul(f2r, tr)), half);
-        const V highI = L::Mul(L::Add(nf1i, twi), half);
-        L::Interleave(lowR, lowI, packed + 2 * k);
-        L::Interleave(L::Reverse(highR), L::Reverse(highI), packed + 2 * mirror);
+        const SplitBins<L> bins = SplitPoints<L>(ar, ai, br, bi, L::Load(sr + k - 1), L::Load(sj + k - 1));
+        L::Interleave(bins.lowR, bins.lowI, packed + 2 * k);
+        L::Interleave(L::Reverse(bins.highR), L::Reverse(bins.highI), packed + 2 * mirror);
     }
     for (; k <= middle && k >= 1; ++k) {
-        const float ar = zr[k], ai = zi[k];
-        const float br = zr[n - k], bi = zi[n - k];
-        const float tr = sr[k - 1], ti = sj[k - 1];
-        const float f2r = ar - br;
-        const float f1r = ar + br;
-        const float f2i = ai + bi;
-        const float f1i = ai - bi;
-        const float nf1i = bi - ai;
-        const float twi = f2i * tr + f2r * ti;
+        const SplitBins<Lanes1> bins = SplitPoints<Lanes1>(zr[k], zi[k], zr[n - k], zi[n - k], sr[k - 1], sj[k - 1]);
         if (k != n - k) {
-            packed[2 * k] = ((f1r + f2r * tr) - f2i * ti) * 0.5f;
-            packed[2 * k + 1] = (f1i + twi) * 0.5f;
+            packed[2 * k] = bins.lowR;
+            packed[2 * k + 1] = bins.lowI;
         }
-        packed[2 * (n - k)] = ((f1r + f2i * ti) - f2r * tr) * 0.5f;
-        packed[2 * (n - k) + 1] = (nf1i + twi) * 0.5f;
+        packed[2 * (n - k)] = bins.highR;
+        packed[2 * (n - k) + 1] = bins.highI;
     }
     packed[0] = dc + odd;
     packed[1] = dc - odd;
@@ -739,7 +744,6 @@ void FilterSpectrum(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, co
     const float binHalf = (dc - odd) * lowIm[0];
     zr[0] = binZero + binHalf;
     zi[0] = binZero - binHalf;
-    const V half = L::Splat(0.5f);
     uint32_t k = 1;
     for (; k + kW <= middle; k += kW) {
         const uint32_t mirror = n - k - (kW - 1);
@@ -747,18 +751,8 @@ void FilterSpectrum(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, co
         const V ai = L::Load(zi + k);
         const V br = L::Reverse(L::Load(zr + mirror));
         const V bi = L::Reverse(L::Load(zi + mirror));
-        const V tr = L::Load(fr + k - 1);
-        const V ti = L::Load(fi + k - 1);
-        const V f2r = L::Sub(ar, br);
-        const V f1r = L::Add(ar, br);
-        const V f2i = L::Add(ai, bi);
-        const V f1i = L::Sub(ai, bi);
-        const V nf1i = L::Sub(bi, ai);
-        const V twi = L::Add(L::Mul(f2i, tr), L::Mul(f2r, ti));
-        const V lowR = L::Mul(L::Sub(L::Add(f1r, L::Mul(f2r, tr)), L::Mul(f2i, ti)), half);
-        const V lowI = L::Mul(L::Add(f1i, twi), half);
-        const V highR = L::Mul(L::Sub(L::Add(f1r, L::Mul(f2i, ti)), L::Mul(f2r, tr)), half);
-        const V highI = L::Mul(L::Add(nf1i, twi), half);
+        const SplitBins<L> bins = SplitPoints<L>(ar, ai, br, bi, L::Load(fr + k - 1), L::Load(fi + k - 1));
+        const V lowR = bins.lowR, lowI = bins.lowI, highR = bins.highR, highI = bins.highI;
         const V cl = L::Load(lowRe + k);
         const V dl = L::Load(lowIm + k);
         const V ch = L::Load(highRe + k);
@@ -781,17 +775,8 @@ void FilterSpectrum(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, co
         L::Store(zi + mirror, L::Reverse(L::Add(nfeki, foki)));
     }
     for (; k <= middle && k >= 1; ++k) {
-        const float ar = zr[k], ai = zi[k];
-        const float br = zr[n - k], bi = zi[n - k];
-        const float tr = fr[k - 1], ti = fi[k - 1];
-        const float f2r = ar - br;
-        const float f1r = ar + br;
-        const float f2i = ai + bi;
-        const float f1i = ai - bi;
-        const float nf1i = bi - ai;
-        const float twi = f2i * tr + f2r * ti;
-        const float highR = ((f1r + f2i * ti) - f2r * tr) * 0.5f;
-        const float highI = (nf1i + twi) * 0.5f;
+        const SplitBins<Lanes1> bins = SplitPoints<Lanes1>(zr[k], zi[k], zr[n - k], zi[n - k], fr[k - 1], fi[k - 1]);
+        const float highR = bins.highR, highI = bins.highI;
         const float qr = highR * highRe[k] - highI * highIm[k];
         const float qi = highR * highIm[k] + highI * highRe[k];
         // The middle bin is its own partner: the packed order holds it once,
@@ -799,10 +784,8 @@ void FilterSpectrum(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, co
         float pr = qr;
         float pi = qi;
         if (k != n - k) {
-            const float lowR = ((f1r + f2r * tr) - f2i * ti) * 0.5f;
-            const float lowI = (f1i + twi) * 0.5f;
-            pr = lowR * lowRe[k] - lowI * lowIm[k];
-            pi = lowR * lowIm[k] + lowI * lowRe[k];
+            pr = bins.lowR * lowRe[k] - bins.lowI * lowIm[k];
+            pi = bins.lowR * lowIm[k] + bins.lowI * lowRe[k];
         }
         const float ur = ir[k - 1], ui = ii[k - 1];
         const float fekr = pr + qr;
