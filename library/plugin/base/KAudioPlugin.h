@@ -574,6 +574,14 @@ public:
     // The first output bus's channel peaks as the last block's clamp stored
     // them (nothing kept after a block that ended otherwise).
     const KOutputPeaks& LastOutputPeaks() const { return outputPeaks_; }
+    // A container's word before each block of a module it runs: true when
+    // its own frame (or an outer one) clamps what the module's first bus
+    // becomes before it leaves the product, and nothing reads the module's
+    // clamp record this block (no output meter feeds from it, no send takes
+    // the samples). The module's block then leaves that clamp out and keeps
+    // no record, so the container clamps its own outputs itself. Only a
+    // value beyond the limit (or a NaN) the next module takes in differs.
+    void LeaveOutputClampToParent(bool left) { outputClampLeft_ = left; }
     int32_t GetProcessedChannelCount() const { return processedChannels_; }
     int32_t GetChannelsByMode() const { return channelsByMode_; }
     int32_t GetEnabledChannelCount() const { return enabledChannels_; }
@@ -820,6 +828,8 @@ private:
     bool preparationKept_ = false;
     uint32_t keptPreparationStamp_ = 0;
     KOutputPeaks outputPeaks_;
+    // See LeaveOutputClampToParent; never set for a top plug-in.
+    bool outputClampLeft_ = false;
     // The block clock as ProcessPlugin read it, while its block runs.
     uint32_t frameClock_ = 0;
     bool frameClockSet_ = false;

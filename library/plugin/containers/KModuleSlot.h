@@ -181,6 +181,11 @@ public:
         UpdateOutputLevel(level, count);
         return true;
     }
+    // Whether the output meters may take the module's clamp record this
+    // block (FeedChainedOutput's own switches, buffers aside): while not, a
+    // container that clamps after the module leaves the module's clamp out
+    // (KAudioPlugin::LeaveOutputClampToParent). Audio thread, in line.
+    bool OutputClampRead() { return *levelFeeds_ && LevelPairFeeds(kOutputPair); }
     // What the module reports of its gain (the smallest gain over the
     // channels, 1 without buffers) and of its detector (the largest
     // magnitude, 0 without samples); nothing while the slot has no meters.

@@ -380,6 +380,8 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
                  const bool bypassed = module.GetBypass();
                  if (!bypassed)
                      slot.FeedChainedInput(in, n, channels, [&] { return carried.peak >= 0.0 ? &carried : nullptr; });
+                 // The list's own block clamps its outputs after the chain.
+                 module.LeaveOutputClampToParent(bypassed || !slot.OutputClampRead());
                  {
                      const RunningSlot running(*this, slot);
                      module.ProcessPlugin(in, out, n, GetTransport());

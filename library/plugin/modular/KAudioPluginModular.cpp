@@ -526,6 +526,10 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
             if (offer.wanted && before.buffers != nullptr)
                 offer.Offer(before.buffers, channels, count, before.level.peak, before.level.decibels,
                             before.level.known, before.level.fed, before.level.fedCount);
+            // This plug-in's own block clamps its outputs after the steps;
+            // a send takes the samples as the module left them.
+            child.LeaveOutputClampToParent((bypassed || !step.hasOutputs || !slot.OutputClampRead()) &&
+                                           slot.GetFeedbackChannel() < 0);
             child.ProcessPlugin(in, out, count, GetTransport());
             const bool muted = slot.IsMuted();
             if (muted) {

@@ -7,6 +7,7 @@
 #include "support/ModuleContainerSupport.h"
 #include "support/ParameterTestSupport.h"
 #include "support/SignalTestSupport.h"
+#include "support/SlotMeterReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,11 @@
 
 namespace {
 
+using testsupport::HideLevelMeters;
+using testsupport::MeterReader;
 using testsupport::PassThroughPlugin;
+using testsupport::Read;
+using testsupport::Reader;
 
 // Set up, so that the meters have their release constants.
 class SlotTestContainer : public testsupport::TestModuleContainer {
@@ -516,30 +521,6 @@ TEST(KModuleSlot, AChainedInputStepCopiedOrWorkedOutShowsTheSameBits) {
 }
 
 namespace {
-
-// Hears a meter's changes and nothing else.
-struct MeterReader : KEventReceiver {
-    void OnMeter(const KParameterEvent&) {}
-};
-
-enum class Reader { None, PublicRow, LinkTarget, Handler };
-
-// The level meters of a slot whose rows no host lists (as a product's, which
-// publishes only its multiparameters).
-void HideLevelMeters(KModuleSlot& slot) {
-    for (KModuleMeter m : {KModuleMeter::In, KModuleMeter::InDb, KModuleMeter::Out, KModuleMeter::OutDb})
-        slot.Meter(m).SetFlagA(KParameterBase::kPublic, false);
-}
-
-void Read(KModuleSlot& slot, KModuleMeter meter, Reader reader, MeterReader& handler) {
-    KParameterDouble& p = slot.Meter(meter);
-    switch (reader) {
-    case Reader::None: break;
-    case Reader::PublicRow: p.SetFlagA(KParameterBase::kPublic, true); break;
-    case Reader::LinkTarget: p.MarkLinkTarget(); break;
-    case Reader::Handler: p.OnChangeDeferred.AddHandler(&handler, &MeterReader::OnMeter); break;
-    }
-}
 
 // One block of the chain's feeds: the input meters from a level carried
 // from the module before, the output meters from the buffers; or silence.

@@ -6,12 +6,14 @@
 #include "support/ModularTestContainer.h"
 #include "support/OrderTestModules.h"
 #include "support/PassThroughPlugin.h"
+#include "support/SlotMeterReaders.h"
 #include "support/ThreadActor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -700,6 +702,164 @@ TEST(KAudioPluginModular, ItsBlockClampKeepsThePeaksOfWhatItsOutputsHold) {
                 EXPECT_EQ(kept, largest) << c.what << " block " << k << " channel " << ch;
             }
         }
+    }
+}
+
+// Whether the module's last block kept a clamp record over count samples.
+bool KeptAClampRecord(const KAudioPlugin& module, int32_t count) {
+    const float* none[] = {nullptr, nullptr};
+    float peak = 0.0f;
+    return module.LastOutputPeaks().FindFolding(none, count, 2, peak);
+}
+
+// Nested modules whose output meters nothing reads leave their output clamps
+// to the outermost frame's: the tree's outputs and its record hold what they
+// held with every nested clamp in place (each slot's output meter read),
+// however far beyond the clamp, infinite or NaN the modules' outputs go, in
+// a chain whose gains keep every value beyond the clamp beyond it. The
+// nested modules keep no record then, and keep theirs while read.
+TEST(KAudioPluginModular, NestedClampsNothingReadsLeaveTheOutputClampedAsBefore) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float levels[] = {3e5f, -7e5f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), 0.4f, 6e4f};
+    struct Tree {
+        std::unique_ptr<TestModular> modular;
+        std::vector<KModuleSlot*> slots;
+        std::vector<KModuleSlot*> nested;
+    };
+    testsupport::MeterReader handler;
+    const auto build = [&](bool read) {
+        Tree t;
+        t.modular = AudioPluginModularMakeContainer();
+        t.modular->SetKeepMeters(true);
+        auto order = testsupport::MakeList({"Gain", "Gain"});
+        order->Options().maxChannels = 2;
+        order->SetKeepMeters(true);
+        KOrder& list = *order;
+        t.slots.push_back(t.modular->PlaceModule(0, 0, Gain(2.0f), 1, 1));
+        t.slots.push_back(t.modular->PlaceModule(0, 3, std::move(order), 1, 1));
+        t.slots.push_back(t.modular->PlaceModule(0, 6, Gain(1.5f), 1, 1));
+        t.slots.push_back(list.GetSlot(0));
+        t.slots.push_back(list.GetSlot(1));
+        for (KModuleSlot* slot : t.slots) {
+            testsupport::HideLevelMeters(*slot);
+            if (read) testsupport::Read(*slot, KModuleMeter::OutDb, testsupport::Reader::PublicRow, handler);
+        }
+        return t;
+    };
+    Tree full = build(true);
+    Tree left = build(false);
+    Block fullBlock(*full.modular, 16);
+    Block leftBlock(*left.modular, 16);
+    for (int32_t k = 0; k < 7; ++k) {
+        for (Block* block : {&fullBlock, &leftBlock}) {
+            block->FillIn(0, 0.01f);
+            block->FillIn(1, -0.02f);
+            block->In(k % 2)[5] = levels[k];
+        }
+        full.modular->ProcessPlugin(fullBlock.Ins(), fullBlock.Outs(), 16, KTransportInfo{});
+        left.modular->ProcessPlugin(leftBlock.Ins(), leftBlock.Outs(), 16, KTransportInfo{});
+        for (int32_t ch = 0; ch < 2; ++ch) {
+            for (int32_t i = 0; i < 16; ++i) {
+                ASSERT_LE(std::fabs(leftBlock.Out(ch)[i]), 1e5f) << "block " << k;
+                ASSERT_EQ(std::bit_cast<uint32_t>(leftBlock.Out(ch)[i]), std::bit_cast<uint32_t>(fullBlock.Out(ch)[i]))
+                    << "block " << k << " channel " << ch << " sample " << i;
+            }
+            const float* one[] = {ch == 0 ? leftBlock.Out(0) : nullptr, ch == 1 ? leftBlock.Out(1) : nullptr};
+            float kept = -1.0f;
+            ASSERT_TRUE(left.modular->LastOutputPeaks().Find(one, 16, 2, kept)) << "block " << k;
+            float largest = 0.0f;
+            for (int32_t i = 0; i < 16; ++i) largest = std::max(largest, std::fabs(leftBlock.Out(ch)[i]));
+            EXPECT_EQ(kept, largest) << "block " << k << " channel " << ch;
+        }
+        for (std::size_t m = 0; m < full.slots.size(); ++m) {
+            EXPECT_TRUE(KeptAClampRecord(full.slots[m]->Module(), 16)) << "block " << k << " module " << m;
+            EXPECT_FALSE(KeptAClampRecord(left.slots[m]->Module(), 16)) << "block " << k << " module " << m;
+        }
+    }
+}
+
+// Passes its input on and keeps the largest magnitude it took in (NaN when
+// it took a NaN).
+class InputProbe : public PassThroughPlugin {
+public:
+    void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+        largest = 0.0f;
+        for (int32_t c = 0; c < 2; ++c)
+            for (int32_t i = 0; i < count; ++i) {
+                const float a = std::fabs(inputs[c][i]);
+                largest = std::isnan(a) || std::isnan(largest) ? std::numeric_limits<float>::quiet_NaN()
+                                                               : std::max(largest, a);
+            }
+        PassThroughPlugin::ProcessBasicPlugin(inputs, outputs, count);
+    }
+    float largest = 0.0f;
+};
+
+// Keeps the sample at 5 of the channel a block's level entered on, as the
+// top block hands the feedback over.
+class FeedbackSampleRecorder : public KFeedbackTap {
+public:
+    void OnFeedback(int32_t, const KFeedbackChannel& feedback) override { sample = feedback.Channel(channel)[5]; }
+    int32_t channel = 0;
+    float sample = 0.0f;
+};
+
+// A module's output clamp follows its readers block by block: left to the
+// container while nothing reads its output meter, back on the block a
+// reader comes (a host row, a change handler) and left again when the row
+// goes private; a module whose output a feedback send takes keeps it with no
+// reader at all. What the next module takes in shows it.
+TEST(KAudioPluginModular, ANestedClampFollowsItsReadersAndSends) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        testsupport::Reader reader;  // comes at block 2, and goes at block 4 (a row only)
+        bool sends;
+    };
+    const Case cases[] = {
+        {"a host row", testsupport::Reader::PublicRow, false},
+        {"a change handler", testsupport::Reader::Handler, false},
+        {"a feedback send", testsupport::Reader::None, true},
+    };
+    const float levels[] = {3e5f, nan, -inf, 8e5f, nan, -2e5f};
+    for (const Case& c : cases) {
+        auto modular = AudioPluginModularMakeContainer();
+        modular->SetKeepMeters(true);
+        KModularModuleSlot* first = modular->PlaceModule(0, 0, Gain(1.0f), 1, 1);
+        auto probe = std::make_unique<InputProbe>();
+        InputProbe& next = *probe;
+        modular->PlaceModule(0, 3, std::move(probe), 1, 1);
+        if (c.sends) {
+            first->SetFeedbackChannel(5);
+            modular->BuildGraph(false);
+        }
+        FeedbackSampleRecorder tap;
+        modular->SetFeedbackTap(&tap);
+        testsupport::HideLevelMeters(*first);
+        testsupport::MeterReader handler;
+        Block block(*modular, 16);
+        for (int32_t k = 0; k < 6; ++k) {
+            if (k == 2) testsupport::Read(*first, KModuleMeter::Out, c.reader, handler);
+            if (k == 4) testsupport::HideLevelMeters(*first);
+            const bool read = c.reader != testsupport::Reader::None &&
+                              (k == 2 || k == 3 || (k >= 4 && c.reader == testsupport::Reader::Handler));
+            block.FillIn(0, 0.01f);
+            block.FillIn(1, -0.02f);
+            block.In(k % 2)[5] = levels[k];
+            tap.channel = k % 2;
+            modular->ProcessPlugin(block.Ins(), block.Outs(), 16, KTransportInfo{});
+            const bool clamped = read || c.sends;
+            const float a = std::fabs(levels[k]);
+            EXPECT_EQ(std::bit_cast<uint32_t>(next.largest), std::bit_cast<uint32_t>(clamped ? 1e5f : a))
+                << c.what << " block " << k;
+            EXPECT_EQ(KeptAClampRecord(first->Module(), 16), clamped) << c.what << " block " << k;
+            for (int32_t ch = 0; ch < 2; ++ch)
+                for (int32_t i = 0; i < 16; ++i) ASSERT_LE(std::fabs(block.Out(ch)[i]), 1e5f) << c.what << k;
+            if (c.sends) { EXPECT_EQ(tap.sample, levels[k] < 0.0f ? -1e5f : 1e5f) << c.what << " block " << k; }
+        }
+        if (c.reader == testsupport::Reader::Handler)
+            first->Meter(KModuleMeter::Out).OnChangeDeferred.RemoveReceiver(&handler);
     }
 }
 

@@ -263,10 +263,16 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
             // last module) and nothing changed it since, a clamp again would
             // store the same samples and find the same peaks: its record is
             // taken instead.
-            const KOutputPeaks* kept = OutputsClampedBy();
+            // A nested plug-in whose container clamps after it, while
+            // nothing reads its record, leaves the first bus to that clamp
+            // (one that may sleep keeps it: its sleep reads the record).
+            const bool clampLeft = outputClampLeft_ && !maySleep && parent_ != nullptr;
+            const KOutputPeaks* kept = clampLeft ? nullptr : OutputsClampedBy();
             const bool firstClamped =
                 kept != nullptr && outputBuses_ > 0 && kept->KeptExactly(outputs, count, usedHostChannels_);
-            if (firstClamped) {
+            if (clampLeft) {
+                // The record stays clear: the container finds nothing to take.
+            } else if (firstClamped) {
                 outputPeaks_ = *kept;
             } else if (outputBuses_ > 0 && usedHostChannels_ == 2 && outputs[0] != nullptr && outputs[1] != nullptr) {
                 // The usual stereo pair written out, its record kept after
