@@ -1,6 +1,7 @@
 // KMultiParameter: construction, definition, relinking, bank names,
 // dependents and texts. Propagation is in KMultiParameterPropagation.cpp.
 #include "modulation/multiparameters/KMultiParameter.h"
+#include "core/events/KListenerEpoch.h"
 #include "core/locks/KLockGuard.h"
 #include "core/locks/KSlimLockGuard.h"
 
@@ -350,6 +351,9 @@ bool KMultiParameter::AddDependent(int32_t index) {
     KSlimExclusiveHold hold(dependentsLock_);
     if (std::find(dependents_.begin(), dependents_.end(), index) != dependents_.end()) return false;
     dependents_.push_back(index);
+    // A meter's new reader (MeterRead): a block start that kept what it found
+    // looks again.
+    KListenerEpoch::Move();
     return true;
 }
 

@@ -65,6 +65,25 @@ public:
     // One processing slice of n samples (audio thread).
     void ProcessRamp(int32_t n);
     void ProcessMeter();
+    // Whether anything can read a meter's value besides a whole-state store:
+    // a host row that lists it, a link that names it, another
+    // multiparameter's expression that reads it, or a handler of either
+    // change event (an editor's view adds one while it shows the meter and
+    // removes it as it goes). Audio thread; no wait (a busy dependents list
+    // counts as read). Each reader but a handler's going moves
+    // KListenerEpoch as it appears; a handler can come and go unmarked only
+    // while one of the events exists (HasChangeEvents).
+    bool MeterRead() const;
+    bool HasChangeEvents() const {
+        return value_.OnChangeDeferred.Get() != nullptr || value_.OnChange.Get() != nullptr;
+    }
+    // A meter that nothing reads back where it stands before any audio: its
+    // default value, taken without telling anyone (nobody listens). Its next
+    // step, once something reads it, depends only on its link's target, so
+    // from then on it shows what it would have shown had it stepped all
+    // along. False when a load held the section and it stayed where it was.
+    // Audio thread.
+    bool RestMeter();
     // Starts a pending switch ramp; whether ProcessRamp must run this block.
     // Asked of every multiparameter in every block: the glide test is in
     // line, the switch kinds go out of line.
