@@ -2,6 +2,7 @@
 // dependents and texts. Propagation is in KMultiParameterPropagation.cpp.
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "core/events/KListenerEpoch.h"
+#include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KLockGuard.h"
 #include "core/locks/KSlimLockGuard.h"
 
@@ -41,10 +42,50 @@ KMultiParameter::~KMultiParameter() {
         for (KLinkValueParameter& p : *block) p.SetChangeHook(nullptr, nullptr);
 }
 
-std::unique_ptr<ParameterLink> KMultiParameter::CreateLink() { return std::make_unique<MultiParameterLink>(owner_); }
+std::unique_ptr<ParameterLink> KMultiParameter::CreateLink() {
+    auto link = std::make_unique<MultiParameterLink>(owner_);
+    link->SetMarksTarget(!LinksLeaveTargetsUnmarked());
+    return link;
+}
+
+bool KMultiParameter::LinksLeaveTargetsUnmarked() const {
+    return mode_ == KMultiParameterMode::Meter && owner_ != nullptr && owner_->MetersRestWhileUnread();
+}
+
+void KMultiParameter::SetMode(KMultiParameterMode mode) {
+    mode_ = mode;
+    MarkBlockWork();
+    MarkLinkTargetsIfDue();
+}
+
+void KMultiParameter::MarkLinkTargetsIfDue() {
+    if (!LinksLeaveTargetsUnmarked()) {
+        // Another kind's links may read their targets at any time.
+        const KLockGuard hold = KLockGuard::LockIfPresent(&sectionLock_);
+        for (auto& link : links_) {
+            if (link->MarksTarget()) continue;
+            link->SetMarksTarget(true);
+            if (KParameter* target = link->GetTarget()) target->MarkLinkTarget();
+        }
+    }
+}
+
+bool KMultiParameter::MeterTarget(KParameter*& target) {
+    target = nullptr;
+    const KCriticalSectionTryHold own(sectionLock_);
+    if (!own.Held()) return false;
+    // The step reads the first enabled link's target alone.
+    for (auto& link : links_) {
+        if (!link->IsEnabled()) continue;
+        if (!link->MarksTarget()) target = link->GetMeterTarget();
+        break;
+    }
+    return true;
+}
 
 MultiParameterLink& KMultiParameter::AddMultiLink(const KString& targetName) {
     auto link = std::make_unique<MultiParameterLink>(owner_);
+    link->SetMarksTarget(!LinksLeaveTargetsUnmarked());
     link->SetParameterName(targetName);
     link->Resolve();
     return static_cast<MultiParameterLink&>(AddLink(std::move(link)));

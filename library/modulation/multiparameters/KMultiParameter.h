@@ -201,10 +201,20 @@ public:
     int32_t GetIndex() const { return index_; }
     void SetIndex(int32_t index) { index_ = index; }
     KMultiParameterMode GetMode() const { return mode_; }
-    void SetMode(KMultiParameterMode mode) {
-        mode_ = mode;
-        MarkBlockWork();
-    }
+    // A kind other than a meter's marks its links' targets (see
+    // LinksLeaveTargetsUnmarked).
+    void SetMode(KMultiParameterMode mode);
+    // Whether links made now leave their targets unmarked: a meter's, while
+    // its owner's meters rest while unread (the owner marks what its read
+    // meters read instead).
+    bool LinksLeaveTargetsUnmarked() const;
+    // Marks the targets its links left unmarked once they no longer may
+    // (the kind or the owner's rule changed).
+    void MarkLinkTargetsIfDue();
+    // The target a meter step reads (its first enabled link's) when that link
+    // leaves it unmarked, else null; false, with null, when a load held the
+    // section. Audio thread.
+    bool MeterTarget(KParameter*& target);
     // Clamped into 1 .. kMaxBankCount.
     int32_t GetBankCount() const { return bankCount_; }
     void SetBankCount(int32_t count);

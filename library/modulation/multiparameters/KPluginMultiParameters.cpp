@@ -1,5 +1,7 @@
 #include "modulation/multiparameters/KPluginMultiParameters.h"
 
+#include <algorithm>
+
 #include "core/events/KListenerEpoch.h"
 #include "core/locks/KLockGuard.h"
 #include "io/xml/KXmlNode.h"
@@ -15,6 +17,7 @@ KPluginMultiParameters::KPluginMultiParameters(KAudioPlugin& plugin, int32_t cou
     }
     meterSlice_.reserve(list_.size());
     readMeters_.reserve(list_.size());
+    readTargets_.reserve(list_.size());
 }
 
 KPluginMultiParameters::~KPluginMultiParameters() { Detach(); }
@@ -145,10 +148,34 @@ void KPluginMultiParameters::SelectReadMeters(uint32_t epoch) {
             rested = mp->RestMeter() && rested;
         poll = poll || mp->HasChangeEvents();
     }
+    // What the read meters read is read; what only unread ones name is not
+    // (a target two meters name is marked once, so that the mark and the
+    // epoch settle).
+    readTargets_.clear();
+    for (KMultiParameter* mp : readMeters_) {
+        KParameter* target = nullptr;
+        rested = mp->MeterTarget(target) && rested;
+        if (target != nullptr) readTargets_.push_back(target);
+    }
+    for (KMultiParameter* mp : meterSlice_) {
+        KParameter* target = nullptr;
+        rested = mp->MeterTarget(target) && rested;
+        if (target != nullptr && std::find(readTargets_.begin(), readTargets_.end(), target) == readTargets_.end())
+            target->SetReadByMeter(false);
+    }
+    for (KParameter* target : readTargets_) target->SetReadByMeter(true);
     pollReaders_ = poll;
+    // Marks just changed moved the epoch: the next block start looks once more
+    // and finds them as they are.
     readersEpoch_ = epoch;
     // A meter a load held off its rest is looked at again next block.
     readersKnown_ = rested;
+}
+
+void KPluginMultiParameters::SetMetersRestWhileUnread(bool on) {
+    restUnread_.store(on, std::memory_order_relaxed);
+    for (const auto& mp : list_) mp->MarkLinkTargetsIfDue();
+    blockWork_.store(true, std::memory_order_release);
 }
 
 void KPluginMultiParameters::SettleAtOnce() {

@@ -137,10 +137,9 @@ public:
     // and stands at rest, so the level its link names is not read by it
     // either. Off: every meter steps in every block, as a whole-state store
     // of the settings, which keeps each meter's value, needs.
-    void SetMetersRestWhileUnread(bool on) {
-        restUnread_.store(on, std::memory_order_relaxed);
-        blockWork_.store(true, std::memory_order_release);
-    }
+    bool MetersRestWhileUnread() const override { return restUnread_.load(std::memory_order_relaxed); }
+    // Set before the links are made (their marks follow it).
+    void SetMetersRestWhileUnread(bool on);
 
 private:
     // Modulators with "ArpReset" restart at the arpeggiator's first step.
@@ -172,6 +171,8 @@ private:
     // block start looks again (pollReaders_).
     [[gnu::noinline]] void SelectReadMeters(uint32_t epoch);
     std::vector<KMultiParameter*> readMeters_;
+    // The targets the read meters' steps read (KParameterBase::IsReadByMeter).
+    std::vector<KParameter*> readTargets_;
     const std::vector<KMultiParameter*>* steppedMeters_ = &meterSlice_;
     std::atomic<bool> restUnread_{false};
     bool readersKnown_ = false;

@@ -76,7 +76,8 @@ struct Record {
     std::vector<uint64_t> multiValues;
     // The meter multiparameters' values before any audio.
     std::vector<uint64_t> atStart;
-    // Every slot meter's value, block after block.
+    // Every slot meter's value before any audio, and block after block.
+    std::vector<uint64_t> slotsAtStart;
     std::vector<uint64_t> slotValues;
     int32_t moved = 0;
 };
@@ -119,6 +120,10 @@ Record RunProduct(int32_t block, int32_t blocks, const Readers& readers) {
     Record record;
     for (KMultiParameter* mp : meters)
         record.atStart.push_back(std::bit_cast<uint64_t>(mp->Value().DoubleValue().Get()));
+    for (KModuleSlot* slot : slots)
+        for (int32_t m = 0; m < KModuleSlot::kMeterCount; ++m)
+            record.slotsAtStart.push_back(
+                std::bit_cast<uint64_t>(slot->Meter(static_cast<KModuleMeter>(m)).DoubleValue().Get()));
     std::vector<float> x(static_cast<size_t>(block));
     std::vector<double> last(meters.size(), 0.0);
     size_t at = 0;
@@ -178,28 +183,44 @@ TEST(ProductMeterRecord, MetersStepWhileReadAndRestOtherwise) {
     for (const Case& c : cases) {
         const Record every = RunProduct(c.block, c.blocks, Readers{.readFrom = c.blocks, .everyMeterSteps = true});
         ASSERT_GT(every.moved, c.blocks) << c.block;
-        // Read from the start: the same as when every meter steps.
+        // Read from the start: every meter multiparameter and every slot meter
+        // the same as when every meter steps.
         const Record read = RunProduct(c.block, c.blocks, Readers{});
         EXPECT_TRUE(read.multiValues == every.multiValues) << c.block;
         EXPECT_TRUE(read.slotValues == every.slotValues) << c.block;
-        // Read over a stretch in the middle: at rest before and after it.
+        // Never read: the meter multiparameters, and the slot meters their
+        // links name (as every other, which nothing reads either), stand
+        // where they stood before any audio.
+        const Record unread = RunProduct(c.block, c.blocks, Readers{.readFrom = c.blocks});
+        for (size_t k = 0; k < unread.multiValues.size(); ++k)
+            EXPECT_EQ(unread.multiValues[k], unread.atStart[k % unread.atStart.size()]) << c.block << " at " << k;
+        for (size_t k = 0; k < unread.slotValues.size(); ++k)
+            EXPECT_EQ(unread.slotValues[k], unread.slotsAtStart[k % unread.slotsAtStart.size()])
+                << c.block << " at " << k;
+        EXPECT_TRUE(unread.atStart == every.atStart);
+        // Read over a stretch in the middle: at rest before it and from the
+        // block its reader went; within it the same as a run whose reader
+        // came at the same block and stayed (the meters start from rest).
         const int32_t from = c.blocks / 3;
         const int32_t until = 2 * c.blocks / 3;
         const Record stretch = RunProduct(c.block, c.blocks, Readers{.readFrom = from, .readUntil = until});
-        const Record unread = RunProduct(c.block, c.blocks, Readers{.readFrom = c.blocks});
-        // Unread: each stands where it stood before any audio (its default).
-        for (size_t k = 0; k < unread.multiValues.size(); ++k)
-            EXPECT_EQ(unread.multiValues[k], unread.atStart[k % unread.atStart.size()]) << c.block << " at " << k;
-        for (size_t m = 0; m < unread.atStart.size(); ++m) EXPECT_EQ(unread.atStart[m], every.atStart[m]) << m;
-        EXPECT_TRUE(unread.slotValues == every.slotValues) << c.block;
+        const Record late = RunProduct(c.block, c.blocks, Readers{.readFrom = from});
         ASSERT_EQ(stretch.multiValues.size(), every.multiValues.size());
         const size_t meters = every.multiValues.size() / static_cast<size_t>(c.blocks);
-        for (int32_t b = 0; b < c.blocks; ++b)
+        const size_t slotMeters = every.slotValues.size() / static_cast<size_t>(c.blocks);
+        for (int32_t b = 0; b < c.blocks; ++b) {
+            const bool reading = b >= from && b < until;
             for (size_t m = 0; m < meters; ++m) {
                 const size_t k = static_cast<size_t>(b) * meters + m;
-                const bool reading = b >= from && b < until;
-                EXPECT_EQ(stretch.multiValues[k], reading ? every.multiValues[k] : unread.multiValues[k])
+                EXPECT_EQ(stretch.multiValues[k], reading ? late.multiValues[k] : unread.multiValues[k])
                     << c.block << " block " << b << " meter " << m;
             }
+            for (size_t m = 0; m < slotMeters; ++m) {
+                const size_t k = static_cast<size_t>(b) * slotMeters + m;
+                EXPECT_EQ(stretch.slotValues[k], reading ? late.slotValues[k] : unread.slotValues[k])
+                    << c.block << " block " << b << " slot meter " << m;
+            }
+        }
+        EXPECT_GT(late.moved, 0) << c.block;
     }
 }
