@@ -44,8 +44,14 @@ KMultiParameter::~KMultiParameter() {
 
 std::unique_ptr<ParameterLink> KMultiParameter::CreateLink() {
     auto link = std::make_unique<MultiParameterLink>(owner_);
-    link->SetMarksTarget(!LinksLeaveTargetsUnmarked());
+    SetLinkMarks(*link);
     return link;
+}
+
+void KMultiParameter::SetLinkMarks(ParameterLink& link) {
+    const bool unmarked = LinksLeaveTargetsUnmarked();
+    link.SetMarksTarget(!unmarked);
+    if (unmarked) unmarkedLinks_ = true;
 }
 
 bool KMultiParameter::LinksLeaveTargetsUnmarked() const {
@@ -59,7 +65,10 @@ void KMultiParameter::SetMode(KMultiParameterMode mode) {
 }
 
 void KMultiParameter::MarkLinkTargetsIfDue() {
-    if (!LinksLeaveTargetsUnmarked()) {
+    // Without a link made unmarked, no lock is taken: a kind set under the
+    // section's lock stays as it was.
+    if (unmarkedLinks_ && !LinksLeaveTargetsUnmarked()) {
+        unmarkedLinks_ = false;
         // Another kind's links may read their targets at any time.
         const KLockGuard hold = KLockGuard::LockIfPresent(&sectionLock_);
         for (auto& link : links_) {
@@ -85,7 +94,7 @@ bool KMultiParameter::MeterTarget(KParameter*& target) {
 
 MultiParameterLink& KMultiParameter::AddMultiLink(const KString& targetName) {
     auto link = std::make_unique<MultiParameterLink>(owner_);
-    link->SetMarksTarget(!LinksLeaveTargetsUnmarked());
+    SetLinkMarks(*link);
     link->SetParameterName(targetName);
     link->Resolve();
     return static_cast<MultiParameterLink&>(AddLink(std::move(link)));

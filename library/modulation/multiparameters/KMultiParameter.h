@@ -211,6 +211,9 @@ public:
     // Marks the targets its links left unmarked once they no longer may
     // (the kind or the owner's rule changed).
     void MarkLinkTargetsIfDue();
+    // A link about to resolve marks its target or not (and the multiparameter
+    // notes one that does not).
+    void SetLinkMarks(ParameterLink& link);
     // The target a meter step reads (its first enabled link's) when that link
     // leaves it unmarked, else null; false, with null, when a load held the
     // section. Audio thread.
@@ -364,6 +367,8 @@ private:
     std::unique_ptr<KValueLabelList> listValue_;
     std::vector<int32_t> dependents_;
     mutable platform::PlatformSlimLock dependentsLock_{};
+    // Set once a link was made that leaves its target unmarked.
+    bool unmarkedLinks_ = false;
 };
 
 inline bool KMultiParameterValue::SetValueAndProcessing(double v) {
