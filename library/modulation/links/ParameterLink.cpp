@@ -3,6 +3,7 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "core/events/KListenerEpoch.h"
 #include "core/locks/KSlimLockGuard.h"
 #include "core/text/comparison/KStringCompare.h"
 #include "io/codecs/KVariant.h"
@@ -54,7 +55,11 @@ KParameter* ParameterLink::LookUpMeterTarget() {
     if (targetGeneration_ != nullptr) meterTargetGeneration_ = targetGeneration_->load(std::memory_order_acquire);
     meterTargetIndex_ = targetIndex_;
     meterTarget_ = GetTarget();
-    if (meterTarget_ != nullptr) meterTarget_->MarkLinkTarget();
+    // Unmarked, the owner looks at what its read meters read again.
+    if (!marksTarget_)
+        KListenerEpoch::Move();
+    else if (meterTarget_ != nullptr)
+        meterTarget_->MarkLinkTarget();
     // The exact type, not a family member: any other class may give its
     // normalised value a curve or a rule of its own.
     using Plain = KParameterDoubleOf<KValueDouble>;
@@ -72,7 +77,10 @@ bool ParameterLink::Resolve() {
     const KString name = parameterName_;
     targetIndex_ = owner_ != nullptr ? owner_->ResolveParameterName(name, &parameterName_) : -1;
     // Before any block can read it through this link.
-    if (KParameter* target = GetTarget()) target->MarkLinkTarget();
+    if (!marksTarget_)
+        KListenerEpoch::Move();
+    else if (KParameter* target = GetTarget())
+        target->MarkLinkTarget();
     return true;
 }
 

@@ -116,6 +116,13 @@ public:
         return std::isnan(f) ? 0.0 : std::clamp(f, 0.0, 1.0);
     }
 
+    // Whether the link marks its target as a link target for good (see
+    // KParameterBase::MarkLinkTarget); off for the link of a meter whose
+    // owner marks what its read meters read (KParameterBase::SetReadByMeter).
+    // Set before the link resolves.
+    void SetMarksTarget(bool on) { marksTarget_ = on; }
+    bool MarksTarget() const { return marksTarget_; }
+
     KLinkTargetHost* GetOwner() const { return owner_; }
     int32_t GetTargetIndex() const { return targetIndex_; }
     void SetTargetIndex(int32_t index) { targetIndex_ = index; }
@@ -187,6 +194,7 @@ private:
     uint64_t meterTargetGeneration_ = 0;
     int32_t meterTargetIndex_ = 0;
     KParameter* meterTarget_ = nullptr;
+    bool marksTarget_ = true;
     // meterTarget_'s value when the target is a plain double parameter over a
     // plain KValueDouble; null otherwise.
     const KValueDouble* meterPlainValue_ = nullptr;

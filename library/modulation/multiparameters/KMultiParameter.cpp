@@ -1,6 +1,8 @@
 // KMultiParameter: construction, definition, relinking, bank names,
 // dependents and texts. Propagation is in KMultiParameterPropagation.cpp.
 #include "modulation/multiparameters/KMultiParameter.h"
+#include "core/events/KListenerEpoch.h"
+#include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KLockGuard.h"
 #include "core/locks/KSlimLockGuard.h"
 
@@ -40,10 +42,59 @@ KMultiParameter::~KMultiParameter() {
         for (KLinkValueParameter& p : *block) p.SetChangeHook(nullptr, nullptr);
 }
 
-std::unique_ptr<ParameterLink> KMultiParameter::CreateLink() { return std::make_unique<MultiParameterLink>(owner_); }
+std::unique_ptr<ParameterLink> KMultiParameter::CreateLink() {
+    auto link = std::make_unique<MultiParameterLink>(owner_);
+    SetLinkMarks(*link);
+    return link;
+}
+
+void KMultiParameter::SetLinkMarks(ParameterLink& link) {
+    const bool unmarked = LinksLeaveTargetsUnmarked();
+    link.SetMarksTarget(!unmarked);
+    if (unmarked) unmarkedLinks_ = true;
+}
+
+bool KMultiParameter::LinksLeaveTargetsUnmarked() const {
+    return mode_ == KMultiParameterMode::Meter && owner_ != nullptr && owner_->MetersRestWhileUnread();
+}
+
+void KMultiParameter::SetMode(KMultiParameterMode mode) {
+    mode_ = mode;
+    MarkBlockWork();
+    MarkLinkTargetsIfDue();
+}
+
+void KMultiParameter::MarkLinkTargetsIfDue() {
+    // Without a link made unmarked, no lock is taken: a kind set under the
+    // section's lock stays as it was.
+    if (unmarkedLinks_ && !LinksLeaveTargetsUnmarked()) {
+        unmarkedLinks_ = false;
+        // Another kind's links may read their targets at any time.
+        const KLockGuard hold = KLockGuard::LockIfPresent(&sectionLock_);
+        for (auto& link : links_) {
+            if (link->MarksTarget()) continue;
+            link->SetMarksTarget(true);
+            if (KParameter* target = link->GetTarget()) target->MarkLinkTarget();
+        }
+    }
+}
+
+bool KMultiParameter::MeterTarget(KParameter*& target) {
+    target = nullptr;
+    const KCriticalSectionTryHold own(sectionLock_);
+    if (!own.Held()) return false;
+    // The step reads the first enabled link's target alone.
+    for (auto& link : links_) {
+        if (!link->IsEnabled()) continue;
+        if (!link->MarksTarget()) target = link->GetMeterTarget();
+        break;
+    }
+    return true;
+}
 
 MultiParameterLink& KMultiParameter::AddMultiLink(const KString& targetName) {
     auto link = std::make_unique<MultiParameterLink>(owner_);
+    SetLinkMarks(*link);
     link->SetParameterName(targetName);
     link->Resolve();
     return static_cast<MultiParameterLink&>(AddLink(std::move(link)));
@@ -350,6 +401,9 @@ bool KMultiParameter::AddDependent(int32_t index) {
     KSlimExclusiveHold hold(dependentsLock_);
     if (std::find(dependents_.begin(), dependents_.end(), index) != dependents_.end()) return false;
     dependents_.push_back(index);
+    // A meter's new reader (MeterRead): a block start that kept what it found
+    // looks again.
+    KListenerEpoch::Move();
     return true;
 }
 

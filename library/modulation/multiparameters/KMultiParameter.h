@@ -65,6 +65,25 @@ public:
     // One processing slice of n samples (audio thread).
     void ProcessRamp(int32_t n);
     void ProcessMeter();
+    // Whether anything can read a meter's value besides a whole-state store:
+    // a host row that lists it, a link that names it, another
+    // multiparameter's expression that reads it, or a handler of either
+    // change event (an editor's view adds one while it shows the meter and
+    // removes it as it goes). Audio thread; no wait (a busy dependents list
+    // counts as read). Each reader but a handler's going moves
+    // KListenerEpoch as it appears; a handler can come and go unmarked only
+    // while one of the events exists (HasChangeEvents).
+    bool MeterRead() const;
+    bool HasChangeEvents() const {
+        return value_.OnChangeDeferred.Get() != nullptr || value_.OnChange.Get() != nullptr;
+    }
+    // A meter that nothing reads back where it stands before any audio: its
+    // default value, taken without telling anyone (nobody listens). Its next
+    // step, once something reads it, depends only on its link's target, so
+    // from then on it shows what it would have shown had it stepped all
+    // along. False when a load held the section and it stayed where it was.
+    // Audio thread.
+    bool RestMeter();
     // Starts a pending switch ramp; whether ProcessRamp must run this block.
     // Asked of every multiparameter in every block: the glide test is in
     // line, the switch kinds go out of line.
@@ -182,10 +201,23 @@ public:
     int32_t GetIndex() const { return index_; }
     void SetIndex(int32_t index) { index_ = index; }
     KMultiParameterMode GetMode() const { return mode_; }
-    void SetMode(KMultiParameterMode mode) {
-        mode_ = mode;
-        MarkBlockWork();
-    }
+    // A kind other than a meter's marks its links' targets (see
+    // LinksLeaveTargetsUnmarked).
+    void SetMode(KMultiParameterMode mode);
+    // Whether links made now leave their targets unmarked: a meter's, while
+    // its owner's meters rest while unread (the owner marks what its read
+    // meters read instead).
+    bool LinksLeaveTargetsUnmarked() const;
+    // Marks the targets its links left unmarked once they no longer may
+    // (the kind or the owner's rule changed).
+    void MarkLinkTargetsIfDue();
+    // A link about to resolve marks its target or not (and the multiparameter
+    // notes one that does not).
+    void SetLinkMarks(ParameterLink& link);
+    // The target a meter step reads (its first enabled link's) when that link
+    // leaves it unmarked, else null; false, with null, when a load held the
+    // section. Audio thread.
+    bool MeterTarget(KParameter*& target);
     // Clamped into 1 .. kMaxBankCount.
     int32_t GetBankCount() const { return bankCount_; }
     void SetBankCount(int32_t count);
@@ -335,6 +367,8 @@ private:
     std::unique_ptr<KValueLabelList> listValue_;
     std::vector<int32_t> dependents_;
     mutable platform::PlatformSlimLock dependentsLock_{};
+    // Set once a link was made that leaves its target unmarked.
+    bool unmarkedLinks_ = false;
 };
 
 inline bool KMultiParameterValue::SetValueAndProcessing(double v) {

@@ -350,6 +350,25 @@ void KMultiParameter::ProcessMeter() {
     }
 }
 
+bool KMultiParameter::MeterRead() const {
+    if (value_.HasFlagA(KParameterBase::kPublic) || value_.IsLinkTarget()) return true;
+    if (value_.OnChangeDeferred.HandlerCountHint() != 0 || value_.OnChange.HandlerCountHint() != 0) return true;
+    if (!dependentsLock_.TryAcquireShared()) return true;
+    const bool dependents = !dependents_.empty();
+    dependentsLock_.ReleaseShared();
+    return dependents;
+}
+
+bool KMultiParameter::RestMeter() {
+    // As the meter's step: a load that holds the section keeps it.
+    const KCriticalSectionTryHold own(sectionLock_);
+    if (!own.Held()) return false;
+    const double rest = value_.DoubleValue().GetDefault();
+    value_.StoreValueAndProcessing(rest);
+    current_.store(target_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    return true;
+}
+
 void KMultiParameter::Refresh() {
     // Stores and loads may have set the processing value directly.
     const double target = value_.GetProcessingValue();

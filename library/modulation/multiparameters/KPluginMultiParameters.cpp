@@ -1,5 +1,8 @@
 #include "modulation/multiparameters/KPluginMultiParameters.h"
 
+#include <algorithm>
+
+#include "core/events/KListenerEpoch.h"
 #include "core/locks/KLockGuard.h"
 #include "io/xml/KXmlNode.h"
 
@@ -13,6 +16,8 @@ KPluginMultiParameters::KPluginMultiParameters(KAudioPlugin& plugin, int32_t cou
         list_.back()->SetBlockWorkFlag(&blockWork_);
     }
     meterSlice_.reserve(list_.size());
+    readMeters_.reserve(list_.size());
+    readTargets_.reserve(list_.size());
 }
 
 KPluginMultiParameters::~KPluginMultiParameters() { Detach(); }
@@ -110,6 +115,7 @@ bool KPluginMultiParameters::BeginBlock() {
     if (blockWork_.load(std::memory_order_relaxed) && blockWork_.exchange(false, std::memory_order_acquire)) {
         rampsThisBlock_ = false;
         meterSlice_.clear();
+        readersKnown_ = false;
         for (const auto& mp : list_) {
             if (mp->NeedsBlockUpdate()) rampsThisBlock_ = true;
             // Within the room made at construction: no heap call.
@@ -118,8 +124,58 @@ bool KPluginMultiParameters::BeginBlock() {
         // A ramp under way moves its state in the slices: ask again next time.
         if (rampsThisBlock_) blockWork_.store(true, std::memory_order_relaxed);
     }
+    // Whether the block is cut into slices hangs on the meters' kinds alone,
+    // never on who reads them: the audio stays the same with an editor open.
     metersThisBlock_ = rampsThisBlock_ || !meterSlice_.empty();
+    steppedMeters_ = &meterSlice_;
+    if (restUnread_.load(std::memory_order_relaxed) && !meterSlice_.empty()) {
+        const uint32_t epoch = KListenerEpoch::Current();
+        if (!readersKnown_ || pollReaders_ || epoch != readersEpoch_) [[unlikely]]
+            SelectReadMeters(epoch);
+        steppedMeters_ = &readMeters_;
+    }
     return metersThisBlock_;
+}
+
+void KPluginMultiParameters::SelectReadMeters(uint32_t epoch) {
+    readMeters_.clear();
+    bool rested = true;
+    bool poll = false;
+    for (KMultiParameter* mp : meterSlice_) {
+        if (mp->MeterRead())
+            readMeters_.push_back(mp);
+        else
+            rested = mp->RestMeter() && rested;
+        poll = poll || mp->HasChangeEvents();
+    }
+    // What the read meters read is read; what only unread ones name is not
+    // (a target two meters name is marked once, so that the mark and the
+    // epoch settle).
+    readTargets_.clear();
+    for (KMultiParameter* mp : readMeters_) {
+        KParameter* target = nullptr;
+        rested = mp->MeterTarget(target) && rested;
+        if (target != nullptr) readTargets_.push_back(target);
+    }
+    for (KMultiParameter* mp : meterSlice_) {
+        KParameter* target = nullptr;
+        rested = mp->MeterTarget(target) && rested;
+        if (target != nullptr && std::find(readTargets_.begin(), readTargets_.end(), target) == readTargets_.end())
+            target->SetReadByMeter(false);
+    }
+    for (KParameter* target : readTargets_) target->SetReadByMeter(true);
+    pollReaders_ = poll;
+    // Marks just changed moved the epoch: the next block start looks once more
+    // and finds them as they are.
+    readersEpoch_ = epoch;
+    // A meter a load held off its rest is looked at again next block.
+    readersKnown_ = rested;
+}
+
+void KPluginMultiParameters::SetMetersRestWhileUnread(bool on) {
+    restUnread_.store(on, std::memory_order_relaxed);
+    for (const auto& mp : list_) mp->MarkLinkTargetsIfDue();
+    blockWork_.store(true, std::memory_order_release);
 }
 
 void KPluginMultiParameters::SettleAtOnce() {
@@ -129,7 +185,7 @@ void KPluginMultiParameters::SettleAtOnce() {
 void KPluginMultiParameters::ProcessSlice(int32_t count) {
     // A multiparameter of another kind makes no meter step.
     if (metersThisBlock_)
-        for (KMultiParameter* mp : meterSlice_) mp->ProcessMeter();
+        for (KMultiParameter* mp : *steppedMeters_) mp->ProcessMeter();
     if (rampsThisBlock_)
         for (const auto& mp : list_) mp->ProcessRamp(count);
 }

@@ -131,6 +131,16 @@ public:
 
     bool MayRamp() const { return mayRamp_.load(std::memory_order_relaxed); }
 
+    // For an owner whose state keeps no meter's value (the product's keeps
+    // the public multiparameters alone): from the next block on, a meter
+    // that nothing reads (KMultiParameter::MeterRead) takes no meter step
+    // and stands at rest, so the level its link names is not read by it
+    // either. Off: every meter steps in every block, as a whole-state store
+    // of the settings, which keeps each meter's value, needs.
+    bool MetersRestWhileUnread() const override { return restUnread_.load(std::memory_order_relaxed); }
+    // Set before the links are made (their marks follow it).
+    void SetMetersRestWhileUnread(bool on);
+
 private:
     // Modulators with "ArpReset" restart at the arpeggiator's first step.
     void ConnectArpeggiatorToModulators();
@@ -154,6 +164,20 @@ private:
     // The meter-kind multiparameters found at the block start (room for the
     // whole list is made once): the slices visit only them for meter steps.
     std::vector<KMultiParameter*> meterSlice_;
+    // Those of them that step this block: all, or (restUnread_) the ones
+    // something reads (room made at construction too). What was found is
+    // kept while the list of meters and KListenerEpoch stand, unless a meter
+    // has a change event, whose handlers come and go unmarked: then every
+    // block start looks again (pollReaders_).
+    [[gnu::noinline]] void SelectReadMeters(uint32_t epoch);
+    std::vector<KMultiParameter*> readMeters_;
+    // The targets the read meters' steps read (KParameterBase::IsReadByMeter).
+    std::vector<KParameter*> readTargets_;
+    const std::vector<KMultiParameter*>* steppedMeters_ = &meterSlice_;
+    std::atomic<bool> restUnread_{false};
+    bool readersKnown_ = false;
+    bool pollReaders_ = false;
+    uint32_t readersEpoch_ = 0;
     // Set by the multiparameters when a kind or a ramp state changes (and
     // kept while a ramp runs): only then does a block start ask each of them.
     std::atomic<bool> blockWork_{true};

@@ -20,6 +20,9 @@ public:
     // index 0 .. count - 1.
     virtual KMultiParameter* GetMultiParameter(int32_t index) const = 0;
     virtual bool IsApplyingUndo() const { return false; }
+    // Whether its meters rest while nothing reads them, so that their links
+    // leave their targets unmarked (KPluginMultiParameters::SetMetersRestWhileUnread).
+    virtual bool MetersRestWhileUnread() const { return false; }
     // The plug-in-wide switch that lets continuous multiparameters step.
     virtual bool IsContinuousSteppingOn() const { return false; }
     // The plug-in's switch that gives every section link value parameters.

@@ -18,7 +18,11 @@ bool KVandrelMeters::WantsStageSignals() const {
     if (Connection(KVandrelMeter::GainReduction) != nullptr) return true;
     const KPluginOptions& o = engine_.Options();
     if (!o.publishLevelSignals && !o.publishGainSignals) return false;
-    return engine_.GetParent() != nullptr || engine_.GainSignalOutputs().Channels() > 0;
+    if (engine_.GainSignalOutputs().Channels() > 0) return true;
+    // The owner's answers: a list takes neither while their meters are unread.
+    KAudioPlugin* const owner = engine_.GetParent();
+    return owner != nullptr && ((o.publishGainSignals && owner->TakesGainSignalOf(engine_)) ||
+                                (o.publishLevelSignals && owner->TakesLevelSignalOf(engine_)));
 }
 
 bool KVandrelMeters::WantsStageLevels() const {

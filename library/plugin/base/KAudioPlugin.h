@@ -248,6 +248,8 @@ public:
     // cannot tell says yes; one that only turns it into a meter nothing can
     // read says no, and the child then forms and publishes none.
     virtual bool TakesLevelSignalOf(KAudioPlugin& /*publisher*/) { return true; }
+    // The same for the child's gain.
+    virtual bool TakesGainSignalOf(KAudioPlugin& /*publisher*/) { return true; }
     // The own copy of the published gain; none until the set-up side sizes it.
     KGainSignalOutputs& GainSignalOutputs() { return gainSignalOutputs_; }
     const KGainSignalOutputs& GainSignalOutputs() const { return gainSignalOutputs_; }

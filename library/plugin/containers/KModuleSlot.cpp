@@ -279,6 +279,12 @@ void KModuleSlot::LookForLevelReaders(uint32_t epoch) {
             for (const std::size_t m : {linear, linear + 1}) meters_[m].Value().Set(kMeters[m].initial);
         }
     }
+    const std::size_t reduction = static_cast<std::size_t>(KModuleMeter::GainReduction);
+    if (MeterRead(meters_[reduction])) {
+        read |= kReductionMeter;
+    } else if ((pairsRead_ & kReductionMeter) != 0) {
+        meters_[reduction].Value().Set(kMeters[reduction].initial);
+    }
     pairsRead_ = read;
     readersEpoch_ = epoch;
     readersKnown_ = true;
@@ -300,7 +306,7 @@ inline double KModuleSlot::ReductionStep(double standing, double level, double f
 }
 
 void KModuleSlot::UpdateGainReduction(const float* const* buffers, int32_t count, int32_t bufferCount) {
-    if (!hasMeters_) return;
+    if (!ReductionRead()) return;
     MeterParameter& meter = meters_[static_cast<std::size_t>(KModuleMeter::GainReduction)];
     KValueDouble& v = meter.Value();
     const double level = SmallestSample(buffers, count, bufferCount);

@@ -228,12 +228,19 @@ public:
     // thread, in line: every module's block asks both.
     static constexpr uint8_t kInputPair = 1;
     static constexpr uint8_t kOutputPair = 2;
+    // The gain-reduction meter feeds on the same rule (and is asked the same
+    // way): while nothing can read it, UpdateGainReduction takes no step and
+    // it stands at rest (0 dB, no reduction).
+    static constexpr uint8_t kReductionMeter = 4;
     bool LevelPairFeeds(uint8_t pair) {
         const uint32_t epoch = KListenerEpoch::Current();
         if (epoch != readersEpoch_ || !readersKnown_) [[unlikely]]
             LookForLevelReaders(epoch);
         return (pairsRead_ & pair) != 0;
     }
+    // Whether the module's published gain is taken: its slot's reduction
+    // meter can be read. Audio thread, once a module's block.
+    bool ReductionRead() { return hasMeters_ && LevelPairFeeds(kReductionMeter); }
 
     // The largest magnitude over the existing channels (0 for no samples),
     // and the smallest sample (1 for no channel).
@@ -312,7 +319,7 @@ private:
     // either change event counts: a control bound to the immediate one reads
     // the value whenever it repaints.
     static bool MeterRead(const MeterParameter& meter) {
-        return meter.HasFlagA(KParameterBase::kPublic) || meter.IsLinkTarget() ||
+        return meter.HasFlagA(KParameterBase::kPublic) || meter.IsLinkTarget() || meter.IsReadByMeter() ||
                meter.OnChangeDeferred.Get() != nullptr || meter.OnChange.Get() != nullptr;
     }
     // Which pairs can be read now, as of the epoch; a pair that no longer

@@ -19,4 +19,11 @@ public:
         KModuleSlot* slot = FindSlot(publisher);
         return slot != nullptr && slot->DetectorRead();
     }
+    // A module's gain is all its slot's reduction meter becomes here, too
+    // (KAudioPluginListBase::PublishGainSignal feeds it and marks that the
+    // block published one, which only the same meter's release reads).
+    bool TakesGainSignalOf(KAudioPlugin& publisher) override {
+        KModuleSlot* slot = FindSlot(publisher);
+        return slot != nullptr && slot->ReductionRead();
+    }
 };

@@ -151,6 +151,17 @@ public:
         KListenerEpoch::Move();
     }
     bool IsLinkTarget() const { return linkTarget_.load(std::memory_order_relaxed); }
+    // Set while a meter multiparameter that something reads names the
+    // parameter as its target, for an owner whose meters rest while nothing
+    // reads them (KPluginMultiParameters::SetMetersRestWhileUnread): their
+    // links do not mark their targets for good. The audio thread keeps it;
+    // each change moves KListenerEpoch.
+    void SetReadByMeter(bool on) {
+        if (readByMeter_.load(std::memory_order_relaxed) == on) return;
+        readByMeter_.store(on, std::memory_order_relaxed);
+        KListenerEpoch::Move();
+    }
+    bool IsReadByMeter() const { return readByMeter_.load(std::memory_order_relaxed); }
     const KString24& GetIdentifier() const { return identifier_; }
     void SetIdentifier(const KStringBase& identifier) { identifier_ = identifier; }
     void SetHelp(const KStringBase& help) { help_ = help; }
@@ -194,6 +205,7 @@ private:
     int32_t hostIndex_ = 0;
     // In the room after the host index: no parameter grows for it.
     std::atomic<bool> linkTarget_{false};
+    std::atomic<bool> readByMeter_{false};
     // Up to 23 characters (every identifier the product defines) in place,
     // with no heap block each.
     KString24 identifier_;

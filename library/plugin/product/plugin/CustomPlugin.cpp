@@ -144,6 +144,9 @@ void CustomPlugin::Initialize() {
     // also when the definition gives no controller records ("midi" 0).
     multi_->Controllers(IsChild() ? 0 : std::max(definition_.GetOption("midi", 0), 0));
     multi_->Arpeggiator();
+    // The product's state keeps the public multiparameters alone, none a
+    // meter: a meter nothing reads need not step.
+    multi_->SetMetersRestWhileUnread(true);
     if (Options().parameterLock) multi_->ParameterLock();
     // From here the plug-in's own store runs the multiparameters' passes
     // around the host table, so the links below find the module rows and the

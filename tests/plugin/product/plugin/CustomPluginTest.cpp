@@ -1,6 +1,7 @@
 // The product instance as a host drives it: what it publishes, the chain its
 // settings definition builds, its multiparameter links, its own state and
 // its sound at the defaults.
+#include "core/events/KEventReceiver.h"
 #include "modules/dynamics/KVandrel.h"
 #include "plugin/lists/KAudioPluginListBase.h"
 #include "plugin/product/plugin/CustomPlugin.h"
@@ -439,8 +440,20 @@ struct MeterLows {
     std::array<double, 4> shown{1.0, 1.0, 1.0, 1.0};
 };
 
+// A reader of the meter multiparameters, as the editor's meter views are
+// (a meter nothing reads takes no step); it outlives every product.
+struct MeterReader : KEventReceiver {
+    void OnMeter(const KParameterEvent&) {}
+};
+
 MeterLows RenderWatchingMeters(testsupport::ProductHost& product, KAudioPluginListBase& order,
                                const std::vector<float>& x) {
+    static MeterReader reader;
+    for (int32_t m = 0; m < 4; ++m) {
+        KMultiParameter& meter = *product.plugin->MultiParameters().GetMultiParameter(kStressMeter + m);
+        if (meter.Value().OnChangeDeferred.HandlerCountHint() == 0)
+            meter.Value().OnChangeDeferred.AddHandler(&reader, &MeterReader::OnMeter);
+    }
     MeterLows lows;
     for (size_t i = 0; i < x.size(); i += 512) {
         product.Render(std::vector<float>(x.begin() + static_cast<std::ptrdiff_t>(i),

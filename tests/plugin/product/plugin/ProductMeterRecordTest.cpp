@@ -8,6 +8,13 @@
 // readers the slot meters nothing reads rest, and every value a reader can
 // take (the meter multiparameters, which read their slot meters each block)
 // must be the same as with them.
+//
+// The meter multiparameters themselves step only while something reads them
+// (here a change handler, as the editor's meter views add): with a reader
+// from the start each shows, block by block, what it shows when every meter
+// steps (the framework's road, SetMetersRestWhileUnread off); without one it
+// stands at its default, and a reader that comes and goes sees it move from
+// the block after it came and rest from the block after it went.
 #include "core/events/KEventReceiver.h"
 #include "plugin/containers/KModuleSlot.h"
 #include "plugin/lists/KAudioPluginListBase.h"
@@ -67,6 +74,11 @@ struct Record {
     uint64_t multis = 1469598103934665603ull;
     // The meter multiparameters' values, block after block.
     std::vector<uint64_t> multiValues;
+    // The meter multiparameters' values before any audio.
+    std::vector<uint64_t> atStart;
+    // Every slot meter's value before any audio, and block after block.
+    std::vector<uint64_t> slotsAtStart;
+    std::vector<uint64_t> slotValues;
     int32_t moved = 0;
 };
 
@@ -78,12 +90,23 @@ void Mix(uint64_t& digest, double value) {
     }
 }
 
-Record RunProduct(int32_t block, int32_t blocks, bool watched) {
+// How a run reads its meters: the slot meters watched or not; the meter
+// multiparameters read (a handler on each) over blocks [readFrom, readUntil);
+// every meter stepping (the framework's road) or not.
+struct Readers {
+    bool slotsWatched = false;
+    int32_t readFrom = 0;
+    int32_t readUntil = 1 << 30;
+    bool everyMeterSteps = false;
+};
+
+Record RunProduct(int32_t block, int32_t blocks, const Readers& readers) {
     testsupport::ProductHost product;
+    if (readers.everyMeterSteps) product.plugin->MultiParameters().SetMetersRestWhileUnread(false);
     std::vector<KModuleSlot*> slots = ProductSlots(*product.plugin);
     EXPECT_EQ(slots.size(), 8u);
     MeterWatcher watcher;
-    if (watched)
+    if (readers.slotsWatched)
         for (KModuleSlot* slot : slots)
             for (int32_t m = 0; m < KModuleSlot::kMeterCount; ++m)
                 slot->Meter(static_cast<KModuleMeter>(m)).OnChangeDeferred.AddHandler(&watcher, &MeterWatcher::OnMeter);
@@ -93,11 +116,23 @@ Record RunProduct(int32_t block, int32_t blocks, bool watched) {
         if (mp->GetMode() == KMultiParameterMode::Meter) meters.push_back(mp);
     }
     EXPECT_EQ(meters.size(), 6u);
+    MeterWatcher meterReader;
     Record record;
+    for (KMultiParameter* mp : meters)
+        record.atStart.push_back(std::bit_cast<uint64_t>(mp->Value().DoubleValue().Get()));
+    for (KModuleSlot* slot : slots)
+        for (int32_t m = 0; m < KModuleSlot::kMeterCount; ++m)
+            record.slotsAtStart.push_back(
+                std::bit_cast<uint64_t>(slot->Meter(static_cast<KModuleMeter>(m)).DoubleValue().Get()));
     std::vector<float> x(static_cast<size_t>(block));
     std::vector<double> last(meters.size(), 0.0);
     size_t at = 0;
     for (int32_t b = 0; b < blocks; ++b) {
+        if (b == readers.readFrom)
+            for (KMultiParameter* mp : meters)
+                mp->Value().OnChangeDeferred.AddHandler(&meterReader, &MeterWatcher::OnMeter);
+        if (b == readers.readUntil)
+            for (KMultiParameter* mp : meters) mp->Value().OnChangeDeferred.RemoveReceiver(&meterReader);
         if (b % 5 == 4) {
             const Automation& a = kAutomation[static_cast<size_t>(b / 5) % std::size(kAutomation)];
             product.SetMulti(a.multi, a.value);
@@ -112,7 +147,12 @@ Record RunProduct(int32_t block, int32_t blocks, bool watched) {
             if (std::bit_cast<uint64_t>(v) != std::bit_cast<uint64_t>(last[m])) ++record.moved;
             last[m] = v;
         }
+        for (KModuleSlot* slot : slots)
+            for (int32_t m = 0; m < KModuleSlot::kMeterCount; ++m)
+                record.slotValues.push_back(
+                    std::bit_cast<uint64_t>(slot->Meter(static_cast<KModuleMeter>(m)).DoubleValue().Get()));
     }
+    for (KMultiParameter* mp : meters) mp->Value().OnChangeDeferred.RemoveReceiver(&meterReader);
     for (KModuleSlot* slot : slots)
         for (int32_t m = 0; m < KModuleSlot::kMeterCount; ++m)
             slot->Meter(static_cast<KModuleMeter>(m)).OnChangeDeferred.RemoveReceiver(&watcher);
@@ -129,11 +169,58 @@ struct Case {
 TEST(ProductMeterRecord, EveryReadingIsTheSameWhetherTheSlotMetersAreWatched) {
     const Case cases[] = {{1, 2400}, {32, 900}, {97, 700}, {512, 400}, {4096, 120}};
     for (const Case& c : cases) {
-        const Record watched = RunProduct(c.block, c.blocks, true);
-        const Record alone = RunProduct(c.block, c.blocks, false);
+        const Record watched = RunProduct(c.block, c.blocks, Readers{.slotsWatched = true});
+        const Record alone = RunProduct(c.block, c.blocks, Readers{});
         // Nothing a reader takes depends on whether the slot meters are watched.
         EXPECT_EQ(alone.multis, watched.multis) << c.block;
         EXPECT_TRUE(alone.multiValues == watched.multiValues) << c.block;
         EXPECT_GT(watched.moved, c.blocks) << c.block;
+    }
+}
+
+TEST(ProductMeterRecord, MetersStepWhileReadAndRestOtherwise) {
+    const Case cases[] = {{1, 1200}, {97, 500}, {4096, 90}};
+    for (const Case& c : cases) {
+        const Record every = RunProduct(c.block, c.blocks, Readers{.readFrom = c.blocks, .everyMeterSteps = true});
+        ASSERT_GT(every.moved, c.blocks) << c.block;
+        // Read from the start: every meter multiparameter and every slot meter
+        // the same as when every meter steps.
+        const Record read = RunProduct(c.block, c.blocks, Readers{});
+        EXPECT_TRUE(read.multiValues == every.multiValues) << c.block;
+        EXPECT_TRUE(read.slotValues == every.slotValues) << c.block;
+        // Never read: the meter multiparameters, and the slot meters their
+        // links name (as every other, which nothing reads either), stand
+        // where they stood before any audio.
+        const Record unread = RunProduct(c.block, c.blocks, Readers{.readFrom = c.blocks});
+        for (size_t k = 0; k < unread.multiValues.size(); ++k)
+            EXPECT_EQ(unread.multiValues[k], unread.atStart[k % unread.atStart.size()]) << c.block << " at " << k;
+        for (size_t k = 0; k < unread.slotValues.size(); ++k)
+            EXPECT_EQ(unread.slotValues[k], unread.slotsAtStart[k % unread.slotsAtStart.size()])
+                << c.block << " at " << k;
+        EXPECT_TRUE(unread.atStart == every.atStart);
+        // Read over a stretch in the middle: at rest before it and from the
+        // block its reader went; within it the same as a run whose reader
+        // came at the same block and stayed (the meters start from rest).
+        const int32_t from = c.blocks / 3;
+        const int32_t until = 2 * c.blocks / 3;
+        const Record stretch = RunProduct(c.block, c.blocks, Readers{.readFrom = from, .readUntil = until});
+        const Record late = RunProduct(c.block, c.blocks, Readers{.readFrom = from});
+        ASSERT_EQ(stretch.multiValues.size(), every.multiValues.size());
+        const size_t meters = every.multiValues.size() / static_cast<size_t>(c.blocks);
+        const size_t slotMeters = every.slotValues.size() / static_cast<size_t>(c.blocks);
+        for (int32_t b = 0; b < c.blocks; ++b) {
+            const bool reading = b >= from && b < until;
+            for (size_t m = 0; m < meters; ++m) {
+                const size_t k = static_cast<size_t>(b) * meters + m;
+                EXPECT_EQ(stretch.multiValues[k], reading ? late.multiValues[k] : unread.multiValues[k])
+                    << c.block << " block " << b << " meter " << m;
+            }
+            for (size_t m = 0; m < slotMeters; ++m) {
+                const size_t k = static_cast<size_t>(b) * slotMeters + m;
+                EXPECT_EQ(stretch.slotValues[k], reading ? late.slotValues[k] : unread.slotValues[k])
+                    << c.block << " block " << b << " slot meter " << m;
+            }
+        }
+        EXPECT_GT(late.moved, 0) << c.block;
     }
 }

@@ -4,7 +4,10 @@
 // road (the target looked up by row, its normalised value through the
 // parameter's own call, the link's full inverse mapping), to the bit, in
 // its value, its processing value and its glide state. The meter step reads
-// its target and stores its value through shortcuts of its own.
+// its target and stores its value through shortcuts of its own. Each meter
+// has a reader (a change handler, as the editor's meter views add): a meter
+// nothing reads takes no step (ProductMeterRecordTest).
+#include "core/events/KEventReceiver.h"
 #include "plugin/product/plugin/CustomPlugin.h"
 #include "support/ProductHost.h"
 #include "support/SignalTestSupport.h"
@@ -45,12 +48,18 @@ double ExpectedMeterValue(KMultiParameter& meter) {
 
 uint64_t Bits(double x) { return std::bit_cast<uint64_t>(x); }
 
+struct MeterReader : KEventReceiver {
+    void OnMeter(const KParameterEvent&) {}
+};
+
 }  // namespace
 
 TEST(ProductMeterStep, EveryMeterShowsItsLinksGeneralMappingAfterEveryBlock) {
     // Several block sizes, odd ones among them, each within one slice of the
     // product's modulation block (one meter step a block).
     for (const int32_t block : {32, 1, 97, 256}) {
+        // Outlives the product, whose meters name it.
+        MeterReader reader;
         testsupport::ProductHost product;
         std::vector<KMultiParameter*> meters;
         for (int32_t i = 0; i < product.plugin->MultiParameters().GetMultiParameterCount(); ++i) {
@@ -59,6 +68,7 @@ TEST(ProductMeterStep, EveryMeterShowsItsLinksGeneralMappingAfterEveryBlock) {
         }
         // Input and Output, and the four models' reductions.
         ASSERT_EQ(meters.size(), 6u);
+        for (KMultiParameter* mp : meters) mp->Value().OnChangeDeferred.AddHandler(&reader, &MeterReader::OnMeter);
         const std::vector<float> x = MeterStepSignal(static_cast<size_t>(block) * (block < 32 ? 600 : 60));
         int32_t moved = 0;
         std::vector<double> last(meters.size(), 0.0);
@@ -83,5 +93,6 @@ TEST(ProductMeterStep, EveryMeterShowsItsLinksGeneralMappingAfterEveryBlock) {
         }
         // The signal moves every meter, many times.
         EXPECT_GT(moved, 60) << block;
+        for (KMultiParameter* mp : meters) mp->Value().OnChangeDeferred.RemoveReceiver(&reader);
     }
 }
