@@ -406,16 +406,17 @@ using SplitLanes = SplitLanes8;
 using SplitLanes = SplitLanes4;
 #endif
 
-// The real signal's bins k (low) and n - k (high) from the complex
-// transform's points z[k] = (ar, ai) and z[n - k] = (br, bi) and the split
-// twiddle (tr, ti): the forward's last step and the filter's first, one body
-// for every width, so that each form takes the same operations in the same
-// order.
+// A pair of complex values at k (low) and n - k (high), real and imaginary.
 template <typename L>
 struct SplitBins {
     typename L::V lowR, lowI, highR, highI;
 };
 
+// The real signal's bins k (low) and n - k (high) from the complex
+// transform's points z[k] = (ar, ai) and z[n - k] = (br, bi) and the split
+// twiddle (tr, ti): the forward's last step and the filter's first, one body
+// for every width, so that each form takes the same operations in the same
+// order.
 template <typename L>
 [[gnu::always_inline]] inline SplitBins<L> SplitPoints(typename L::V ar, typename L::V ai, typename L::V br,
                                                        typename L::V bi, typename L::V tr, typename L::V ti) {
@@ -429,6 +430,24 @@ template <typename L>
     const V twi = L::Add(L::Mul(f2i, tr), L::Mul(f2r, ti));
     return {L::Mul(L::Sub(L::Add(f1r, L::Mul(f2r, tr)), L::Mul(f2i, ti)), half), L::Mul(L::Add(f1i, twi), half),
             L::Mul(L::Sub(L::Add(f1r, L::Mul(f2i, ti)), L::Mul(f2r, tr)), half), L::Mul(L::Add(nf1i, twi), half)};
+}
+
+// The inverse's first step, the split's way back: the complex points
+// z[k] (low) and z[n - k] (high) from the real signal's bins k = (ar, ai)
+// and n - k = (br, bi) and the split twiddle (tr, ti). One body for every
+// width, as SplitPoints.
+template <typename L>
+[[gnu::always_inline]] inline SplitBins<L> MergeBins(typename L::V ar, typename L::V ai, typename L::V br,
+                                                     typename L::V bi, typename L::V tr, typename L::V ti) {
+    using V = typename L::V;
+    const V fekr = L::Add(ar, br);
+    const V tmpr = L::Sub(ar, br);
+    const V tmpi = L::Add(ai, bi);
+    const V feki = L::Sub(ai, bi);
+    const V nfeki = L::Sub(bi, ai);
+    const V foki = L::Add(L::Mul(tmpi, tr), L::Mul(tmpr, ti));
+    return {L::Sub(L::Add(fekr, L::Mul(tmpr, tr)), L::Mul(tmpi, ti)), L::Add(feki, foki),
+            L::Sub(L::Add(fekr, L::Mul(tmpi, ti)), L::Mul(tmpr, tr)), L::Add(nfeki, foki)};
 }
 
 // x[0 .. count) followed by zeros as the n complex points the stages take,
@@ -528,35 +547,21 @@ void Inverse(const KRealFFTPlan& plan, const float* packed, float* x, float fact
         L::Deinterleave(packed + 2 * mirror, hr, hi);
         const V br = L::Reverse(hr);
         const V bi = L::Reverse(hi);
-        const V tr = L::Load(sr + k - 1);
-        const V ti = L::Load(sj + k - 1);
-        const V fekr = L::Add(ar, br);
-        const V tmpr = L::Sub(ar, br);
-        const V tmpi = L::Add(ai, bi);
-        const V feki = L::Sub(ai, bi);
-        const V nfeki = L::Sub(bi, ai);
-        const V foki = L::Add(L::Mul(tmpi, tr), L::Mul(tmpr, ti));
-        L::Store(re + k, L::Sub(L::Add(fekr, L::Mul(tmpr, tr)), L::Mul(tmpi, ti)));
-        L::Store(im + k, L::Add(feki, foki));
-        L::Store(re + mirror, L::Reverse(L::Sub(L::Add(fekr, L::Mul(tmpi, ti)), L::Mul(tmpr, tr))));
-        L::Store(im + mirror, L::Reverse(L::Add(nfeki, foki)));
+        const SplitBins<L> z = MergeBins<L>(ar, ai, br, bi, L::Load(sr + k - 1), L::Load(sj + k - 1));
+        L::Store(re + k, z.lowR);
+        L::Store(im + k, z.lowI);
+        L::Store(re + mirror, L::Reverse(z.highR));
+        L::Store(im + mirror, L::Reverse(z.highI));
     }
     for (; k <= middle && k >= 1; ++k) {
-        const float ar = packed[2 * k], ai = packed[2 * k + 1];
-        const float br = packed[2 * (n - k)], bi = packed[2 * (n - k) + 1];
-        const float tr = sr[k - 1], ti = sj[k - 1];
-        const float fekr = ar + br;
-        const float tmpr = ar - br;
-        const float tmpi = ai + bi;
-        const float feki = ai - bi;
-        const float nfeki = bi - ai;
-        const float foki = tmpi * tr + tmpr * ti;
+        const SplitBins<Lanes1> z = MergeBins<Lanes1>(packed[2 * k], packed[2 * k + 1], packed[2 * (n - k)],
+                                                      packed[2 * (n - k) + 1], sr[k - 1], sj[k - 1]);
         if (k != n - k) {
-            re[k] = (fekr + tmpr * tr) - tmpi * ti;
-            im[k] = feki + foki;
+            re[k] = z.lowR;
+            im[k] = z.lowI;
         }
-        re[n - k] = (fekr + tmpi * ti) - tmpr * tr;
-        im[n - k] = nfeki + foki;
+        re[n - k] = z.highR;
+        im[n - k] = z.highI;
     }
     const float* zr = RunStages(plan.stages, plan.stageCount, true, re, im, work + 2 * n, work + 3 * n);
     const float* zi = zr + n;
@@ -761,18 +766,11 @@ void FilterSpectrum(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, co
         const V pi = L::Add(L::Mul(lowR, dl), L::Mul(lowI, cl));
         const V qr = L::Sub(L::Mul(highR, ch), L::Mul(highI, dh));
         const V qi = L::Add(L::Mul(highR, dh), L::Mul(highI, ch));
-        const V ur = L::Load(ir + k - 1);
-        const V ui = L::Load(ii + k - 1);
-        const V fekr = L::Add(pr, qr);
-        const V tmpr = L::Sub(pr, qr);
-        const V tmpi = L::Add(pi, qi);
-        const V feki = L::Sub(pi, qi);
-        const V nfeki = L::Sub(qi, pi);
-        const V foki = L::Add(L::Mul(tmpi, ur), L::Mul(tmpr, ui));
-        L::Store(zr + k, L::Sub(L::Add(fekr, L::Mul(tmpr, ur)), L::Mul(tmpi, ui)));
-        L::Store(zi + k, L::Add(feki, foki));
-        L::Store(zr + mirror, L::Reverse(L::Sub(L::Add(fekr, L::Mul(tmpi, ui)), L::Mul(tmpr, ur))));
-        L::Store(zi + mirror, L::Reverse(L::Add(nfeki, foki)));
+        const SplitBins<L> z = MergeBins<L>(pr, pi, qr, qi, L::Load(ir + k - 1), L::Load(ii + k - 1));
+        L::Store(zr + k, z.lowR);
+        L::Store(zi + k, z.lowI);
+        L::Store(zr + mirror, L::Reverse(z.highR));
+        L::Store(zi + mirror, L::Reverse(z.highI));
     }
     for (; k <= middle && k >= 1; ++k) {
         const SplitBins<Lanes1> bins = SplitPoints<Lanes1>(zr[k], zi[k], zr[n - k], zi[n - k], fr[k - 1], fi[k - 1]);
@@ -787,19 +785,13 @@ void FilterSpectrum(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, co
             pr = bins.lowR * lowRe[k] - bins.lowI * lowIm[k];
             pi = bins.lowR * lowIm[k] + bins.lowI * lowRe[k];
         }
-        const float ur = ir[k - 1], ui = ii[k - 1];
-        const float fekr = pr + qr;
-        const float tmpr = pr - qr;
-        const float tmpi = pi + qi;
-        const float feki = pi - qi;
-        const float nfeki = qi - pi;
-        const float foki = tmpi * ur + tmpr * ui;
+        const SplitBins<Lanes1> z = MergeBins<Lanes1>(pr, pi, qr, qi, ir[k - 1], ii[k - 1]);
         if (k != n - k) {
-            zr[k] = (fekr + tmpr * ur) - tmpi * ui;
-            zi[k] = feki + foki;
+            zr[k] = z.lowR;
+            zi[k] = z.lowI;
         }
-        zr[n - k] = (fekr + tmpi * ui) - tmpr * ur;
-        zi[n - k] = nfeki + foki;
+        zr[n - k] = z.highR;
+        zi[n - k] = z.highI;
     }
 }
 
