@@ -7,6 +7,7 @@
 #include "plugin/product/plugin/CustomPlugin.h"
 #include "support/ProductHost.h"
 #include "support/SignalTestSupport.h"
+#include "support/SlotMeterReaders.h"
 #include "support/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -440,19 +441,15 @@ struct MeterLows {
     std::array<double, 4> shown{1.0, 1.0, 1.0, 1.0};
 };
 
-// A reader of the meter multiparameters, as the editor's meter views are
-// (a meter nothing reads takes no step); it outlives every product.
-struct MeterReader : KEventReceiver {
-    void OnMeter(const KParameterEvent&) {}
-};
-
 MeterLows RenderWatchingMeters(testsupport::ProductHost& product, KAudioPluginListBase& order,
                                const std::vector<float>& x) {
-    static MeterReader reader;
+    // A reader of the meter multiparameters, as the editor's meter views are
+    // (a meter nothing reads takes no step); it outlives every product.
+    static testsupport::MeterReader reader;
     for (int32_t m = 0; m < 4; ++m) {
         KMultiParameter& meter = *product.plugin->MultiParameters().GetMultiParameter(kStressMeter + m);
         if (meter.Value().OnChangeDeferred.HandlerCountHint() == 0)
-            meter.Value().OnChangeDeferred.AddHandler(&reader, &MeterReader::OnMeter);
+            meter.Value().OnChangeDeferred.AddHandler(&reader, &testsupport::MeterReader::OnMeter);
     }
     MeterLows lows;
     for (size_t i = 0; i < x.size(); i += 512) {

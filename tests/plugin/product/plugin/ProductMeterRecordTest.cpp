@@ -20,6 +20,7 @@
 #include "plugin/lists/KAudioPluginListBase.h"
 #include "plugin/product/plugin/CustomPlugin.h"
 #include "support/ProductHost.h"
+#include "support/SlotMeterReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,6 @@
 #include <vector>
 
 namespace {
-
-// Hears the slot meters' changes and nothing else.
-struct MeterWatcher : KEventReceiver {
-    void OnMeter(const KParameterEvent&) {}
-};
 
 std::vector<KModuleSlot*> ProductSlots(CustomPlugin& plugin) {
     std::vector<KModuleSlot*> slots;
@@ -105,18 +101,19 @@ Record RunProduct(int32_t block, int32_t blocks, const Readers& readers) {
     if (readers.everyMeterSteps) product.plugin->MultiParameters().SetMetersRestWhileUnread(false);
     std::vector<KModuleSlot*> slots = ProductSlots(*product.plugin);
     EXPECT_EQ(slots.size(), 8u);
-    MeterWatcher watcher;
+    testsupport::MeterReader watcher;
     if (readers.slotsWatched)
         for (KModuleSlot* slot : slots)
             for (int32_t m = 0; m < KModuleSlot::kMeterCount; ++m)
-                slot->Meter(static_cast<KModuleMeter>(m)).OnChangeDeferred.AddHandler(&watcher, &MeterWatcher::OnMeter);
+                slot->Meter(static_cast<KModuleMeter>(m))
+                    .OnChangeDeferred.AddHandler(&watcher, &testsupport::MeterReader::OnMeter);
     std::vector<KMultiParameter*> meters;
     for (int32_t i = 0; i < product.plugin->MultiParameters().GetMultiParameterCount(); ++i) {
         KMultiParameter* mp = product.plugin->MultiParameters().GetMultiParameter(i);
         if (mp->GetMode() == KMultiParameterMode::Meter) meters.push_back(mp);
     }
     EXPECT_EQ(meters.size(), 6u);
-    MeterWatcher meterReader;
+    testsupport::MeterReader meterReader;
     Record record;
     for (KMultiParameter* mp : meters)
         record.atStart.push_back(std::bit_cast<uint64_t>(mp->Value().DoubleValue().Get()));
@@ -130,7 +127,7 @@ Record RunProduct(int32_t block, int32_t blocks, const Readers& readers) {
     for (int32_t b = 0; b < blocks; ++b) {
         if (b == readers.readFrom)
             for (KMultiParameter* mp : meters)
-                mp->Value().OnChangeDeferred.AddHandler(&meterReader, &MeterWatcher::OnMeter);
+                mp->Value().OnChangeDeferred.AddHandler(&meterReader, &testsupport::MeterReader::OnMeter);
         if (b == readers.readUntil)
             for (KMultiParameter* mp : meters) mp->Value().OnChangeDeferred.RemoveReceiver(&meterReader);
         if (b % 5 == 4) {

@@ -11,6 +11,7 @@
 #include "plugin/product/plugin/CustomPlugin.h"
 #include "support/ProductHost.h"
 #include "support/SignalTestSupport.h"
+#include "support/SlotMeterReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,6 @@ double ExpectedMeterValue(KMultiParameter& meter) {
 
 uint64_t Bits(double x) { return std::bit_cast<uint64_t>(x); }
 
-struct MeterReader : KEventReceiver {
-    void OnMeter(const KParameterEvent&) {}
-};
-
 }  // namespace
 
 TEST(ProductMeterStep, EveryMeterShowsItsLinksGeneralMappingAfterEveryBlock) {
@@ -59,7 +56,7 @@ TEST(ProductMeterStep, EveryMeterShowsItsLinksGeneralMappingAfterEveryBlock) {
     // product's modulation block (one meter step a block).
     for (const int32_t block : {32, 1, 97, 256}) {
         // Outlives the product, whose meters name it.
-        MeterReader reader;
+        testsupport::MeterReader reader;
         testsupport::ProductHost product;
         std::vector<KMultiParameter*> meters;
         for (int32_t i = 0; i < product.plugin->MultiParameters().GetMultiParameterCount(); ++i) {
@@ -68,7 +65,8 @@ TEST(ProductMeterStep, EveryMeterShowsItsLinksGeneralMappingAfterEveryBlock) {
         }
         // Input and Output, and the four models' reductions.
         ASSERT_EQ(meters.size(), 6u);
-        for (KMultiParameter* mp : meters) mp->Value().OnChangeDeferred.AddHandler(&reader, &MeterReader::OnMeter);
+        for (KMultiParameter* mp : meters)
+            mp->Value().OnChangeDeferred.AddHandler(&reader, &testsupport::MeterReader::OnMeter);
         const std::vector<float> x = MeterStepSignal(static_cast<size_t>(block) * (block < 32 ? 600 : 60));
         int32_t moved = 0;
         std::vector<double> last(meters.size(), 0.0);
