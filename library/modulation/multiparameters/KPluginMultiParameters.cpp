@@ -18,6 +18,7 @@ KPluginMultiParameters::KPluginMultiParameters(KAudioPlugin& plugin, int32_t cou
     meterSlice_.reserve(list_.size());
     readMeters_.reserve(list_.size());
     readTargets_.reserve(list_.size());
+    unreadTargets_.reserve(list_.size());
 }
 
 KPluginMultiParameters::~KPluginMultiParameters() { Detach(); }
@@ -139,30 +140,28 @@ bool KPluginMultiParameters::BeginBlock() {
 
 void KPluginMultiParameters::SelectReadMeters(uint32_t epoch) {
     readMeters_.clear();
+    readTargets_.clear();
+    unreadTargets_.clear();
     bool rested = true;
     bool poll = false;
     for (KMultiParameter* mp : meterSlice_) {
-        if (mp->MeterRead())
+        KParameter* target = nullptr;
+        rested = mp->MeterTarget(target) && rested;
+        if (mp->MeterRead()) {
             readMeters_.push_back(mp);
-        else
+            if (target != nullptr) readTargets_.push_back(target);
+        } else {
             rested = mp->RestMeter() && rested;
+            if (target != nullptr) unreadTargets_.push_back(target);
+        }
         poll = poll || mp->HasChangeEvents();
     }
     // What the read meters read is read; what only unread ones name is not
     // (a target two meters name is marked once, so that the mark and the
     // epoch settle).
-    readTargets_.clear();
-    for (KMultiParameter* mp : readMeters_) {
-        KParameter* target = nullptr;
-        rested = mp->MeterTarget(target) && rested;
-        if (target != nullptr) readTargets_.push_back(target);
-    }
-    for (KMultiParameter* mp : meterSlice_) {
-        KParameter* target = nullptr;
-        rested = mp->MeterTarget(target) && rested;
-        if (target != nullptr && std::find(readTargets_.begin(), readTargets_.end(), target) == readTargets_.end())
+    for (KParameter* target : unreadTargets_)
+        if (std::find(readTargets_.begin(), readTargets_.end(), target) == readTargets_.end())
             target->SetReadByMeter(false);
-    }
     for (KParameter* target : readTargets_) target->SetReadByMeter(true);
     pollReaders_ = poll;
     // Marks just changed moved the epoch: the next block start looks once more

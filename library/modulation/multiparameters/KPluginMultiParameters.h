@@ -171,8 +171,10 @@ private:
     // block start looks again (pollReaders_).
     [[gnu::noinline]] void SelectReadMeters(uint32_t epoch);
     std::vector<KMultiParameter*> readMeters_;
-    // The targets the read meters' steps read (KParameterBase::IsReadByMeter).
+    // The targets the read meters' steps read (KParameterBase::IsReadByMeter),
+    // and those the others name.
     std::vector<KParameter*> readTargets_;
+    std::vector<KParameter*> unreadTargets_;
     const std::vector<KMultiParameter*>* steppedMeters_ = &meterSlice_;
     std::atomic<bool> restUnread_{false};
     bool readersKnown_ = false;

@@ -269,21 +269,24 @@ void KModuleSlot::UpdateOutputMeters(float* const* buffers, int32_t count, int32
 }
 
 void KModuleSlot::LookForLevelReaders(uint32_t epoch) {
+    // Each group's bit and its meters: the two level pairs, the reduction.
+    struct Group {
+        uint8_t bit;
+        std::size_t first, count;
+    };
+    constexpr Group kGroups[] = {{kInputPair, 0, 2},
+                                 {kOutputPair, 2, 2},
+                                 {kReductionMeter, static_cast<std::size_t>(KModuleMeter::GainReduction), 1}};
     uint8_t read = 0;
-    for (const uint8_t pair : {kInputPair, kOutputPair}) {
-        const std::size_t linear = pair == kInputPair ? std::size_t{0} : std::size_t{2};
-        if (MeterRead(meters_[linear]) || MeterRead(meters_[linear + 1])) {
-            read |= pair;
-        } else if ((pairsRead_ & pair) != 0) {
+    for (const Group& g : kGroups) {
+        bool any = false;
+        for (std::size_t m = g.first; m < g.first + g.count; ++m) any = any || MeterRead(meters_[m]);
+        if (any) {
+            read |= g.bit;
+        } else if ((pairsRead_ & g.bit) != 0) {
             // Nobody to tell: nothing can read them.
-            for (const std::size_t m : {linear, linear + 1}) meters_[m].Value().Set(kMeters[m].initial);
+            for (std::size_t m = g.first; m < g.first + g.count; ++m) meters_[m].Value().Set(kMeters[m].initial);
         }
-    }
-    const std::size_t reduction = static_cast<std::size_t>(KModuleMeter::GainReduction);
-    if (MeterRead(meters_[reduction])) {
-        read |= kReductionMeter;
-    } else if ((pairsRead_ & kReductionMeter) != 0) {
-        meters_[reduction].Value().Set(kMeters[reduction].initial);
     }
     pairsRead_ = read;
     readersEpoch_ = epoch;
@@ -317,8 +320,8 @@ void KModuleSlot::FeedSilence(int32_t count) {
     if (!hasMeters_ || count <= 0) return;
     if (*levelFeeds_) {
         const Level silence = LevelOf(0.0);
-        if (LevelPairFeeds(kInputPair)) UpdateInputLevel(silence, count);
-        if (LevelPairFeeds(kOutputPair)) UpdateOutputLevel(silence, count);
+        if (LevelsFeed(kInputPair)) UpdateInputLevel(silence, count);
+        if (LevelsFeed(kOutputPair)) UpdateOutputLevel(silence, count);
     }
     UpdateGainReduction(nullptr, count, 0);
     UpdateDetector(nullptr, count, 0);

@@ -163,7 +163,7 @@ public:
     // A pair of meters that nothing can read (LevelPairFeeds) takes no step.
     template <class Carried>
     void FeedChainedInput(float* const* in, int32_t count, int32_t channels, Carried&& carried) {
-        if (!*levelFeeds_ || !LevelPairFeeds(kInputPair)) return;
+        if (!LevelsFeed(kInputPair)) return;
         if (const Level* held = carried()) {
             if (TakeFedStep(*held, count)) return;
             UpdateInputLevel(*held, count);
@@ -172,7 +172,7 @@ public:
         if (MetersFeedFrom(in, channels)) UpdateInputLevel(LevelOf(Peak(in, count, channels)), count);
     }
     bool FeedChainedOutput(float* const* out, int32_t count, int32_t channels, bool changed, Level& level) {
-        if (!*levelFeeds_ || !LevelPairFeeds(kOutputPair) || !MetersFeedFrom(out, channels)) return false;
+        if (!LevelsFeed(kOutputPair) || !MetersFeedFrom(out, channels)) return false;
         level = LevelOf(changed ? Peak(out, count, channels) : OutputPeak(Module(), out, count, channels));
         level.fed = this;
         level.fedCount = count;
@@ -185,7 +185,7 @@ public:
     // block (FeedChainedOutput's own switches, buffers aside): while not, a
     // container that clamps after the module leaves the module's clamp out
     // (KAudioPlugin::LeaveOutputClampToParent). Audio thread, in line.
-    bool OutputClampRead() { return *levelFeeds_ && LevelPairFeeds(kOutputPair); }
+    bool OutputClampRead() { return LevelsFeed(kOutputPair); }
     // What the module reports of its gain (the smallest gain over the
     // channels, 1 without buffers) and of its detector (the largest
     // magnitude, 0 without samples); nothing while the slot has no meters.
@@ -238,6 +238,9 @@ public:
             LookForLevelReaders(epoch);
         return (pairsRead_ & pair) != 0;
     }
+    // A level pair feeds: the slot keeps level meters and something can read
+    // the pair.
+    bool LevelsFeed(uint8_t pair) { return *levelFeeds_ && LevelPairFeeds(pair); }
     // Whether the module's published gain is taken: its slot's reduction
     // meter can be read. Audio thread, once a module's block.
     bool ReductionRead() { return hasMeters_ && LevelPairFeeds(kReductionMeter); }
