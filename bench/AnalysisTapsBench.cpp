@@ -10,7 +10,7 @@
 
 #include "../tests/support/PassThroughPlugin.h"
 #include "../tests/support/TestHostAdapter.h"
-#include "modules/analyzer/KAnalyzerTapSinks.h"
+#include "multiband/analyzer/KAnalyzerTapSinks.h"
 #include "support/FrameBenchSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // per sample with the analyzer running (its worker analysing in the
 // background) and not, and the dynamics engine's audio-thread cost per frame
 // with its analyzer shown beside hidden, in alternating batches of one run.
-#include "modules/analyzer/KSpectrumAnalyzer.h"
+#include "multiband/analyzer/KSpectrumAnalyzer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // and imported as a bundle (added and replacing). Nothing may crash, leak,
 // or write a file anywhere but below the vendor folder.
 #include "core/errors/KException.h"
+#include "gui/presets/browser/KPresetBackup.h"
 #include "io/streams/KMemoryStream.h"
-#include "presets/editor/browser/KPresetBackup.h"
 
 #include <cstddef>
 #include <cstdint>

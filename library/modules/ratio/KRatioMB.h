@@ -4,7 +4,7 @@
 // from KAudioPluginMB; this class only builds the bands.
 #include <memory>
 
-#include "modules/multiband/KAudioPluginMB.h"
+#include "multiband/KAudioPluginMB.h"
 
 class KRatioMB : public KAudioPluginMB {
 public:

@@ -23,7 +23,7 @@
 // (nothing is read, a save throws KException).
 //
 // GUI thread only; no locks. The Presets button, the menus, the clipboard
-// and the preset window are the editor side, in presets/editor (which links
+// and the preset window are the editor side, in gui/presets (which links
 // the window layer); the manager reaches them through its KPresetEditorSide.
 #include <cstdint>
 #include <memory>
@@ -42,7 +42,7 @@
 // control to refresh after a load, the Presets button, the preset window).
 // The presets area comes before the window layer, so the manager holds its
 // editor side through this interface; the editor's preset operations
-// (presets/editor) attach the one implementation the first time they run
+// (gui/presets) attach the one implementation the first time they run
 // on a manager. A manager without one has no editor: these steps are then
 // nothing.
 class KPresetEditorSide {
@@ -175,7 +175,7 @@ public:
     // Relabels the editor's Presets button (nothing without an editor side).
     void UpdatePresetsButton() override;
 
-    // ---- the editor side (presets/editor; callers link the window layer)
+    // ---- the editor side (gui/presets; callers link the window layer)
     // SetTarget with the editor control that is refreshed after every load.
     void SetTarget(KPresetObject* target, const KString& typeName, KControl* control, const KString& overridePath);
     // The editor's preset buttons as caption items of parent: Presets (the

@@ -8,7 +8,7 @@
 #include "dsp/spectral/frames/SignalWindow.h"
 #include "io/audio/KAudioSample.h"
 #include "io/module/KGlobals.h"
-#include "modules/analyzer/engine/KSpectrumBinMapper.h"
+#include "multiband/analyzer/engine/KSpectrumBinMapper.h"
 #include "platform/fft/KFFT.h"
 
 #include <algorithm>

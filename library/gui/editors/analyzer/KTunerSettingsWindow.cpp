@@ -12,7 +12,7 @@
 #include "gui/graphs/analyzer/KTunerDisplay.h"
 #include "gui/graphs/analyzer/KTunerSettingsValues.h"
 #include "gui/style/KStyleInterface.h"
-#include "modules/analyzer/tuners/KTunerSettings.h"
+#include "multiband/analyzer/tuners/KTunerSettings.h"
 #include "plugin/values/base/KRangedValue.h"
 #include "presets/manager/KPresetManager.h"
 

@@ -6,7 +6,7 @@
 #include "core/locks/KLockGuard.h"
 #include "core/text/formatting/KValueText.h"
 #include "gui/graphs/editor/KGraphEditor.h"
-#include "modules/analyzer/KSpectrumAnalyzer.h"
+#include "multiband/analyzer/KSpectrumAnalyzer.h"
 
 namespace {
 

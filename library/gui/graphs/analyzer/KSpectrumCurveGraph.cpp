@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "gui/graphs/editor/KGraphEditor.h"
-#include "modules/analyzer/KSpectrumAnalyzer.h"
+#include "multiband/analyzer/KSpectrumAnalyzer.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "gui/drawing/colors/KColor.h"
 #include "gui/drawing/geometry/KRect.h"
 #include "gui/graphs/KGraph.h"
-#include "modules/analyzer/curves/KSpectrumCurveSettings.h"
+#include "multiband/analyzer/curves/KSpectrumCurveSettings.h"
 
 class KSpectrumAnalyzer;
 class KSpectrumChannel;

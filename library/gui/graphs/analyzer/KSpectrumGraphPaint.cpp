@@ -11,7 +11,7 @@
 #include "gui/graphs/analyzer/KSpectrumCurveGraph.h"
 #include "gui/graphs/analyzer/Sonogram.h"
 #include "gui/graphs/editor/KGraphEditor.h"
-#include "modules/analyzer/KSpectrumAnalyzer.h"
+#include "multiband/analyzer/KSpectrumAnalyzer.h"
 
 namespace {
 

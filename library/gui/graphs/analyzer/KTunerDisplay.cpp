@@ -10,8 +10,8 @@
 #include "gui/graphs/analyzer/KTunerSettingsValues.h"
 #include "gui/windows/KInputEvent.h"
 #include "gui/windows/KWindows.h"
-#include "modules/analyzer/tuners/KPolyTuner.h"
-#include "modules/analyzer/tuners/KTuner.h"
+#include "multiband/analyzer/tuners/KPolyTuner.h"
+#include "multiband/analyzer/tuners/KTuner.h"
 
 namespace {
 

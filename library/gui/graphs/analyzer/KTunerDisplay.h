@@ -15,7 +15,7 @@
 #include "core/events/KEvent.h"
 #include "gui/controls/KControl.h"
 #include "gui/drawing/fonts/KFont.h"
-#include "modules/analyzer/tuners/KTunerSettings.h"
+#include "multiband/analyzer/tuners/KTunerSettings.h"
 
 class KTuner;
 class KPolyTuner;

@@ -5,9 +5,9 @@
 #include "core/locks/KLockGuard.h"
 #include "core/text/formatting/KStringFormatter.h"
 #include "core/text/formatting/KValueText.h"
-#include "modules/analyzer/tuners/KPolyTuner.h"
-#include "modules/analyzer/tuners/KTuner.h"
-#include "modules/analyzer/tuners/KTunerSettings.h"
+#include "multiband/analyzer/tuners/KPolyTuner.h"
+#include "multiband/analyzer/tuners/KTuner.h"
+#include "multiband/analyzer/tuners/KTunerSettings.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "core/locks/KLockGuard.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/graphs/editor/KGraphEditor.h"
-#include "modules/analyzer/KSpectrumAnalyzer.h"
-#include "modules/analyzer/KSpectrumAnalyzerSettings.h"
-#include "modules/analyzer/curves/KSpectrumSmoother.h"
+#include "multiband/analyzer/KSpectrumAnalyzer.h"
+#include "multiband/analyzer/KSpectrumAnalyzerSettings.h"
+#include "multiband/analyzer/curves/KSpectrumSmoother.h"
 
 KColor SonogramColour(float level, const std::array<uint32_t, 5>& colours) {
     const float t = std::clamp(level * 5.0f, 0.0f, 4.0f);

@@ -21,7 +21,7 @@
 #include "core/locks/KCriticalSectionLock.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/graphs/analyzer/KSpectrumCurveGraph.h"
-#include "modules/analyzer/engine/KSpectrumListener.h"
+#include "multiband/analyzer/engine/KSpectrumListener.h"
 
 // The colour of a display level 0..1 between the five gradient colours c0..c4
 // (0xAARRGGBB): levels from 0.8 up give c4.

@@ -3,7 +3,6 @@
 // record, the one audio class it offers, and how an instance of the plug-in
 // is made. The product's bundle and the test bundles each give one.
 #include "platform/vst3/Vst3Base.h"
-#include "plugin/product/definition/KProductIdentity.h"
 
 #include <cstdint>
 
@@ -40,10 +39,3 @@ struct KVst3ClassDescription {
 // The factory's fixed texts.
 inline constexpr const char* kVst3SdkVersion = "VST 3.6.5";
 inline constexpr const char* kVst3AudioModuleClass = "Audio Module Class";
-
-// The product's class: its identifier from "Trwk" and "Vxht".
-inline constexpr vst3::Uid kVexholtClassId = MakeVst3ClassId("Trwk", "Vxht");
-inline constexpr const char* kVexholtName = "Vexholt";
-inline constexpr const char* kVexholtSubCategories = "Fx|Dynamics";
-inline constexpr const char* kVexholtCategory = "Dynamics";
-inline constexpr const char* kTarnwickVendor = "Tarnwick";

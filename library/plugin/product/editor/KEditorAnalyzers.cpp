@@ -13,9 +13,9 @@
 #include "io/codecs/BinaryText.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
-#include "modules/analyzer/KAnalyzerTapSinks.h"
-#include "modules/analyzer/KSpectrumAnalyzer.h"
-#include "modules/analyzer/tuners/KTunerElement.h"
+#include "multiband/analyzer/KAnalyzerTapSinks.h"
+#include "multiband/analyzer/KSpectrumAnalyzer.h"
+#include "multiband/analyzer/tuners/KTunerElement.h"
 #include "plugin/base/KAnalysisTaps.h"
 
 struct KEditorAnalyzers::AnalyzerSlot {

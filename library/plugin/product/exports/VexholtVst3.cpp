@@ -1,5 +1,6 @@
 // The class the Vexholt.vst3 bundle's factory offers.
 #include "hosts/vst3/entry/KVst3BundleEntry.h"
+#include "plugin/product/exports/VexholtVst3Class.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "gui/editors/steps/KStepSequence.h"
 #include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
+#include "gui/presets/KPresetManagerEditor.h"
+#include "gui/presets/browser/KPresetWindow.h"
 #include "gui/style/elements/KCaptionButtonBar.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"
-#include "presets/editor/KPresetManagerEditor.h"
-#include "presets/editor/browser/KPresetWindow.h"
 #include "support/HeadlessWindowRig.h"
 
 #include "../../graphs/GraphTestSupport.h"

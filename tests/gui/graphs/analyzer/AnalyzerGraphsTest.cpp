@@ -7,7 +7,7 @@
 #include "gui/graphs/analyzer/KSpectrumCurveGraph.h"
 #include "gui/graphs/analyzer/Sonogram.h"
 #include "io/xml/KXmlNode.h"
-#include "modules/analyzer/KSpectrumAnalyzer.h"
+#include "multiband/analyzer/KSpectrumAnalyzer.h"
 
 #include "../GraphTestSupport.h"
 #include "gui/drawing/fonts/KFont.h"

@@ -4,8 +4,8 @@
 #include "gui/graphs/analyzer/KTunerDisplay.h"
 #include "gui/graphs/analyzer/KTunerSettingsValues.h"
 #include "gui/windows/KInputEvent.h"
-#include "modules/analyzer/tuners/KPolyTuner.h"
-#include "modules/analyzer/tuners/KTuner.h"
+#include "multiband/analyzer/tuners/KPolyTuner.h"
+#include "multiband/analyzer/tuners/KTuner.h"
 
 #include <gtest/gtest.h>
 

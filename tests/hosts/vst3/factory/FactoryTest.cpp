@@ -4,6 +4,7 @@
 #include "hosts/vst3/factory/KVst3PluginFactory.h"
 #include "platform/module/WarningBox.h"
 #include "platform/vst3/Vst3Component.h"
+#include "plugin/product/exports/VexholtVst3Class.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "HostParameterPlugin.h"
 #include "hosts/shared/KPluginCreateInfo.h"
 #include "hosts/vst3/entry/KVst3BundleEntry.h"
+#include "plugin/product/exports/VexholtVst3Class.h"
 
 namespace {
 
