@@ -29,6 +29,8 @@ packages=(
   libkissfft-dev libfftw3-dev libxml2-dev
   libsndfile1-dev libmad0-dev sox lame
   gnuplot-nox
+  # the Debian package: dpkg-shlibdeps, and file, with which CPack finds the libraries
+  dpkg-dev file
   fonts-dejavu-core fonts-roboto
   python3-cairo python3-pil
   libx11-dev libxtst-dev xvfb x11-utils xdotool
