@@ -31,14 +31,17 @@ vexholt_identity_text(vexholt_email kTarnwickEmail)
 install(TARGETS vexholt_vst3 LIBRARY DESTINATION lib/vst3/Vexholt.vst3/Contents/x86_64-linux COMPONENT plugins)
 install(TARGETS vexholt_vst2 LIBRARY DESTINATION lib/lxvst COMPONENT plugins)
 
-# Debian keeps documents above 4 KB compressed.
-set(vexholt_doc_dir ${CMAKE_BINARY_DIR}/package/doc)
-file(MAKE_DIRECTORY ${vexholt_doc_dir})
-add_custom_command(OUTPUT ${vexholt_doc_dir}/README.md.gz
-  COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/README.md > ${vexholt_doc_dir}/README.md.gz
-  DEPENDS ${PROJECT_SOURCE_DIR}/README.md VERBATIM)
-add_custom_target(vexholt_package_docs ALL DEPENDS ${vexholt_doc_dir}/README.md.gz)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${vexholt_doc_dir}/README.md.gz
+# Debian keeps documents above 4 KB compressed; the README is compressed as
+# it is installed, so an install after building the plug-ins alone has it.
+# Written beside and renamed, so installs running at once (the package's
+# and another) each read a whole file.
+set(vexholt_readme_gz ${CMAKE_BINARY_DIR}/package/doc/README.md.gz)
+install(CODE "string(RANDOM LENGTH 12 part)
+  file(MAKE_DIRECTORY \"${CMAKE_BINARY_DIR}/package/doc\")
+  execute_process(COMMAND gzip -9n -c \"${PROJECT_SOURCE_DIR}/README.md\"
+    OUTPUT_FILE \"${vexholt_readme_gz}.\${part}\" COMMAND_ERROR_IS_FATAL ANY)
+  file(RENAME \"${vexholt_readme_gz}.\${part}\" \"${vexholt_readme_gz}\")" COMPONENT docs)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${vexholt_readme_gz}
   DESTINATION share/doc/vexholt COMPONENT docs)
 
 set(CPACK_GENERATOR DEB)
