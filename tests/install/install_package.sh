@@ -47,14 +47,14 @@ done
 # Every library the plug-ins link is some package's; that package must be
 # among the dependencies (the C library's included).
 depends=$(field Depends)
-depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' | sort -u)
+depended=$(tr ',|' '\n' <<<"$depends" | sed 's/(.*//; s/ //g' | sort -u)
 needed=$(for library in "$vst2" "$vst3/Contents/x86_64-linux/Vexholt.so"; do
   readelf -d "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
 done | sort -u)
 for soname in $needed; do
   owners=$(dpkg -S "*/$soname" 2>/dev/null | sed 's/[:,].*//' | sort -u)
   if ! grep -Fxq -f <(echo "${owners:-?}") <<<"$depended"; then
-    echo "$soname (package $(echo ${owners:-none})) is not in Depends: $depends"
+    echo "$soname (package $(tr '\n' ' ' <<<"${owners:-none}")) is not in Depends: $depends"
     fail=1
   fi
 done

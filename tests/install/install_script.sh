@@ -22,8 +22,8 @@ export VEXHOLT_BUILD="$build"
 run() { HOME=$home bash "$script" "$@" >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }; }
 run
 fail=0
-cmp -s "$home/.lxvst/Vexholt.so" "$vst2" || { echo "~/.lxvst/Vexholt.so is not the built library"; fail=1; }
-diff -r "$home/.vst3/Vexholt.vst3" "$vst3" >/dev/null || { echo "~/.vst3/Vexholt.vst3 is not the built bundle"; fail=1; }
+cmp -s "$home/.lxvst/Vexholt.so" "$vst2" || { echo "HOME/.lxvst/Vexholt.so is not the built library"; fail=1; }
+diff -r "$home/.vst3/Vexholt.vst3" "$vst3" >/dev/null || { echo "HOME/.vst3/Vexholt.vst3 is not the built bundle"; fail=1; }
 [ -f "$home/.vst3/Other.vst3/Contents/x86_64-linux/Other.so" ] || { echo "the other plug-in went"; fail=1; }
 # Installing again over the first install changes nothing.
 after_once=$(tree "$home")

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the install tests.
 #   scan_installed VST3_BUNDLE VST2_LIBRARY VERSION
 # Debian's Ardour 7 scanners read the installed VST 3 bundle and VST 2
