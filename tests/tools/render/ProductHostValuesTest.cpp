@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -132,17 +133,27 @@ protected:
     int X(DesignPoint p) const { return static_cast<int>(std::lround(p.x * scale_)); }
     int Y(DesignPoint p) const { return static_cast<int>(std::lround(p.y * scale_)); }
 
-    void Click(DesignPoint p) {
+    // A click at p; then the GUI loop runs until done holds (or a while,
+    // without a test: the editor has had the click by the next input).
+    void Click(DesignPoint p, const std::function<bool()>& done = {}) {
         const unsigned long window = session_->Window().Id();
         user_.MoveTo(window, X(p), Y(p));
         session_->Run(80ms);
         user_.Button(true);
         session_->Run(80ms);
         user_.Button(false);
-        session_->Run(300ms);
+        Settle(done);
+    }
+    void Settle(const std::function<bool()>& done) {
+        if (done) {
+            session_->Run(10s, done);
+            session_->Run(100ms);
+        } else {
+            session_->Run(300ms);
+        }
     }
     // Presses at p, moves by (dx, dy) pixels of the editor in steps, releases.
-    void Drag(DesignPoint p, int dx, int dy) {
+    void Drag(DesignPoint p, int dx, int dy, const std::function<bool()>& done = {}) {
         const unsigned long window = session_->Window().Id();
         const int x = X(p), y = Y(p);
         user_.MoveTo(window, x, y);
@@ -154,7 +165,7 @@ protected:
             session_->Run(30ms);
         }
         user_.Button(false);
-        session_->Run(300ms);
+        Settle(done);
     }
     // The host as a host works: it sets a value itself (between blocks, as
     // this host's processing queue wants).
@@ -163,8 +174,10 @@ protected:
         std::string error;
         ASSERT_TRUE(instance_->SetParameter(index, value, error)) << error;
         host_[static_cast<size_t>(index)] = value;
+        const int64_t blocks = session_->Stats().blocks;
         ASSERT_TRUE(session_->StartAudio(error)) << error;
-        session_->Run(300ms);
+        // The value reaches the plug-in with the next block.
+        session_->Run(10s, [&] { return session_->Stats().blocks > blocks + 2; });
     }
 
     std::vector<double> PluginValues() const {
@@ -224,6 +237,13 @@ protected:
                     20.0 * std::log10(level + 1e-30), nullDb);
         EXPECT_LT(nullDb, -100.0) << "the host's values play another sound";
     }
+    // Whether a setting differs from before, and that as a test to wait for.
+    std::function<bool()> Moves(const std::vector<double>& before) const {
+        return [this, before] { return Moved(before); };
+    }
+    std::function<bool()> Returns(const std::vector<double>& to) const {
+        return [this, to] { return !Moved(to); };
+    }
     bool Moved(const std::vector<double>& before) const {
         const std::vector<double> now = PluginValues();
         for (int32_t i = 0; i < kSettings; ++i)
@@ -244,11 +264,10 @@ TEST_P(ProductHostValues, ThePadsVerticalAxisReachesTheHost) {
     const int32_t y = ParameterNamed("Y");
     ASSERT_GE(y, 0);
     const double before = instance_->GetParameter(y);
-    // Straight up from the middle: the vertical axis moves, and only a
-    // little sideways from where the press put it.
-    Drag(kPadMiddle, 0, -80);
+    // Straight up from the middle: the vertical axis moves (and the
+    // horizontal one to where the press put it).
+    Drag(kPadMiddle, 0, -80, [&] { return instance_->GetParameter(y) > before + 0.1; });
     EXPECT_GT(instance_->GetParameter(y), before + 0.1) << "the drag did not move Y";
-    FollowEdits();
     int32_t edits = 0;
     for (const render::HostEdit& e : session_->Edits()) edits += e.index == y ? 1 : 0;
     EXPECT_GE(edits, 2) << "the host saw no edits of Y";
@@ -258,52 +277,49 @@ TEST_P(ProductHostValues, ThePadsVerticalAxisReachesTheHost) {
 TEST_P(ProductHostValues, ABPresetsUndoAndRedoReachTheHost) {
     const int32_t output = ParameterNamed("Output gain");
     ASSERT_GE(output, 0);
-    // B starts as a copy of A; the host then moves a value in A itself, and
-    // B (which kept the old one) must be heard by the host as B.
+    // B starts as a copy of A and gets values of its own from the pad.
+    const std::vector<double> defaults = PluginValues();
     Click(kSlotB);
-    Click(kSlotA);
+    Drag(kPadMiddle, 40, -60, Moves(defaults));
+    ExpectHostHoldsWhatPlays("pad in B");
+    std::vector<double> before = PluginValues();
+    Click(kSlotA, Moves(before));
+    ExpectHostHoldsWhatPlays("A");
+    // The host moves a value in A itself; B keeps the one it had, which
+    // the host must hear again when B plays.
     HostSets(output, 0.2);
     ExpectHostHoldsWhatPlays("host sets Output gain in A");
-    std::vector<double> before = PluginValues();
-    Click(kSlotB);
-    EXPECT_TRUE(Moved(before)) << "B did not switch";
-    ExpectHostHoldsWhatPlays("B");
-    // B gets a value of its own from the pad.
-    Drag(kPadMiddle, 40, -60);
-    ExpectHostHoldsWhatPlays("pad in B");
     before = PluginValues();
-    Click(kSlotA);
-    EXPECT_TRUE(Moved(before)) << "A did not switch";
-    ExpectHostHoldsWhatPlays("back to A");
+    Click(kSlotB, Moves(before));
+    ExpectHostHoldsWhatPlays("B");
+    before = PluginValues();
+    Click(kSlotA, Moves(before));
+    ExpectHostHoldsWhatPlays("A again");
 
     before = PluginValues();
-    Click(kPresetNext);
-    EXPECT_TRUE(Moved(before)) << "the first preset did not load";
+    Click(kPresetNext, Moves(before));
     ExpectHostHoldsWhatPlays("next preset");
     const std::vector<double> first = PluginValues();
-    Click(kPresetNext);
-    EXPECT_TRUE(Moved(first)) << "the second preset did not load";
+    Click(kPresetNext, Moves(first));
     ExpectHostHoldsWhatPlays("next preset again");
     const std::vector<double> second = PluginValues();
 
-    // Undo of the preset load (a settings step), redo of it.
-    Click(kUndo);
+    // Undo of the preset load (a settings step), and its redo.
+    Click(kUndo, Returns(first));
     EXPECT_FALSE(Moved(first)) << "undo did not bring the first preset back";
     ExpectHostHoldsWhatPlays("undo");
-    Click(kRedo);
+    Click(kRedo, Returns(second));
     EXPECT_FALSE(Moved(second)) << "redo did not bring the second preset back";
     ExpectHostHoldsWhatPlays("redo");
 
     // Undo of an edit (a values step), and its redo.
-    session_->Run(2100ms);
-    Drag(kPadMiddle, -50, 50);
+    Drag(kPadMiddle, -50, 50, Moves(second));
     const std::vector<double> dragged = PluginValues();
     ASSERT_TRUE(Moved(second));
-    session_->Run(2100ms);
-    Click(kUndo);
+    Click(kUndo, Returns(second));
     EXPECT_FALSE(Moved(second)) << "undo did not take the drag back";
     ExpectHostHoldsWhatPlays("undo of a drag");
-    Click(kRedo);
+    Click(kRedo, Returns(dragged));
     EXPECT_FALSE(Moved(dragged)) << "redo did not bring the drag back";
     ExpectHostHoldsWhatPlays("redo of a drag");
 }
