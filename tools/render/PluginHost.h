@@ -30,6 +30,9 @@ class HostRunLoop;
 struct HostEdit {
     int32_t index = -1;  // parameter index as the host lists them
     double value = 0.0;
+    // Inside a begin and end edit of that parameter, where hosts take it
+    // (VST 3 beginEdit/endEdit, VST 2 audioMasterBeginEdit/EndEdit).
+    bool bracketed = false;
 };
 
 class PluginInstance {

@@ -329,7 +329,19 @@ public:
         }
         case vst2::kAudioMasterAutomate: {
             std::lock_guard<std::mutex> hold(editsLock_);
-            edits_.push_back({index, opt});
+            const bool bracketed = std::find(openEdits_.begin(), openEdits_.end(), index) != openEdits_.end();
+            edits_.push_back({index, opt, bracketed});
+            return 1;
+        }
+        case vst2::kAudioMasterBeginEdit: {
+            std::lock_guard<std::mutex> hold(editsLock_);
+            openEdits_.push_back(index);
+            return 1;
+        }
+        case vst2::kAudioMasterEndEdit: {
+            std::lock_guard<std::mutex> hold(editsLock_);
+            const auto it = std::find(openEdits_.begin(), openEdits_.end(), index);
+            if (it != openEdits_.end()) openEdits_.erase(it);
             return 1;
         }
         case vst2::kAudioMasterSizeWindow: {
@@ -340,8 +352,6 @@ public:
             requestedHeight_ = static_cast<int32_t>(value);
             return 1;
         }
-        case vst2::kAudioMasterBeginEdit:
-        case vst2::kAudioMasterEndEdit:
         case vst2::kAudioMasterUpdateDisplay:
         case vst2::kAudioMasterWantMidi:
         case vst2::kAudioMasterProcessEvents: return 1;
@@ -413,6 +423,7 @@ private:
     bool editorOpen_ = false;
     std::mutex editsLock_;
     std::vector<HostEdit> edits_;
+    std::vector<int32_t> openEdits_;
     bool sizeRequested_ = false;
     int32_t requestedWidth_ = 0;
     int32_t requestedHeight_ = 0;

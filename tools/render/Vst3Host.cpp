@@ -565,8 +565,8 @@ public:
         if (!handler_) return edits;
         for (const ComponentHandler::Edit& e : handler_->TakeEdits()) {
             const auto it = std::find(parameterIds_.begin(), parameterIds_.end(), e.id);
-            edits.push_back(
-                {it != parameterIds_.end() ? static_cast<int32_t>(it - parameterIds_.begin()) : -1, e.value});
+            edits.push_back({it != parameterIds_.end() ? static_cast<int32_t>(it - parameterIds_.begin()) : -1, e.value,
+                             e.bracketed});
         }
         return edits;
     }

@@ -93,10 +93,24 @@ vst3::tresult ComponentHandler::queryInterface(const vst3::TUID iid, void** obj)
     return Refuse(iid, obj);
 }
 
+vst3::tresult ComponentHandler::beginEdit(vst3::ParamID id) {
+    std::lock_guard<std::mutex> hold(lock_);
+    open_.push_back(id);
+    return vst3::kResultOk;
+}
+
+vst3::tresult ComponentHandler::endEdit(vst3::ParamID id) {
+    std::lock_guard<std::mutex> hold(lock_);
+    const auto it = std::find(open_.begin(), open_.end(), id);
+    if (it != open_.end()) open_.erase(it);
+    return vst3::kResultOk;
+}
+
 vst3::tresult ComponentHandler::performEdit(vst3::ParamID id, vst3::ParamValue value) {
     std::lock_guard<std::mutex> hold(lock_);
-    edits_.push_back({id, value});
-    if (forProcessor_.size() < kProcessorQueueCapacity) forProcessor_.push_back({id, value});
+    const bool bracketed = std::find(open_.begin(), open_.end(), id) != open_.end();
+    edits_.push_back({id, value, bracketed});
+    if (forProcessor_.size() < kProcessorQueueCapacity) forProcessor_.push_back({id, value, bracketed});
     return vst3::kResultOk;
 }
 

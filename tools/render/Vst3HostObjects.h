@@ -66,6 +66,7 @@ public:
     struct Edit {
         vst3::ParamID id;
         double value;
+        bool bracketed;
     };
     static constexpr std::size_t kProcessorQueueCapacity = 4096;
 
@@ -74,11 +75,12 @@ public:
         taken_.reserve(kProcessorQueueCapacity);
     }
     vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
-    vst3::tresult beginEdit(vst3::ParamID) override { return vst3::kResultOk; }
+    // The open edits, so each value knows whether it came inside one.
+    vst3::tresult beginEdit(vst3::ParamID id) override;
     // The editor's edits: kept for the host's own view of its parameters and
     // queued for the processor's next block, as a host sends them on.
     vst3::tresult performEdit(vst3::ParamID id, vst3::ParamValue value) override;
-    vst3::tresult endEdit(vst3::ParamID) override { return vst3::kResultOk; }
+    vst3::tresult endEdit(vst3::ParamID id) override;
     vst3::tresult restartComponent(int32_t flags) override {
         restartFlags_ |= flags;
         if ((flags & vst3::kLatencyChanged) != 0) latencyNotices_.fetch_add(1, std::memory_order_relaxed);
@@ -98,6 +100,7 @@ private:
     std::atomic<int32_t> latencyNotices_{0};
     std::mutex lock_;
     std::vector<Edit> edits_;
+    std::vector<vst3::ParamID> open_;
     std::vector<Edit> forProcessor_;
     std::vector<Edit> taken_;
 };

@@ -63,7 +63,6 @@ public:
     int32_t GetAutomationState();
     void BeginEdit(int32_t index) override;
     void PerformEdit(int32_t index, double normalized) override;
-    void UpdateHostValue(int32_t index, double normalized) override { PerformEdit(index, normalized); }
     void EndEdit(int32_t index) override;
     void ReportLatency(int32_t samples) override;
     void UpdateParameterNames() override;

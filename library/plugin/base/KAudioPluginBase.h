@@ -205,7 +205,11 @@ public:
     // The report itself (SetParameterValue's steps without OnParameterChanged).
     void ReportParameterValue(int32_t row, double value);
     void TouchAutomation(int32_t row, KParameterTouch& touch);
-    // Every public value once to the host (after loads and presets).
+    // Every public value that differs from the one the host is known to
+    // have goes to the host (each in an edit bracket), and the row then
+    // knows the host has it. The one road for values the plug-in changes in
+    // bulk on its own side (state loads, presets, A/B, randomizing, undo of
+    // settings): on the thread that made the change, never the audio thread.
     void SendAllAutomation();
     // The host's way in. On a thread that runs audio blocks it never waits
     // for the plug-in's locks (a change that meets busy locks is dropped);
@@ -491,7 +495,12 @@ private:
     KLock& UndoStateLock() override { return StateLock(); }
     KLock& UndoProcessingLock() override { return ProcessingLock(); }
     void StoreUndoSettings(KXmlNode& tree, const KStoreContext& context) override { Store(tree, context); }
-    void UndoSettingsLoaded() override { AfterLoadEditor(); }
+    // A restored settings step moved values the host holds: it hears them
+    // as after a preset.
+    void UndoSettingsLoaded() override {
+        AfterLoadEditor();
+        SendAllAutomation();
+    }
     void SendUndoneValue(int32_t row, double value) override;
 
     KString name_;

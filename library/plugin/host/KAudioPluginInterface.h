@@ -46,8 +46,11 @@ public:
     void TouchAutomation(int32_t index, int32_t kind) override;
     virtual void BeginEdit(int32_t index) = 0;
     virtual void PerformEdit(int32_t index, double normalized) = 0;
-    // A value without a gesture; the base performs it.
-    void UpdateHostValue(int32_t index, double normalized) override { PerformEdit(index, normalized); }
+    // A value without a gesture of the user's (a sweep after a load, a
+    // preset, an A/B switch, undo): performed inside an edit bracket of its
+    // own, which the sweep's FlushHostEdits closes, since hosts take values
+    // only between a begin and an end edit.
+    void UpdateHostValue(int32_t index, double normalized) override;
     virtual void EndEdit(int32_t index) = 0;
     virtual void SendBypassAutomation() {}
     void GenerateMIDIEvent(int32_t offset, const uint8_t event[4]) override = 0;

@@ -7,12 +7,8 @@
 // scripts/with_xvfb.sh.
 #include "EditorSession.h"
 #include "PluginHost.h"
+#include "support/HostEditorUser.h"
 
-// Before Xlib, whose None macro breaks GoogleTest's headers.
-#include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -21,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,18 +41,6 @@ std::string ScreenshotPath(const std::string& name) {
     return (folder / name).string();
 }
 
-// A library loaded once and kept for the program's life, as hosts keep the
-// plug-ins they show (unloading is the other tests' business): the GL stack
-// an editor brings loads libraries of its own that then stay loaded too.
-render::PluginModule* HeldModule(const std::string& path, std::string& error) {
-    static auto* held = new std::map<std::string, render::PluginModule*>;
-    auto it = held->find(path);
-    if (it != held->end()) return it->second;
-    render::PluginModule* module = render::OpenPluginModule(path, error).release();
-    if (module != nullptr) (*held)[path] = module;
-    return module;
-}
-
 // Keeps every library now loaded loaded for the program's life. The GL
 // stack unloads its driver when the last editor's context goes, with the
 // few bytes the driver never freed still listed by the loader: the leak
@@ -73,45 +56,15 @@ void PinLoadedLibraries() {
         nullptr);
 }
 
-// Input as a user gives it, through the server (our own XTest connection).
-class FakeUser {
-public:
-    FakeUser() : display_(XOpenDisplay(nullptr)) {}
-    ~FakeUser() {
-        if (display_ != nullptr) XCloseDisplay(display_);
-    }
-    bool Ready() const { return display_ != nullptr; }
-    // Window coordinates of the host window to the screen's.
-    void MoveTo(unsigned long window, int x, int y) {
-        int rx = 0, ry = 0;
-        Window child = 0;
-        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rx, &ry, &child);
-        XTestFakeMotionEvent(display_, -1, rx, ry, 0);
-        XFlush(display_);
-    }
-    void Button(bool down) {
-        XTestFakeButtonEvent(display_, 1, down ? True : False, 0);
-        XFlush(display_);
-    }
-    // Pressed and released where the server sends keys: the window with the
-    // focus, or (with none set, as under a bare Xvfb) the one under the pointer.
-    void Key(unsigned long keysym) {
-        const KeyCode code = XKeysymToKeycode(display_, keysym);
-        XTestFakeKeyEvent(display_, code, True, 0);
-        XTestFakeKeyEvent(display_, code, False, 0);
-        XFlush(display_);
-    }
-
-private:
-    Display* display_;
-};
+using FakeUser = testsupport::HostEditorUser;
+using testsupport::HeldPluginModule;
 
 class ProductEditor : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr || !user_.Ready()) GTEST_SKIP() << "no X display";
         std::string error;
-        module_ = HeldModule(GetParam(), error);
+        module_ = HeldPluginModule(GetParam(), error);
         ASSERT_NE(module_, nullptr) << error;
         instance_ = module_->CreateInstance(error);
         ASSERT_TRUE(instance_) << error;
@@ -152,7 +105,7 @@ protected:
         static std::optional<std::pair<int32_t, int32_t>> found;
         if (!found) {
             std::string error;
-            render::PluginModule* module = HeldModule(VEXHOLT_PRODUCT_VST3, error);
+            render::PluginModule* module = HeldPluginModule(VEXHOLT_PRODUCT_VST3, error);
             auto instance = module ? module->CreateInstance(error) : nullptr;
             if (!instance) return false;
             render::EditorSession session(*instance);

@@ -15,7 +15,7 @@ KImageXYPad::KImageXYPad(KControl* parent, const KString& name, KParameter* x, K
     SetControlType(kControlTypeNoBackground);
     SetStateBit(5, 4, true);
     if (x) BindParameter(x, false);
-    if (y) BindSecondValue(y->GetValueObject(), false);
+    if (y) BindSecondParameter(y);
 }
 
 void KImageXYPad::SetPointCount(int32_t n) {

@@ -38,7 +38,9 @@ KParameterControl::KParameterControl(KControl* parent, const KString& name, KRan
 KParameterControl::~KParameterControl() {
     // A gesture still open when the editor closes is closed for the host.
     if (editing_) EndEdit();
+    if (secondEditing_) EndSecondEdit();
     Unbind();
+    UnbindSecond();
 }
 
 void KParameterControl::Unbind() {
@@ -54,6 +56,12 @@ void KParameterControl::DetachParameter() {
     parameter_ = nullptr;
     value_ = nullptr;
     editing_ = false;
+    // Both parameters belong to the plug-in that goes.
+    if (secondParameter_ != nullptr) {
+        secondParameter_ = nullptr;
+        secondValue_ = nullptr;
+    }
+    secondEditing_ = false;
     Repaint();
 }
 
@@ -78,8 +86,25 @@ void KParameterControl::BindValue(KRangedValue* value, bool owned) {
 }
 
 void KParameterControl::BindSecondValue(KRangedValue* value, bool owned) {
+    if (secondEditing_) EndSecondEdit();
+    UnbindSecond();
     if (ownedSecondValue_.get() != value) ownedSecondValue_.reset(owned ? value : nullptr);
     secondValue_ = value;
+}
+
+void KParameterControl::BindSecondParameter(KParameter* parameter) {
+    BindSecondValue(parameter != nullptr ? parameter->GetValueObject() : nullptr, false);
+    if (parameter == nullptr) return;
+    secondParameter_ = parameter;
+    // The host, a preset or undo moving the second value repaints the control too.
+    if (parameter != parameter_)
+        parameter->OnChangeDeferred.AddHandler(this, &KParameterControl::OnParameterChangedLater);
+}
+
+void KParameterControl::UnbindSecond() {
+    if (secondParameter_ != nullptr && secondParameter_ != parameter_)
+        secondParameter_->OnChangeDeferred.RemoveReceiver(this);
+    secondParameter_ = nullptr;
 }
 
 void KParameterControl::BindMaxValue(KRangedValue* value, bool owned) {
@@ -125,6 +150,42 @@ bool KParameterControl::PerformEdit(double normalized) {
     UpdateFromParameter();
     PostChange();
     return true;
+}
+
+void KParameterControl::BeginSecondEdit(uint8_t modifiers) {
+    if (secondEditing_ || secondValue_ == nullptr) return;
+    secondEditing_ = true;
+    TouchSecond(0, modifiers);
+}
+
+void KParameterControl::EndSecondEdit() {
+    if (!secondEditing_) return;
+    secondEditing_ = false;
+    TouchSecond(3, 0);
+}
+
+bool KParameterControl::PerformSecondEdit(double normalized) {
+    if (secondValue_ == nullptr) return false;
+    if (secondParameter_ != nullptr) {
+        const double before = secondParameter_->GetNormalizedValue();
+        secondParameter_->SetNormalizedValue(normalized);
+        if (secondParameter_->GetNormalizedValue() == before) return false;
+        secondParameter_->Update(true, false, false);
+    } else {
+        const double before = secondValue_->GetNormalized();
+        secondValue_->SetNormalized(normalized);
+        if (secondValue_->GetNormalized() == before) return false;
+    }
+    UpdateFromParameter();
+    PostChange();
+    return true;
+}
+
+void KParameterControl::TouchSecond(int32_t state, uint8_t modifiers) {
+    if (secondParameter_ == nullptr) return;
+    KParameterTouch touch{nullptr, secondParameter_, static_cast<KControl*>(this), state,
+                          static_cast<uint8_t>(modifiers & kParameterTouchModifiers)};
+    secondParameter_->OnTouch.ExecuteImmediately(&touch);
 }
 
 bool KParameterControl::EditOnce(double normalized) {

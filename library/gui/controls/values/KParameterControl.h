@@ -44,6 +44,11 @@ public:
     // The second value (the X/Y pad's Y), not owned unless given so.
     KRangedValue* GetSecondValue() const { return secondValue_; }
     void BindSecondValue(KRangedValue* value, bool owned);
+    // Binds a second parameter (not owned; its value object becomes the
+    // second value): edited the way the first one is, with a gesture and an
+    // edit report of its own, so the host records both axes of the pad.
+    void BindSecondParameter(KParameter* parameter);
+    KParameter* GetSecondParameter() const { return secondParameter_; }
     // The maximum value of a range display (a slider with two pointers).
     KRangedValue* GetMaxValue() const { return maxValue_; }
     void BindMaxValue(KRangedValue* value, bool owned);
@@ -68,6 +73,11 @@ public:
     bool IsEditing() const { return editing_; }
     // One complete gesture: begin, the value, end.
     bool EditOnce(double normalized);
+    // The same three for the second value.
+    void BeginSecondEdit(uint8_t modifiers = 0);
+    bool PerformSecondEdit(double normalized);
+    void EndSecondEdit();
+    bool IsEditingSecond() const { return secondEditing_; }
 
     // Right-button handling: with Ctrl alone (without when the inverted
     // option is set) the value goes back to its default in one gesture;
@@ -114,7 +124,9 @@ protected:
 private:
     void OnParameterChangedLater(const KParameterEvent&);
     void Unbind();
+    void UnbindSecond();
     void Touch(int32_t state, uint8_t modifiers);
+    void TouchSecond(int32_t state, uint8_t modifiers);
 
     KParameter* parameter_ = nullptr;
     std::unique_ptr<KParameter> ownedParameter_;
@@ -122,10 +134,12 @@ private:
     std::unique_ptr<KRangedValue> ownedValue_;
     KRangedValue* secondValue_ = nullptr;
     std::unique_ptr<KRangedValue> ownedSecondValue_;
+    KParameter* secondParameter_ = nullptr;
     KRangedValue* maxValue_ = nullptr;
     std::unique_ptr<KRangedValue> ownedMaxValue_;
     uint8_t look_ = 0;
     bool editing_ = false;
+    bool secondEditing_ = false;
     bool textEntry_ = true;
     bool invertReset_ = false;
 };

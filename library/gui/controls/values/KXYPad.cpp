@@ -193,20 +193,30 @@ int32_t KXYPad::HalfRuleAxis(KPoint point) const {
 
 void KXYPad::EditValues(double x, double y, int32_t axis) {
     if (GetValue() == nullptr || GetSecondValue() == nullptr) return;
+    // Both axes are edits the host records (each inside its own gesture).
     if (axis != 2) PerformEdit(x);
-    if (axis != 1 && GetSecondValue()->GetNormalized() != y) {
-        GetSecondValue()->SetNormalized(y);
-        UpdateFromParameter();
-        PostChange();
-    }
+    if (axis != 1) PerformSecondEdit(y);
+}
+
+void KXYPad::BeginPadEdit(uint8_t modifiers, int32_t axis) {
+    // Only the axes that can move open a gesture: a host writing touch
+    // automation would otherwise hold the other axis for the gesture's time.
+    if (axis != 2) BeginEdit(modifiers);
+    if (axis != 1) BeginSecondEdit(modifiers);
+}
+
+void KXYPad::EndPadEdit() {
+    EndEdit();
+    EndSecondEdit();
 }
 
 void KXYPad::StepValues(int32_t dx, int32_t dy) {
     if (GetValue() == nullptr || GetSecondValue() == nullptr) return;
-    const bool open = IsEditing();
-    if (!open) BeginEdit();
-    EditValues(StepPosition(GetValue(), dx), StepPosition(GetSecondValue(), dy), 0);
-    if (!open) EndEdit();
+    const int32_t axis = dy == 0 ? 1 : dx == 0 ? 2 : 0;
+    const bool open = IsEditing() || IsEditingSecond();
+    if (!open) BeginPadEdit(0, axis);
+    EditValues(StepPosition(GetValue(), dx), StepPosition(GetSecondValue(), dy), axis);
+    if (!open) EndPadEdit();
 }
 
 int32_t KXYPad::OnEvent(KInputEvent& event) {
@@ -218,7 +228,7 @@ int32_t KXYPad::OnEvent(KInputEvent& event) {
         dragging_ = true;
         dragAxis_ = alt ? HalfRuleAxis(local) : 0;
         dragStartValues_ = KPointF{GetValue()->GetNormalized(), GetSecondValue()->GetNormalized()};
-        BeginEdit(event.modifiers);
+        BeginPadEdit(event.modifiers, dragAxis_);
         const KPointF v = ValuesAt(local);
         EditValues(v.x, v.y, dragAxis_);
         return 1;
@@ -232,13 +242,13 @@ int32_t KXYPad::OnEvent(KInputEvent& event) {
     case kInputLeftUp:
         if (!dragging_) break;
         dragging_ = false;
-        EndEdit();
+        EndPadEdit();
         return 1;
     case kInputRightDown: {
         const int32_t axis = alt ? HalfRuleAxis(local) : 0;
-        BeginEdit(event.modifiers);
+        BeginPadEdit(event.modifiers, axis);
         EditValues(DefaultPosition(GetValue()), DefaultPosition(GetSecondValue()), axis);
-        EndEdit();
+        EndPadEdit();
         return 1;
     }
     case kInputWheel: {
@@ -252,9 +262,9 @@ int32_t KXYPad::OnEvent(KInputEvent& event) {
         case platform::native::VK_BACK:
         case platform::native::VK_ESCAPE:
             if (!dragging_) break;
-            EditValues(dragStartValues_.x, dragStartValues_.y, 0);
+            EditValues(dragStartValues_.x, dragStartValues_.y, dragAxis_);
             dragging_ = false;
-            EndEdit();
+            EndPadEdit();
             return 1;
         case platform::native::VK_LEFT: StepValues(-kPadFineSteps, 0); return 1;
         case platform::native::VK_RIGHT: StepValues(kPadFineSteps, 0); return 1;
@@ -263,9 +273,10 @@ int32_t KXYPad::OnEvent(KInputEvent& event) {
         case platform::native::VK_HOME:
         case platform::native::VK_END: {
             const double edge = static_cast<uint32_t>(event.keyCode) == platform::native::VK_HOME ? 0.0 : 1.0;
-            BeginEdit(event.modifiers);
-            EditValues(edge, edge, HalfRuleAxis(GetMousePosition()));
-            EndEdit();
+            const int32_t axis = HalfRuleAxis(GetMousePosition());
+            BeginPadEdit(event.modifiers, axis);
+            EditValues(edge, edge, axis);
+            EndPadEdit();
             return 1;
         }
         default: break;

@@ -66,6 +66,10 @@ private:
     int32_t HalfRuleAxis(KPoint point) const;
     void EditValues(double x, double y, int32_t axis);
     void StepValues(int32_t dx, int32_t dy);
+    // Opens the gestures of the axes that may move (axis 1 X only, 2 Y
+    // only, else both) and closes whatever is open.
+    void BeginPadEdit(uint8_t modifiers, int32_t axis);
+    void EndPadEdit();
 
     uint8_t padFlags_ = 0;
     KString xCaption_;

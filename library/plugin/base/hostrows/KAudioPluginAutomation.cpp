@@ -98,7 +98,11 @@ void KAudioPluginBase::ScheduleParameterChange(int32_t offset, int32_t row, doub
                 return;
             }
         }
-        if (!parameter.SetNormalizedValue(value)) return;
+        const bool changed = parameter.SetNormalizedValue(value);
+        // The host has this value now: a later sweep compares against it
+        // (an atomic store, so the audio thread can make it).
+        entry->SetLastValue(parameter.GetNormalizedValue());
+        if (!changed) return;
         if (parameter.HasFlagA(KParameterBase::kDiscrete) || GetAutomationTiming().applyAtOnce) {
             parameter.NotifyChanged(parameter.GetNormalizedValue());
             parameter.PostDeferredChange();

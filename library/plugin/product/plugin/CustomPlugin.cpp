@@ -225,14 +225,18 @@ double CustomPlugin::GetOutputCeiling() const {
     return start;
 }
 
+// The slot's values are set without reports of their own: the host hears
+// them in one sweep once they are all in place.
 void CustomPlugin::SelectSlot(KPluginDefinition::Slot slot) {
     StateHost host(*this);
     ::SelectSlot(definition_, host, slot);
+    SendAllAutomation();
 }
 
 void CustomPlugin::ToggleSlot() {
     StateHost host(*this);
     ::ToggleSlot(definition_, host);
+    SendAllAutomation();
 }
 
 void CustomPlugin::CopySlot() {

@@ -244,4 +244,6 @@ void RandomizePresetGroup(CustomPlugin& plugin, const KString& groupId, bool var
     std::vector<int32_t> multis = GroupMultis(d, group);
     if (multis.empty()) multis = GroupMultis(d, 0);
     for (int32_t i : multis) Multi(plugin, i).Randomize(vary);
+    // As after a preset: the host hears every value that moved.
+    plugin.SendAllAutomation();
 }

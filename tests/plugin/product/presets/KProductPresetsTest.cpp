@@ -232,6 +232,32 @@ TEST_F(ProductPresets, RandomizeWithVaryMovesEachValueByAtMostATenth) {
     for (int32_t i : {0, 1, 3, 5, 6}) EXPECT_EQ(Value(i), before[static_cast<size_t>(i)]) << i;
 }
 
+// The host hears every value the randomizer moved: each public row's last
+// report is the plug-in's value, inside an edit bracket that is closed again.
+TEST_F(ProductPresets, RandomizeReportsEveryMovedValueToTheHost) {
+    product.host->edits.clear();
+    std::vector<double> before;
+    for (int32_t i = 0; i < 17; ++i) before.push_back(Value(i));
+    RandomizePresetGroup(plugin(), KString(), false);
+    std::vector<double> heard(before);
+    std::vector<int32_t> open(17, 0);
+    for (const auto& e : product.host->edits) {
+        if (e.index < 0 || e.index >= 17) continue;
+        using Kind = testsupport::TestHostAdapter::EditKind;
+        if (e.kind == Kind::Perform || e.kind == Kind::HostValue) heard[static_cast<size_t>(e.index)] = e.value;
+        if (e.kind == Kind::Begin) ++open[static_cast<size_t>(e.index)];
+        if (e.kind == Kind::End) --open[static_cast<size_t>(e.index)];
+    }
+    int32_t moved = 0;
+    for (int32_t i = 0; i < 17; ++i) {
+        const double now = plugin().GetHostRow(i)->GetParameter().GetNormalizedValue();
+        moved += std::fabs(now - before[static_cast<size_t>(i)]) > 1e-9 ? 1 : 0;
+        EXPECT_NEAR(heard[static_cast<size_t>(i)], now, 1e-12) << i;
+        EXPECT_EQ(open[static_cast<size_t>(i)], 0) << i;
+    }
+    EXPECT_GT(moved, 3);
+}
+
 // A stored module whose load asks, from a second thread, for the product's
 // block locks the way the audio thread does: while a preset applies, the try
 // fails at once instead of waiting.
