@@ -355,8 +355,9 @@ void KCustomPluginEditor::RunAction(const KEditorActionRecord& record, bool from
         }
         }
     } catch (const KException& e) {
-        // The action left the plug-in as it was (a failed preset step keeps
-        // the preset that is loaded); the user learns why.
+        // The user learns why the action did nothing; the editor shows what
+        // the plug-in holds (a failed preset step keeps the loaded preset's
+        // name in the preset field).
         ShowErrorMessage(this, KTextLabel(e.Message(), 0));
         Invalidate();
     }
