@@ -53,14 +53,9 @@ inline void LoadText(KXmlNode& node, const std::string& text) {
     LoadBytes(node, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-// LoadText of a document written with single quotes (the reader takes only
-// double ones), so that test trees fit in plain string literals.
-inline void LoadQuoted(KXmlNode& node, std::string text) {
-    for (char& c : text) {
-        if (c == '\'') c = '"';
-    }
-    LoadText(node, text);
-}
+// LoadText of a document written with single quotes, so that test trees
+// fit in plain string literals (the reader takes either quote).
+inline void LoadQuoted(KXmlNode& node, const std::string& text) { LoadText(node, text); }
 
 inline void ParseText(KXmlNode& node, const std::string& text) {
     KMemoryStream in;

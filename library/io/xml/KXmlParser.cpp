@@ -1,5 +1,6 @@
 // The reader of the text form: the scanner's event loop, the tree builder and
-// the loaders.
+// the loaders. An attribute value is one unquoted token or runs between two
+// double quotes or two apostrophes (what it holds is kept as it is).
 #include "core/errors/KException.h"
 #include "core/text/formatting/KStringFormatter.h"
 #include "io/codecs/KTextCodec.h"
@@ -210,9 +211,11 @@ bool KXmlNode::ParseXMLCore(KXmlParseHandler& handler, KXmlTokenizer& tokenizer)
                 tokenizer.SkipWhite();
                 KString value;
                 const char16_t first = tokenizer.AtEnd() ? 0 : tokenizer.Peek();
-                if (first == u'"') {
+                if (first == u'"' || first == u'\'') {
+                    // Either quote opens a value that runs to the same quote:
+                    // hand-written files and declarations use both.
                     tokenizer.Consume();
-                    value = tokenizer.ReadUntilDelimiter(u'"', false);
+                    value = tokenizer.ReadUntilDelimiter(first, false);
                 } else if (first != 0 && tokenizer.ClassOf(first) == KXmlTokenizer::kSpecial) {
                     tokenizer.Consume();
                     value = tokenizer.ReadToken();

@@ -109,8 +109,10 @@ public:
     void Uninitialize() override;
     void Setup_Locked() override;
     // Under both locks: Setup, the latency recomputed and reported, the
-    // re-check cancelled, then the jump flag.
+    // re-check cancelled, then the jump flag. A failure is dropped;
+    // ReinitializeOrThrow passes its KException on (the editor shows it).
     void Reinitialize() override;
+    void ReinitializeOrThrow();
 
     // --- virtual operations of this layer, in table order ---------------------
     virtual void DefineParameters();

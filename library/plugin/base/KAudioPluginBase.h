@@ -250,6 +250,9 @@ public:
     void UndoStoreSettings(bool noMerge) { undo_.StoreSettings(noMerge); }
     void Undo() { undo_.Undo(); }
     void Redo() { undo_.Redo(); }
+    // The same, passing a KException on to a caller that shows it.
+    void UndoOrThrow() { undo_.UndoOrThrow(); }
+    void RedoOrThrow() { undo_.RedoOrThrow(); }
     // An envelope the state holds, edited through an editor that reports
     // its gestures: each gesture that changes it becomes one settings step.
     void TrackEnvelopeUndo(KEnvelope& envelope);

@@ -221,17 +221,19 @@ void KAudioPlugin::UpdateLatency() {
 }
 
 void KAudioPlugin::Reinitialize() {
-    KGuardedVoid("KAudioPlugin::Reinitialize", [&] {
-        KLockGuard processing(ProcessingLock());
-        KLockGuard state(StateLock());
-        Setup();
-        SetTotalLatency(GetLatencySamples());
-        if (KHostLink* link = GetHostLink()) {
-            link->ReportLatency(settings_.enableLatencyReporting ? GetTotalLatency() : 0);
-        }
-        CancelLatencyCheck();
-        SetJumpFlag(true);
-    });
+    KGuardedVoid("KAudioPlugin::Reinitialize", [&] { ReinitializeOrThrow(); });
+}
+
+void KAudioPlugin::ReinitializeOrThrow() {
+    KLockGuard processing(ProcessingLock());
+    KLockGuard state(StateLock());
+    Setup();
+    SetTotalLatency(GetLatencySamples());
+    if (KHostLink* link = GetHostLink()) {
+        link->ReportLatency(settings_.enableLatencyReporting ? GetTotalLatency() : 0);
+    }
+    CancelLatencyCheck();
+    SetJumpFlag(true);
 }
 
 void KAudioPlugin::SetupChild(KAudioPlugin& child, bool runSetup) {

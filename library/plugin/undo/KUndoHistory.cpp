@@ -160,40 +160,62 @@ void KUndoHistory::SettingsGestureChanged(const void* sender) {
 }
 
 void KUndoHistory::Undo() {
-    KGuardedVoid("KAudioPluginBase::Undo", [&] {
-        gestureStart_.reset();
-        ProcessPending();
-        if (!list_.IsUndoAvailable()) return;
-        if (list_.Position() == list_.Count()) {
-            const KUndoStep* last = list_.Last();
-            if (last->IsValues()) {
-                auto snapshot = std::make_unique<KUndoStep>(KUndoStep::Kind::Values);
-                // The present values are read while no block runs.
-                KLockGuard state(subject_.UndoStateLock(), true, true);
-                for (const KUndoPair& pair : last->Pairs()) {
-                    const KHostParameter* entry = rows_.Row(pair.row);
-                    snapshot->AddPair(pair.row, entry != nullptr ? entry->GetParameter().GetNormalizedValue() : 0.0);
-                }
-                list_.AddStep(std::move(snapshot), true);
-            } else {
-                StoreSettings(true);
-            }
-        }
-        ApplyStep(list_.StepBack());
-        EndCollecting();
-        UpdateControls();
-    });
+    KGuardedVoid("KAudioPluginBase::Undo", [&] { UndoOrThrow(); });
 }
 
 void KUndoHistory::Redo() {
-    KGuardedVoid("KAudioPluginBase::Redo", [&] {
-        gestureStart_.reset();
-        ProcessPending();
-        if (!list_.IsRedoAvailable()) return;
-        ApplyStep(list_.StepForward());
-        EndCollecting();
-        UpdateControls();
-    });
+    KGuardedVoid("KAudioPluginBase::Redo", [&] { RedoOrThrow(); });
+}
+
+void KUndoHistory::UndoOrThrow() {
+    gestureStart_.reset();
+    ProcessPending();
+    if (!list_.IsUndoAvailable()) return;
+    // The present state is kept as a step of its own before the first undo,
+    // so that redo can come back to it.
+    const KUndoStep* lastBefore = list_.Last();
+    if (list_.Position() == list_.Count()) {
+        const KUndoStep* last = list_.Last();
+        if (last->IsValues()) {
+            auto snapshot = std::make_unique<KUndoStep>(KUndoStep::Kind::Values);
+            // The present values are read while no block runs.
+            KLockGuard state(subject_.UndoStateLock(), true, true);
+            for (const KUndoPair& pair : last->Pairs()) {
+                const KHostParameter* entry = rows_.Row(pair.row);
+                snapshot->AddPair(pair.row, entry != nullptr ? entry->GetParameter().GetNormalizedValue() : 0.0);
+            }
+            list_.AddStep(std::move(snapshot), true);
+        } else {
+            StoreSettings(true);
+        }
+    }
+    KUndoStep& step = list_.StepBack();
+    try {
+        ApplyStep(step);
+    } catch (...) {
+        // A step that could not be restored stays the next one to undo, and
+        // the history is as it was before.
+        list_.StepForward();
+        if (list_.Last() != lastBefore) list_.RemoveAt(list_.Count() - 1);
+        throw;
+    }
+    EndCollecting();
+    UpdateControls();
+}
+
+void KUndoHistory::RedoOrThrow() {
+    gestureStart_.reset();
+    ProcessPending();
+    if (!list_.IsRedoAvailable()) return;
+    KUndoStep& step = list_.StepForward();
+    try {
+        ApplyStep(step);
+    } catch (...) {
+        list_.StepBack();
+        throw;
+    }
+    EndCollecting();
+    UpdateControls();
 }
 
 void KUndoHistory::CloseStep() {

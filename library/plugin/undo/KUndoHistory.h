@@ -60,8 +60,13 @@ public:
     // sender changed something: the state kept at its gesture's beginning
     // goes into the list (merged as settings steps merge).
     void SettingsGestureChanged(const void* sender);
+    // Host entries: a failure is dropped and the history stays where it was.
     void Undo();
     void Redo();
+    // The same for callers that tell the user (the editor): a KException
+    // passes on.
+    void UndoOrThrow();
+    void RedoOrThrow();
     // A gesture ended: the next change opens a step of its own.
     void CloseStep();
     void ApplyStep(KUndoStep& step);

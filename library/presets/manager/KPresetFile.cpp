@@ -4,6 +4,7 @@
 #include "core/errors/KGuard.h"
 #include "io/files/KFile.h"
 #include "io/files/KSystemFolders.h"
+#include "plugin/presets/KPresetTypeName.h"
 #include "presets/manager/KPresetManager.h"
 
 namespace {
@@ -22,14 +23,7 @@ bool IsEmptyTree(const KXmlNode& node) { return node.Attributes().Count() == 0 &
 
 }  // namespace
 
-bool KPresetManager::HasSafeTypeName() const {
-    for (int32_t i = 0; i < typeName_.Length(); ++i) {
-        const char16_t c = typeName_[i];
-        if (c == u'/' || c == u'\\' || c < 32) return false;
-        if (c == u'.' && i + 1 < typeName_.Length() && typeName_[i + 1] == u'.') return false;
-    }
-    return true;
-}
+bool KPresetManager::HasSafeTypeName() const { return IsPresetTypeName(typeName_); }
 
 KString KPresetManager::GetPresetFileName() const {
     if (overridePath_.Length() != 0) return AfterLastSeparator(overridePath_);

@@ -4,6 +4,7 @@
 #include "core/math/KSharedRandom.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlName.h"
+#include "plugin/presets/KPresetTypeName.h"
 
 KPresetManager::KPresetManager() = default;
 
@@ -13,6 +14,7 @@ KPresetManager::~KPresetManager() {
 }
 
 void KPresetManager::SetTarget(KPresetObject* target, const KString& typeName, const KString& overridePath) {
+    RequirePresetTypeName(typeName);
     target_ = target;
     if (typeName.CompareNoCase(0, typeName_) == 0 && overridePath.CompareNoCase(0, overridePath_) == 0) return;
     presetTree_.Clear();
@@ -119,10 +121,11 @@ bool KPresetManager::CreatePreset(const KString& name) {
     try {
         SaveXML();
     } catch (const KException&) {
-        // Not saved: the tree goes back to what the file holds.
+        // Not saved: the tree goes back to what the file holds, and the
+        // caller tells the user why.
         preset->Delete();
         ReloadXML();
-        return false;
+        throw;
     }
     return true;
 }

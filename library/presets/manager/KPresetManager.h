@@ -71,7 +71,9 @@ public:
     KPresetManager& operator=(const KPresetManager&) = delete;
 
     // Stores the target; a type name or override path that differs (ignoring
-    // case) from the stored one clears the tree.
+    // case) from the stored one clears the tree. A type name that cannot name
+    // a preset file and its tree (plugin/presets/KPresetTypeName.h) throws
+    // KException and changes nothing.
     void SetTarget(KPresetObject* target, const KString& typeName, const KString& overridePath = KString());
     // Bound: the type name or the override path is not empty.
     bool IsBound() const { return typeName_.Length() != 0 || overridePath_.Length() != 0; }
@@ -111,7 +113,7 @@ public:
     // Reads the preset file again, whatever the stamp says.
     void ReloadXML();
     // False for a type name that could leave the data folder (a path
-    // separator, "..", a control character).
+    // separator, "..", a control character) or cannot name the tree.
     bool HasSafeTypeName() const;
     // Records size and last-write time; false when unbound or the times
     // cannot be read.
@@ -162,7 +164,9 @@ public:
     // not the current one); fires OnRandomPresetLoaded.
     bool LoadRandomPreset();
     // Appends a preset from the target's settings at the top of the tree and
-    // saves the file when the target's SavePreset agreed; its result.
+    // saves the file when the target's SavePreset agreed; its result. A save
+    // that fails takes the preset out of the tree again and passes its
+    // KException on.
     bool CreatePreset(const KString& name);
 
     // ---- the randomizer (KPresetRandomizer.cpp)

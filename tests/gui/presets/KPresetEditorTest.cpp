@@ -223,6 +223,26 @@ TEST_F(PresetEditor, AddAsksTheNameOverTheEditorAndACancelSavesNothing) {
     EXPECT_EQ(other.setting, "new");
 }
 
+TEST_F(PresetEditor, AnAddThatCannotBeSavedIsShownAndLeavesNoPresetBehind) {
+    Presets("<preset name='old' Setting='1'/>");
+    manager.CreateButtonBar(rig.owner.get(), true, true, false, false);
+    // Another instance left a cut file: the tree keeps its presets, and a
+    // save would replace them, so it is refused.
+    const std::string cut = "<Tpresets><preset name='a'";
+    rig.home.Write(manager.GetPresetFilePath(false).ToUtf8(), cut);
+    user.ChooseInMenu(100000);
+    user.AnswerBox(ScriptedModals::Type(KString("Mine")));
+    Click(Item("Presets"));
+    ASSERT_EQ(user.boxes.size(), 2u);
+    EXPECT_EQ(user.boxes[0].title, "Enter the name of the new preset");
+    EXPECT_EQ(user.boxes[1].title, "Error");
+    EXPECT_EQ(user.boxes[1].message.ToUtf8(),
+              "The preset file could not be read and is not overwritten: " + manager.GetPresetFilePath(false).ToUtf8());
+    EXPECT_EQ(rig.home.Read(manager.GetPresetFilePath(false).ToUtf8()), cut);
+    ASSERT_EQ(manager.PresetTree().GetChildCount(), 1);
+    EXPECT_EQ(AttributeText(*manager.PresetTree().GetFirstChild(), "name"), "old");
+}
+
 TEST_F(PresetEditor, ThePresetsButtonOpensAndClosesTheWindowAndCtrlLoadsARandomPreset) {
     Presets("<preset name='a' Setting='1'/><preset name='b' Setting='2'/>");
     manager.CreateButtonBar(rig.owner.get(), true, false, false, false);

@@ -43,10 +43,42 @@ TEST(XmlText, AttributesQuotedUnquotedAndSpaced) {
     EXPECT_EQ(node.Attributes().First()->value.GetType(), static_cast<std::uint32_t>(KVariant::TypeText));
 
     Parse(node, "<a b='x'/>");
-    EXPECT_EQ(AttributeText(node, "b"), "'x'");
+    EXPECT_EQ(AttributeText(node, "b"), "x");
     Parse(node, "<a\n  b=\"1\"\n  b=\"2\"></a>");
     EXPECT_EQ(node.Attributes().Count(), 2);  // duplicates are kept, lookups find the first
     EXPECT_EQ(AttributeText(node, "b"), "1");
+}
+
+TEST(XmlText, SingleAndDoubleQuotedValuesReadAlike) {
+    struct Case {
+        const char* text;
+        const char* b;
+        const char* c;
+    } cases[] = {
+        {"<preset 1='0.75' 4='0.125'/>", nullptr, nullptr}, {"<a b='x y' c=\"x y\"/>", "x y", "x y"},
+        {"<a b = 'it\"s' c=\"it's\"/>", "it\"s", "it's"},   {"<a b='' c=''/>", "", ""},
+        {"<a b='&lt;&apos;' c=don't/>", "<'", "don't"},     {"<a b='one\ntwo'\nc='3'/>", "onetwo", "3"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        KXmlNode node;
+        Parse(node, k.text);
+        if (k.b == nullptr) {
+            EXPECT_EQ(AttributeText(node, "1"), "0.75");
+            EXPECT_EQ(AttributeText(node, "4"), "0.125");
+            continue;
+        }
+        EXPECT_EQ(node.Attributes().Count(), 2);
+        EXPECT_EQ(AttributeText(node, "b"), k.b);
+        EXPECT_EQ(AttributeText(node, "c"), k.c);
+    }
+    // A declaration written with apostrophes names its encoding.
+    KXmlNode node;
+    Parse(node, "<?xml version='1.0' encoding='UTF-8'?>\n<a v='\xC3\xA9'/>");
+    EXPECT_EQ(AttributeText(node, "v"), "\xC3\xA9");
+    Parse(node, "<?xml version='1.0' encoding='windows-1252'?>\n<a v='\xE9'/>");
+    EXPECT_EQ(AttributeText(node, "v"), "\xC3\xA9");
+    EXPECT_EQ(ParseMessage("<a b='x/>"), "Invalid file contents. No ending delimiter found.");
 }
 
 TEST(XmlText, MixedTextAndChildren) {

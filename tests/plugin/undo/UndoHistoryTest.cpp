@@ -1,11 +1,13 @@
 #include "plugin/base/KAudioPluginBase.h"
 
+#include "core/errors/KException.h"
 #include "support/HostParameterPlugin.h"
 #include "support/TestHostAdapter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using testsupport::HostParameterPlugin;
 using testsupport::ManualClock;
@@ -184,4 +186,60 @@ TEST(UndoHistory, NothingIsRecordedWhileSuspendedOrBeforeInitialize) {
     h.plugin->UndoSuspendCounter().store(1);
     h.Move(0, 0.3);
     EXPECT_EQ(h.Steps(), 0);
+}
+
+namespace {
+
+// A plug-in whose state does not read back, or whose set-up fails, while
+// the test says so.
+class BrokenStatePlugin : public HostParameterPlugin {
+public:
+    void Store(KXmlNode& node, const KStoreContext& context) override {
+        if (brokenReads && !context.IsStoring()) throw KException(KString("The state does not read."));
+        HostParameterPlugin::Store(node, context);
+    }
+    void Setup() override {
+        if (brokenSetup) throw KException(KString("No set-up."));
+        HostParameterPlugin::Setup();
+    }
+    bool brokenReads = false;
+    bool brokenSetup = false;
+};
+
+}  // namespace
+
+TEST(UndoHistory, TheEditorsFormsPassAFailureOnWhereTheHostEntriesDropIt) {
+    auto owned = std::make_unique<BrokenStatePlugin>();
+    owned->AddValue("A");
+    BrokenStatePlugin& p = *owned;
+    TestHostAdapter host(std::move(owned));
+    const auto value = [&] { return p.ValueAt(0).GetNormalizedValue(); };
+    const auto message = [](auto&& action) {
+        try {
+            action();
+        } catch (const KException& e) { return e.Message().ToUtf8(); }
+        return std::string("no exception");
+    };
+    p.ValueAt(0).SetNormalizedValue(0.25);
+    p.UndoStoreSettings(false);
+    p.ValueAt(0).SetNormalizedValue(0.5);
+
+    p.brokenReads = true;
+    p.Undo();
+    EXPECT_EQ(message([&] { p.UndoOrThrow(); }), "The state does not read.");
+    EXPECT_DOUBLE_EQ(value(), 0.5);
+    // The step that failed is still the next one to undo.
+    p.brokenReads = false;
+    p.UndoOrThrow();
+    EXPECT_DOUBLE_EQ(value(), 0.25);
+    p.brokenReads = true;
+    p.Redo();
+    EXPECT_EQ(message([&] { p.RedoOrThrow(); }), "The state does not read.");
+    p.brokenReads = false;
+    p.RedoOrThrow();
+    EXPECT_DOUBLE_EQ(value(), 0.5);
+
+    p.brokenSetup = true;
+    p.Reinitialize();
+    EXPECT_EQ(message([&] { p.ReinitializeOrThrow(); }), "No set-up.");
 }

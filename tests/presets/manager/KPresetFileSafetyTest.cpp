@@ -59,7 +59,8 @@ TEST(KPresetFileSafety, AFileThatCannotBeReadLeavesTheTreeAndTheStampAsTheyWere)
     m.ReloadXML();
     EXPECT_EQ(m.PresetTree().GetChildCount(), 1);
     // Nothing is saved over it: its presets may still be rescued.
-    EXPECT_FALSE(m.CreatePreset(KString("New")));
+    EXPECT_THROW(m.CreatePreset(KString("New")), KException);
+    EXPECT_EQ(m.PresetTree().GetChildCount(), 1);
     EXPECT_TRUE(m.LoadNextPreset(1));
     EXPECT_EQ(home.Read(path), cut);
     // Once the file reads again, it is what the tree shows.
@@ -69,16 +70,24 @@ TEST(KPresetFileSafety, AFileThatCannotBeReadLeavesTheTreeAndTheStampAsTheyWere)
     EXPECT_EQ(AttributeText(*m.PresetTree().GetFirstChild(), "name"), "fixed");
 }
 
-TEST(KPresetFileSafety, ATypeNameThatCouldLeaveTheDataFolderNamesNoFile) {
+TEST(KPresetFileSafety, ATypeNameThatCannotNameAFileAndItsTreeIsRefused) {
     DataHome home;
     LibraryTarget target;
     const std::string outside = home.Vendor() + "/../Outside";
     std::filesystem::create_directories(outside);
     home.Write(outside + "/x.presets", R"(<xpresets><preset name="foreign"/></xpresets>)");
-    for (const char* name : {"../Outside/x", "StyleSettings_../../x", "a/b", "a\\b", "..", "tab\there"}) {
+    // A blank or a markup character would bind and then fail every save
+    // ("KBX writing. Invalid element or attribute name.").
+    for (const char* name : {"../Outside/x", "StyleSettings_../../x", "a/b", "a\\b", "..", "tab\there", "My Type",
+                             "Style Settings_Dark", "a<b", "x=y", "?pi", "\xE2\x82\xAC"}) {
         KPresetManager m;
-        m.SetTarget(&target, KString::FromUtf8(name));
-        EXPECT_THROW(m.GetPresetFileName(), KException) << name;
+        try {
+            m.SetTarget(&target, KString::FromUtf8(name));
+            ADD_FAILURE() << name << " was accepted";
+        } catch (const KException& e) {
+            EXPECT_EQ(e.Message().ToUtf8(), std::string("Invalid preset type name: ") + name);
+        }
+        EXPECT_FALSE(m.IsBound()) << name;
         m.LoadXML();
         EXPECT_EQ(m.PresetTree().GetChildCount(), 0) << name;
         EXPECT_FALSE(m.CreatePreset(KString("New"))) << name;

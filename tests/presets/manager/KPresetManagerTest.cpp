@@ -3,6 +3,7 @@
 // loading and creating presets, and the randomizer's choices.
 #include "presets/manager/KPresetManager.h"
 
+#include "core/errors/KException.h"
 #include "core/math/KSharedRandom.h"
 #include "support/DataHome.h"
 #include "support/SettingPresetTarget.h"
@@ -135,7 +136,7 @@ TEST(KPresetManager, AnUnreadablePresetFileIsNeverReplaced) {
     home.Write(path, damaged);
     m.LoadXML();
     EXPECT_TRUE(m.IsFileUnreadable());
-    EXPECT_FALSE(m.CreatePreset(KString("New")));
+    EXPECT_THROW(m.CreatePreset(KString("New")), KException);
     EXPECT_EQ(home.Read(path), damaged);
     home.Write(path, "<KADSRpresets/>");
     m.LoadXML();

@@ -20,7 +20,10 @@ public:
     std::unique_ptr<KLabelDrawable> Clone() const override;
     void Paint(const KTextLabelData& label, KDrawer& drawer, const KRect& rect, uint8_t alpha) override;
     void GetSize(const KTextLabelData& label, KDrawer& drawer, int32_t& width, int32_t& height) override;
-    bool CanWrap(const KTextLabelData&) override { return false; }
+    // A row wider than the room it is given wraps its caption and its
+    // description at blanks (GetHeightForWidth, Paint); its natural size is
+    // one line each.
+    bool CanWrap(const KTextLabelData&) override { return true; }
     int32_t GetWidthForHeight(const KTextLabelData& label, KDrawer& drawer, int32_t height) override;
     int32_t GetHeightForWidth(const KTextLabelData& label, KDrawer& drawer, int32_t width, int32_t* outWidth) override;
     int32_t GetMinimalWidth(const KTextLabelData& label, KDrawer& drawer) override;

@@ -268,6 +268,12 @@ void KPopupMenu::GetContentSize(KSize& size) {
                        : HasNativeWindow() ? system->GetWorkAreaOfWindow(this)
                                            : system->GetWorkAreaAt(nullptr);
     const auto W = static_cast<int32_t>(area.Width()), H = static_cast<int32_t>(area.Height());
+    // The room a row has when the menu is as wide as the work area: less the
+    // window's frame and the column's padding (C = width + 4 below), so that
+    // a wrapped row never pushes the window past the work area.
+    KStyleInterface* style = GetWindowStyle();
+    const int32_t frame = style ? style->GetOuterSize(this, KSize{0, 0}, 0).width : 0;
+    const int32_t room = std::max(W - frame - 4, 1);
     int32_t width = 0, height = 0;
     WithMeasuringDrawer([&](KDrawer& drawer) {
         const int32_t count = GetCount();
@@ -297,7 +303,7 @@ void KPopupMenu::GetContentSize(KSize& size) {
             const KTextLabel label = model_->GetItem(i)->GetLabel();
             const KTextLabelData* data = label.Data();
             const int32_t w = (data ? data->GetWidthForHeight(drawer, M - 2) : 0) + X;
-            if (w > W) {
+            if (w > room) {
                 hMax = 1;
                 width = 1;
                 break;
@@ -309,7 +315,7 @@ void KPopupMenu::GetContentSize(KSize& size) {
             const KTextLabelData* data = label.Data();
             if (!data) continue;
             int32_t used = 0;
-            const int32_t h = data->GetHeightForWidth(drawer, W - X, &used);
+            const int32_t h = data->GetHeightForWidth(drawer, room - X, &used);
             width = std::max(width, used + X);
             hMax = std::max(hMax, h);
         }

@@ -11,6 +11,10 @@
 // the root menu and extra2 = 1 (chosen) or 2 (cancelled), and passes the
 // Left and Right keys it does not use on to the owner.
 //
+// Measuring fits the menu to the work area of its monitor: rows too wide
+// for it wrap (every row then takes the tallest row's height), and rows too
+// many for its height spread over columns.
+//
 // Tests drive the modal run through a responder that is called once the
 // menu is shown and before its loop runs (it may inject input or act on the
 // menu); the loop then runs until the window ends or the queue runs dry.

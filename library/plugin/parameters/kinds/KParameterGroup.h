@@ -14,6 +14,7 @@
 #include "plugin/parameters/base/KParameter.h"
 #include "plugin/presets/KCurrentPreset.h"
 #include "plugin/presets/KPresetManagerLink.h"
+#include "plugin/presets/KPresetTypeName.h"
 
 class KParameterGroup : public KParameter {
 public:
@@ -60,8 +61,11 @@ public:
 
     // Gives the group presets of that type; value is the integer the group's
     // preset manager is built with. A manager attached before is destroyed
-    // (it was bound to the old type).
+    // (it was bound to the old type). A type name that cannot name preset
+    // files (plugin/presets/KPresetTypeName.h) throws KException and changes
+    // nothing; the empty one takes the group's presets away.
     void SetGroupPresets(const KString& typeName, int32_t value) {
+        RequirePresetTypeName(typeName);
         presetTypeName_ = typeName;
         presetValue_ = value;
         presetManager_.reset();

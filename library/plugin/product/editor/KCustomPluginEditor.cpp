@@ -298,8 +298,8 @@ void KCustomPluginEditor::RunAction(const KEditorActionRecord& record, bool from
         case KEditorAction::None: break;
         case KEditorAction::ToggleSlot: plugin.ToggleSlot(); break;
         case KEditorAction::CopySlot: OnCopyClick(modifiers); break;
-        case KEditorAction::Undo: plugin.Undo(); break;
-        case KEditorAction::Redo: plugin.Redo(); break;
+        case KEditorAction::Undo: plugin.UndoOrThrow(); break;
+        case KEditorAction::Redo: plugin.RedoOrThrow(); break;
         case KEditorAction::Web: {
             KString www;
             plugin.Definition().Root().GetAttributeText(www, KXmlName("www"), KString());
@@ -316,7 +316,7 @@ void KCustomPluginEditor::RunAction(const KEditorActionRecord& record, bool from
             StepPreset(plugin, record.action == KEditorAction::PresetNext ? 1 : -1,
                        plugin.Definition().PresetGroups()[static_cast<size_t>(record.argument)].name);
             break;
-        case KEditorAction::Panic: plugin.Reinitialize(); break;
+        case KEditorAction::Panic: plugin.ReinitializeOrThrow(); break;
         case KEditorAction::Menu: OpenSettingsMenu(); break;
         case KEditorAction::Bypass:
             if (!fromChange) break;
@@ -354,9 +354,12 @@ void KCustomPluginEditor::RunAction(const KEditorActionRecord& record, bool from
             break;
         }
         }
-    } catch (const KException&) {
-        // A failed action leaves the editor as it is; the action reported
-        // what it could not do where it knows how (message boxes).
+    } catch (const KException& e) {
+        // The user learns why the action did nothing; the editor shows what
+        // the plug-in holds (a failed preset step keeps the loaded preset's
+        // name in the preset field).
+        ShowErrorMessage(this, KTextLabel(e.Message(), 0));
+        Invalidate();
     }
 }
 

@@ -122,8 +122,8 @@ public:
 private:
     // Drops the controls' bookkeeping and the controls themselves.
     void RemoveControls();
-    // What the action table asks: a control's action run (a KException
-    // leaves the editor as it is).
+    // What the action table asks: a control's action run; a KException is
+    // shown in an error box over the editor and goes no further.
     void RunAction(const KEditorActionRecord& record, bool fromChange) override;
 
     CustomPlugin& plugin_;

@@ -232,9 +232,21 @@ void StepPreset(CustomPlugin& plugin, int32_t step, const KString& groupId) {
         break;
     }
     const KString& entry = entries[static_cast<size_t>(next)];
-    d.GetCurrentPresetFolder(group) = KFile::ExtractPath(entry);
-    d.GetCurrentPresetName(group) = KFile::RemoveExtension(entry);
-    LoadPresetFile(plugin, groupId);
+    // The group's current preset names the preset that was loaded: a step
+    // that fails leaves it on the one before.
+    KString& currentFolder = d.GetCurrentPresetFolder(group);
+    KString& currentName = d.GetCurrentPresetName(group);
+    const KString loadedFolder = currentFolder;
+    const KString loadedName = currentName;
+    currentFolder = KFile::ExtractPath(entry);
+    currentName = KFile::RemoveExtension(entry);
+    try {
+        LoadPresetFile(plugin, groupId);
+    } catch (...) {
+        d.GetCurrentPresetFolder(group) = loadedFolder;
+        d.GetCurrentPresetName(group) = loadedName;
+        throw;
+    }
 }
 
 void RandomizePresetGroup(CustomPlugin& plugin, const KString& groupId, bool vary) {

@@ -74,9 +74,9 @@ int32_t ComparePresetPaths(const KString& a, const KString& b);
 // Loads the preset step (-1 or +1) places from the group's current one in
 // that order, across its subfolders, wrapping at both ends; the first one
 // when the current preset is not among them. Group 0 skips every path that
-// holds "@". Nothing when there is no preset. The current folder and name
-// are set before the load, so they name the stepped-to preset even when
-// its loading throws.
+// holds "@". Nothing when there is no preset. When the load throws, the
+// group's current folder and name go back to the preset loaded before and
+// the KException passes on.
 void StepPreset(CustomPlugin& plugin, int32_t step, const KString& groupId);
 
 // An undo step, then each multiparameter of the group (group 0, and a group

@@ -1,6 +1,9 @@
 #include "plugin/product/shell/KPresetSelector.h"
 
+#include "core/errors/KException.h"
+#include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/image/KImageAttributes.h"
+#include "gui/drawing/labels/KTextLabel.h"
 #include "plugin/product/plugin/CustomPlugin.h"
 #include "plugin/product/presets/KProductPresets.h"
 #include "plugin/product/shell/KPluginPresetWindow.h"
@@ -39,7 +42,9 @@ void KPresetSelector::OnClick(KPoint point) {
     if (plugin_ == nullptr) return;
     const uint8_t keys = GetModifierKeys();
     if (!groupId_.IsEmpty() && (keys & kModifierAlt) != 0) {
-        RandomizePresetGroup(*plugin_, groupId_, (keys & kModifierControl) != 0);
+        try {
+            RandomizePresetGroup(*plugin_, groupId_, (keys & kModifierControl) != 0);
+        } catch (const KException& e) { ShowErrorMessage(this, KTextLabel(e.Message())); }
         Invalidate();
         return;
     }

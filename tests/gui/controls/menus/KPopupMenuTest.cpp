@@ -169,3 +169,28 @@ TEST(KPopupMenu, MenusOpenAtTheMouseInWindowsTheWindowManagerLeavesAlone) {
     EXPECT_EQ(menu.GetPosition().x, 300);
     EXPECT_EQ(menu.GetPosition().y, 200);
 }
+
+TEST(KPopupMenu, ARowWiderThanTheWorkAreaWrapsAndTheMenuStaysInsideIt) {
+    OwnerWindowRig rig;
+    rig.SetWorkArea(400, 600);
+    rig.backend.SetCursorPos(platform::NativePoint{350, 40});
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += (i ? " word" : "word") + std::to_string(i);
+    KDescribedPopupMenu menu(rig.owner.get());
+    menu.Add(KString("Short"), KString(), -1, 1);
+    menu.Add(KString::FromUtf8(words), KString("and its description"), 30, 2);
+    menu.Add(KString("Also short"), KString(), 35, 3);
+    rig.Type(&menu, {VK_ESCAPE});
+    EXPECT_EQ(menu.ShowModal(), 2);
+    // The whole window, frame and all, lies in the work area.
+    EXPECT_GE(menu.GetPosition().x, 0);
+    EXPECT_GE(menu.GetPosition().y, 0);
+    EXPECT_LE(menu.GetPosition().x + menu.GetWidth(), 400);
+    EXPECT_LE(menu.GetPosition().y + menu.GetHeight(), 600);
+    EXPECT_EQ(menu.GetColumnCount(), 1);
+    // The long caption takes several lines; every row is as tall as it.
+    const KRect row = menu.GetItemRect(1);
+    EXPECT_LE(row.right, menu.GetWidth() - 1);
+    EXPECT_GT(menu.GetRowHeight(), 4 * 16);
+    EXPECT_EQ(menu.GetItemRect(0).Height(), row.Height());
+}

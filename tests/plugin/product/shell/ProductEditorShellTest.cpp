@@ -31,18 +31,30 @@ struct EditorShell : ::testing::Test {
     }
     ~EditorShell() override { product.plugin->DestroyPluginWindow(); }
 
-    // A right button press and release at a point of the editor, and the
-    // posted click run.
-    void RightClick(KPoint at) {
+    // A press and release of the button (0 left, 1 right) at a point of the
+    // editor, and the posted click run.
+    void Click(KPoint at, int32_t button = 0) {
         const platform::NativeWindow native = rig.Native(editor);
         // Apart from the last click by more than the double-click interval.
         rig.backend.Advance(1000);
         rig.backend.InjectMouseMove(native, {at.x, at.y});
-        rig.backend.InjectButton(native, 1, true, {at.x, at.y});
-        rig.backend.InjectButton(native, 1, false, {at.x, at.y});
+        rig.backend.InjectButton(native, button, true, {at.x, at.y});
+        rig.backend.InjectButton(native, button, false, {at.x, at.y});
         rig.Pump();
         GetMainEventQueue().ExecutePendingEvents();
         rig.Pump();
+    }
+    void RightClick(KPoint at) { Click(at, 1); }
+    // The control a named target built, clicked at its centre.
+    void ClickTarget(const char* target) {
+        for (int32_t i = 0; i < editor->ChildCount(); ++i) {
+            const KControl* c = editor->Child(i);
+            if (c->GetName().ToUtf8() != target) continue;
+            const KPoint p = c->GetPosition();
+            Click(KPoint{p.x + c->GetWidth() / 2, p.y + c->GetHeight() / 2});
+            return;
+        }
+        ADD_FAILURE() << "no control " << target;
     }
     KPresetSelector* Selector() {
         for (int32_t i = 0; i < editor->ChildCount(); ++i)
@@ -114,4 +126,35 @@ TEST_F(EditorShell, TheSelectorShowsTheCurrentPresetAndItsWindowLoadsIntoThePlug
     ASSERT_NE(product.plugin->PresetWindow(), nullptr);
     product.plugin->DestroyPluginWindow();
     EXPECT_EQ(product.plugin->PresetWindow(), nullptr);
+}
+
+TEST_F(EditorShell, AStepOntoAPresetThatDoesNotLoadIsShownAndKeepsTheLoadedPreset) {
+    ASSERT_NE(editor, nullptr);
+    KPresetSelector* selector = Selector();
+    ASSERT_NE(selector, nullptr);
+    KPluginDefinition& definition = product.plugin->Definition();
+    for (const char* name : {"A", "B", "C"}) {
+        product.SetMulti(0, name[0] == 'C' ? 0.7 : 0.3);
+        SavePresetFile(*product.plugin, KString(), KString::FromUtf8(name), KString());
+    }
+    // B is cut short on the disk.
+    const KString broken = GetPresetFilePath(*product.plugin, KString(), KString("B"), KString());
+    rig.home.Write(broken.ToUtf8(), "<preset 1=\"0.9\"");
+    definition.GetCurrentPresetName(0) = KString("A");
+    product.SetMulti(0, 0.3);
+
+    ClickTarget("presetnext");
+    ASSERT_EQ(user.boxes.size(), 1u);
+    EXPECT_EQ(user.boxes[0].title, "Error");
+    EXPECT_EQ(user.boxes[0].message.ToUtf8(),
+              "Invalid file contents. Invalid character found where attribute was expected. ' '");
+    EXPECT_EQ(definition.GetCurrentPresetName(0), KString("A"));
+    EXPECT_EQ(selector->GetShownText(), KString("A"));
+    EXPECT_NEAR(Value(0), 0.3, 1e-9);
+
+    // The other way round the step reaches C and loads it.
+    ClickTarget("presetprev");
+    EXPECT_EQ(user.boxes.size(), 1u);
+    EXPECT_EQ(selector->GetShownText(), KString("C"));
+    EXPECT_NEAR(Value(0), 0.7, 1e-9);
 }
