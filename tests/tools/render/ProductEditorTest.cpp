@@ -6,6 +6,7 @@
 // Resizes, 50 open and close cycles under audio, and screenshots (PNG). Needs a display: run under
 // scripts/with_xvfb.sh.
 #include "EditorSession.h"
+#include "PinnedLibraries.h"
 #include "PluginHost.h"
 
 // Before Xlib, whose None macro breaks GoogleTest's headers.
@@ -14,8 +15,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,20 +57,7 @@ render::PluginModule* HeldModule(const std::string& path, std::string& error) {
     return module;
 }
 
-// Keeps every library now loaded loaded for the program's life. The GL
-// stack unloads its driver when the last editor's context goes, with the
-// few bytes the driver never freed still listed by the loader: the leak
-// check at exit can name (and its suppressions match) only what is still
-// mapped then.
-void PinLoadedLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/')
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
+using rendertest::PinLoadedLibraries;
 
 // Input as a user gives it, through the server (our own XTest connection).
 class FakeUser {
