@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,8 +35,9 @@ std::string ScreenshotPath(const std::string& name) {
 }
 
 // A user data folder and a shared one that no run has used yet, set before
-// a library is loaded for the first time (each library reads the folders'
-// names once).
+// a library is loaded for the first time. Each library reads the folders'
+// names once and keeps them: the folders stay until the program ends, the
+// environment is put back when the test is done.
 class FreshDataFolders {
 public:
     FreshDataFolders() {
@@ -47,14 +49,17 @@ public:
         Keep(1, "VEXHOLT_SHARED_DATA_HOME", root_ / "shared");
     }
     ~FreshDataFolders() {
-        for (int i = 0; i < 2 && !root_.empty(); ++i) {
+        std::error_code ignored;
+        if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+    }
+    void RestoreEnvironment() {
+        for (int i = 0; i < 2 && names_[i] != nullptr; ++i) {
             if (old_[i])
                 setenv(names_[i], old_[i]->c_str(), 1);
             else
                 unsetenv(names_[i]);
+            names_[i] = nullptr;
         }
-        std::error_code ignored;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
     }
     bool Ready() const { return !root_.empty(); }
     // Any font cache written below the user data folder.
@@ -98,7 +103,13 @@ class FirstRunEditor : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FirstRunEditor, EveryEditorAfterTheFirstPaintsItsPicture) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
-    const FreshDataFolders folders;
+    // One pair of folders for each library, made before its first load (a
+    // repeated run finds the library loaded and its folders in use).
+    static std::map<std::string, std::unique_ptr<FreshDataFolders>> foldersOf;
+    std::unique_ptr<FreshDataFolders>& made = foldersOf[GetParam()];
+    const bool firstLoad = !made;
+    if (firstLoad) made = std::make_unique<FreshDataFolders>();
+    FreshDataFolders& folders = *made;
     ASSERT_TRUE(folders.Ready());
     const bool vst3 = std::string(GetParam()).find(".vst3") != std::string::npos;
     std::string error;
@@ -126,7 +137,8 @@ TEST_P(FirstRunEditor, EveryEditorAfterTheFirstPaintsItsPicture) {
         session.CloseEditor();
         session.Run(50ms);
     }
-    EXPECT_TRUE(folders.HasFontCache()) << "the first run wrote no font cache";
+    folders.RestoreEnvironment();
+    if (firstLoad) { EXPECT_TRUE(folders.HasFontCache()) << "the first run wrote no font cache"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FirstRunEditor, ::testing::Values(VEXHOLT_PRODUCT_VST3, VEXHOLT_PRODUCT_VST2),
