@@ -257,6 +257,20 @@ TEST_P(EditorSize, EachZoomEntrySizesTheEditorAndItsHostWindowToFitTheScreen) {
         EXPECT_LE(h + kHostBar, screenHeight) << what << ": the window and the host's bar are taller than the screen";
         ExpectDrawn(what);
     }
+    // Opened again, the editor tells the host the size it kept (VST 3
+    // getSize, VST 2 effEditGetRect), and the host's window takes it.
+    int32_t ew = 0, eh = 0;
+    ExpectedZoom(200, screenWidth, screenHeight, ew, eh);
+    session_->CloseEditor();
+    session_->Run(100ms);
+    std::string error;
+    ASSERT_TRUE(session_->OpenEditor(error)) << error;
+    ASSERT_TRUE(WaitForPicture());
+    EXPECT_NEAR(session_->EditorWidth(), ew, 1) << "the size the editor reports when opened again";
+    EXPECT_NEAR(session_->EditorHeight(), eh, 1) << "the size the editor reports when opened again";
+    int32_t w = 0, h = 0;
+    WindowSize(w, h);
+    EXPECT_LE(h + kHostBar, screenHeight) << "opened again, the window and the host's bar are taller than the screen";
 }
 
 // The VST 3 view asked for a size by the host (checkSizeConstraint) takes
