@@ -144,6 +144,15 @@ bool EditorSession::ResizeEditor(int32_t& width, int32_t& height) {
     return true;
 }
 
+bool EditorSession::ForceEditorSize(int32_t width, int32_t height) {
+    if (!editorOpen_) return false;
+    window_.Resize(width, height);
+    if (!instance_.ForceEditorSize(width, height)) return false;
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
 bool EditorSession::Run(std::chrono::milliseconds limit, const std::function<bool()>& until) {
     return loop_->RunFor(limit, until);
 }

@@ -57,6 +57,9 @@ public:
     // The host resizes its window and tells the editor; false when the
     // editor does not resize. width and height become what it took.
     bool ResizeEditor(int32_t& width, int32_t& height);
+    // The host's window takes this size and the editor is told so, without
+    // being asked first; false where the format has no such call.
+    bool ForceEditorSize(int32_t width, int32_t height);
     int32_t EditorWidth() const { return width_; }
     int32_t EditorHeight() const { return height_; }
 

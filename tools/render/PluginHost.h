@@ -82,6 +82,13 @@ public:
         (void)width, (void)height;
         return false;
     }
+    // The host gives the editor a size without asking what it would take
+    // (a host window the user dragged to that size): false where the format
+    // has no such call.
+    virtual bool ForceEditorSize(int32_t width, int32_t height) {
+        (void)width, (void)height;
+        return false;
+    }
     // The host tells the editor the scale of its display (VST 3
     // IPlugViewContentScaleSupport); false where the editor takes none.
     virtual bool SetEditorContentScale(float factor) {

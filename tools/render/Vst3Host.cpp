@@ -539,6 +539,13 @@ public:
         return true;
     }
 
+    bool ForceEditorSize(int32_t width, int32_t height) override {
+        if (!view_ || view_->canResize() != vst3::kResultTrue) return false;
+        vst3::ViewRect rect{0, 0, width, height};
+        view_->onSize(&rect);
+        return true;
+    }
+
     bool SetEditorContentScale(float factor) override {
         if (!view_) return false;
         auto scale = vst3::QueryInterface<vst3::IPlugViewContentScaleSupport>(view_.Get());

@@ -36,7 +36,10 @@ bool EnsureShared(std::string& error) {
     if (shared.context != EGL_NO_CONTEXT) return true;
     if (shared.display != EGL_NO_DISPLAY) {
         shared.context = eglCreateContext(shared.display, shared.config, EGL_NO_CONTEXT, nullptr);
-        if (shared.context != EGL_NO_CONTEXT) return true;
+        if (shared.context != EGL_NO_CONTEXT) {
+            CountNewSharedGlContext();
+            return true;
+        }
         error = "Error creating global device context. ";
         return false;
     }
@@ -81,6 +84,7 @@ bool EnsureShared(std::string& error) {
     shared.display = display;
     shared.config = config;
     shared.context = context;
+    CountNewSharedGlContext();
     return true;
 }
 

@@ -83,6 +83,13 @@ bool HasSharedGlContext(GlTarget::Kind kind);
 // next CreateGlContext makes them again.
 void ReleaseSharedGlContexts();
 
+// Counts the shared contexts made so far, of every kind. When it changes, the
+// objects that earlier contexts shared (textures above all) are gone with
+// them: a name kept from before names nothing, or another object, in the new
+// contexts. An X11 window's shared context goes with the last window context
+// of its connection, while the objects' owners may live on.
+uint64_t SharedGlContextGeneration();
+
 // Loads the extension entry points (GLEW) for the current context. Returns
 // true when they are usable: GLEW's own success, or the answer that it found
 // no GLX display after loading them (an EGL context).

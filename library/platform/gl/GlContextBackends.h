@@ -1,7 +1,8 @@
 #pragma once
 // The context back-ends behind CreateGlContext (private to gl/): what their
-// window contexts share, and the entry points of Linux's two (WGL's, on
-// Windows, live in GlContextWin32.cpp with CreateGlContext itself).
+// window contexts share, the count of shared contexts made, and the entry
+// points of Linux's two (WGL's, on Windows, live in GlContextWin32.cpp with
+// CreateGlContext itself).
 #include "platform/gl/GlContext.h"
 
 namespace platform {
@@ -26,6 +27,9 @@ private:
     int32_t width_;
     int32_t height_;
 };
+
+// Each back-end calls it when it has made a new shared context.
+void CountNewSharedGlContext();
 
 std::unique_ptr<GlContext> CreateEglOffscreenContext(const GlTarget& target, std::string& error);
 bool HasSharedEglContext();

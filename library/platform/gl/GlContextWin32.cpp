@@ -93,6 +93,7 @@ bool EnsureShared(std::string& error) {
         return Fail(error, "Error initializing global device context. ");
     shared.context = ::wglCreateContext(shared.deviceContext);
     if (!shared.context) return Fail(error, "Error creating global OpenGL context. ");
+    CountNewSharedGlContext();
     return true;
 }
 

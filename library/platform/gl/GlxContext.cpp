@@ -83,6 +83,7 @@ bool EnsureShared(Display* display, GLXFBConfig config, std::string& error) {
     shared.window = window;
     shared.colormap = attributes.colormap;
     shared.context = context;
+    CountNewSharedGlContext();
     return true;
 }
 

@@ -6,12 +6,11 @@
 // Resizes, 50 open and close cycles under audio, and screenshots (PNG). Needs a display: run under
 // scripts/with_xvfb.sh.
 #include "EditorSession.h"
+#include "PinnedLibraries.h"
 #include "PluginHost.h"
 #include "support/HostEditorUser.h"
 
 #include <X11/keysym.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,20 +40,7 @@ std::string ScreenshotPath(const std::string& name) {
     return (folder / name).string();
 }
 
-// Keeps every library now loaded loaded for the program's life. The GL
-// stack unloads its driver when the last editor's context goes, with the
-// few bytes the driver never freed still listed by the loader: the leak
-// check at exit can name (and its suppressions match) only what is still
-// mapped then.
-void PinLoadedLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/')
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
+using rendertest::PinLoadedLibraries;
 
 using FakeUser = testsupport::HostEditorUser;
 using testsupport::HeldPluginModule;

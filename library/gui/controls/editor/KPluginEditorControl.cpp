@@ -109,8 +109,21 @@ void KPluginEditorControl::ApplyStoredEditorSize(int32_t width, int32_t height, 
     request.workHeight = screen.height;
     KEditorSize size;
     if (!ComputeEditorSize(request, size)) return;
-    SetSize(size.width, size.height);
+    const KSize fitted = FitSizeToScreen(KSize{size.width, size.height});
+    SetSize(fitted.width, fitted.height);
     if (HasNativeWindow()) UpdateNativeWindowRect();
+}
+
+KSize KPluginEditorControl::GetRoomOnScreen() {
+    const KSize screen = GetScreenSize();
+    if (screen.width <= 0 || screen.height <= 0) return KSize{};
+    return KSize{screen.width, std::max(1, screen.height - kHostFrameMargin)};
+}
+
+KSize KPluginEditorControl::FitSizeToScreen(KSize size) {
+    const KSize room = GetRoomOnScreen();
+    if (room.width <= 0 || room.height <= 0) return size;
+    return KSize{std::min(size.width, room.width), std::min(size.height, room.height)};
 }
 
 void KPluginEditorControl::ShowMissingResources(const KString& message) {

@@ -42,6 +42,15 @@ public:
     // before the window opens) and a second one without text.
     void ShowMissingResources(const KString& message) override;
 
+    // The room of the screen an embedded editor may take: the work area of
+    // its monitor less the host's frame around it (its title bar above).
+    static constexpr int32_t kHostFrameMargin = 50;
+    KSize GetRoomOnScreen();
+    // A size that fits the room on the screen: the base limits each side;
+    // an editor that keeps an aspect ratio shrinks both (never below its
+    // minimal size). Unchanged without a screen.
+    virtual KSize FitSizeToScreen(KSize size);
+
 protected:
     // The size-changed notification: a new size goes to the host's frame.
     void OnLayoutChanged(KSize before, KSize after) override;

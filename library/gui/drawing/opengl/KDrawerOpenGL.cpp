@@ -118,6 +118,9 @@ int32_t KDrawerOpenGL::SetupFramebuffer() {
 }
 
 void KDrawerOpenGL::DeletePendingTextures() {
+    // Textures of contexts that are gone are dropped first: their names must
+    // not be drawn with, nor deleted, in the contexts of now.
+    KOpenGLTexture::FollowSharedContexts();
     const std::vector<uint32_t> names = KOpenGLTexture::TakePendingNames();
     if (!names.empty()) Gl().DeleteTextures(static_cast<GLsizei>(names.size()), names.data());
 }

@@ -7,6 +7,7 @@
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/masks/KAlphaMask.h"
 #include "gui/drawing/opengl/KDrawerOpenGL.h"
+#include "platform/gl/GlContext.h"
 #include "platform/gl/GlFunctions.h"
 
 #include <algorithm>
@@ -22,6 +23,9 @@ struct Registry {
     KCriticalSectionLock lock;
     std::vector<KOpenGLTexture*> textures;
     std::vector<uint32_t> pending;
+    // The shared contexts' generation the textures and names belong to (GUI
+    // thread only).
+    uint64_t generation = 0;
 };
 
 Registry& TheRegistry() {
@@ -304,4 +308,13 @@ void KOpenGLTexture::DestroyAll() {
         // no one else will free it.
         delete last;
     }
+}
+
+void KOpenGLTexture::FollowSharedContexts() {
+    Registry& registry = TheRegistry();
+    const uint64_t now = platform::SharedGlContextGeneration();
+    if (registry.generation == now) return;
+    registry.generation = now;
+    DestroyAll();
+    (void)TakePendingNames();
 }

@@ -16,7 +16,9 @@
 // Textures are made, uploaded and looked up on the GUI thread with a context
 // current. Destruction may run on any thread: it only leaves the registry and
 // queues the name, both under one lock, and the name is deleted when a
-// context is next current (KDrawerOpenGL::DeletePendingTextures).
+// context is next current (KDrawerOpenGL::DeletePendingTextures). Names
+// belong to the shared contexts they were made in: when those are made anew,
+// the textures go (FollowSharedContexts).
 #include "gui/drawing/bitmaps/KImageBase.h"
 #include "gui/drawing/geometry/KRect.h"
 
@@ -48,6 +50,11 @@ public:
     static KOpenGLTexture* Get(KAlphaMask* mask);
     // The global teardown: every registered texture, through its owner.
     static void DestroyAll();
+    // With a context current: when the shared contexts were made anew since
+    // the textures were (the last window's context took the old ones along),
+    // every texture is dropped from its image, which uploads it again at its
+    // next draw, and the names waiting for deletion are forgotten.
+    static void FollowSharedContexts();
 
     // Under the registry's lock: the names waiting for deletion.
     static void QueueName(uint32_t name);

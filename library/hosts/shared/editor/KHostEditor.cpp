@@ -30,6 +30,19 @@ KSize EditorViewSize(const KControl& root, bool clampTiny) {
     return size;
 }
 
+KSize ConstrainHostSize(KControl& root, KSize proposed) {
+    const KRect ruled = root.ConstrainResizeSize(KRect{0, 0, proposed.width - 1, proposed.height - 1});
+    KSize size{static_cast<int32_t>(ruled.Width()), static_cast<int32_t>(ruled.Height())};
+    if (size.width <= 0 || size.height <= 0) return proposed;
+    if (size.width > proposed.width || size.height > proposed.height) {
+        const double f = std::min(static_cast<double>(proposed.width) / size.width,
+                                  static_cast<double>(proposed.height) / size.height);
+        size = KSize{std::max(1, static_cast<int32_t>(size.width * f)),
+                     std::max(1, static_cast<int32_t>(size.height * f))};
+    }
+    return size;
+}
+
 int32_t FindHostParameterAt(KAudioPlugin& plugin, KControl& root, KPoint point) {
     for (KControl* c = root.FindDeepestChildAt(point, false); c != nullptr; c = c->GetParent()) {
         if (auto* bound = dynamic_cast<KParameterControl*>(c); bound != nullptr && bound->GetParameter() != nullptr) {

@@ -26,6 +26,12 @@ KControl* EditorRootControl(const KAudioPlugin& plugin);
 // size yet" rather than making a sliver of a window).
 KSize EditorViewSize(const KControl& root, bool clampTiny);
 
+// The size the editor takes of one a host proposes: the editor's own resize
+// rule (an aspect ratio it keeps), and where that rule would reach past the
+// proposal, the same shape shrunk to lie inside it, so that the host's
+// window shows the whole editor.
+KSize ConstrainHostSize(KControl& root, KSize proposed);
+
 // The host parameter index of the control under a point of the editor
 // window (the innermost control there, or the nearest of its parents that
 // is bound to a parameter); -1 when none is.

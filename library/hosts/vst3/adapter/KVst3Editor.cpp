@@ -191,9 +191,9 @@ tresult KAudioPluginVST3Adapter::KEditor::checkSizeConstraint(ViewRect* rect) {
         if (rect == nullptr || root == nullptr) return kResultFalse;
         const int32_t width = std::max(rect->right - rect->left, root->GetMinimalWidth());
         const int32_t height = std::max(rect->bottom - rect->top, root->GetMinimalHeight());
-        const KRect accepted = root->ConstrainResizeSize(KRect{0, 0, width - 1, height - 1});
-        rect->right = rect->left + static_cast<int32_t>(accepted.Width());
-        rect->bottom = rect->top + static_cast<int32_t>(accepted.Height());
+        const KSize accepted = khost::ConstrainHostSize(*root, KSize{width, height});
+        rect->right = rect->left + accepted.width;
+        rect->bottom = rect->top + accepted.height;
         return kResultOk;
     });
 }

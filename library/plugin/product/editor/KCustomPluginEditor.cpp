@@ -159,11 +159,20 @@ void KCustomPluginEditor::UpdateRectangles() {
         SetFixedSize(w, h);
     }
     KControl::UpdateRectangles();
-    contentRect_ = KRect{0, 0, w - 1, h - 1};
     contentScale_ = design.width > 0 ? static_cast<double>(w) / design.width : 1.0;
+    int32_t left = 0;
+    if (design.width > 0 && design.height > 0 && design.height * contentScale_ > h + 0.5) {
+        // Scaled to the width the design would end below the editor: it
+        // takes the height instead, centred across the width.
+        contentScale_ = static_cast<double>(h) / design.height;
+        const int32_t drawn = std::min(w, RoundedInt(design.width * contentScale_));
+        left = (w - drawn) / 2;
+        w = drawn;
+    }
+    contentRect_ = KRect{left, 0, left + w - 1, h - 1};
     const double o = contentScale_;
     for (const KEditorLayoutItem& item : layout_) {
-        item.control->SetPosition(KPoint{RoundedInt(item.left * o), RoundedInt(item.top * o)});
+        item.control->SetPosition(KPoint{left + RoundedInt(item.left * o), RoundedInt(item.top * o)});
         item.control->SetFixedSize(RoundedInt((item.right - item.left + 1) * o),
                                    RoundedInt((item.bottom - item.top + 1) * o));
         if (item.scaled) SetControlScale(item.control, o);
@@ -177,17 +186,24 @@ void KCustomPluginEditor::PaintContent(KDrawer& drawer) {
         return;
     }
     const KRect content = contentRect_;
+    const int32_t contentWidth = content.right - content.left + 1;
     bool filled = false;
     if ((bottomColor_ >> 24) != 0 && bottomStretch_ == 0 &&
-        (content.right - content.left + 1 < size.width || content.bottom - content.top + 1 < size.height)) {
+        (contentWidth < size.width || content.bottom - content.top + 1 < size.height)) {
         drawer.FillRectangle(KRect{0, 0, size.width - 1, size.height - 1}, KColor(bottomColor_), KDrawMode::AlphaBlend);
         filled = true;
     }
     if (content.right < content.left) return;
-    KBitmap* variant = background_.GetForSize(content.right - content.left + 1, true);
+    KBitmap* variant = background_.GetForSize(contentWidth, true);
     if (variant == nullptr || variant->Width() == 0 || variant->Height() == 0) return;
     const int32_t vw = variant->Width();
     const int32_t vh = variant->Height();
+    if ((bottomColor_ >> 24) == 0 && bottomStretch_ == 0 &&
+        (contentWidth < size.width || static_cast<int64_t>(vh) * contentWidth / vw < size.height)) {
+        // Without a bottom colour, what the design leaves of the window (a
+        // host's size of another shape) is black, not the last frame's pixels.
+        drawer.FillRectangle(KRect{0, 0, size.width - 1, size.height - 1}, KColor(0xFF000000u), KDrawMode::Copy);
+    }
     if (filled) {
         drawer.StretchBlt(content, variant, KRect{0, 0, vw - 1, vh - 1}, 255, KDrawMode::Copy);
         return;
@@ -210,6 +226,22 @@ KSize KCustomPluginEditor::ConstrainSize(KSize proposed) const {
                      proposed.height};
     return KSize{proposed.width,
                  static_cast<int32_t>(static_cast<int64_t>(proposed.width) * design.height / design.width)};
+}
+
+KSize KCustomPluginEditor::FitInside(KSize box) const {
+    const KSize design = GetDesignSize();
+    if (design.width <= 0 || design.height <= 0 || box.width <= 0 || box.height <= 0) return box;
+    // The side that limits the scale gets all of the box.
+    if (static_cast<int64_t>(box.width) * design.height <= static_cast<int64_t>(box.height) * design.width)
+        return KSize{box.width, static_cast<int32_t>(static_cast<int64_t>(box.width) * design.height / design.width)};
+    return KSize{static_cast<int32_t>(static_cast<int64_t>(box.height) * design.width / design.height), box.height};
+}
+
+KSize KCustomPluginEditor::FitSizeToScreen(KSize size) {
+    const KSize room = GetRoomOnScreen();
+    if (room.width <= 0 || room.height <= 0 || (size.width <= room.width && size.height <= room.height)) return size;
+    const KSize fitted = FitInside(KSize{std::min(size.width, room.width), std::min(size.height, room.height)});
+    return KSize{std::max(fitted.width, GetMinimalWidth()), std::max(fitted.height, GetMinimalHeight())};
 }
 
 KRect KCustomPluginEditor::ConstrainResizeSize(const KRect& proposed) {

@@ -4,8 +4,10 @@
 // layout: a background image and image controls placed at rectangles in the
 // background's design pixels (the pixels of its largest size variant). The
 // editor's layout pass scales every rectangle by the content scale, the
-// editor's width over the design width; a user's resize keeps the design's
-// aspect ratio.
+// editor's width over the design width, or its height over the design
+// height where the width's scale would cut the design's bottom off (a size a
+// host gave): then the design is centred across the width. A user's resize
+// keeps the design's aspect ratio.
 //
 // Threads: the GUI thread only.
 #include "core/events/KEvent.h"
@@ -93,6 +95,12 @@ public:
     // design is at least as wide as high, the width follows the height
     // otherwise (integer arithmetic). Without a background the proposed size.
     KSize ConstrainSize(KSize proposed) const;
+    // The largest size of the design's aspect ratio inside a box (the box
+    // without a background).
+    KSize FitInside(KSize box) const;
+    // A size too large for the room on the screen becomes the largest of the
+    // design's aspect inside that room, never below the minimal size.
+    KSize FitSizeToScreen(KSize size) override;
 
     // --- actions --------------------------------------------------------------------
     // Posted by the "gui" control; the handler runs from the GUI queue, so the

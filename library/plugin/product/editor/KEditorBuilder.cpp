@@ -494,11 +494,8 @@ void BuildPluginGUI(KCustomPluginEditor& editor, KXmlNode* node) {
                             static_cast<int32_t>(std::nearbyint(design.height * editor.GetDrawingScaleY()))};
         KSize size = natural;
         if (plugin.GetEditorWidth() > 0) {
-            const KSize screen = editor.GetScreenSize();
             KSize stored{plugin.GetEditorWidth(), plugin.GetEditorHeight()};
-            if (screen.width > 0) stored.width = std::min(stored.width, screen.width);
-            if (screen.height > 0) stored.height = std::min(stored.height, screen.height);
-            stored = editor.ConstrainSize(stored);
+            stored = editor.FitSizeToScreen(editor.ConstrainSize(stored));
             plugin.SetEditorSize(stored.width, stored.height);
             KStyleInterface* style = editor.GetWindowStyle();
             const double s = style != nullptr ? style->GetScale() : 1.0;

@@ -1,9 +1,12 @@
 #include "plugin/product/shell/KSettingsMenu.h"
 
+#include "gui/controls/editor/KPluginEditorControl.h"
+
 #include "core/errors/KException.h"
 #include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/dialogs/KMessageBox.h"
+#include "gui/controls/editor/KPluginEditorControl.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/images/KImageFiles.h"
@@ -194,7 +197,10 @@ void KSettingsMenu::Execute(int64_t value) {
 }
 
 void KSettingsMenu::Zoom(int32_t percent) {
-    const KSize size = ZoomedEditorSize(designSize_, percent, EditorDisplayScale(editor_));
+    KSize size = ZoomedEditorSize(designSize_, percent, EditorDisplayScale(editor_));
+    // A zoom larger than the screen (with the host's frame) takes the
+    // largest size that fits.
+    if (auto* root = dynamic_cast<KPluginEditorControl*>(&editor_)) size = root->FitSizeToScreen(size);
     editor_.SetSize(size.width, size.height);
 }
 

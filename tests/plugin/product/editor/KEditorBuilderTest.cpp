@@ -110,13 +110,16 @@ TEST_F(EditorBuild, TheFirstBuildSizesTheEditorFromTheBackground) {
     EXPECT_TRUE(editor->IsResizableVertically());
 }
 
-TEST_F(EditorBuild, AStoredSizeIsClampedToTheScreenBeforeTheRatioIsKept) {
+TEST_F(EditorBuild, AStoredSizeLargerThanTheScreenTakesTheLargestOfItsRatioThatFits) {
     product.plugin->SetEditorSize(100000, 100000);
     Build("<plugin Background='bgsquare'/>");
     const KSize screen = editor->GetScreenSize();
     ASSERT_GT(screen.width, 0);
-    EXPECT_EQ(product.plugin->GetEditorWidth(), screen.width);
-    EXPECT_EQ(product.plugin->GetEditorHeight(), screen.width * 1180 / 1280);
+    // The screen less the host's title bar holds the whole editor.
+    const int32_t room = screen.height - KPluginEditorControl::kHostFrameMargin;
+    ASSERT_LT(room * 1280 / 1180, screen.width) << "a screen whose height limits the editor";
+    EXPECT_EQ(product.plugin->GetEditorHeight(), room);
+    EXPECT_EQ(product.plugin->GetEditorWidth(), room * 1280 / 1180);
     EXPECT_EQ(editor->GetMinimalWidth(), 320) << "the minimum stays half the natural size";
 }
 
