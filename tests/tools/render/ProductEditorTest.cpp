@@ -525,7 +525,7 @@ intptr_t Callback(vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, floa
 // The way a Linux VST 2 host opens an editor: into a window of 1 x 1, then
 // it asks for the rectangle and makes its window that size. The editor's
 // window must fill it, with no strip of the host's window left over.
-TEST(ProductEditorVst2, OpenedIntoATinyWindowTheEditorFillsTheRectangleItReports) {
+TEST(ProductEditorVst2, OpenedIntoATinyWindowTheEditorFillsTheRectangleItReportsEveryTime) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
     std::string error;
     ASSERT_NE(HeldModule(VEXHOLT_PRODUCT_VST2, error), nullptr) << error;
@@ -539,53 +539,59 @@ TEST(ProductEditorVst2, OpenedIntoATinyWindowTheEditorFillsTheRectangleItReports
         return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
     };
     dispatch(vst2::kEffOpen);
-    render::HostWindow window;
-    ASSERT_TRUE(window.Create(1, 1, "vst2 host", error)) << error;
-    ASSERT_EQ(dispatch(vst2::kEffEditOpen, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(window.Id()))), 1);
-    dispatch(vst2::kEffEditIdle);
-    vst2::ERect* rect = nullptr;
-    ASSERT_EQ(dispatch(vst2::kEffEditGetRect, 0, &rect), 1);
-    ASSERT_NE(rect, nullptr);
-    const int32_t width = rect->right - rect->left, height = rect->bottom - rect->top;
-    ASSERT_GT(width, 100);
-    ASSERT_GT(height, 100);
-    window.Resize(width, height);
-    for (int i = 0; i < 100; ++i) {
+    // Three times: the second and third editors open at the size the first one left.
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        render::HostWindow window;
+        ASSERT_TRUE(window.Create(1, 1, "vst2 host", error)) << error;
+        ASSERT_EQ(dispatch(vst2::kEffEditOpen, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(window.Id()))), 1);
         dispatch(vst2::kEffEditIdle);
-        window.ProcessEvents();
-        std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_EQ(dispatch(vst2::kEffEditGetRect, 0, &rect), 1);
-    EXPECT_EQ(rect->right - rect->left, width) << "the rectangle stays what the host made";
-    EXPECT_EQ(rect->bottom - rect->top, height);
-    auto* display = static_cast<Display*>(window.XDisplay());
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    ASSERT_TRUE(XQueryTree(display, window.Id(), &root, &parent, &children, &count));
-    std::vector<Window> inside(children, children + count);
-    if (children != nullptr) XFree(children);
-    ASSERT_EQ(inside.size(), 1u);
-    XWindowAttributes attributes{};
-    ASSERT_TRUE(XGetWindowAttributes(display, inside[0], &attributes));
-    EXPECT_EQ(attributes.x, 0);
-    EXPECT_EQ(attributes.y, 0);
-    EXPECT_EQ(attributes.width, width);
-    EXPECT_EQ(attributes.height, height);
-    // The host's window is black: its last rows and columns show the editor.
-    int32_t w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    ASSERT_TRUE(window.ReadRgb(w, h, rgb));
-    int64_t lit = 0, edge = 0;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            if (y < h - 3 && x < w - 3) continue;
-            const uint8_t* px = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
-            ++edge;
-            lit += px[0] + px[1] + px[2] > 0;
+        vst2::ERect* rect = nullptr;
+        ASSERT_EQ(dispatch(vst2::kEffEditGetRect, 0, &rect), 1);
+        ASSERT_NE(rect, nullptr);
+        const int32_t width = rect->right - rect->left, height = rect->bottom - rect->top;
+        ASSERT_GT(width, 100);
+        ASSERT_GT(height, 100);
+        window.Resize(width, height);
+        for (int i = 0; i < 100; ++i) {
+            dispatch(vst2::kEffEditIdle);
+            window.ProcessEvents();
+            std::this_thread::sleep_for(10ms);
         }
-    EXPECT_GT(lit, edge * 9 / 10) << "a strip of the host's window shows at the editor's edge";
-    dispatch(vst2::kEffEditClose);
+        ASSERT_EQ(dispatch(vst2::kEffEditGetRect, 0, &rect), 1);
+        EXPECT_EQ(rect->right - rect->left, width) << "the rectangle stays what the host made";
+        EXPECT_EQ(rect->bottom - rect->top, height);
+        auto* display = static_cast<Display*>(window.XDisplay());
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        ASSERT_TRUE(XQueryTree(display, window.Id(), &root, &parent, &children, &count));
+        std::vector<Window> inside(children, children + count);
+        if (children != nullptr) XFree(children);
+        ASSERT_EQ(inside.size(), 1u);
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(display, inside[0], &attributes));
+        EXPECT_EQ(attributes.x, 0);
+        EXPECT_EQ(attributes.y, 0);
+        EXPECT_EQ(attributes.width, width);
+        EXPECT_EQ(attributes.height, height);
+        // The host's window is black: its last rows and columns show the editor.
+        int32_t w = 0, h = 0;
+        std::vector<uint8_t> rgb;
+        ASSERT_TRUE(window.ReadRgb(w, h, rgb));
+        int64_t lit = 0, edge = 0;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                if (y < h - 3 && x < w - 3) continue;
+                const uint8_t* px = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+                ++edge;
+                lit += px[0] + px[1] + px[2] > 0;
+            }
+        EXPECT_GT(lit, edge * 9 / 10) << "a strip of the host's window shows at the editor's edge (" << w << " x " << h
+                                      << ", editor " << attributes.width << " x " << attributes.height << ")";
+        if (lit <= edge * 9 / 10) window.WriteScreenshot(ScreenshotPath("editor-vst2-tiny-host.png"), error);
+        dispatch(vst2::kEffEditClose);
+    }
     dispatch(vst2::kEffClose);
     PinLoadedLibraries();
 }
