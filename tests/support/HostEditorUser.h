@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -35,8 +36,9 @@ public:
         XTestFakeMotionEvent(display_, -1, rx, ry, 0);
         XFlush(display_);
     }
-    void Button(bool down) {
-        XTestFakeButtonEvent(display_, 1, down ? True : False, 0);
+    void Button(bool down) { Button(1, down); }
+    void Button(unsigned button, bool down) {
+        XTestFakeButtonEvent(display_, button, down ? True : False, 0);
         XFlush(display_);
     }
     // Pressed and released where the server sends keys: the window with the
@@ -46,6 +48,21 @@ public:
         XTestFakeKeyEvent(display_, code, True, 0);
         XTestFakeKeyEvent(display_, code, False, 0);
         XFlush(display_);
+    }
+    Display* X() const { return display_; }
+    // The top-level window under the pointer (0: none). Asking the pointer
+    // cannot fail on a window that goes meanwhile, as asking a window can.
+    Window UnderPointer() const {
+        Window root = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        if (!XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rx, &ry, &wx, &wy, &mask)) return 0;
+        return child;
+    }
+    void ScreenSize(int32_t& width, int32_t& height) const {
+        Screen* screen = DefaultScreenOfDisplay(display_);
+        width = WidthOfScreen(screen);
+        height = HeightOfScreen(screen);
     }
 
 private:

@@ -110,6 +110,10 @@ bool HostWindow::WriteScreenshot(const std::string& path, std::string& error) co
     return WriteRgbPng(path, width, height, rgb, error);
 }
 
+bool HostWindow::ReadRgb(int32_t& width, int32_t& height, std::vector<uint8_t>& rgb) const {
+    return window_ != 0 && ReadPixels(AsDisplay(display_), window_, width, height, rgb);
+}
+
 bool HostWindow::Measure(double& meanBrightness, int32_t& colours) const {
     int32_t width = 0, height = 0;
     std::vector<uint8_t> rgb;

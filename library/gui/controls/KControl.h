@@ -532,6 +532,8 @@ public:
     const KString& GetHelp() const { return help_; }
     virtual void WriteHelpInfo(KXmlNode& node);
     static void ShowHelpBubble(KWindowsModule* module, int32_t flags, KControl* control);
+    // The bubble's rich text; empty when the control has no help to show.
+    static KString HelpBubbleMarkup(KWindowsModule* module, int32_t flags, KControl* control);
     static KString CollectPartHelp(KWindowsModule* module, int32_t flags, KControl* control);
     // The one-entry "Help" context menu; the value of the chosen entry (2 for
     // "Help"), or -1.

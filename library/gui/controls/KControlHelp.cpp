@@ -65,7 +65,13 @@ KString KControl::CollectPartHelp(KWindowsModule* module, int32_t flags, KContro
 }
 
 void KControl::ShowHelpBubble(KWindowsModule* module, int32_t flags, KControl* c) {
-    if (!c) return;
+    const KString markup = HelpBubbleMarkup(module, flags, c);
+    if (markup.IsEmpty()) return;
+    platform::ShowMessage("Help", markup.ToUtf8(), platform::MessageKind::Information);
+}
+
+KString KControl::HelpBubbleMarkup(KWindowsModule* module, int32_t flags, KControl* c) {
+    if (!c) return KString();
     KXmlNode node(KString("help"));
     KControl* at = c;
     while (!at->IsTopLevel() && at->StateBit(6, 4) && at->parent_) {
@@ -76,13 +82,12 @@ void KControl::ShowHelpBubble(KWindowsModule* module, int32_t flags, KControl* c
     const KString parts = CollectPartHelp(module, flags, c);
     KString info;
     const bool hasInfo = InfoOf(node, info);
-    if (!hasInfo && parts.IsEmpty()) return;
+    if (!hasInfo && parts.IsEmpty()) return KString();
     KString body;
     if (hasInfo) body = KString("<p><s/>") + info;
     if (!parts.IsEmpty())
         body += parts + KString("<p/><p><i><cgreen>") + KString::FromLatin1(kHelpHint) + KString("</cgreen></i>");
-    const KString markup = KString::FromLatin1(kHelpStyles) + body;
-    platform::ShowMessage("Help", markup.ToUtf8(), platform::MessageKind::Information);
+    return KString::FromLatin1(kHelpStyles) + body;
 }
 
 int32_t KControl::ShowHelpMenu(KControl* control) {

@@ -137,6 +137,8 @@ intptr_t EffectBase::Dispatch(int32_t opcode, int32_t index, intptr_t value, voi
     case kEffGetOutputProperties:
         return ptr != nullptr && GetOutputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0;
     case kEffGetPlugCategory: return GetPlugCategory();
+    case kEffGetParameterProperties:
+        return ptr != nullptr && GetParameterProperties(index, static_cast<VstParameterProperties*>(ptr)) ? 1 : 0;
     case kEffSetSpeakerArrangement:
         return SetSpeakerArrangement(reinterpret_cast<VstSpeakerArrangement*>(value),
                                      static_cast<VstSpeakerArrangement*>(ptr))

@@ -11,6 +11,7 @@
 #include "platform/vst2/Vst2Effect.h"
 #include "platform/vst2/Vst2Events.h"
 #include "platform/vst2/Vst2Opcodes.h"
+#include "platform/vst2/Vst2ParameterProperties.h"
 #include "platform/vst2/Vst2Speakers.h"
 #include "platform/vst2/Vst2TimeInfo.h"
 
@@ -66,6 +67,8 @@ public:
     virtual int32_t GetVstVersion() { return kVstVersion; }
     virtual bool SetBypass(bool) { return false; }
     virtual bool CanParameterBeAutomated(int32_t) { return true; }
+    // Fills the record for a parameter; false: no properties (the host's defaults).
+    virtual bool GetParameterProperties(int32_t, VstParameterProperties*) { return false; }
 
     // --- the editor ------------------------------------------------------------------
     // Takes the editor and announces it to the host (kEffFlagsHasEditor);

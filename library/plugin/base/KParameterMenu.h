@@ -36,6 +36,13 @@ public:
     virtual int32_t ShowMenu(void* parent, const std::vector<KParameterMenuItem>& items) = 0;
     // Shows the rich text in a modal information box titled "Help" over parent.
     virtual void ShowHelp(void* parent, const KString& markup) = 0;
+    // Whether parent is a control with a help road of its own (its help
+    // bubble): a menu opened over it then offers "Help" whatever the
+    // parameter's help text, and choosing it opens that control's help.
+    virtual bool HasControlHelp(void* /*parent*/) { return false; }
+    // Opens the control's help; false when it has nothing of its own to
+    // show, and the parameter's help box is shown instead.
+    virtual bool ShowControlHelp(void* /*parent*/) { return false; }
 };
 
 // The process's presenter (null: none, the default); returns the previous one.

@@ -37,10 +37,12 @@ KString Trimmed(const KString& text) {
 KString KOrderParameter::FormatValue(double x) const {
     const std::vector<KString> names = ModuleNames(list_);
     if (names.empty()) return KParameterInt::FormatValue(x);
-    const double position = x >= 0.0 ? std::min(x, 1.0) : 0.0;
+    // The code the value takes for x, rounded as the value rounds it: the
+    // text names the order that plays.
+    const double code = Value().NormalizedToValue(x);
     KItemOrder order;
     order.SetCount(static_cast<int32_t>(names.size()));
-    order.SetCode(static_cast<int32_t>(std::nearbyint(position * KItemOrder::kMaxCode)));
+    order.SetCode(code >= 0.0 ? static_cast<int32_t>(std::min(code, static_cast<double>(KItemOrder::kMaxCode))) : 0);
     KString text;
     for (std::size_t p = 0; p < names.size(); ++p) {
         if (p > 0) text.Append(kSeparator);

@@ -13,8 +13,8 @@ public:
     explicit KOrderParameter(const KAudioPluginWithFX& list) : KParameterInt(0, 0, 1), list_(list) {}
 
     KString GetText() const override { return FormatValue(GetNormalizedValue()); }
-    // The code nearest to x (halves to even) as the names in its order; the
-    // plain number while the list holds no module.
+    // The code x plays (as the value rounds it) as the names in its order;
+    // the plain number while the list holds no module.
     KString FormatValue(double x) const override;
     double ParseText(const KString& text) const override;
 

@@ -49,51 +49,7 @@ std::string ScreenshotPath(const std::string& name) {
     return (folder / name).string();
 }
 
-// Input as a user gives it, through the server (our own XTest connection).
-class FakeUser {
-public:
-    FakeUser() : display_(XOpenDisplay(nullptr)) {}
-    ~FakeUser() {
-        if (display_ != nullptr) XCloseDisplay(display_);
-    }
-    bool Ready() const { return display_ != nullptr; }
-    Display* X() const { return display_; }
-    void MoveTo(unsigned long window, int x, int y) {
-        int rx = 0, ry = 0;
-        Window child = 0;
-        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rx, &ry, &child);
-        XTestFakeMotionEvent(display_, -1, rx, ry, 0);
-        XFlush(display_);
-    }
-    void Button(unsigned button, bool down) {
-        XTestFakeButtonEvent(display_, button, down ? True : False, 0);
-        XFlush(display_);
-    }
-    void Key(unsigned long keysym) {
-        const KeyCode code = XKeysymToKeycode(display_, keysym);
-        XTestFakeKeyEvent(display_, code, True, 0);
-        XTestFakeKeyEvent(display_, code, False, 0);
-        XFlush(display_);
-    }
-    // The top-level window under the pointer (0: none). Asking the pointer
-    // cannot fail on a window that goes meanwhile, as asking a window can.
-    Window UnderPointer() const {
-        Window root = 0, child = 0;
-        int rx = 0, ry = 0, wx = 0, wy = 0;
-        unsigned mask = 0;
-        if (!XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rx, &ry, &wx, &wy, &mask)) return 0;
-        return child;
-    }
-    bool ScreenSize(int32_t& width, int32_t& height) const {
-        Screen* screen = DefaultScreenOfDisplay(display_);
-        width = WidthOfScreen(screen);
-        height = HeightOfScreen(screen);
-        return true;
-    }
-
-private:
-    Display* display_;
-};
+using FakeUser = testsupport::HostEditorUser;
 
 class EditorSize : public ::testing::TestWithParam<const char*> {
 protected:

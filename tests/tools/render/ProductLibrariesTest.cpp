@@ -94,7 +94,7 @@ TEST(ProductLibraries, Vst3DefaultsAreTheStartValuesAndTheUnitRecordReadsAsHosts
         }
         vst3::ParameterInfo order{};
         ASSERT_EQ(controller->getParameterInfo(7, order), vst3::kResultOk);
-        EXPECT_NEAR(order.defaultNormalizedValue, 0.229, 0.001);
+        EXPECT_NEAR(order.defaultNormalizedValue, 5.0 / 23.0, 1e-6) << "order code 5 of 0 to 23";
         vst3::String128 text{};
         ASSERT_EQ(controller->getParamStringByValue(15, 1.0, text), vst3::kResultOk);
         EXPECT_EQ(FromUtf16(text), "On");

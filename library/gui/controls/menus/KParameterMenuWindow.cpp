@@ -23,6 +23,13 @@ void KParameterMenuWindow::ShowHelp(void* parent, const KString& markup) {
     ShowInformationMessage(static_cast<KControl*>(parent), label, KString("Help"));
 }
 
+bool KParameterMenuWindow::ShowControlHelp(void* parent) {
+    auto* control = static_cast<KControl*>(parent);
+    if (control == nullptr || KControl::HelpBubbleMarkup(control->GetModule(), 0, control).IsEmpty()) return false;
+    KControl::ShowHelpBubble(control->GetModule(), 0, control);
+    return true;
+}
+
 void InstallParameterMenuWindow() {
     static KParameterMenuWindow presenter;
     if (GetParameterMenuPresenter() == nullptr) SetParameterMenuPresenter(&presenter);

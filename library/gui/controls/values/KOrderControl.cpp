@@ -47,8 +47,39 @@ void KOrderControl::AddItem(const KTextLabel& label, uint32_t colour) {
     items_.push_back(std::move(item));
 }
 
+int32_t KOrderControl::CodeOfBoundValue(double value) const {
+    return codeOf_ ? codeOf_(value) : KItemOrder::ValueToCode(value);
+}
+
+double KOrderControl::ValueOfCode(int32_t code) const {
+    if (!codeOf_) return KItemOrder::CodeToValue(code);
+    const bool rising = codeOf_(1.0) >= codeOf_(0.0);
+    // Whether position x plays code c or one after it (along the positions).
+    const auto reaches = [&](double x, int32_t c) {
+        const int32_t k = codeOf_(x);
+        return rising ? k >= c : k <= c;
+    };
+    // The first position that reaches c; 1 when none does.
+    const auto first = [&](int32_t c) {
+        if (reaches(0.0, c)) return 0.0;
+        if (!reaches(1.0, c)) return 1.0;
+        double below = 0.0, at = 1.0;
+        for (int32_t i = 0; i < 64; ++i) {
+            const double middle = 0.5 * (below + at);
+            if (middle <= below || middle >= at) break;
+            (reaches(middle, c) ? at : below) = middle;
+        }
+        return at;
+    };
+    const int32_t next = rising ? code + 1 : code - 1;
+    const double from = first(code);
+    // The code's stretch runs to the end when no position plays the next one.
+    const double to = reaches(1.0, next) ? first(next) : 1.0;
+    return std::clamp(0.5 * (from + to), 0.0, 1.0);
+}
+
 void KOrderControl::UpdateFromParameter() {
-    if (bound_ != nullptr) order_->SetCode(KItemOrder::ValueToCode(bound_->GetNormalized()));
+    if (bound_ != nullptr) order_->SetCode(CodeOfBoundValue(bound_->GetNormalized()));
     Repaint();
 }
 
@@ -209,7 +240,7 @@ void KOrderControl::UpdateRectangles() {
 void KOrderControl::PaintContent(KDrawer& drawer) {
     const int32_t n = GetItemCount();
     if (n == 0) return;
-    if (bound_ != nullptr) order_->SetCode(KItemOrder::ValueToCode(bound_->GetNormalized()));
+    if (bound_ != nullptr) order_->SetCode(CodeOfBoundValue(bound_->GetNormalized()));
     LayOutItems();
     for (int32_t p = 0; p < n; ++p) {
         if (p == current_) continue;
@@ -263,7 +294,7 @@ int32_t KOrderControl::OnEvent(KInputEvent& event) {
         if (d >= 0 && d != current_) {
             order_->Move(current_, d);
             SetCurrentPosition(d, false);
-            if (bound_ != nullptr) bound_->SetNormalized(KItemOrder::CodeToValue(order_->GetCode()));
+            if (bound_ != nullptr) bound_->SetNormalized(ValueOfCode(order_->GetCode()));
             KControlEventArgs args{nullptr, this};
             OnOrderChange.ExecuteImmediately(&args);
         }

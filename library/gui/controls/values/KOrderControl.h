@@ -1,9 +1,13 @@
 #pragma once
 // KOrderControl: a row (or column) of labelled, coloured items that the user
 // puts into a new order by dragging one over the others. The order lives in
-// the control's KItemOrder and is mirrored in a bound value object as the
-// order code / KItemOrder::kMaxCode, so it can be automated and stored like
-// any parameter; the control changes that value only while the user drags.
+// the control's KItemOrder and is mirrored in a bound value object, so it
+// can be automated and stored like any parameter; the control changes that
+// value only while the user drags. The value means a code: by default the
+// code / KItemOrder::kMaxCode, or what the binding says its value plays (a
+// value that reaches the order through a range of its own), so the control
+// shows the order the value plays and sends a value that plays the order it
+// shows.
 // Each item may be switched on and off through an optional enable parameter
 // of its own: a double click toggles it and a switched-off item is faded.
 //
@@ -16,6 +20,7 @@
 #include "core/containers/KItemOrder.h"
 #include "gui/controls/values/KParameterControl.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +53,18 @@ public:
     KRangedValue* GetBoundValue() const { return bound_; }
     // Entry i is item i's enable parameter (not owned; may be null).
     void AddEnableParameter(KParameter* parameter) { enableParameters_.push_back(parameter); }
+
+    // The code a position of the bound value plays. Along the positions the
+    // codes must not go down (or not go up): each code's positions are then
+    // one stretch. Without one: KItemOrder::ValueToCode.
+    using CodeOfValue = std::function<int32_t(double)>;
+    void SetCodeOfValue(CodeOfValue codeOf) { codeOf_ = std::move(codeOf); }
+    int32_t CodeOfBoundValue(double value) const;
+    // The position sent for a code: the middle of the stretch of positions
+    // that play it, so a host that keeps the value in single precision (or
+    // rounds it a little) still plays that code. A code no position plays
+    // gives the end nearest to it.
+    double ValueOfCode(int32_t code) const;
 
     // The order taken from the bound value.
     void UpdateFromParameter() override;
@@ -100,6 +117,7 @@ private:
     KItemOrder ownOrder_;
     KItemOrder* order_ = &ownOrder_;
     KRangedValue* bound_ = nullptr;
+    CodeOfValue codeOf_;
     int32_t dragOffset_ = 0;
     int32_t dragCoordinate_ = -1;
     std::vector<KParameter*> enableParameters_;

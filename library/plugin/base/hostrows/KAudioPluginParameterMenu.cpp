@@ -55,6 +55,17 @@ void RunParameterMenuCommand(KAudioPluginBase& plugin, int32_t row, int32_t comm
     }
 }
 
+KParameterMenuItem HelpMenuItem() {
+    return KParameterMenuItem{KString("Help"), KString("Displays information about the parameter."), kParameterHelpIcon,
+                              kParameterMenuHelp};
+}
+
+bool HasHelpItem(const std::vector<KParameterMenuItem>& items) {
+    for (const KParameterMenuItem& item : items)
+        if (item.command == kParameterMenuHelp) return true;
+    return false;
+}
+
 }  // namespace
 
 KParameterMenuPresenter* SetParameterMenuPresenter(KParameterMenuPresenter* presenter) {
@@ -68,9 +79,7 @@ void KAudioPluginBase::GetParameterMenuItems(int32_t row, std::vector<KParameter
                                        kParameterDefaultIcon, kParameterMenuDefaultValue});
     // A row outside the table has no help of its own to show.
     const KHostParameter* entry = hostTable_.Row(row);
-    if (entry != nullptr && !entry->GetParameter().GetHelp().IsEmpty())
-        items.push_back(KParameterMenuItem{KString("Help"), KString("Displays information about the parameter."),
-                                           kParameterHelpIcon, kParameterMenuHelp});
+    if (entry != nullptr && !entry->GetParameter().GetHelp().IsEmpty()) items.push_back(HelpMenuItem());
 }
 
 bool KAudioPluginBase::ShowParameterMenu(int32_t row, void* parent) {
@@ -79,7 +88,12 @@ bool KAudioPluginBase::ShowParameterMenu(int32_t row, void* parent) {
     KGuardedVoid("KAudioPlugin::ShowParameterMenu", [&] {
         std::vector<KParameterMenuItem> items;
         GetParameterMenuItems(row, items);
+        // Over a control the user can always ask about what is under the
+        // pointer: the control's own help, as F1 shows it.
+        const bool controlHelp = parent != nullptr && presenter->HasControlHelp(parent);
+        if (controlHelp && !HasHelpItem(items)) items.push_back(HelpMenuItem());
         const int32_t command = presenter->ShowMenu(parent, items);
+        if (command == kParameterMenuHelp && controlHelp && presenter->ShowControlHelp(parent)) return;
         RunParameterMenuCommand(*this, row, command, parent != nullptr ? parent : GetParameterHelpParent());
     });
     return true;

@@ -10,11 +10,13 @@
 #include "gui/controls/values/KOrderControl.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/drawing/labels/KTextLabel.h"
+#include "modulation/links/MultiParameterLink.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/multiparameters/KPluginMultiParameters.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/product/colors/GetCategoryColor.h"
 #include "plugin/product/plugin/CustomPlugin.h"
+#include "plugin/values/base/KRangedValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +40,23 @@ void SetPressValue(KMultiParameter& multi, double v) {
     v = std::max(std::min(v, value.DoubleValue().GetMax()), value.DoubleValue().GetMin());
     value.SetNormalizedValue(v);
     value.SetValueAndProcessing(v);
+}
+
+// The order code a position of the multiparameter plays: its first link's
+// target value for that position, as the target takes it (the link may
+// spread the position over fewer codes than the target's whole range).
+// Without a link or target the position spans the codes of twelve items.
+int32_t OrderCodeOf(KMultiParameter& multi, double x) {
+    if (multi.GetLinkCount() == 0) return KItemOrder::ValueToCode(x);
+    MultiParameterLink& link = multi.GetMultiLink(0);
+    KParameter* target = link.GetTarget();
+    auto* value = target != nullptr ? dynamic_cast<KNumericValue*>(target->GetValueObject()) : nullptr;
+    if (value == nullptr) return KItemOrder::ValueToCode(x);
+    // A stepped multiparameter sends its targets the step's position.
+    if (const int32_t steps = multi.GetStepCount(); steps >= 3) x = std::nearbyint(x * (steps - 1)) / (steps - 1);
+    const double code = value->NormalizedToValue(link.MapValue(x, &link, true));
+    if (!(code >= 0.0)) return 0;
+    return static_cast<int32_t>(std::min(code, static_cast<double>(KItemOrder::kMaxCode)));
 }
 
 // The parts of an Info text between the separators.
@@ -112,6 +131,7 @@ bool KMultiParameterControls::SetupOrderControl(KMultiParameter& multi, KPluginM
         control.AddItem(KTextLabel(entry.Mid(0, end), 24), colour);
     }
     control.SetHelp(help);
+    control.SetCodeOfValue([&multi](double x) { return OrderCodeOf(multi, x); });
     control.UpdateFromParameter();
     return true;
 }

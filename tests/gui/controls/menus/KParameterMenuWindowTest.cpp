@@ -3,6 +3,7 @@
 // menu over the control, resets the value, and shows the help in a box.
 #include "gui/controls/menus/KRowMarkup.h"
 #include "gui/controls/values/KValueControl.h"
+#include "platform/gui/MessageSink.h"
 #include "support/HostParameterPlugin.h"
 #include "support/OwnerWindowRig.h"
 #include "support/ScriptedModals.h"
@@ -65,10 +66,12 @@ TEST(KParameterMenuWindow, ARightClickOffersTheEntriesAndDefaultValueResets) {
     EXPECT_DOUBLE_EQ(r.plugin->ValueAt(0).GetNormalizedValue(), 0.25);
     EXPECT_TRUE(r.user.boxes.empty());
 
-    // Without help text only the reset is offered.
+    // Over a control "Help" is offered without a help text too: the control
+    // has its own help to show.
     r.user.ChooseInMenu(1);
     r.RightClick(1);
-    EXPECT_EQ(r.user.menus.back().size(), 1u);
+    ASSERT_EQ(r.user.menus.back().size(), 2u);
+    EXPECT_EQ(r.user.menus.back()[1].value, 4);
     EXPECT_DOUBLE_EQ(r.plugin->ValueAt(1).GetNormalizedValue(), 0.0);
 }
 
@@ -82,4 +85,18 @@ TEST(KParameterMenuWindow, HelpShowsTheParametersHelpTextInABox) {
     EXPECT_EQ(r.user.boxes[0].message,
               KString::FromLatin1(kParameterHelpTagSets) + KString("Sets the <value>gain</value>."));
     EXPECT_DOUBLE_EQ(r.plugin->ValueAt(0).GetNormalizedValue(), 0.8);
+}
+
+TEST(KParameterMenuWindow, HelpOverAControlWithHelpOfItsOwnOpensItsHelpBubble) {
+    ParameterMenuRig r;
+    r.knobs[1]->SetHelp(KString("Places the <value>sound</value>."));
+    platform::ClearRecordedMessages();
+    r.user.ChooseInMenu(4);
+    r.RightClick(1);
+    EXPECT_TRUE(r.user.boxes.empty()) << "not the parameter's box";
+    const std::vector<platform::MessageRecord> shown = platform::RecordedMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Help");
+    EXPECT_EQ(shown[0].text, KControl::HelpBubbleMarkup(r.knobs[1]->GetModule(), 0, r.knobs[1]).ToUtf8());
+    EXPECT_NE(shown[0].text.find("Places the <value>sound</value>."), std::string::npos);
 }

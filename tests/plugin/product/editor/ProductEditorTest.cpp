@@ -163,12 +163,13 @@ TEST_F(ProductEditor, DraggingAnOrderItemChangesTheProcessingOrderAsItSays) {
     const double valueBefore = Multi(7);
 
     product.host->edits.clear();
+    const int32_t firstShown = order->GetOrder().At(0);
     const KRect first = order->GetItem(order->GetOrder().At(0)).rect;
     const KRect last = order->GetItem(order->GetOrder().At(3)).rect;
     const KPoint at = order->GetPosition();
     Drag(KPoint{at.x + (first.left + first.right) / 2, at.y + (first.top + first.bottom) / 2},
          KPoint{at.x + last.right - 2, at.y + (last.top + last.bottom) / 2});
-    EXPECT_EQ(order->GetOrder().At(3), 0) << "the first model went to the end";
+    EXPECT_EQ(order->GetOrder().At(3), firstShown) << "the first model went to the end";
     EXPECT_NE(Multi(7), valueBefore);
     EXPECT_GE(CountEdits(TestHostAdapter::EditKind::Perform, 7), 1);
     product.Render(x);
