@@ -27,7 +27,8 @@ inline void PaintControlTree(KDrawer& drawer, KControl& control, KPoint origin) 
     for (int32_t i = 0; i < control.ChildCount(); ++i) {
         KControl* child = control.Child(i);
         if (!child->IsVisible()) continue;
-        PaintControlTree(drawer, *child, KPoint{origin.x + child->GetPosition().x, origin.y + child->GetPosition().y});
+        const KPoint at = child->GetOriginInParent();
+        PaintControlTree(drawer, *child, KPoint{origin.x + at.x, origin.y + at.y});
     }
 }
 

@@ -77,11 +77,27 @@ void KControl::SetDefaults() {
 
 void KControl::SetWindowPainter(std::unique_ptr<KWindowPainter> painter) { painter_ = std::move(painter); }
 
+KPoint KControl::GetOriginInParent() const {
+    if (!parent_ || IsTopLevel()) return KPoint{};
+    KPoint at = position_;
+    if (IsOverlay()) return at;
+    if (!(IsClientControl() && StateBit(4, 1))) {
+        at.x += scrollOffset_.x;
+        at.y += scrollOffset_.y;
+    }
+    if (!IsClientControl()) {
+        at.x += parent_->styleClientRect_.left;
+        at.y += parent_->styleClientRect_.top;
+    }
+    return at;
+}
+
 KPoint KControl::GetOriginInWindow() const {
     KPoint origin;
-    for (const KControl* c = this; c && c != window_; c = c->parent_) {
-        origin.x += c->position_.x;
-        origin.y += c->position_.y;
+    for (const KControl* c = this; c && c != window_ && c->parent_; c = c->parent_) {
+        const KPoint at = c->GetOriginInParent();
+        origin.x += at.x;
+        origin.y += at.y;
     }
     return origin;
 }

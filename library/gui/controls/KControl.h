@@ -256,10 +256,21 @@ public:
     void SetCollapsedSize(KSize size) { collapsedSize_ = size; }
     KPoint GetScrollOffset() const { return scrollOffset_; }
     void SetScrollOffset(KPoint offset) { scrollOffset_ = offset; }
-    // The control's origin in its window's coordinates (0, 0 for a window).
+    // The control's origin in its window's coordinates (0, 0 for a window),
+    // as the last placing pass computed it.
     KPoint GetWindowPosition() const { return windowPosition_; }
     void SetWindowPosition(KPoint position) { windowPosition_ = position; }
-    // The same, computed from the positions up the tree.
+    // The one rule that places a control in its parent, used alike by
+    // layout, painting, dirty regions, clipping and hit testing. A position
+    // counts from the parent's client origin (the top left of the client
+    // rectangle its style gives it, before its layouts took their parts),
+    // shifted by the control's scroll offset; an overlay control counts
+    // from the parent's own origin without scrolling, and the client control
+    // from the parent's own origin, with its scroll offset unless it ignores
+    // it. (0, 0) for a window.
+    KPoint GetOriginInParent() const;
+    // The sum of the origins up to the window: the same as the window
+    // position once the tree is placed, and right also before.
     KPoint GetOriginInWindow() const;
     const KRect& GetFrameRect() const { return frameRect_; }
     const KRect& GetClientRect() const { return clientRect_; }

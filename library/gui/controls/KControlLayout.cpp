@@ -171,15 +171,7 @@ void KControl::UpdateRectangles() {
         if (IsTopLevel() || !parent_) {
             windowPosition_ = KPoint{};
         } else {
-            KPoint at = position_;
-            if (!IsOverlay() && !(IsClientControl() && StateBit(4, 1))) {
-                at.x += scrollOffset_.x;
-                at.y += scrollOffset_.y;
-            }
-            if (!IsOverlay() && !IsClientControl()) {
-                at.x += parent_->clientRect_.left;
-                at.y += parent_->clientRect_.top;
-            }
+            const KPoint at = GetOriginInParent();
             windowPosition_ = KPoint{at.x + parent_->windowPosition_.x, at.y + parent_->windowPosition_.y};
         }
         for (KControl* child : children_)
@@ -194,15 +186,7 @@ void KControl::UpdateRectangles() {
         return;
     }
     // Our rectangle in the parent's coordinates.
-    KPoint at = position_;
-    if (!IsOverlay()) {
-        at.x += scrollOffset_.x;
-        at.y += scrollOffset_.y;
-        if (!IsClientControl()) {
-            at.x += parent_->clientRect_.left;
-            at.y += parent_->clientRect_.top;
-        }
-    }
+    const KPoint at = GetOriginInParent();
     KRect own{at.x, at.y, at.x + size.width - 1, at.y + size.height - 1};
     // Ordinary children are clipped by the parent's whole client area: the
     // controls its layouts placed lie in the parts the layouts took from it.
@@ -267,21 +251,20 @@ void KControl::PlaceInRect(const KRect& r) {
             at.y = r.top + (rh - h) / 2;
         }
     }
-    position_ = at;
     if (!parent_ || IsTopLevel()) {
+        position_ = at;
         windowPosition_ = KPoint{};
         return;
     }
-    KPoint w = at;
-    if (!IsOverlay() && !(IsClientControl() && StateBit(4, 1))) {
-        w.x += scrollOffset_.x;
-        w.y += scrollOffset_.y;
-    }
+    // The rectangle is in the parent's own coordinates; an ordinary child's
+    // position counts from the parent's client origin.
     if (!IsOverlay() && !IsClientControl()) {
-        w.x += parent_->clientRect_.left;
-        w.y += parent_->clientRect_.top;
+        at.x -= parent_->styleClientRect_.left;
+        at.y -= parent_->styleClientRect_.top;
     }
-    windowPosition_ = KPoint{w.x + parent_->windowPosition_.x, w.y + parent_->windowPosition_.y};
+    position_ = at;
+    const KPoint origin = GetOriginInParent();
+    windowPosition_ = KPoint{origin.x + parent_->windowPosition_.x, origin.y + parent_->windowPosition_.y};
 }
 
 void KControl::RecalculateLayout() {

@@ -140,7 +140,7 @@ void KControl::PropagateDirtyRegion(const KRect* extra) {
             child->dirtyRect = KRect::Empty();
             continue;
         }
-        const KPoint at = child->GetPosition();
+        const KPoint at = child->GetOriginInParent();
         const KRect share =
             paintRect.Intersected(KRect{at.x, at.y, at.x + child->GetWidth() - 1, at.y + child->GetHeight() - 1});
         if (share.IsEmpty()) {

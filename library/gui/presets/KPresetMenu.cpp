@@ -1,13 +1,12 @@
 // The small presets menu: the presets at the top of the tree, then "Add",
-// "Presets" and optionally "Edit"; and the name dialog a new preset asks.
+// "Presets" and optionally "Edit".
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
-#include "gui/controls/dialogs/KDialogWindow.h"
-#include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/lists/KListItem.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/drawing/labels/KTextLabel.h"
 #include "gui/presets/KPresetManagerEditor.h"
+#include "gui/presets/KPresetNameDialog.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlName.h"
 
@@ -16,37 +15,6 @@ namespace {
 constexpr int64_t kValueAdd = 100000;
 constexpr int64_t kValuePresets = 100001;
 constexpr int64_t kValueEdit = 100002;
-
-// The name dialog shows over the control of the operation that asks; the
-// preset object's hook has no control of its own to pass.
-KControl*& DialogParent() {
-    static KControl* parent = nullptr;
-    return parent;
-}
-
-bool AskPresetName(KString& name, KString& info) {
-    return ShowEditDialogWithInfo(DialogParent(), KString("Enter the name of the new preset"), name,
-                                  KString("Information"), info, true, KEditControl::kAnyText, false);
-}
-
-// While it lives, a new preset's name is asked in the dialog over control.
-class NameDialogScope {
-public:
-    explicit NameDialogScope(KControl* control) : parent_(DialogParent()) {
-        DialogParent() = control;
-        previous_ = SetPresetNameDialog(&AskPresetName);
-    }
-    ~NameDialogScope() {
-        SetPresetNameDialog(previous_);
-        DialogParent() = parent_;
-    }
-    NameDialogScope(const NameDialogScope&) = delete;
-    NameDialogScope& operator=(const NameDialogScope&) = delete;
-
-private:
-    KPresetNameDialog previous_ = nullptr;
-    KControl* parent_;
-};
 
 }  // namespace
 
@@ -98,7 +66,7 @@ int32_t KPresetManager::ShowPresetsMenu(KControl* control, bool withEdit) {
         return 0;
     }
     if (chosen == kValueAdd) {
-        NameDialogScope dialog(control);
+        KPresetNameDialogScope dialog(control);
         CreatePreset(KString());
         return 0;
     }

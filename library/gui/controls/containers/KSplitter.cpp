@@ -37,20 +37,24 @@ void KSplitter::SetRowHeight(int32_t row, int32_t height) {
     if (row >= 0 && row < GetRowCount()) heights_[static_cast<size_t>(row)] = std::max(height, 0);
 }
 
-std::vector<int32_t> KSplitter::Edges(const std::vector<int32_t>& sizes, int32_t start, int32_t length) {
-    int32_t fixed = 0, shared = 0;
-    for (int32_t s : sizes) {
-        fixed += s;
-        shared += s == 0;
+std::vector<int32_t> KSplitter::Edges(const std::vector<int32_t>& sizes, const std::vector<int32_t>& minimums,
+                                      int32_t start, int32_t length) {
+    int32_t fixed = 0, shared = 0, needed = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        fixed += sizes[i];
+        shared += sizes[i] == 0;
+        if (sizes[i] == 0) needed += minimums[i];
     }
-    const int32_t rest = std::max(length - fixed, 0);
+    // A shared column gets its cells' minimal width and an even share of
+    // what is left beyond all of them.
+    const int32_t rest = std::max(length - fixed - needed, 0);
     std::vector<int32_t> edges{start};
     int32_t sharedSeen = 0;
-    for (int32_t s : sizes) {
-        int32_t size = s;
-        if (s == 0) {
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        int32_t size = sizes[i];
+        if (size == 0) {
             // Earlier shares round down, the last takes the remainder.
-            size = rest * (sharedSeen + 1) / shared - rest * sharedSeen / shared;
+            size = minimums[i] + rest * (sharedSeen + 1) / shared - rest * sharedSeen / shared;
             ++sharedSeen;
         }
         edges.push_back(edges.back() + size);
@@ -58,11 +62,34 @@ std::vector<int32_t> KSplitter::Edges(const std::vector<int32_t>& sizes, int32_t
     return edges;
 }
 
+std::vector<int32_t> KSplitter::Minimums(bool columns) const {
+    std::vector<int32_t> minimums(static_cast<size_t>(columns ? GetColumnCount() : GetRowCount()), 0);
+    for (int32_t r = 0; r < GetRowCount(); ++r)
+        for (int32_t c = 0; c < GetColumnCount(); ++c) {
+            const KControl* cell = GetCell(c, r);
+            if (cell == nullptr || !cell->IsVisible()) continue;
+            const KPoint border = cell->GetEffectiveBorder();
+            const int32_t need =
+                columns ? cell->GetMinimalWidth() + 2 * border.x : cell->GetMinimalHeight() + 2 * border.y;
+            int32_t& slot = minimums[static_cast<size_t>(columns ? c : r)];
+            slot = std::max(slot, need);
+        }
+    return minimums;
+}
+
+void KSplitter::GetContentSize(KSize& size) {
+    size = KSize{};
+    const std::vector<int32_t> columns = Minimums(true);
+    const std::vector<int32_t> rows = Minimums(false);
+    for (size_t i = 0; i < columns.size(); ++i) size.width += widths_[i] != 0 ? widths_[i] : columns[i];
+    for (size_t i = 0; i < rows.size(); ++i) size.height += heights_[i] != 0 ? heights_[i] : rows[i];
+}
+
 KRect KSplitter::GetCellRect(int32_t column, int32_t row) const {
     if (column < 0 || row < 0 || column >= GetColumnCount() || row >= GetRowCount()) return KRect::Empty();
     const KRect& client = GetClientRect();
-    const std::vector<int32_t> x = Edges(widths_, client.left, static_cast<int32_t>(client.Width()));
-    const std::vector<int32_t> y = Edges(heights_, client.top, static_cast<int32_t>(client.Height()));
+    const std::vector<int32_t> x = Edges(widths_, Minimums(true), client.left, static_cast<int32_t>(client.Width()));
+    const std::vector<int32_t> y = Edges(heights_, Minimums(false), client.top, static_cast<int32_t>(client.Height()));
     return KRect{x[static_cast<size_t>(column)], y[static_cast<size_t>(row)], x[static_cast<size_t>(column) + 1] - 1,
                  y[static_cast<size_t>(row) + 1] - 1};
 }

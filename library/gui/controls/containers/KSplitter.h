@@ -1,7 +1,9 @@
 #pragma once
 // KSplitter: a grid panel: columns and rows with their own widths and
-// heights (pixels; 0 shares out what the fixed ones leave), and one control
-// per cell, placed into its cell's rectangle of the client area.
+// heights (pixels; 0: the cells' minimal size and a share of what the fixed
+// ones and those minimums leave), and one control per cell, placed into its
+// cell's rectangle of the client area. It measures as the sum of its columns
+// and rows, so every cell gets at least its minimal size.
 #include "gui/controls/KControl.h"
 
 #include <vector>
@@ -22,10 +24,15 @@ public:
     // Places every cell's control.
     void PlaceCells();
     void UpdateRectangles() override;
+    void GetContentSize(KSize& size) override;
 
 private:
     // Starts of the columns (rows) along a client length, and the end.
-    static std::vector<int32_t> Edges(const std::vector<int32_t>& sizes, int32_t start, int32_t length);
+    static std::vector<int32_t> Edges(const std::vector<int32_t>& sizes, const std::vector<int32_t>& minimums,
+                                      int32_t start, int32_t length);
+    // Per column (or row): the largest minimal size of its visible cells,
+    // with their borders.
+    std::vector<int32_t> Minimums(bool columns) const;
     std::vector<int32_t> widths_;
     std::vector<int32_t> heights_;
     std::vector<KControl*> cells_;  // row-major, not owned (they are children)

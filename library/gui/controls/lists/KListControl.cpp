@@ -81,7 +81,7 @@ int32_t KListControl::RowsPerColumn() const { return (GetCount() + columns_ - 1)
 
 KRect KListControl::RowArea() const {
     KRect area = GetClientRect();
-    if (scrollBar_->IsVisible()) area.right = std::min(area.right, scrollBar_->GetPosition().x - 1);
+    if (scrollBar_->IsVisible()) area.right = std::min(area.right, scrollBar_->GetOriginInParent().x - 1);
     return area;
 }
 

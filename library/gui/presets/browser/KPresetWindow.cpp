@@ -19,6 +19,7 @@
 #include "gui/description/KLayout.h"
 #include "gui/drawing/labels/KIconLabels.h"
 #include "gui/presets/KPresetManagerEditor.h"
+#include "gui/presets/KPresetNameDialog.h"
 #include "gui/presets/browser/KPresetBackup.h"
 #include "gui/presets/browser/KPresetSearch.h"
 #include "gui/style/elements/KCaptionButtonBar.h"
@@ -781,6 +782,8 @@ void KPresetWindow::OnAddPreset() {
         const KString name = current != nullptr ? Attribute(*current, "name") : KString();
         bool saved = false;
         try {
+            // The user names the new preset and may describe it.
+            KPresetNameDialogScope dialog(this);
             saved = target->SavePreset(*preset, presetList_->GetCount(), false, name);
         } catch (...) {
             preset->Delete();

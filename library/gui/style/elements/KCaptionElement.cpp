@@ -114,8 +114,8 @@ void PaintCaptionBody(const KCaptionElement& element, KStyle& style, const KStat
     if (!bar || !bar->captionBar || !bar->captionBar->GetTextArea()) return;
     KCaptionPanel& captionBar = *bar->captionBar;
     const KControl& area = *captionBar.GetTextArea();
-    const KPoint at = area.GetPosition();
-    const KPoint barAt = captionBar.GetPosition();
+    const KPoint at = area.GetOriginInParent();
+    const KPoint barAt = captionBar.GetOriginInParent();
     const KSize size = area.GetEffectiveSize();
     KRect rect{at.x, at.y, at.x + size.width - 1, at.y + size.height - 1};
     rect = rect.Moved(barAt.x, barAt.y + element.textOffset);

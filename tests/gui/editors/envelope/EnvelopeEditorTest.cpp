@@ -12,6 +12,7 @@
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "support/HeadlessWindowRig.h"
+#include "support/ScriptedModals.h"
 
 #include "../../graphs/GraphTestSupport.h"
 
@@ -256,6 +257,8 @@ TEST(EnvelopeEditorWindow, APresetSavedThroughThePresetWindowComesBackAndKeepsTh
     KEnvelope source;
     SetPoints(source, drawn);
     KEnvelopeEditorWindow first(rig.module->GetRoot(), KString("EnvelopeEditor"), KString("Envelope"), &source);
+    ScriptedModals user(rig);
+    user.AnswerBox(ScriptedModals::Type(KString("Drawn")));  // Add asks for the name
     OpenPresetWindow(first).OnAddPreset();
     DragPoint(*first.Editor(), first.Graph(), 0.5, 0.75, 0.5, 0.25);
     ASSERT_NE(PointsOf(source), drawn);

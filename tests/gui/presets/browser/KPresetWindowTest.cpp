@@ -13,6 +13,7 @@
 #include "support/ControlTreePicture.h"
 #include "support/FontTestHome.h"
 #include "support/OwnerWindowRig.h"
+#include "support/PaintedClicks.h"
 #include "support/PictureCompare.h"
 #include "support/ScriptedModals.h"
 #include "support/SettingPresetTarget.h"
@@ -256,10 +257,14 @@ TEST_F(PresetWindow, EveryListOperationSavesTheFile) {
     again.LoadSelectedPreset();
     EXPECT_EQ(target.setting, "new");
 
-    // Add proposes the selected preset's name (taken as it is headless),
-    // saves and makes the new preset current.
+    // Add asks for the name, proposing the selected preset's, saves and
+    // makes the new preset current.
     target.setting = "added";
+    user.AnswerBox(Read());
     again.OnAddPreset();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Pad");
+    EXPECT_EQ(user.boxes.back().title, "Enter the name of the new preset");
     EXPECT_EQ(Saved(), "Pad* Bass(deep) [Keep:]Pad ");
     EXPECT_EQ(manager.CurrentPreset().name.ToUtf8(), "Pad");
 
@@ -442,11 +447,63 @@ TEST_F(PresetWindow, ThePicture) {
     Presets(
         "<preset name='Warm pad' info='soft'/><preset name='Bass' Favourite='1'/>"
         "<Directory Name='Leads'><preset name='Saw'/></Directory><Directory Name='Drums'/>");
-    KPresetWindow& w = Open();
-    w.SetSize(560, 420);
-    w.UpdateTreeRectangles();
+    // At the size it opens at, painted by its own paint pass.
+    window = std::make_unique<KPresetWindow>(manager, rig.owner.get());
+    KPresetWindow& w = *window;
+    w.ShowWindow();
     rig.Pump();
     SelectRow(1);
     w.ShowPresetInfo();
-    vexholt_test::ExpectMatchesPicture(testsupport::PaintControlTreePicture(w), "preset_management_window");
+    vexholt_test::ExpectMatchesPicture(testsupport::PaintedWindowPicture(rig, w), "preset_management_window");
+}
+
+// Opened as the editor's Presets button opens it (no size of the test's),
+// the window is as large as its controls need: each shows whole and answers
+// a click at its painted centre. Its Add asks for the name and the
+// information of the new preset.
+TEST_F(PresetWindow, OpenedAsTheEditorOpensItEveryControlShowsAndAddAsksForNameAndInformation) {
+    Presets("<preset name='Warm pad' info='soft'/><Directory Name='Leads'><preset name='Saw'/></Directory>");
+    manager.ShowPresetWindow(rig.owner.get(), false);
+    rig.Pump();
+    auto* opened = dynamic_cast<KPresetWindow*>(KPresetManagerEditor::Of(manager).presetWindow.get());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_GE(opened->GetWidth(), opened->GetMinimalWidth());
+    EXPECT_GE(opened->GetHeight(), opened->GetMinimalHeight());
+    // The buttons of the window and its rows, and of the window's caption
+    // (the lists' small captions have no band in this style to show theirs).
+    const std::vector<KControl*> buttons = testsupport::ControlsOf(*opened, [&](KControl& c) {
+        const KControl* bar = c.GetParent();
+        const bool inSmallCaption = bar != nullptr && bar->IsOverlay() && bar->GetParent() != opened;
+        return dynamic_cast<KButton*>(&c) != nullptr && c.IsVisible() && !inSmallCaption;
+    });
+    ASSERT_GE(buttons.size(), 17u);
+    for (KControl* button : buttons) {
+        const std::string name = dynamic_cast<KButton*>(button)->GetCaptionLabel().GetText().ToUtf8();
+        EXPECT_EQ(button->GetVisibleRect(), (KRect{0, 0, button->GetWidth() - 1, button->GetHeight() - 1}))
+            << name << " is cut off in a window of " << opened->GetWidth() << "x" << opened->GetHeight();
+    }
+    KButton* add = nullptr;
+    for (KControl* button : buttons)
+        if (button->GetName() == KString("add") && button->GetParent() == opened->List())
+            add = dynamic_cast<KButton*>(button);
+    ASSERT_NE(add, nullptr);
+    const KRect painted = testsupport::PaintedRect(rig, *add);
+    ASSERT_FALSE(painted.IsEmpty());
+    target.setting = "added";
+    std::string proposed;
+    user.AnswerBox([&](KControl& box) {
+        auto* dialog = dynamic_cast<KDialogWindow*>(&box);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->GetInfoEditor(), nullptr);
+        proposed = dialog->GetEditor()->GetText().ToUtf8();
+        dialog->GetEditor()->SetText(KString("Glass"));
+        dialog->GetInfoEditor()->SetText(KString("bright"));
+        box.EndModal(1);
+    });
+    testsupport::ClickAt(rig, *opened, testsupport::CentreOf(painted));
+    ASSERT_FALSE(user.boxes.empty()) << "Add asked nothing";
+    EXPECT_EQ(user.boxes.back().title, "Enter the name of the new preset");
+    EXPECT_EQ(proposed, "Preset 2");
+    EXPECT_EQ(Saved(), "Warm pad(soft) [Leads:Saw ]Glass(bright) ");
+    EXPECT_EQ(manager.CurrentPreset().name.ToUtf8(), "Glass");
 }

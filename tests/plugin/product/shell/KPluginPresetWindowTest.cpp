@@ -10,6 +10,7 @@
 #include "plugin/product/presets/KProductPresets.h"
 #include "plugin/product/shell/KPluginPresetWindow.h"
 #include "support/OwnerWindowRig.h"
+#include "support/PaintedClicks.h"
 #include "support/ProductHost.h"
 #include "support/ScriptedModals.h"
 #include "support/XmlTestSupport.h"
@@ -262,3 +263,70 @@ TEST_F(PresetWindow, ToggleOpensClosesAndReplacesAHiddenWindow) {
     ASSERT_EQ(user.boxes.size(), 1u);
     EXPECT_EQ(user.boxes[0].message, PresetText("Unknown preset ID."));
 }
+
+namespace {
+
+struct ClickProbe : KEventReceiver {
+    void OnClick(const KMouseEventArgs& args) { clicked.push_back(args.source); }
+    std::vector<KControl*> clicked;
+};
+
+// The preset window as the preset selector opens it, at a window scale.
+struct PaintedPresetWindow : PresetWindow, ::testing::WithParamInterface<int32_t> {
+    PaintedPresetWindow() {
+        GpuSettings().enable = 0;
+        if (GetParam() == 1) return;
+        rig.backend.SetProcessDpiAwareness(2);
+        GpuSettings().hdpi = true;
+        rig.backend.SetWindowDpi(96 * static_cast<uint32_t>(GetParam()));
+    }
+    // Every shown button of the window, its caption's included.
+    static std::vector<KControl*> Buttons(KPluginPresetWindow& w) {
+        return testsupport::ControlsOf(
+            w, [](KControl& c) { return dynamic_cast<KButton*>(&c) != nullptr && c.IsVisibleInTree(); });
+    }
+};
+
+}  // namespace
+
+// Each button, in a window opened afresh, is found in the window's own
+// picture and clicked at its painted centre through the window procedure:
+// the click reaches that button and runs its action.
+TEST_P(PaintedPresetWindow, EveryButtonAnswersWhereItIsPainted) {
+    Save("", "Soft");
+    d().GetCurrentPresetName(0) = PresetText("Soft");
+    const size_t count = Buttons(Open()).size();
+    ASSERT_GE(count, 7u);
+    product.plugin->DestroyPresetWindow();
+    for (size_t i = 0; i < count; ++i) {
+        KPluginPresetWindow& w = Open();
+        KControl* button = Buttons(w)[i];
+        const std::string caption = dynamic_cast<KButton*>(button)->GetCaptionLabel().GetText().ToUtf8();
+        const std::string name = button->GetName().ToUtf8() + " \"" + caption + "\"";
+        ClickProbe probe;
+        dynamic_cast<KButton*>(button)->OnClick.AddHandler(&probe, &ClickProbe::OnClick);
+        const KRect painted = testsupport::PaintedRect(rig, *button);
+        ASSERT_FALSE(painted.IsEmpty()) << name << " is not painted";
+        const size_t boxes = user.boxes.size();
+        testsupport::ClickAt(rig, w, testsupport::CentreOf(painted));
+        ASSERT_EQ(probe.clicked.size(), 1u) << name << " painted at " << painted.left << "," << painted.top;
+        EXPECT_EQ(probe.clicked[0], button) << name;
+        // The actions that show: the questions and dialogs they ask, the
+        // window they close.
+        if (caption == "New" && button->GetParent() == w.GetPresetList()) {
+            ASSERT_EQ(user.boxes.size(), boxes + 1) << name;
+            EXPECT_EQ(user.boxes.back().title, "Create new preset");
+        } else if (caption == "Delete") {
+            ASSERT_EQ(user.boxes.size(), boxes + 1) << name;
+            EXPECT_EQ(user.boxes.back().message, PresetText("Are you sure you want to delete preset 'Soft'?"));
+        } else if (caption == "Close" && button->GetParent() == &w) {
+            EXPECT_FALSE(w.IsWindowVisible()) << name;
+        }
+        product.plugin->DestroyPresetWindow();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PaintedPresetWindow, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return std::to_string(info.param * 100) + "Percent";
+                         });

@@ -1,5 +1,6 @@
-// Pictures of the settings menu and the preset window drawn headless by the
-// software drawer as their windows paint them in the built-in style,
+// Pictures of the settings menu (drawn as its window paints its tree) and
+// the preset window (its own paint pass) in the built-in style, by the
+// software drawer headless,
 // compared with the checked-in ones (see support/PictureCompare.h to make
 // them anew).
 #include "gui/controls/lists/KListControl.h"
@@ -10,6 +11,7 @@
 #include "support/ControlTreePicture.h"
 #include "support/FontTestHome.h"
 #include "support/OwnerWindowRig.h"
+#include "support/PaintedClicks.h"
 #include "support/PictureCompare.h"
 #include "support/ProductHost.h"
 
@@ -38,10 +40,9 @@ TEST(ShellPictures, ThePresetWindowWithFoldersAndPresets) {
     product.plugin->Definition().GetCurrentPresetFolder(0) = KString("Pads");
     product.plugin->Definition().GetCurrentPresetName(0) = KString("Soft 10");
     TogglePresetWindow(*product.plugin, rig.owner.get(), KString());
+    // At the size it opens at, painted by its own paint pass.
     KPluginPresetWindow& window = *product.plugin->PresetWindow();
-    window.SetSize(420, 300);
-    window.UpdateTreeRectangles();
     rig.Pump();
-    vexholt_test::ExpectMatchesPicture(testsupport::PaintControlTreePicture(window), "preset_window");
+    vexholt_test::ExpectMatchesPicture(testsupport::PaintedWindowPicture(rig, window), "preset_window");
     product.plugin->DestroyPresetWindow();
 }

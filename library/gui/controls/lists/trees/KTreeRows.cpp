@@ -63,7 +63,7 @@ void KTreeRows::UpdateRowHeight() {
 KRect KTreeRows::RowArea() const {
     KRect area = GetClientRect();
     if (scrollBar_->IsVisible() && scrollBar_->IsScrollable())
-        area.right = std::min(area.right, scrollBar_->GetPosition().x - 1);
+        area.right = std::min(area.right, scrollBar_->GetOriginInParent().x - 1);
     return area;
 }
 

@@ -1,0 +1,115 @@
+// Windows answer where they are painted: in the built-in textured style,
+// whose captions give windows and panels a client inset, at 100 % and 200 %,
+// each button is found in the window's own picture (its paint pass into the
+// back buffer), clicked at its painted centre through the window procedure,
+// and its own action has to run.
+#include "gui/controls/containers/KPanel.h"
+#include "gui/controls/dialogs/KLabelFactories.h"
+#include "gui/controls/dialogs/KMessageBox.h"
+#include "gui/controls/standard/KButton.h"
+#include "gui/description/KLayout.h"
+#include "support/FontTestHome.h"
+#include "support/OwnerWindowRig.h"
+#include "support/PaintedClicks.h"
+#include "support/ScriptedModals.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using testsupport::CentreOf;
+using testsupport::ClickAt;
+using testsupport::PaintedRect;
+
+namespace {
+
+// The window scale of every window made from now on (1 or 2).
+void UseScale(HeadlessWindowRig& rig, int32_t scale) {
+    GpuSettings().enable = 0;
+    if (scale == 1) return;
+    rig.backend.SetProcessDpiAwareness(2);
+    GpuSettings().hdpi = true;
+    rig.backend.SetWindowDpi(96 * static_cast<uint32_t>(scale));
+}
+
+struct ClickRecord : KEventReceiver {
+    void OnClick(const KMouseEventArgs& args) { clicked.push_back(args.source); }
+    std::vector<KControl*> clicked;
+};
+
+class PaintedClicks : public ::testing::TestWithParam<int32_t> {};
+
+}  // namespace
+
+TEST_P(PaintedClicks, TheButtonsOfAGridInACaptionedPanel) {
+    FontTestHome fonts;
+    HeadlessWindowRig rig;
+    UseScale(rig, GetParam());
+    auto window = std::make_unique<KControl>(rig.module->GetRoot(), KString("Grid"));
+    window->SetStateBit(10, 0, false);
+    window->CreateWindow(nullptr, KString("Grid"), true, KPoint{100, 100}, KSize{320, 200}, false);
+    auto* panel = new KPanel(window.get(), KString("Panel"), true);
+    panel->SetCaption(KString("Panel"), 2);
+    (new KLinearLayout(window.get(), false))->AddControl(panel);
+    auto* grid = new KGridLayout(panel, 2);
+    ClickRecord record;
+    std::vector<KButton*> buttons;
+    for (const char* name : {"One", "Two", "Three", "Four"}) {
+        buttons.push_back(new KButton(panel, KString::FromLatin1(name), MakeTextLabel(KString::FromLatin1(name), 24),
+                                      &record, &ClickRecord::OnClick));
+        grid->AddControl(buttons.back());
+    }
+    window->ShowWindow();
+    rig.Pump();
+    ASSERT_GT(window->GetClientRect().top, 0) << "the caption gives the window a client inset";
+    ASSERT_GT(panel->GetClientRect().top, 0) << "and the panel one of its own";
+    for (KButton* button : buttons) {
+        const std::string name = button->GetName().ToUtf8();
+        const KRect painted = PaintedRect(rig, *button);
+        ASSERT_FALSE(painted.IsEmpty()) << name << " is not painted";
+        // The whole button shows: its picture is not cut by its own clip.
+        EXPECT_GE(painted.Width(), button->GetWidth() - 2 * GetParam()) << name;
+        EXPECT_GE(painted.Height(), button->GetHeight() - 2 * GetParam()) << name;
+        record.clicked.clear();
+        ClickAt(rig, *window, CentreOf(painted));
+        ASSERT_EQ(record.clicked.size(), 1u) << name << " painted at " << painted.left << "," << painted.top;
+        EXPECT_EQ(record.clicked[0], button)
+            << name << " got " << record.clicked[0]->GetName().ToUtf8() << " painted " << painted.left << ","
+            << painted.top << "," << painted.right << "," << painted.bottom << " at " << button->GetWindowPosition().x
+            << "," << button->GetWindowPosition().y << " size " << button->GetWidth() << "x" << button->GetHeight();
+    }
+}
+
+TEST_P(PaintedClicks, TheAnswersOfAQuestionBox) {
+    FontTestHome fonts;
+    OwnerWindowRig rig;
+    UseScale(rig, GetParam());
+    ScriptedModals user(rig);
+    for (const char* answer : {"Yes", "No"}) {
+        KRect painted = KRect::Empty();
+        bool stillOpen = false;
+        user.AnswerBox([&](KControl& box) {
+            std::vector<KControl*> found = testsupport::ControlsOf(box, [&](KControl& c) {
+                auto* button = dynamic_cast<KButton*>(&c);
+                return button != nullptr && button->GetCaptionLabel().GetText() == KString::FromLatin1(answer);
+            });
+            if (found.size() == 1) painted = PaintedRect(rig, *found[0]);
+            if (!painted.IsEmpty()) ClickAt(rig, box, CentreOf(painted));
+            // A click that missed leaves the box open: it is closed with
+            // neither answer's value.
+            stillOpen = box.GetEndResult() == 0;
+            if (stillOpen) box.EndModal(99);
+        });
+        const bool yes = AskQuestion(rig.owner.get(), KTextLabel(KString("Replace the preset \"Soft 10\"?")), true);
+        ASSERT_FALSE(painted.IsEmpty()) << answer << " is not painted";
+        EXPECT_FALSE(stillOpen) << "a click on the painted " << answer << " left the box open";
+        EXPECT_EQ(yes, std::string(answer) == "Yes");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PaintedClicks, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return std::to_string(info.param * 100) + "Percent";
+                         });

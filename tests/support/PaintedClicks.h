@@ -1,0 +1,89 @@
+#pragma once
+// Clicking where the user sees a control. A shown framework window on the
+// headless back-end is painted by its own paint pass (the tick's flush, the
+// paint message, the software back buffer shown in the window) and read back
+// from the window; a control's painted place is found in those pictures (the
+// pixels that change while the control is left out of the paint pass);
+// a left click at a point goes through the window procedure like the user's,
+// and the tick's posted click handlers run after it.
+#include "core/events/KEventQueue.h"
+#include "gui/controls/KControl.h"
+#include "gui/drawing/bitmaps/KBitmap.h"
+#include "platform/window/WindowPixels.h"
+#include "support/HeadlessWindowRig.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace testsupport {
+
+// The window's picture as its own paint pass shows it: pending changes
+// handed to the window system, the paint messages handled, the window's
+// pixels read back. Empty when the window shows nothing.
+inline KBitmap PaintedWindowPicture(HeadlessWindowRig& rig, KControl& window) {
+    window.FlushDirtyRegion();
+    rig.Pump();
+    std::vector<uint32_t> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!platform::ReadWindowPixels(rig.backend, rig.Native(&window), pixels, width, height)) return KBitmap();
+    KBitmap picture(KSize{width, height});
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) picture.PixelAt(x, y) = KColor(pixels[static_cast<size_t>(y) * width + x]);
+    return picture;
+}
+
+// Where the control shows in its window's picture (window coordinates): the
+// bounding box of the pixels that differ while the control is left out of
+// the paint pass (its place repainted without it; nothing else about it
+// changes, no focus and no layout). Empty when no pixel of it shows.
+inline KRect PaintedRect(HeadlessWindowRig& rig, KControl& control) {
+    KControl& window = *control.GetWindow();
+    const KBitmap before = PaintedWindowPicture(rig, window);
+    control.Invalidate();
+    control.SetStateBit(0, 3, false);
+    const KBitmap after = PaintedWindowPicture(rig, window);
+    control.SetStateBit(0, 3, true);
+    control.Invalidate();
+    PaintedWindowPicture(rig, window);
+    KRect found = KRect::Empty();
+    if (before.Width() != after.Width() || before.Height() != after.Height()) return found;
+    for (int32_t y = 0; y < before.Height(); ++y)
+        for (int32_t x = 0; x < before.Width(); ++x) {
+            if (before.PixelAt(x, y) == after.PixelAt(x, y)) continue;
+            found = found.IsEmpty() ? KRect{x, y, x, y}
+                                    : KRect{std::min(found.left, x), std::min(found.top, y), std::max(found.right, x),
+                                            std::max(found.bottom, y)};
+        }
+    return found;
+}
+
+inline KPoint CentreOf(const KRect& rect) { return KPoint{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+
+// A left click at a point of the window's client area through its window
+// procedure, then the tick's work: the posted click handlers run. The clock
+// moves on first, so two clicks never make a double click.
+inline void ClickAt(HeadlessWindowRig& rig, KControl& window, KPoint at) {
+    const platform::NativeWindow native = rig.Native(&window);
+    rig.backend.Advance(1000);
+    rig.backend.InjectMouseMove(native, {at.x, at.y});
+    rig.backend.InjectButton(native, 0, true, {at.x, at.y});
+    rig.backend.InjectButton(native, 0, false, {at.x, at.y});
+    rig.Pump();
+    GetMainEventQueue().ExecutePendingEvents();
+}
+
+// Every control of the window's tree (the window first) that the predicate
+// picks, in tree order.
+template <class Pick>
+std::vector<KControl*> ControlsOf(KControl& root, Pick pick) {
+    std::vector<KControl*> found;
+    if (pick(root)) found.push_back(&root);
+    for (int32_t i = 0; i < root.ChildCount(); ++i) {
+        std::vector<KControl*> below = ControlsOf(*root.Child(i), pick);
+        found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
+}
+
+}  // namespace testsupport
