@@ -117,6 +117,10 @@ bool HostWindow::Measure(double& meanBrightness, int32_t& colours) const {
     return MeasureRgb(rgb, meanBrightness, colours);
 }
 
+bool HostWindow::ReadRgb(int32_t& width, int32_t& height, std::vector<uint8_t>& rgb) const {
+    return window_ != 0 && ReadPixels(AsDisplay(display_), window_, width, height, rgb);
+}
+
 const char* HostWindow::PlatformType() { return vst3::kPlatformTypeX11EmbedWindowID; }
 
 }  // namespace render

@@ -6,6 +6,7 @@
 // read the window back, editor included.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace render {
 
@@ -35,6 +36,8 @@ public:
     // Mean brightness (0..255) and the number of distinct colours of the
     // window's pixels, to tell a drawn editor from an empty window.
     bool Measure(double& meanBrightness, int32_t& colours) const;
+    // The window's pixels (editor included) as rows of RGB bytes.
+    bool ReadRgb(int32_t& width, int32_t& height, std::vector<uint8_t>& rgb) const;
     void* XDisplay() const { return display_; }
     // The VST 3 platform type of Id() as a parent ("X11EmbedWindowID", "HWND").
     static const char* PlatformType();

@@ -177,6 +177,10 @@ bool HostWindow::Measure(double& meanBrightness, int32_t& colours) const {
     return MeasureRgb(rgb, meanBrightness, colours);
 }
 
+bool HostWindow::ReadRgb(int32_t& width, int32_t& height, std::vector<uint8_t>& rgb) const {
+    return window_ != 0 && ReadPixels(AsWindow(window_), width, height, rgb);
+}
+
 const char* HostWindow::PlatformType() { return vst3::kPlatformTypeHWND; }
 
 }  // namespace render

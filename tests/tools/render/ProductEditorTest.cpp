@@ -11,17 +11,13 @@
 // Before Xlib, whose None macro breaks GoogleTest's headers.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "support/EditorHostUser.h"
+
 #include <X11/keysym.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,71 +36,12 @@ void ReportAudio(const render::AudioStats& stats) {
 }
 
 std::string ScreenshotPath(const std::string& name) {
-    const char* dir = std::getenv("VEXHOLT_EDITOR_SCREENSHOTS");
-    std::filesystem::path folder = dir != nullptr ? dir : VEXHOLT_EDITOR_SCREENSHOTS;
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
+    return testsupport::EditorScreenshotPath(name, VEXHOLT_EDITOR_SCREENSHOTS);
 }
 
-// A library loaded once and kept for the program's life, as hosts keep the
-// plug-ins they show (unloading is the other tests' business): the GL stack
-// an editor brings loads libraries of its own that then stay loaded too.
-render::PluginModule* HeldModule(const std::string& path, std::string& error) {
-    static auto* held = new std::map<std::string, render::PluginModule*>;
-    auto it = held->find(path);
-    if (it != held->end()) return it->second;
-    render::PluginModule* module = render::OpenPluginModule(path, error).release();
-    if (module != nullptr) (*held)[path] = module;
-    return module;
-}
-
-// Keeps every library now loaded loaded for the program's life. The GL
-// stack unloads its driver when the last editor's context goes, with the
-// few bytes the driver never freed still listed by the loader: the leak
-// check at exit can name (and its suppressions match) only what is still
-// mapped then.
-void PinLoadedLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/')
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
-// Input as a user gives it, through the server (our own XTest connection).
-class FakeUser {
-public:
-    FakeUser() : display_(XOpenDisplay(nullptr)) {}
-    ~FakeUser() {
-        if (display_ != nullptr) XCloseDisplay(display_);
-    }
-    bool Ready() const { return display_ != nullptr; }
-    // Window coordinates of the host window to the screen's.
-    void MoveTo(unsigned long window, int x, int y) {
-        int rx = 0, ry = 0;
-        Window child = 0;
-        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rx, &ry, &child);
-        XTestFakeMotionEvent(display_, -1, rx, ry, 0);
-        XFlush(display_);
-    }
-    void Button(bool down) {
-        XTestFakeButtonEvent(display_, 1, down ? True : False, 0);
-        XFlush(display_);
-    }
-    // Pressed and released where the server sends keys: the window with the
-    // focus, or (with none set, as under a bare Xvfb) the one under the pointer.
-    void Key(unsigned long keysym) {
-        const KeyCode code = XKeysymToKeycode(display_, keysym);
-        XTestFakeKeyEvent(display_, code, True, 0);
-        XTestFakeKeyEvent(display_, code, False, 0);
-        XFlush(display_);
-    }
-
-private:
-    Display* display_;
-};
+using testsupport::FakeUser;
+using testsupport::HeldModule;
+using testsupport::PinLoadedLibraries;
 
 class ProductEditor : public ::testing::TestWithParam<const char*> {
 protected:
