@@ -63,6 +63,7 @@ public:
     FakeUser(const FakeUser&) = delete;
     FakeUser& operator=(const FakeUser&) = delete;
     bool Ready() const { return display_ != nullptr; }
+    Display* Connection() const { return display_; }
     // Window coordinates of the host window to the screen's.
     void MoveTo(unsigned long window, int x, int y) {
         int rx = 0, ry = 0;

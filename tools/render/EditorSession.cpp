@@ -161,9 +161,13 @@ void EditorSession::CollectHostEdits() {
     const int32_t notices = instance_.ValueChangeNotices();
     if (notices != valueNoticesSeen_) {
         valueNoticesSeen_ = notices;
-        for (std::size_t i = 0; i < hostValues_.size(); ++i)
-            hostValues_[i] = instance_.GetParameter(static_cast<int32_t>(i));
+        ReadHostValuesAgain();
     }
+}
+
+void EditorSession::ReadHostValuesAgain() {
+    for (std::size_t i = 0; i < hostValues_.size(); ++i)
+        hostValues_[i] = instance_.GetParameter(static_cast<int32_t>(i));
 }
 
 const std::vector<HostEdit>& EditorSession::Edits() {

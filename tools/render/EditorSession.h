@@ -78,6 +78,8 @@ public:
     // that values changed behind its back. What a host shows, automates and
     // stores.
     const std::vector<double>& HostValues();
+    // The host reads every value from the plug-in anew, as after a notice.
+    void ReadHostValuesAgain();
     // The host sets a parameter itself (automation or its own control).
     bool SetHostValue(int32_t index, double value, std::string& error);
 
