@@ -629,8 +629,9 @@ protected:
     // with the editor's proportions) and the editor fills it.
     void CheckZoom(const Action& action, const Picture& shown) {
         const double f = kZoomPercent[action.from] * 0.005;
-        int32_t wantW = static_cast<int32_t>(std::lround(kDesignWidth * f));
-        int32_t wantH = static_cast<int32_t>(std::lround(kDesignHeight * f));
+        // Rounded to nearest, ties to even (442.5 is 442).
+        const int32_t wantW = static_cast<int32_t>(std::nearbyint(kDesignWidth * f));
+        const int32_t wantH = static_cast<int32_t>(std::nearbyint(kDesignHeight * f));
         Display* display = static_cast<Display*>(session_->Window().XDisplay());
         const int32_t screenH = DisplayHeight(display, DefaultScreen(display));
         const int32_t screenW = DisplayWidth(display, DefaultScreen(display));
@@ -682,7 +683,7 @@ TEST_P(EditorControls, EveryControlReachesTheHostThePictureAndTheSound) {
         const auto began = std::chrono::steady_clock::now();
         std::string note;
         Perform(action, note);
-        if (!note.empty()) Fail(action, 'a', note);
+        if (!note.empty()) Fail(action, 'b', note);
         const size_t failedBefore = failures_.size();
         Check(action, step);
         std::string findings;
