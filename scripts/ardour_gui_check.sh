@@ -82,6 +82,14 @@ click_in() {
   read -r ox oy <<< "$(origin "$1")"
   xdotool mousemove $((ox + $2)) $((oy + $3)) click "${4:-1}"
 }
+# A double click there (one command: two clicks well within the toolkit's
+# double-click time).
+double_click_in() {
+  read -r ox oy <<< "$(origin "$1")"
+  xdotool mousemove $((ox + $2)) $((oy + $3))
+  sleep 0.3
+  xdotool click --repeat 2 --delay 60 1
+}
 # Drags from (x, y) of a window by (dx, dy) in steps, the left button held.
 drag_in() {
   local id=$1 x=$2 y=$3 dx=$4 dy=$5 ox oy
@@ -244,11 +252,12 @@ editor_window() {
     if (s[1] * s[2] > best) { best = s[1] * s[2]; id = $1 } } END { print id }'
 }
 
+# Sets main (the main window) and ardour_pid, so not run in a subshell.
 start_gui() {  # start_gui SESSION_FILE LOG
   timeout 900 ardour -n -a "$1" > "$2" 2>&1 &
   ardour_pid=$!
   # Its first start asks for the audio system: the dummy backend.
-  local main=""
+  main=""
   for _ in $(seq 1 120); do
     main=$(xdotool search --onlyvisible --name " - Ardour$" 2> /dev/null | head -1)
     [ -n "$main" ] && break
@@ -277,7 +286,6 @@ start_gui() {  # start_gui SESSION_FILE LOG
   [ -n "$main" ] || return 1
   xdotool windowmove "$main" 0 0
   sleep 1
-  echo "$main"
 }
 
 # Closed as a user closes it: the window manager's close key (the window
@@ -346,15 +354,13 @@ EOF
     return
   fi
   local main
-  main=$(start_gui "$dir/session/gui.ardour" "$dir/gui.log") || { shot "$kind-no-gui"; fail "$kind: Ardour's GUI did not open the session"; stop_gui; return; }
+  start_gui "$dir/session/gui.ardour" "$dir/gui.log" || { shot "$kind-no-gui"; fail "$kind: Ardour's GUI did not open the session"; stop_gui; return; }
   shot "$kind-01-session"
   # The mixer, and the plug-in's editor from its strip (a double click).
   click_in "$main" 1325 71
   sleep 2
   shot "$kind-02-mixer"
-  click_in "$main" 321 263
-  sleep 0.1
-  click_in "$main" 321 263
+  double_click_in "$main" 321 263
   local plugin_window editor
   plugin_window=$(window_named "Tone: Vexholt" 15) || { shot "$kind-no-editor"; fail "$kind: the double click opened no plug-in window"; stop_gui; return; }
   xdotool windowmove "$plugin_window" 760 300
@@ -400,10 +406,10 @@ EOF
   # that every change has reached the plug-in's state).
   mkdir -p "$dir/export"
   export_lua Session "$dir/export" gui | run_lua
-  grep ERROR "$dir/../lua.out" 2> /dev/null
+  [ -f "$dir/export/gui.wav" ] || fail "$kind: the GUI's export wrote nothing ($(cat "$work/lua.out" 2> /dev/null))"
   sleep 0.6
   echo 'Session:save_state("", false, false, false, false, false)' | run_lua
-  [ -f "$dir/export/gui.wav" ] || fail "$kind: the GUI's export wrote nothing ($(cat "$work/lua.out"))"
+  grep -q ERROR "$work/lua.out" && fail "$kind: the GUI did not save the session ($(cat "$work/lua.out"))"
   # The first-run sequence: the editor closed, the generic controls opened
   # from the processor's context menu and closed, the editor opened again.
   close_window "$plugin_window"
@@ -419,9 +425,7 @@ EOF
   else
     fail "$kind: \"Edit with generic controls...\" opened no window"
   fi
-  click_in "$main" 321 263
-  sleep 0.1
-  click_in "$main" 321 263
+  double_click_in "$main" 321 263
   if plugin_window=$(window_named "Tone: Vexholt" 15); then
     sleep 2
     editor=$(editor_window "$plugin_window")
@@ -481,16 +485,15 @@ EOF
   fi
 }
 
-# "Edit with generic controls..." in the processor's context menu (at the
-# pointer): the menu's window, then the entry by its row.
+# "Edit with generic controls..." in the processor's context menu, which
+# opens at the pointer: the third entry, below "Presets" and "Edit...".
 generic_item() {
-  local menu
-  menu=$(xdotool search --onlyvisible --name '^$' 2> /dev/null | while read -r id; do
-    read -r w h <<< "$(size "$id")"
-    [ "$h" -gt 300 ] && echo "$id"
-  done | tail -1)
-  [ -n "$menu" ] || return 1
-  click_in "$menu" 60 "${GENERIC_ROW:-46}"
+  local x y
+  eval "$(xdotool getmouselocation --shell)"
+  x=$X y=$Y
+  xdotool mousemove $((x + 100)) $((y + 42))
+  sleep 0.5
+  xdotool click 1
   sleep 1
 }
 

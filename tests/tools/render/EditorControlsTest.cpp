@@ -180,8 +180,8 @@ int64_t CropDistance(const std::vector<int32_t>& a, const std::vector<int32_t>& 
 
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
-// About 0.4 s: long enough for every model to compress and release.
-constexpr int32_t kRenderBlocks = 40;
+// About 0.34 s: long enough for every model to compress and release.
+constexpr int32_t kRenderBlocks = 32;
 
 // A steady pair of tones loud enough that every model works on them, and a
 // burst in the middle for the attack and release.
@@ -280,7 +280,7 @@ protected:
             same =
                 now.width == last.width && now.height == last.height && DifferingPixels(now, last) == 0 ? same + 1 : 0;
             last = std::move(now);
-            session.Run(60ms);
+            session.Run(40ms);
             return same >= 3;
         });
         return last;
@@ -312,7 +312,7 @@ protected:
     double Scale() const { return session_->EditorWidth() / kDesignWidth; }
     int32_t ToScreen(double design) const { return static_cast<int32_t>(std::lround(design * Scale())); }
 
-    void Settle() { session_->Run(100ms); }
+    void Settle() { session_->Run(60ms); }
     // The pointer leaves the editor, so that no hover shows in its picture.
     void PointerAway() {
         user_.MoveTo(session_->Window().Id(), -40, -40);
@@ -328,7 +328,7 @@ protected:
         for (int step = 1; step <= kSteps; ++step) {
             user_.MoveTo(window, x + static_cast<int>(std::lround(dx * step / kSteps)),
                          y + static_cast<int>(std::lround(dy * step / kSteps)));
-            session_->Run(30ms);
+            session_->Run(20ms);
         }
         Settle();
         user_.Button(false);
@@ -487,7 +487,7 @@ protected:
         }
         PointerAway();
         // Edits reach the host and the processor, the editor repaints.
-        session_->Run(250ms);
+        session_->Run(150ms);
     }
 
     // One finding, kept for the action's report and the summary.
@@ -678,7 +678,11 @@ TEST_P(EditorControls, EveryControlReachesTheHostThePictureAndTheSound) {
     for (const Action& action : Actions()) {
         ++step;
         if (only != nullptr && std::string(action.label).rfind(only, 0) != 0) continue;
-        if (action.parameter[0] != 0) { ASSERT_GE(ParameterNamed(action.parameter), 0) << action.parameter; }
+        // VST 2 has no host bypass parameter; everything else has one.
+        const bool optional = std::string(action.parameter) == "Bypass" && Format()[4] == '2';
+        if (action.parameter[0] != 0 && !optional) {
+            ASSERT_GE(ParameterNamed(action.parameter), 0) << action.parameter;
+        }
         before_ = session_->HostValues();
         const auto began = std::chrono::steady_clock::now();
         std::string note;
