@@ -54,6 +54,8 @@ inline std::string EditorScreenshotPath(const std::string& name, const std::stri
 }
 
 // Input as a user gives it, through the server (our own XTest connection).
+// Each call returns once the server has taken the input (a round trip), so
+// that the events are queued for the editor's connection by then.
 class FakeUser {
 public:
     FakeUser() : display_(XOpenDisplay(nullptr)) {}
@@ -70,12 +72,12 @@ public:
         Window child = 0;
         XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rx, &ry, &child);
         XTestFakeMotionEvent(display_, -1, rx, ry, 0);
-        XFlush(display_);
+        XSync(display_, False);
     }
     // Button 1 is the left one, 3 the right one.
     void Button(bool down, unsigned int button = 1) {
         XTestFakeButtonEvent(display_, button, down ? True : False, 0);
-        XFlush(display_);
+        XSync(display_, False);
     }
     // Pressed and released where the server sends keys: the window with the
     // focus, or (with none set, as under a bare Xvfb) the one under the pointer.
@@ -83,7 +85,7 @@ public:
         const KeyCode code = XKeysymToKeycode(display_, keysym);
         XTestFakeKeyEvent(display_, code, True, 0);
         XTestFakeKeyEvent(display_, code, False, 0);
-        XFlush(display_);
+        XSync(display_, False);
     }
 
 private:

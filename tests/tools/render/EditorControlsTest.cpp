@@ -312,7 +312,7 @@ protected:
     double Scale() const { return session_->EditorWidth() / kDesignWidth; }
     int32_t ToScreen(double design) const { return static_cast<int32_t>(std::lround(design * Scale())); }
 
-    void Settle() { session_->Run(60ms); }
+    void Settle() { session_->Run(40ms); }
     // The pointer leaves the editor, so that no hover shows in its picture.
     void PointerAway() {
         user_.MoveTo(session_->Window().Id(), -40, -40);
@@ -328,9 +328,11 @@ protected:
         for (int step = 1; step <= kSteps; ++step) {
             user_.MoveTo(window, x + static_cast<int>(std::lround(dx * step / kSteps)),
                          y + static_cast<int>(std::lround(dy * step / kSteps)));
-            session_->Run(20ms);
+            session_->Run(15ms);
         }
-        Settle();
+        // Released once the editor has followed the pointer (a tile that
+        // slides into its gap, a knob that repaints).
+        SettledPicture(*session_);
         user_.Button(false);
         Settle();
     }
@@ -487,7 +489,7 @@ protected:
         }
         PointerAway();
         // Edits reach the host and the processor, the editor repaints.
-        session_->Run(150ms);
+        session_->Run(100ms);
     }
 
     // One finding, kept for the action's report and the summary.
