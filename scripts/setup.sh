@@ -51,8 +51,10 @@ fi
 
 # Third-party Linux plug-ins the render host is tested against (a VST 2 and a
 # VST 3 compressor), and Ardour, the real host our bundles are scanned and
-# rendered in. Best effort: their tests skip when these cannot be had.
-plugins=(lsp-plugins-vst zam-plugins ardour)
+# rendered in, with openbox, the window manager its GUI runs under in
+# scripts/ardour_gui_check.sh. Best effort: their tests skip when these
+# cannot be had.
+plugins=(lsp-plugins-vst zam-plugins ardour openbox)
 missing=()
 for p in "${plugins[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,7 +7,11 @@
 namespace render {
 
 EditorSession::EditorSession(PluginInstance& instance, EditorSessionOptions options)
-    : instance_(instance), options_(options), loop_(vst3::Vst3Ptr<HostRunLoop>::Adopt(new HostRunLoop())) {}
+    : instance_(instance), options_(options), loop_(vst3::Vst3Ptr<HostRunLoop>::Adopt(new HostRunLoop())) {
+    const int32_t count = instance_.Info().parameterCount;
+    for (int32_t i = 0; i < count; ++i) hostValues_.push_back(instance_.GetParameter(i));
+    valueNoticesSeen_ = instance_.ValueChangeNotices();
+}
 
 EditorSession::~EditorSession() {
     CloseEditor();
@@ -157,9 +161,40 @@ bool EditorSession::Run(std::chrono::milliseconds limit, const std::function<boo
     return loop_->RunFor(limit, until);
 }
 
+void EditorSession::CollectHostEdits() {
+    for (const HostEdit& e : instance_.TakeHostEdits()) {
+        edits_.push_back(e);
+        if (e.index >= 0 && static_cast<std::size_t>(e.index) < hostValues_.size())
+            hostValues_[static_cast<std::size_t>(e.index)] = e.value;
+    }
+    const int32_t notices = instance_.ValueChangeNotices();
+    if (notices != valueNoticesSeen_) {
+        valueNoticesSeen_ = notices;
+        ReadHostValuesAgain();
+    }
+}
+
+void EditorSession::ReadHostValuesAgain() {
+    for (std::size_t i = 0; i < hostValues_.size(); ++i)
+        hostValues_[i] = instance_.GetParameter(static_cast<int32_t>(i));
+}
+
 const std::vector<HostEdit>& EditorSession::Edits() {
-    for (const HostEdit& e : instance_.TakeHostEdits()) edits_.push_back(e);
+    CollectHostEdits();
     return edits_;
+}
+
+const std::vector<double>& EditorSession::HostValues() {
+    CollectHostEdits();
+    return hostValues_;
+}
+
+bool EditorSession::SetHostValue(int32_t index, double value, std::string& error) {
+    CollectHostEdits();
+    if (!instance_.SetParameter(index, value, error)) return false;
+    if (static_cast<std::size_t>(index) < hostValues_.size())
+        hostValues_[static_cast<std::size_t>(index)] = std::clamp(value, 0.0, 1.0);
+    return true;
 }
 
 }  // namespace render

@@ -74,6 +74,17 @@ public:
     AudioStats Stats() const;
     // Every edit the host has seen from the editor so far.
     const std::vector<HostEdit>& Edits();
+    // Every parameter's value as the host holds it: read from the plug-in
+    // when the session began (a host lists the values when it loads a
+    // plug-in), then moved by the editor's edits and by the host's own
+    // settings, and read anew from the plug-in whenever it tells the host
+    // that values changed behind its back. What a host shows, automates and
+    // stores.
+    const std::vector<double>& HostValues();
+    // The host reads every value from the plug-in anew, as after a notice.
+    void ReadHostValuesAgain();
+    // The host sets a parameter itself (automation or its own control).
+    bool SetHostValue(int32_t index, double value, std::string& error);
 
 private:
     // How often a window without a connection descriptor gets its messages.
@@ -90,7 +101,10 @@ private:
     bool editorOpen_ = false;
     int32_t width_ = 0;
     int32_t height_ = 0;
+    void CollectHostEdits();
     std::vector<HostEdit> edits_;
+    std::vector<double> hostValues_;
+    int32_t valueNoticesSeen_ = 0;
     std::thread audio_;
     std::atomic<bool> running_{false};
     std::atomic<double> levelDb_{-200.0};

@@ -103,7 +103,7 @@ void HostWindow::Sync() {
 bool HostWindow::WriteScreenshot(const std::string& path, std::string& error) const {
     int32_t width = 0, height = 0;
     std::vector<uint8_t> rgb;
-    if (window_ == 0 || !ReadPixels(AsDisplay(display_), window_, width, height, rgb)) {
+    if (!ReadRgb(width, height, rgb)) {
         error = "could not read the window's pixels";
         return false;
     }
@@ -117,7 +117,7 @@ bool HostWindow::ReadRgb(int32_t& width, int32_t& height, std::vector<uint8_t>& 
 bool HostWindow::Measure(double& meanBrightness, int32_t& colours) const {
     int32_t width = 0, height = 0;
     std::vector<uint8_t> rgb;
-    if (window_ == 0 || !ReadPixels(AsDisplay(display_), window_, width, height, rgb)) return false;
+    if (!ReadRgb(width, height, rgb)) return false;
     return MeasureRgb(rgb, meanBrightness, colours);
 }
 

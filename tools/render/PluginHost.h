@@ -60,6 +60,10 @@ public:
     // How often the plug-in has told the host that its latency changed
     // (VST 2 ioChanged, VST 3 restartComponent with the latency flag).
     virtual int32_t LatencyNotices() const { return 0; }
+    // How often the plug-in has told the host that parameter values changed
+    // behind its back, so that a host reads them all again (VST 3
+    // restartComponent with the values flag, VST 2 updateDisplay).
+    virtual int32_t ValueChangeNotices() const { return 0; }
 
     // --- the editor, embedded as Linux hosts embed it: into an X11 window
     // of the host (by its id), driven by the host's GUI loop. All on the

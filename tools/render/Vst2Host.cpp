@@ -247,6 +247,9 @@ public:
         return false;
     }
 
+    int32_t ValueChangeNotices() const override {
+        return calls_[static_cast<std::size_t>(vst2::kAudioMasterUpdateDisplay)].load(std::memory_order_relaxed);
+    }
     int32_t LatencyNotices() const override {
         return calls_[static_cast<std::size_t>(vst2::kAudioMasterIOChanged)].load(std::memory_order_relaxed);
     }

@@ -443,6 +443,7 @@ public:
     }
 
     int32_t LatencyNotices() const override { return handler_ ? handler_->LatencyNotices() : 0; }
+    int32_t ValueChangeNotices() const override { return handler_ ? handler_->ValueChangeNotices() : 0; }
 
     bool LoadState(const std::vector<uint8_t>& state, std::string& error) override {
         std::vector<uint8_t> parts[2];

@@ -6,8 +6,8 @@
 // so that the libraries are loaded for the first time with the fresh folder.
 // Needs a display: run under scripts/with_xvfb.sh.
 #include "EditorSession.h"
-#include "PinnedLibraries.h"
 #include "PluginHost.h"
+#include "support/EditorHostUser.h"
 
 // Before Xlib, whose None macro breaks GoogleTest's headers.
 #include <gtest/gtest.h>
@@ -28,10 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 
 std::string ScreenshotPath(const std::string& name) {
-    const char* dir = std::getenv("VEXHOLT_EDITOR_SCREENSHOTS");
-    std::filesystem::path folder = dir != nullptr ? dir : VEXHOLT_EDITOR_SCREENSHOTS;
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
+    return testsupport::EditorScreenshotPath(name, VEXHOLT_EDITOR_SCREENSHOTS);
 }
 
 // A user data folder and a shared one that no run has used yet, set before
@@ -126,7 +123,7 @@ TEST_P(FirstRunEditor, EveryEditorAfterTheFirstPaintsItsPicture) {
         ASSERT_TRUE(session.StartAudio(error)) << error;
         ASSERT_TRUE(session.OpenEditor(error)) << "round " << round << ": " << error;
         const Picture picture = WaitForPicture(session);
-        rendertest::PinLoadedLibraries();
+        testsupport::PinLoadedLibraries();
         const std::string name =
             std::string("editor-first-run-") + (vst3 ? "vst3-" : "vst2-") + std::to_string(round) + ".png";
         EXPECT_TRUE(session.Window().WriteScreenshot(ScreenshotPath(name), error)) << error;

@@ -7,12 +7,12 @@
 // its aspect, never cropped. Screenshots (PNG) of each. Needs a display: run
 // under scripts/with_xvfb.sh.
 #include "EditorSession.h"
-#include "PinnedLibraries.h"
 #include "PluginHost.h"
-#include "support/HostEditorUser.h"
 
 // Before Xlib, whose None macro breaks GoogleTest's headers.
 #include <gtest/gtest.h>
+
+#include "support/EditorHostUser.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -43,20 +43,17 @@ constexpr int32_t kDesignHeight = 1180;
 constexpr int32_t kHostBar = 50;
 
 std::string ScreenshotPath(const std::string& name) {
-    const char* dir = std::getenv("VEXHOLT_EDITOR_SCREENSHOTS");
-    std::filesystem::path folder = dir != nullptr ? dir : VEXHOLT_EDITOR_SCREENSHOTS;
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
+    return testsupport::EditorScreenshotPath(name, VEXHOLT_EDITOR_SCREENSHOTS);
 }
 
-using FakeUser = testsupport::HostEditorUser;
+using testsupport::FakeUser;
 
 class EditorSize : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr || !user_.Ready()) GTEST_SKIP() << "no X display";
         std::string error;
-        module_ = testsupport::HeldPluginModule(GetParam(), error);
+        module_ = testsupport::HeldModule(GetParam(), error);
         ASSERT_NE(module_, nullptr) << error;
         instance_ = module_->CreateInstance(error);
         ASSERT_TRUE(instance_) << error;
@@ -64,7 +61,7 @@ protected:
         session_.emplace(*instance_);
         ASSERT_TRUE(session_->OpenEditor(error)) << error;
         ASSERT_TRUE(WaitForPicture()) << "the editor did not paint its window";
-        rendertest::PinLoadedLibraries();
+        testsupport::PinLoadedLibraries();
     }
     void TearDown() override {
         session_.reset();
@@ -124,9 +121,9 @@ protected:
             }
             done = true;
         });
-        user_.Button(3, true);
+        user_.Button(true, 3);
         session_->Run(50ms);
-        user_.Button(3, false);
+        user_.Button(false, 3);
         session_->Run(150s, [&] { return done.load(); });
         hand.join();
         session_->Run(500ms);

@@ -6,13 +6,16 @@
 // Resizes, 50 open and close cycles under audio, and screenshots (PNG). Needs a display: run under
 // scripts/with_xvfb.sh.
 #include "EditorSession.h"
-#include "PinnedLibraries.h"
 #include "PluginHost.h"
 #include "SharedLibrary.h"
 #include "platform/vst2/Vst2Editor.h"
 #include "platform/vst2/Vst2Effect.h"
 #include "platform/vst2/Vst2Opcodes.h"
-#include "support/HostEditorUser.h"
+
+// Before Xlib, whose None macro breaks GoogleTest's headers.
+#include <gtest/gtest.h>
+
+#include "support/EditorHostUser.h"
 
 #include <X11/keysym.h>
 
@@ -20,7 +23,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,23 +44,19 @@ void ReportAudio(const render::AudioStats& stats) {
 }
 
 std::string ScreenshotPath(const std::string& name) {
-    const char* dir = std::getenv("VEXHOLT_EDITOR_SCREENSHOTS");
-    std::filesystem::path folder = dir != nullptr ? dir : VEXHOLT_EDITOR_SCREENSHOTS;
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
+    return testsupport::EditorScreenshotPath(name, VEXHOLT_EDITOR_SCREENSHOTS);
 }
 
-using rendertest::PinLoadedLibraries;
-
-using FakeUser = testsupport::HostEditorUser;
-using testsupport::HeldPluginModule;
+using testsupport::FakeUser;
+using testsupport::HeldModule;
+using testsupport::PinLoadedLibraries;
 
 class ProductEditor : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr || !user_.Ready()) GTEST_SKIP() << "no X display";
         std::string error;
-        module_ = HeldPluginModule(GetParam(), error);
+        module_ = HeldModule(GetParam(), error);
         ASSERT_NE(module_, nullptr) << error;
         instance_ = module_->CreateInstance(error);
         ASSERT_TRUE(instance_) << error;
@@ -99,7 +97,7 @@ protected:
         static std::optional<std::pair<int32_t, int32_t>> found;
         if (!found) {
             std::string error;
-            render::PluginModule* module = HeldPluginModule(VEXHOLT_PRODUCT_VST3, error);
+            render::PluginModule* module = HeldModule(VEXHOLT_PRODUCT_VST3, error);
             auto instance = module ? module->CreateInstance(error) : nullptr;
             if (!instance) return false;
             render::EditorSession session(*instance);
@@ -274,7 +272,7 @@ public:
         static std::optional<std::array<int32_t, 4>> found;
         if (!found) {
             std::string error;
-            render::PluginModule* module = HeldPluginModule(VEXHOLT_PRODUCT_VST3, error);
+            render::PluginModule* module = HeldModule(VEXHOLT_PRODUCT_VST3, error);
             auto instance = module ? module->CreateInstance(error) : nullptr;
             if (!instance) return false;
             render::EditorSession session(*instance);
@@ -467,7 +465,7 @@ intptr_t Callback(vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, floa
 TEST(ProductEditorVst2, OpenedIntoATinyWindowTheEditorFillsTheRectangleItReportsEveryTime) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
     std::string error;
-    ASSERT_NE(HeldPluginModule(VEXHOLT_PRODUCT_VST2, error), nullptr) << error;
+    ASSERT_NE(HeldModule(VEXHOLT_PRODUCT_VST2, error), nullptr) << error;
     render::SharedLibrary library;
     ASSERT_TRUE(library.Open(VEXHOLT_PRODUCT_VST2, error)) << error;
     auto main = reinterpret_cast<vst2::VstPluginMainProc>(library.Symbol("VSTPluginMain"));

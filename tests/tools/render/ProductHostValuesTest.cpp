@@ -12,7 +12,7 @@
 // test) and a display (under scripts/with_xvfb.sh).
 #include "EditorSession.h"
 #include "PluginHost.h"
-#include "support/HostEditorUser.h"
+#include "support/EditorHostUser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +100,7 @@ protected:
         for (const auto& preset : kPresets) std::ofstream(folder / (std::string(preset[0]) + ".preset")) << preset[1];
 
         std::string error;
-        module_ = testsupport::HeldPluginModule(GetParam(), error);
+        module_ = testsupport::HeldModule(GetParam(), error);
         ASSERT_NE(module_, nullptr) << error;
         instance_ = module_->CreateInstance(error);
         ASSERT_TRUE(instance_) << error;
@@ -251,7 +251,7 @@ protected:
         return false;
     }
 
-    testsupport::HostEditorUser user_;
+    testsupport::FakeUser user_;
     render::PluginModule* module_ = nullptr;
     std::unique_ptr<render::PluginInstance> instance_;
     std::optional<render::EditorSession> session_;

@@ -1,0 +1,504 @@
+#!/usr/bin/env bash
+# Vexholt in Debian's Ardour 7 as a user meets it, through its GUI:
+#   bash scripts/ardour_gui_check.sh [BUILD_DIR]   (default build/release)
+# For Vexholt.vst3 and Vexholt.so in turn: a session made headless (Ardour's
+# Lua session tool: a stereo track with a steady tone into the plug-in,
+# saved) is opened by the GUI on the dummy backend under a private Xvfb and
+# window manager (both started and stopped by process id), with a fresh
+# data folder of the plug-in. The plug-in's editor is opened from the
+# mixer strip; xdotool drags a knob, the pad in both axes and an order tile;
+# the parameters the host holds are read through Ardour's Lua window
+# (Window > Scripting); the GUI exports, saves, and the saved session is
+# exported headless: both exports must sound the same. Then the first-run
+# sequence that once left a white editor: the editor closed, "Edit with
+# generic controls...", closed, the editor opened again: it must not be
+# white. Prints what it checked; exits 1 on any difference, 77 (skipped)
+# where Ardour, Xvfb, openbox or xdotool is missing. Ardour always runs
+# under timeout. Screenshots of each step stay in $VEXHOLT_GUI_SHOTS when set.
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:-$here/../build/release}" 2>/dev/null && pwd)" || { echo "ardour_gui_check: no build folder ${1:-build/release}"; exit 1; }
+skip() {
+  echo "ardour_gui_check: skipped: $1"
+  exit 77
+}
+for tool in ardour ardour7-lua Xvfb openbox xdotool xwininfo python3; do
+  command -v "$tool" > /dev/null || skip "$tool is not installed"
+done
+scanners=/usr/lib/ardour7
+[ -x "$scanners/ardour-vst3-scanner" ] || skip "Ardour 7's scanners are not installed"
+[ -d "$build/plugins/Vexholt.vst3" ] && [ -f "$build/plugins/Vexholt.so" ] ||
+  { echo "ardour_gui_check: no Vexholt.vst3 and Vexholt.so in $build/plugins"; exit 1; }
+
+work=$(mktemp -d)
+shots="${VEXHOLT_GUI_SHOTS:-$work/shots}"
+mkdir -p "$shots"
+xvfb_pid="" wm_pid="" ardour_pid=""
+stop() {
+  [ -n "$ardour_pid" ] && kill "$ardour_pid" 2> /dev/null && wait "$ardour_pid" 2> /dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2> /dev/null && wait "$wm_pid" 2> /dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
+  rm -rf "$work"
+}
+trap stop EXIT
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+ok() { echo "ok: $*"; }
+
+# --- the display: a private Xvfb (it picks a free number) and openbox.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3> "$work/display" > /dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 200); do
+  number=$(tr -dc '0-9' < "$work/display")
+  [ -n "$number" ] && xwininfo -root -display ":$number" > /dev/null 2>&1 && break
+  sleep 0.05
+done
+[ -n "${number:-}" ] || { echo "ardour_gui_check: Xvfb did not start"; exit 1; }
+export DISPLAY=":$number"
+openbox --sm-disable > /dev/null 2>&1 &
+wm_pid=$!
+sleep 1
+
+shot() { python3 "$here/x11_window_png.py" "$(xwininfo -root | awk '/Window id/ {print $4}')" "$shots/$1.png" > /dev/null 2>&1; }
+# Waits (at most $2 seconds) for a shown window whose name matches $1; prints its id.
+window_named() {
+  local id
+  for _ in $(seq 1 $((${2:-20} * 5))); do
+    id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+# The absolute position of a window's client area: "X Y".
+origin() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
+size() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}'; }
+# Clicks at a point of a window (client coordinates).
+click_in() {
+  local o
+  read -r ox oy <<< "$(origin "$1")"
+  xdotool mousemove $((ox + $2)) $((oy + $3)) click "${4:-1}"
+}
+# A double click there (one command: two clicks well within the toolkit's
+# double-click time).
+double_click_in() {
+  read -r ox oy <<< "$(origin "$1")"
+  xdotool mousemove $((ox + $2)) $((oy + $3))
+  sleep 0.3
+  xdotool click --repeat 2 --delay 60 1
+}
+# Drags from (x, y) of a window by (dx, dy) in steps, the left button held.
+drag_in() {
+  local id=$1 x=$2 y=$3 dx=$4 dy=$5 ox oy
+  read -r ox oy <<< "$(origin "$id")"
+  xdotool mousemove $((ox + x)) $((oy + y))
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.2
+  for step in $(seq 1 12); do
+    xdotool mousemove $((ox + x + dx * step / 12)) $((oy + y + dy * step / 12))
+    sleep 0.04
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.5
+  xdotool mousemove 5 5
+}
+
+# --- the Lua window: a loader typed once runs $work/cmd.lua on each Run.
+lua_window=""
+open_lua_window() {
+  local main
+  main=$(window_named " - Ardour$") || return 1
+  xdotool windowactivate --sync "$main" > /dev/null 2>&1
+  # Window > Scripting.
+  click_in "$main" 298 11
+  sleep 1
+  local o
+  read -r _ oy <<< "$(origin "$main")"
+  click_in "$main" 320 422
+  lua_window=$(window_named "Lua - Ardour" 10) || return 1
+  xdotool windowmove "$lua_window" 0 700
+  sleep 0.5
+  click_in "$lua_window" 300 150
+  xdotool key ctrl+a Delete
+  xdotool type --delay 5 "local f = io.open(\"$work/cmd.lua\") local c = f:read(\"*a\") f:close() assert(load(c))()"
+}
+# Runs Lua code in the GUI; its output file is $work/lua.out.
+run_lua() {
+  {
+    echo "local out = io.open(\"$work/lua.out.tmp\", \"w\")"
+    echo "local ok, err = pcall(function()"
+    cat
+    echo "end)"
+    echo "if not ok then out:write(\"ERROR \", tostring(err), \"\\n\") end"
+    echo "out:close() os.rename(\"$work/lua.out.tmp\", \"$work/lua.out\")"
+  } > "$work/cmd.lua"
+  rm -f "$work/lua.out"
+  xdotool windowactivate --sync "$lua_window" > /dev/null 2>&1
+  click_in "$lua_window" 18 347
+  for _ in $(seq 1 150); do
+    [ -f "$work/lua.out" ] && return 0
+    sleep 0.2
+  done
+  echo "(the Lua window did not answer)"
+  return 1
+}
+# Every parameter of the track's Vexholt as the host holds it: "index value" lines.
+lua_params() {
+  run_lua << 'EOF'
+  local r = Session:route_by_name("Tone")
+  for i = 0, 8 do
+    local p = r:nth_plugin(i)
+    if p:isnil() then break end
+    if p:display_name() == "Vexholt" then
+      for k = 0, 16 do out:write(k, " ", ARDOUR.LuaAPI.get_processor_param(p, k, true), "\n") end
+    end
+  end
+EOF
+  cat "$work/lua.out"
+}
+param() { awk -v k="$2" '$1 == k {print $2}' <<< "$1"; }
+
+# --- the export: four seconds of the tone as a WAV file.
+export_lua() {  # export_lua FOLDER NAME: Lua that exports with the session at hand ($1 Session or s)
+  cat << EOF
+  local e = $1:simple_export()
+  e:set_name("$3")
+  e:set_folder("$2")
+  e:set_range(0, 48000 * 4)
+  assert(e:set_preset("75969a1c-3133-4694-864b-a1fa50e43348"), "no WAV preset")
+  assert(e:check_outputs(), "no outputs to export")
+  assert(e:run_export(), "the export failed")
+EOF
+}
+# RMS of a WAV file's last two seconds, in dB (16-bit or float PCM).
+rms_db() {
+  python3 - "$1" << 'EOF'
+import math, struct, sys, wave
+w = wave.open(sys.argv[1])
+n, ch, width = w.getnframes(), w.getnchannels(), w.getsampwidth()
+data = w.readframes(n)
+if width == 2:
+    samples = [v / 32768.0 for v in struct.unpack('<%dh' % (len(data) // 2), data)]
+else:
+    samples = [v / 8388608.0 for v in (int.from_bytes(data[i:i + 3], 'little', signed=True) for i in range(0, len(data), 3))]
+tail = samples[-2 * 48000 * ch:]
+print('%.3f' % (10 * math.log10(max(sum(v * v for v in tail) / max(len(tail), 1), 1e-20))))
+EOF
+}
+
+# The order code that follows from dragging the first tile of the playing
+# order (code c of four models) to the end; the strip's codes spread over
+# the host's 0..1 as code / 24.
+moved_code() {
+  python3 - "$1" << 'EOF'
+import sys
+code, n = int(sys.argv[1]), 4
+pool, order = list(range(n)), []
+for p in range(n - 1):
+    code, digit = divmod(code, n - p)
+    order.append(pool.pop(digit))
+order.append(pool[0])
+order.append(order.pop(0))
+pool, digits = list(range(n)), []
+for item in order:
+    digits.append(pool.index(item))
+    pool.remove(item)
+code = 0
+for p in range(n - 2, -1, -1):
+    code = code * (n - p) + digits[p]
+print(code)
+EOF
+}
+
+# An editor window's picture is white when nearly all its pixels are.
+is_white() {
+  python3 "$here/x11_window_png.py" "$1" "$work/editor.png" > /dev/null 2>&1 || return 1
+  python3 - "$work/editor.png" << 'EOF'
+import struct, sys, zlib
+d = open(sys.argv[1], 'rb').read()
+pos, idat = 8, b''
+while pos < len(d):
+    n = struct.unpack('>I', d[pos:pos + 4])[0]
+    t = d[pos + 4:pos + 8]
+    if t == b'IHDR':
+        w, h = struct.unpack('>II', d[pos + 8:pos + 16])
+    if t == b'IDAT':
+        idat += d[pos + 8:pos + 8 + n]
+    pos += 12 + n
+raw = zlib.decompress(idat)
+stride = w * 3
+# Unfiltered rows are enough for a mean: the writer stores filter 0.
+total = count = 0
+for y in range(h):
+    row = raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)]
+    total += sum(row)
+    count += len(row)
+mean = total / (255.0 * max(count, 1))
+print('mean brightness %.3f' % mean)
+sys.exit(0 if mean > 0.95 else 1)
+EOF
+}
+
+# The plug-in's editor: the largest child window of the plug-in's window.
+editor_window() {
+  local plugin_window=$1
+  xwininfo -tree -id "$plugin_window" | awk '/^ +0x[0-9a-f]+ / {
+    split($0, a, ")  "); split(a[2], g, "+"); split(g[1], s, "x");
+    if (s[1] * s[2] > best) { best = s[1] * s[2]; id = $1 } } END { print id }'
+}
+
+# Sets main (the main window) and ardour_pid, so not run in a subshell.
+start_gui() {  # start_gui SESSION_FILE LOG
+  timeout 900 ardour -n -a "$1" > "$2" 2>&1 &
+  ardour_pid=$!
+  # Its first start asks for the audio system: the dummy backend.
+  main=""
+  for _ in $(seq 1 120); do
+    main=$(xdotool search --onlyvisible --name " - Ardour$" 2> /dev/null | head -1)
+    [ -n "$main" ] && break
+    local setup
+    setup=$(xdotool search --onlyvisible --name "Audio/MIDI Setup" 2> /dev/null | head -1)
+    if [ -n "$setup" ]; then
+      sleep 1
+      click_in "$setup" 284 50
+      sleep 0.7
+      xdotool key Down Down Return
+      sleep 1.5
+      read -r w h <<< "$(size "$setup")"
+      click_in "$setup" $((w - 60)) $((h - 30))
+      sleep 3
+      continue
+    fi
+    # A message about the engine's device: acknowledged.
+    local dialog
+    dialog=$(xdotool search --onlyvisible --name '^$' 2> /dev/null | while read -r id; do
+      read -r w h <<< "$(size "$id")"
+      [ "$w" -gt 200 ] && [ "$h" -gt 60 ] && echo "$id"
+    done | head -1)
+    [ -n "$dialog" ] && { xdotool windowactivate --sync "$dialog" > /dev/null 2>&1; xdotool key Return; }
+    sleep 0.5
+  done
+  [ -n "$main" ] || return 1
+  xdotool windowmove "$main" 0 0
+  sleep 1
+}
+
+# Closed as a user closes it: the window manager's close key (the window
+# gets its delete message).
+close_window() {
+  xdotool windowactivate --sync "$1" > /dev/null 2>&1
+  xdotool key alt+F4
+  sleep 1.5
+}
+
+stop_gui() {
+  [ -n "$ardour_pid" ] && kill "$ardour_pid" 2> /dev/null && wait "$ardour_pid" 2> /dev/null
+  ardour_pid=""
+}
+
+scenario() {  # scenario vst3|vst2
+  local kind=$1 dir="$work/$1"
+  mkdir -p "$dir"
+  export HOME="$dir/home" XDG_CACHE_HOME="$dir/cache" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data"
+  export ARDOUR_FPU_FLAGS=95  # Ardour's AVX-512 mixing routines are left out (see the design notes)
+  mkdir -p "$HOME/.vst3" "$dir/lxvst" "$XDG_CONFIG_HOME/ardour7" "$XDG_DATA_HOME"
+  # No first-run assistant, and the dummy backend offered.
+  touch "$XDG_CONFIG_HOME/ardour7/.a7"
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<Ardour>\n  <Config>\n    <Option name="hide-dummy-backend" value="0"/>\n  </Config>\n</Ardour>\n' \
+    > "$XDG_CONFIG_HOME/ardour7/config"
+  local type
+  if [ "$kind" = vst3 ]; then
+    cp -r "$build/plugins/Vexholt.vst3" "$HOME/.vst3/"
+    find "$HOME/.vst3" -name '*.so' -exec touch -d '1 hour ago' {} +
+    LD_LIBRARY_PATH=$scanners timeout 60 "$scanners/ardour-vst3-scanner" -f "$HOME/.vst3/Vexholt.vst3" > /dev/null 2>&1
+    type=VST3
+  else
+    cp "$build/plugins/Vexholt.so" "$dir/lxvst/"
+    touch -d '1 hour ago' "$dir/lxvst/Vexholt.so"
+    export LXVST_PATH="$dir/lxvst"
+    LD_LIBRARY_PATH=$scanners timeout 60 "$scanners/ardour-vst-scanner" -f "$dir/lxvst/Vexholt.so" > /dev/null 2>&1
+    type=LXVST
+  fi
+  echo "== $kind: Vexholt ($type) in Ardour's GUI"
+  # The session, made headless.
+  cat > "$dir/make.lua" << EOF
+AudioEngine:set_backend("None (Dummy)", "", "")
+AudioEngine:set_sample_rate(48000)
+AudioEngine:set_buffer_size(512)
+assert(AudioEngine:start(false) == 0, "the dummy backend did not start")
+local s = create_session("$dir/session", "gui", 48000)
+assert(s, "no session")
+local tl = s:new_audio_track(2, 2, nil, 1, "Tone", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+local t = tl:front()
+local gen = ARDOUR.LuaAPI.new_luaproc(s, "SinGen")
+assert(not gen:isnil(), "no tone generator")
+t:add_processor_by_index(gen, 0, nil, true)
+ARDOUR.LuaAPI.set_processor_param(gen, 0, 220)
+ARDOUR.LuaAPI.set_processor_param(gen, 1, -6)
+local p = ARDOUR.LuaAPI.new_plugin(s, "Vexholt", ARDOUR.PluginType.$type, "")
+assert(not p:isnil(), "Ardour did not find Vexholt")
+t:add_processor_by_index(p, 1, nil, true)
+ARDOUR.LuaAPI.usleep(600000)
+s:save_state("", false, false, false, false, false)
+print("SAVED")
+t = nil tl = nil gen = nil p = nil
+close_session()
+EOF
+  if ! timeout 120 ardour7-lua "$dir/make.lua" > "$dir/make.log" 2>&1 || ! grep -q SAVED "$dir/make.log"; then
+    fail "$kind: the headless session was not made: $(grep -v '^$' "$dir/make.log" | tail -3)"
+    return
+  fi
+  local main
+  start_gui "$dir/session/gui.ardour" "$dir/gui.log" || { shot "$kind-no-gui"; fail "$kind: Ardour's GUI did not open the session"; stop_gui; return; }
+  shot "$kind-01-session"
+  # The mixer, and the plug-in's editor from its strip (a double click).
+  click_in "$main" 1325 71
+  sleep 2
+  shot "$kind-02-mixer"
+  double_click_in "$main" 321 263
+  local plugin_window editor
+  plugin_window=$(window_named "Tone: Vexholt" 15) || { shot "$kind-no-editor"; fail "$kind: the double click opened no plug-in window"; stop_gui; return; }
+  xdotool windowmove "$plugin_window" 760 300
+  sleep 2
+  editor=$(editor_window "$plugin_window")
+  read -r ew eh <<< "$(size "$editor")"
+  shot "$kind-03-editor"
+  ok "$kind: the editor opened from the mixer strip (${ew}x${eh})"
+  if is_white "$editor" > "$dir/white.txt"; then fail "$kind: the first editor is white ($(cat "$dir/white.txt"))"; fi
+  open_lua_window || { shot "$kind-no-lua"; fail "$kind: no Lua window"; stop_gui; return; }
+  local before after
+  before=$(lua_params)
+  # Design pixels of the editor (1280 x 1180 at 100 %) to the window's.
+  px() { echo $(($1 * ew / 1280)); }
+  # The Turbo knob, dragged up.
+  drag_in "$editor" "$(px 821)" "$(px 890)" 0 -50
+  # The pad's dot, dragged right and up.
+  drag_in "$editor" "$(px 639)" "$(px 462)" 60 -70
+  # The first order tile dropped on the last.
+  drag_in "$editor" "$(px 475)" "$(px 754)" $(($(px 805) - $(px 475))) 0
+  sleep 1
+  shot "$kind-04-dragged"
+  after=$(lua_params)
+  local name index
+  for pair in 5:Turbo 0:X 1:Y 7:Order; do
+    index=${pair%%:*} name=${pair#*:}
+    if awk -v a="$(param "$before" "$index")" -v b="$(param "$after" "$index")" 'BEGIN {exit (a - b > 1e-4 || b - a > 1e-4) ? 0 : 1}'; then
+      ok "$kind: the host sees $name move ($(param "$before" "$index") to $(param "$after" "$index"))"
+    else
+      fail "$kind: the host's $name stayed at $(param "$after" "$index") after its drag"
+    fi
+  done
+  local code_before code_after expected
+  code_before=$(awk -v v="$(param "$before" 7)" 'BEGIN {printf "%d", int(v * 24) % 24}')
+  code_after=$(awk -v v="$(param "$after" 7)" 'BEGIN {printf "%d", int(v * 24) % 24}')
+  expected=$(moved_code "$code_before")
+  if [ "$code_after" = "$expected" ]; then
+    ok "$kind: the order drag plays order code $code_after (first of code $code_before moved to the end)"
+  else
+    fail "$kind: after dragging the first tile to the end the host's Order $(param "$after" 7) plays code $code_after, the drag of code $code_before gives $expected"
+  fi
+  # The GUI's export, then the session saved (after some audio cycles, so
+  # that every change has reached the plug-in's state).
+  mkdir -p "$dir/export"
+  export_lua Session "$dir/export" gui | run_lua
+  [ -f "$dir/export/gui.wav" ] || fail "$kind: the GUI's export wrote nothing ($(cat "$work/lua.out" 2> /dev/null))"
+  sleep 0.6
+  echo 'Session:save_state("", false, false, false, false, false)' | run_lua
+  grep -q ERROR "$work/lua.out" && fail "$kind: the GUI did not save the session ($(cat "$work/lua.out"))"
+  # The first-run sequence: the editor closed, the generic controls opened
+  # from the processor's context menu and closed, the editor opened again.
+  close_window "$plugin_window"
+  click_in "$main" 321 263 3
+  sleep 1
+  shot "$kind-05-context-menu"
+  generic_item "$main"
+  local generic
+  if generic=$(window_named "Tone: Vexholt" 10); then
+    shot "$kind-06-generic"
+    close_window "$generic"
+    ok "$kind: the generic controls opened and closed"
+  else
+    fail "$kind: \"Edit with generic controls...\" opened no window"
+  fi
+  double_click_in "$main" 321 263
+  if plugin_window=$(window_named "Tone: Vexholt" 15); then
+    sleep 2
+    editor=$(editor_window "$plugin_window")
+    shot "$kind-07-editor-again"
+    if is_white "$editor" > "$dir/white.txt"; then
+      fail "$kind: the editor opened after the generic controls is white ($(cat "$dir/white.txt"))"
+    else
+      ok "$kind: the editor opened again after the generic controls is drawn ($(cat "$dir/white.txt"))"
+    fi
+  else
+    fail "$kind: the editor did not open again"
+  fi
+  stop_gui
+  # The saved session exported headless: it must sound as the GUI played.
+  cat > "$dir/export.lua" << EOF
+AudioEngine:set_backend("None (Dummy)", "", "")
+AudioEngine:set_sample_rate(48000)
+AudioEngine:set_buffer_size(512)
+assert(AudioEngine:start(false) == 0, "the dummy backend did not start")
+local s = load_session("$dir/session", "gui")
+assert(s, "the saved session did not load")
+ARDOUR.LuaAPI.usleep(600000)
+local r = s:route_by_name("Tone")
+for i = 0, 8 do
+  local p = r:nth_plugin(i)
+  if p:isnil() then break end
+  if p:display_name() == "Vexholt" then
+    for k = 0, 16 do print("PARAM", k, ARDOUR.LuaAPI.get_processor_param(p, k, true)) end
+  end
+end
+p = nil r = nil
+$(export_lua s "$dir/export" headless)
+print("EXPORTED")
+close_session()
+EOF
+  timeout 180 ardour7-lua "$dir/export.lua" > "$dir/export.log" 2>&1
+  if ! grep -q EXPORTED "$dir/export.log" || [ ! -f "$dir/export/headless.wav" ]; then
+    fail "$kind: the headless export of the saved session failed: $(grep -v '^$' "$dir/export.log" | tail -3)"
+    return
+  fi
+  local reloaded
+  reloaded=$(awk '$1 == "PARAM" {print $2, $3}' "$dir/export.log")
+  for index in 0 1 5 7; do
+    if awk -v a="$(param "$after" "$index")" -v b="$(param "$reloaded" "$index")" 'BEGIN {exit (a - b > 1e-4 || b - a > 1e-4) ? 1 : 0}'; then
+      ok "$kind: parameter $index reloads as the GUI held it ($(param "$after" "$index"))"
+    else
+      fail "$kind: parameter $index was $(param "$after" "$index") in the GUI and reloads as $(param "$reloaded" "$index")"
+    fi
+  done
+  local gui_db headless_db
+  gui_db=$(rms_db "$dir/export/gui.wav")
+  headless_db=$(rms_db "$dir/export/headless.wav")
+  if awk -v a="$gui_db" -v b="$headless_db" 'BEGIN {exit (a - b > 0.1 || b - a > 0.1) ? 1 : 0}'; then
+    ok "$kind: the GUI's export and the reloaded session's sound the same (RMS $gui_db and $headless_db dB)"
+  else
+    fail "$kind: the GUI's export has RMS $gui_db dB, the reloaded session's $headless_db dB"
+  fi
+}
+
+# "Edit with generic controls..." in the processor's context menu, which
+# opens at the pointer: the third entry, below "Presets" and "Edit...".
+generic_item() {
+  local x y
+  eval "$(xdotool getmouselocation --shell)"
+  x=$X y=$Y
+  xdotool mousemove $((x + 100)) $((y + 42))
+  sleep 0.5
+  xdotool click 1
+  sleep 1
+}
+
+for kind in ${VEXHOLT_GUI_FORMATS:-vst3 vst2}; do
+  scenario "$kind"
+done
+echo "ardour_gui_check: $failures difference(s) found; screenshots in $shots"
+[ "$failures" -eq 0 ]
