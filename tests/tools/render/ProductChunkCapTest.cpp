@@ -128,11 +128,15 @@ TEST(ProductChunkCap, AChunkPastTheCapIsRefusedUnreadWithTheStateAndSoundKept) {
     // A well-formed document (an empty state: every value would return to
     // its default) padded past the cap with blanks.
     std::string padded = "<Vexholtsettings" + std::string(static_cast<std::size_t>(kCap), ' ') + "/>";
-    // "$" and the base64 form of a deflate bomb of 4 GiB of blanks.
+    // "$" and the base64 form of a deflate bomb of blanks: of 4 GiB (past the
+    // cap), and of 512 MiB (within it: its inflation is bounded instead).
     const std::string head = "<Vexholtsettings", tail = "/>";
-    std::string dollar =
-        "$" + Base64(testsupport::ZlibFillBomb(std::vector<std::uint8_t>(head.begin(), head.end()), ' ', 4096,
-                                               std::vector<std::uint8_t>(tail.begin(), tail.end())));
+    const auto dollarBomb = [&](std::uint64_t mebibytes) {
+        return "$" + Base64(testsupport::ZlibFillBomb(std::vector<std::uint8_t>(head.begin(), head.end()), ' ',
+                                                      mebibytes, std::vector<std::uint8_t>(tail.begin(), tail.end())));
+    };
+    std::string dollar = dollarBomb(4096), smallDollar = dollarBomb(512);
+    ASSERT_LT(static_cast<std::int64_t>(smallDollar.size()), kCap);
     Unreadable justPast(kCap + 1), raw64(std::int64_t{64} << 20), raw256(std::int64_t{256} << 20);
     struct Case {
         const char* what;
@@ -142,6 +146,7 @@ TEST(ProductChunkCap, AChunkPastTheCapIsRefusedUnreadWithTheStateAndSoundKept) {
     const Case cases[] = {
         {"a document padded to just past the cap", padded.data(), static_cast<std::int64_t>(padded.size())},
         {"the \"$\" 4 GiB bomb", dollar.data(), static_cast<std::int64_t>(dollar.size())},
+        {"the \"$\" 512 MiB bomb", smallDollar.data(), static_cast<std::int64_t>(smallDollar.size())},
         {"one unread byte past the cap", justPast.at, kCap + 1},
         {"64 MiB unread", raw64.at, std::int64_t{64} << 20},
         {"256 MiB unread", raw256.at, std::int64_t{256} << 20},
