@@ -1,5 +1,6 @@
 #pragma once
-// The user and shared data folders of the framework in a temporary home for
+// The user and shared data folders of the framework, and the user's
+// configuration folder (where user-dirs.dirs lies), in a temporary home for
 // one test, the environment restored afterwards.
 #include "io/files/KSystemFolders.h"
 #include "support/TempFolder.h"
@@ -16,10 +17,11 @@ public:
     DataHome() {
         Keep("XDG_DATA_HOME", folder_.Path("data"));
         Keep("VEXHOLT_SHARED_DATA_HOME", folder_.Path("shared"));
+        Keep("XDG_CONFIG_HOME", folder_.Path("config"));
         ResetSystemFolders();
     }
     ~DataHome() {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < kKept; ++i) {
             if (had_[i])
                 setenv(names_[i], old_[i].c_str(), 1);
             else
@@ -29,6 +31,8 @@ public:
     }
     // The vendor's per-user data folder, and a file written into it.
     std::string Vendor() { return KDataFolders::GetDataPath_User(KString(), false).ToUtf8(); }
+    // ${XDG_CONFIG_HOME}, not made until a test writes into it.
+    std::string Config() const { return folder_.Path("config"); }
     void Write(const std::string& path, const std::string& bytes) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
@@ -47,9 +51,10 @@ private:
         old_[i] = old != nullptr ? old : "";
         setenv(name, value.c_str(), 1);
     }
+    static constexpr int kKept = 3;
     TempFolder folder_;
-    const char* names_[2] = {};
-    bool had_[2] = {};
-    std::string old_[2];
+    const char* names_[kKept] = {};
+    bool had_[kKept] = {};
+    std::string old_[kKept];
     int count_ = 0;
 };

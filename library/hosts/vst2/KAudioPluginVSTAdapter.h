@@ -15,6 +15,7 @@
 #include "io/streams/KMemoryStream.h"
 #include "platform/vst2/Vst2EffectBase.h"
 #include "plugin/host/KAudioPluginInterface.h"
+#include "plugin/state/KHostChunk.h"
 
 #include <atomic>
 #include <cstddef>
@@ -30,6 +31,9 @@ public:
     // Names the host gets for key names and parameters.
     static constexpr int32_t kParameterNameLength = 24;
     static constexpr int32_t kMidiKeyNameLength = 63;
+    // The largest chunk setChunk reads, as the VST 3 adapter's state: what a
+    // host chunk may inflate to, since no stored form is larger than its tree.
+    static constexpr std::int64_t kMaxChunkBytes = kHostChunkInflateCap;
 
     // Takes the plug-in (and a reference on the framework module, when
     // given). Throws KException, after showing it to the user, when the

@@ -112,6 +112,10 @@ int32_t KAudioPluginVSTAdapter::GetChunk(void** data, bool) {
 int32_t KAudioPluginVSTAdapter::SetChunk(void* data, int32_t size, bool) {
     return KGuarded("KAudioPluginVSTAdapter::setChunk", 0, [&] {
         if (data == nullptr || size <= 0) return 0;
+        // A block larger than any state of ours is refused before a byte of
+        // it is read: the host does not wait while it is parsed, and the
+        // state and the sound stay as they were.
+        if (size > kMaxChunkBytes) return 0;
         return LoadPluginSettings(*GetPlugin(), data, size) ? 1 : 0;
     });
 }

@@ -1,62 +1,27 @@
 #include "platform/files/PlatformFileHandle.h"
 
+#include "platform/files/PlatformCheckedOpen.h"
+#include "platform/files/PlatformSafeSave.h"
 #include "platform/runtime/LastError.h"
 
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace platform {
-
-namespace {
-
-std::atomic<unsigned> gTemporaryCounter{0};
-
-// A new file in the target's folder, created exclusively (so it never meets
-// another writer's file), with the ordinary mode a created file gets.
-int CreateTemporaryBeside(const std::string& target, std::string& name) {
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const unsigned long long stamp =
-            static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, ".%d.%u.%llx.tmp", static_cast<int>(getpid()),
-                      gTemporaryCounter.fetch_add(1), stamp & 0xFFFFFFull);
-        name = folder + "." + base + suffix;
-        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return fd;
-        if (errno != EEXIST) return -1;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-}  // namespace
 
 FileHandle* FileOpen(const char* path, FileMode mode) {
     // Handed to the caller only when the file is open.
     auto handle = std::make_unique<FileHandle>();
     if (mode == FileMode::CreateReplace) {
+        // The one road of safe saves: a symbolic link at the target is
+        // replaced at commit, never written through.
         handle->target = path;
-        // A target that is a symbolic link keeps being one: the file it
-        // points at is replaced, beside that file.
-        struct stat link;
-        if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
-            if (char* resolved = ::realpath(path, nullptr)) {
-                handle->target = resolved;
-                std::free(resolved);
-            }
-        }
-        const int fd = CreateTemporaryBeside(handle->target, handle->path);
+        const int fd = CreateReplacementFile(handle->target, handle->path);
         if (fd < 0) {
             RecordErrno();
             return nullptr;
@@ -91,29 +56,17 @@ FileHandle* FileOpen(const char* path, FileMode mode) {
 }
 
 FileHandle* FileOpenRegular(const char* path, std::int64_t maxSize) {
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        RecordErrno();
-        return nullptr;
-    }
-    auto refuse = [fd](int code) -> FileHandle* {
-        ::close(fd);
-        SetLastErrorCode(code);
-        return nullptr;
-    };
-    struct stat info;
-    if (::fstat(fd, &info) != 0) return refuse(errno ? errno : EIO);
-    if (S_ISDIR(info.st_mode)) return refuse(EISDIR);
-    if (!S_ISREG(info.st_mode)) return refuse(EINVAL);
-    if (maxSize >= 0 && static_cast<std::int64_t>(info.st_size) > maxSize) return refuse(EFBIG);
-    // A regular file never blocks; the flag goes so that the stream reads
-    // as it does on any other file.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const int fd = OpenCheckedFile(path, maxSize);
+    if (fd < 0) return nullptr;
     auto handle = std::make_unique<FileHandle>();
     handle->path = path;
     handle->file = ::fdopen(fd, "rb");
-    if (!handle->file) return refuse(errno ? errno : EIO);
+    if (!handle->file) {
+        const int code = RecordErrno();
+        ::close(fd);
+        SetLastErrorCode(code);
+        return nullptr;
+    }
     return handle.release();
 }
 
@@ -122,7 +75,9 @@ void RemoveSystemFile(const SystemPath& path) { ::unlink(path.c_str()); }
 int SyncToDisk(FileHandle* file) { return ::fsync(::fileno(file->file)) != 0 ? RecordErrno() : 0; }
 
 int ReplaceTarget(FileHandle* file) {
-    return ::rename(file->path.c_str(), file->target.c_str()) != 0 ? RecordErrno() : 0;
+    const int code = CommitReplacementFile(file->path, file->target);
+    if (code) SetLastErrorCode(code);
+    return code;
 }
 
 int FileSeek(FileHandle* file, std::int64_t offset, int origin) {

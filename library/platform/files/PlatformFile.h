@@ -18,15 +18,16 @@ enum class FileMode {
 };
 
 // Opens the file; nullptr on failure (then the error number is recorded).
-// CreateReplace creates a fresh temporary file in the target's folder; the
-// target itself is untouched until FileCommit.
+// CreateReplace creates a fresh temporary file in the target's folder
+// (PlatformSafeSave.h); the target itself is untouched until FileCommit,
+// which replaces the name: a symbolic link there is replaced, never written
+// through.
 FileHandle* FileOpen(const char* path, FileMode mode);
-// Opens an existing regular file for reading without ever waiting: the open
-// does not block (a FIFO without a writer, a device), and anything but a
-// regular file is refused (EISDIR for a folder, EINVAL for a FIFO, device
-// or socket) as is a file of more than maxSize bytes (EFBIG). For files
-// read where a host waits, such as at plug-in creation. nullptr on failure
-// (then the error number is recorded).
+// Opens an existing regular file for reading without ever waiting, through
+// the checked open (PlatformCheckedOpen.h): a FIFO, device or socket is
+// refused (EINVAL), as are a folder (EISDIR) and a file of more than maxSize
+// bytes (EFBIG). For outside files read where someone waits, such as at
+// plug-in creation. nullptr on failure (then the error number is recorded).
 FileHandle* FileOpenRegular(const char* path, std::int64_t maxSize);
 // Closes and frees the handle; a replacement that was not committed is
 // removed. Returns 0 or the error number of the close.

@@ -1,10 +1,11 @@
 #include "platform/files/PlatformFolders.h"
 
+#include "platform/files/PlatformCheckedOpen.h"
+#include "platform/files/PlatformUserDirs.h"
+
 #include <pwd.h>
 #include <unistd.h>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -39,8 +40,8 @@ std::string GetSharedDataHome() {
 
 namespace {
 
-// One value of user-dirs.dirs: XDG_<KEY>_DIR="$HOME/..." (a shell fragment of
-// this one form; "$HOME" is the only expansion it allows).
+// One value of user-dirs.dirs, read whole through the checked open: a FIFO,
+// a device or a huge file in its place reads as no file.
 std::string ReadUserDirsValue(const std::string& variable) {
     std::string config = GetEnvironment("XDG_CONFIG_HOME");
     if (config.empty() || config[0] != '/') {
@@ -48,27 +49,9 @@ std::string ReadUserDirsValue(const std::string& variable) {
         if (home.empty()) return std::string();
         config = home + "/.config";
     }
-    std::FILE* file = std::fopen((config + "/user-dirs.dirs").c_str(), "re");
-    if (!file) return std::string();
-    std::string result;
-    char line[4096];
-    while (std::fgets(line, sizeof line, file)) {
-        const char* p = line;
-        while (*p == ' ' || *p == '\t') ++p;
-        if (std::strncmp(p, variable.c_str(), variable.size()) != 0 || p[variable.size()] != '=') continue;
-        p += variable.size() + 1;
-        if (*p != '"') continue;
-        ++p;
-        std::string value;
-        while (*p && *p != '"') {
-            if (*p == '\\' && p[1]) ++p;
-            value += *p++;
-        }
-        if (value.compare(0, 5, "$HOME") == 0) value = GetHomeFolder() + value.substr(5);
-        if (!value.empty() && value[0] == '/') result = value;
-    }
-    std::fclose(file);
-    return result;
+    std::string text;
+    if (!ReadCheckedFile((config + "/user-dirs.dirs").c_str(), kUserDirsFileLimit, text)) return std::string();
+    return ParseUserDirsValue(text, variable, GetHomeFolder());
 }
 
 }  // namespace

@@ -17,8 +17,9 @@ std::string GetUserDataHome();
 std::string GetSharedDataHome();
 // A user folder of the XDG user directories ("DESKTOP", "DOCUMENTS",
 // "DOWNLOAD", "MUSIC", "PICTURES", "VIDEOS"): the variable XDG_<key>_DIR from
-// the environment, else from ${XDG_CONFIG_HOME:-~/.config}/user-dirs.dirs,
-// else $HOME/<fallback>.
+// the environment, else from ${XDG_CONFIG_HOME:-~/.config}/user-dirs.dirs
+// (read through the checked open: a FIFO, device or huge file there counts
+// as no file; PlatformUserDirs.h), else $HOME/<fallback>.
 std::string GetUserFolder(const char* key, const char* fallback);
 // $TMPDIR, else "/tmp".
 std::string GetTemporaryFolder();

@@ -27,25 +27,10 @@ struct FolderCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-struct MallocFree {
-    void operator()(char* p) const { std::free(p); }
-};
-
 struct Place {
     std::string folder;  // with its trailing '/', empty for the current folder
     std::string base;    // the target's own name
 };
-
-// The file that is really replaced: a target that is a symbolic link keeps
-// being one, the file it points at is replaced beside that file.
-std::string ResolvedTarget(const std::string& path) {
-    struct stat link;
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        std::unique_ptr<char, MallocFree> resolved(::realpath(path.c_str(), nullptr));
-        if (resolved) return resolved.get();
-    }
-    return path;
-}
 
 Place PlaceOf(const std::string& target) {
     const std::size_t slash = target.rfind('/');
@@ -102,7 +87,7 @@ int CreateTemporary(const Place& place, std::string& name) {
         std::snprintf(suffix, sizeof suffix, ".%d.%u.%llx.tmp", static_cast<int>(::getpid()), gSaveCounter.fetch_add(1),
                       stamp & 0xFFFFFFull);
         name = place.folder + "." + place.base + suffix;
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -139,21 +124,47 @@ private:
 
 }  // namespace
 
-SafeSaveResult SaveFileReplacing(const std::string& path, const void* bytes, std::int64_t count) {
-    const std::string target = ResolvedTarget(path);
-    const Place place = PlaceOf(target);
+int CreateReplacementFile(const std::string& path, std::string& temporary) {
+    const Place place = PlaceOf(path);
     RemoveStaleTemporaries(place);
+    const int fd = CreateTemporary(place, temporary);
+    if (fd < 0) return -1;
+    // The replacement keeps the target's permissions (a private file stays
+    // private); a new file, or one replacing a symbolic link, gets the usual
+    // mode of a created file. lstat: a link's target is never asked.
+    struct stat existing;
+    if (::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        if (::fchmod(fd, existing.st_mode & 07777) != 0) {
+            const int code = errno;
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            errno = code;
+            return -1;
+        }
+    }
+    return fd;
+}
 
+int CommitReplacementFile(const std::string& temporary, const std::string& path) {
+    // rename replaces the name itself: a symbolic link there is replaced by
+    // the new file, and what it pointed at is left as it was.
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return errno ? errno : EIO;
+    // The new name is made durable with its folder.
+    const Place place = PlaceOf(path);
+    const std::string folder = place.folder.empty() ? std::string(".") : place.folder;
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return 0;
+}
+
+SafeSaveResult SaveFileReplacing(const std::string& path, const void* bytes, std::int64_t count) {
     std::string name;
-    const int fd = CreateTemporary(place, name);
+    const int fd = CreateReplacementFile(path, name);
     if (fd < 0) return Failed(errno ? errno : EIO, true);
     Temporary temporary(fd, name);
-    // The replacement keeps the target's permissions (a private file stays
-    // private); a new file gets the usual mode of a created file.
-    struct stat existing;
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        if (::fchmod(fd, existing.st_mode & 07777) != 0) return Failed(errno, true);
-    }
     const auto* at = static_cast<const std::uint8_t*>(bytes);
     while (count > 0) {
         const std::size_t piece = count > (1 << 30) ? std::size_t{1} << 30 : static_cast<std::size_t>(count);
@@ -168,15 +179,8 @@ SafeSaveResult SaveFileReplacing(const std::string& path, const void* bytes, std
     }
     if (::fsync(fd) != 0) return Failed(errno, false);
     if (const int error = temporary.Close()) return Failed(error, false);
-    if (::rename(temporary.Path().c_str(), target.c_str()) != 0) return Failed(errno, false);
+    if (const int error = CommitReplacementFile(temporary.Path(), path)) return Failed(error, false);
     temporary.Committed();
-    // The new name is made durable with its folder.
-    const std::string folder = place.folder.empty() ? std::string(".") : place.folder;
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
     return SafeSaveResult{};
 }
 

@@ -3,10 +3,12 @@
 // is encoded into memory first, then written to a new file beside the target
 // (with the target's permissions), synced, and only then renamed over the
 // target. Any failure throws KException and leaves the old file (or no file)
-// in place. A save that died half-way (its process killed) leaves its
-// temporary file "." + name + ".<process>.<count>.<stamp>.tmp"; the next save
-// of the same target removes those of processes that no longer run, and
-// nothing else.
+// in place. A symbolic link at the target is replaced by the new file and
+// never written through: a save never changes a file outside its folder.
+//
+// A save that died half-way (its process killed) leaves its temporary file
+// "." + name + ".<process>.<count>.<stamp>.tmp"; the next save of the same
+// target removes those of processes that no longer run, and nothing else.
 //
 //   KMemoryStream encoded;  tree.Save(encoded);
 //   SaveFileSafely(path, encoded);

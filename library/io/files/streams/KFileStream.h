@@ -7,7 +7,8 @@
 //   6  create or replace: the bytes go to a new file beside the target, which
 //      replaces the target only when the stream is closed normally (Close, or
 //      the destructor outside of an exception). A write that fails or throws
-//      half-way, or a crash, leaves the old file as it was.
+//      half-way, or a crash, leaves the old file as it was. A symbolic link
+//      at the target is replaced by the new file, never written through.
 // 2 (or 3) opens an existing file for reading and writing in place.
 //
 //   KFileStream in(path, 1);  in.Read(...);

@@ -7,6 +7,9 @@
 #include "io/files/KSystemFolders.h"
 #include "io/files/filters/KFileFilter.h"
 #include "io/files/listing/KNaturalNameOrder.h"
+#include "io/files/streams/KFileSave.h"
+#include "io/files/streams/KFileStream.h"
+#include "io/streams/KCompressionStream.h"
 #include "platform/gui/MessageSink.h"
 #include "plugin/product/plugin/CustomPlugin.h"
 #include "plugin/product/presets/KPresetNames.h"
@@ -66,6 +69,33 @@ KString GroupFolderPath(CustomPlugin& plugin, int32_t group, bool shared) {
     return path;
 }
 
+// The first start's copy of the presets installed for every user: each
+// regular ".preset" file of at most kPresetFileLimit bytes in the shared
+// folder and its subfolders, through the checked open. Anything else under
+// such a name (a FIFO, a device, a link to one, a huge file) is no preset and
+// is left behind, as are other files; links to folders are not entered.
+void CopySharedPresets(const KString& sharedPath, const KString& path) {
+    KFileFilterList filters;
+    filters.Add(KString("Presets"), KString("preset"));
+    KStringArray listed;
+    KFile::GetFileList(false, true, sharedPath, sharedPath, true, listed, &filters);
+    for (int32_t i = 0; i < listed.Count(); ++i) {
+        std::vector<std::uint8_t> bytes;
+        std::int64_t got = 0;
+        try {
+            KFileStream in;
+            const std::int64_t size = in.OpenRegular(KFile::CombinePath(sharedPath, listed[i]), kPresetFileLimit);
+            // One byte more than measured tells a file that grew since.
+            bytes.resize(static_cast<std::size_t>(size) + 1);
+            got = in.Read(bytes.data(), size + 1);
+            if (got > size) continue;
+        } catch (const KException&) { continue; }
+        const KString target = KFile::CombinePath(path, listed[i]);
+        KFile::CreatePath(KFile::ExtractPath(target));
+        SaveFileSafely(target, bytes.data(), got);
+    }
+}
+
 void ShowError(const KException& e) {
     platform::ShowMessage("Error", e.Message().ToUtf8(), platform::MessageKind::Error);
 }
@@ -86,7 +116,7 @@ KString GetPresetFolder(CustomPlugin& plugin, const KString& groupId, bool share
             const KString sharedPath = GroupFolderPath(plugin, group, true);
             KFile::CreatePath(sharedPath);
             KFile::CreatePath(path);
-            KFile::CopyPath(sharedPath, path);
+            CopySharedPresets(sharedPath, path);
         } catch (const KException& e) { ShowError(e); }
     }
     KFile::CreatePath(path);
@@ -175,7 +205,15 @@ void LoadPresetFile(CustomPlugin& plugin, const KString& groupId) {
     const KString path =
         GetPresetFilePath(plugin, d.GetCurrentPresetFolder(group), d.GetCurrentPresetName(group), groupId);
     KXmlNode tree;
-    tree.LoadFile(path);
+    {
+        // Stepping and the preset lists read whatever lies under a preset's
+        // name: only a regular file within the cap is opened, without
+        // waiting, and it inflates no further than the cap.
+        KFileStream file;
+        file.OpenRegular(path, kPresetFileLimit);
+        KInflateLimitScope bound(kPresetFileLimit);
+        tree.Load(file);
+    }
     SetPresetMark(tree);
     ApplyPresetNode(plugin, tree, groupId);
     if (group != 0) return;

@@ -29,15 +29,22 @@
 // it never waits); the other operations only read the plug-in.
 #include "core/text/strings/KString.h"
 #include "io/xml/KXmlNode.h"
+#include "plugin/state/KHostChunk.h"
 
 #include <cstdint>
 
 class CustomPlugin;
 
+// The largest preset file read, and what it may inflate to: a preset holds
+// part of what the host chunk holds, whose inflation has this cap. Anything
+// bigger under a preset's name is refused at once (a step never waits).
+inline constexpr std::int64_t kPresetFileLimit = kHostChunkInflateCap;
+
 // The group's folder, created when missing. For the user's folder (shared
-// off) that does not exist yet, the shared folder's contents are copied in
-// first; a failure of that copy is shown as an error and the folder is
-// created all the same. Throws KException "Unknown preset ID." and the
+// off) that does not exist yet, the shared folder's presets are copied in
+// first (its regular ".preset" files of at most kPresetFileLimit bytes, in
+// their subfolders; nothing else); a failure of that copy is shown as an
+// error and the folder is created all the same. Throws KException "Unknown preset ID." and the
 // creation's errors.
 KString GetPresetFolder(CustomPlugin& plugin, const KString& groupId, bool shared);
 // GetPresetFolder (user) / folder / name + ".preset". Throws KException
@@ -63,7 +70,9 @@ void ApplyPresetNode(CustomPlugin& plugin, KXmlNode& tree, const KString& groupI
 // changes nothing, and the old file stays whole).
 void SavePresetFile(CustomPlugin& plugin, const KString& folder, const KString& name, const KString& groupId);
 // Reads the group's current preset (active slot) and applies it; a file
-// that does not read is not applied at all. For group 0 the file's
+// that does not read is not applied at all, nor is anything but a regular
+// file of at most kPresetFileLimit bytes (inflating to no more), which is
+// refused without waiting (KException code 257). For group 0 the file's
 // "Presets" child sets the other groups' current folders and names (a
 // missing or refused text: the empty folder and "INIT").
 void LoadPresetFile(CustomPlugin& plugin, const KString& groupId);

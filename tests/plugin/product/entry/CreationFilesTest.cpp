@@ -6,6 +6,8 @@
 #include "plugin/options/KPluginConfigurationOptions.h"
 #include "plugin/product/entry/CreateVexholt.h"
 #include "support/DataHome.h"
+#include "support/ProcessReadBytes.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,35 +55,41 @@ void Place(Hostile kind, const std::string& path) {
 }
 
 // Creates the product the way the first instance of a process is created
-// (the configuration options not read yet) and answers its options. A
-// creation that has not ended after a generous wait is a hang: reported, and
-// the process ends, since the stuck thread cannot be joined.
+// (the configuration options not read yet, the system folder table not
+// filled) and answers its options. A
+// creation that has not returned after a generous wait hangs (the test
+// program ends there); one that read far more than any file it reads may
+// hold read a huge file whole.
 KPluginConfigurationOptions CreateAndReadOptions(const std::string& what) {
     ResetPluginConfigurationOptions();
-    auto created = std::async(std::launch::async, [] {
+    ResetSystemFolders();
+    const std::int64_t readBefore = testsupport::BytesReadByProcess();
+    EXPECT_TRUE(testsupport::ReturnsInTime("Creation with " + what, [] {
         const std::unique_ptr<KAudioPlugin> plugin = CreateVexholt();
         return plugin != nullptr && plugin->GetDisplayName().ToUtf8() == "Vexholt";
-    });
-    if (created.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        std::fprintf(stderr, "Creation with %s hangs.\n", what.c_str());
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    EXPECT_TRUE(created.get()) << what;
+    })) << what;
+    const std::int64_t read = testsupport::BytesReadByProcess() - readBefore;
+    std::printf("Creation with %s read %lld bytes\n", what.c_str(), static_cast<long long>(read));
+    EXPECT_LT(read, std::int64_t{16} << 20) << what;
     return GetPluginConfigurationOptions();
 }
 
-// The files the product reads while it is created, in the vendor's per-user
-// data folder.
-std::vector<std::string> CreationFiles(DataHome& home) { return {home.Vendor() + "/KPluginConfiguration.xml"}; }
+// The files the product reads while it is created: the configuration in the
+// vendor's per-user data folder, and the user directories (the system
+// folder table is filled then).
+std::vector<std::string> CreationFiles(DataHome& home) {
+    return {home.Vendor() + "/KPluginConfiguration.xml", home.Config() + "/user-dirs.dirs"};
+}
 
 }  // namespace
 
-// The control: a real file at the same place is read by creation.
+// The control: real files at the same places are read by creation.
 TEST(CreationFiles, ARegularConfigurationIsReadAtCreation) {
     DataHome home;
     home.Write(home.Vendor() + "/KPluginConfiguration.xml", "<Configuration AllowStyleChangeToFit=\"0\"/>");
-    EXPECT_FALSE(CreateAndReadOptions("a regular file").allowStyleChangeToFit);
+    home.Write(home.Config() + "/user-dirs.dirs", "XDG_MUSIC_DIR=\"/srv/music\"\n");
+    EXPECT_FALSE(CreateAndReadOptions("regular files").allowStyleChangeToFit);
+    EXPECT_EQ(GetSystemFolder(kFolderMusic).ToUtf8(), "/srv/music");
     ResetPluginConfigurationOptions();
 }
 
