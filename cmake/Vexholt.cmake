@@ -158,6 +158,19 @@ function(vexholt_area dir)
   set_property(GLOBAL APPEND PROPERTY VEXHOLT_AREAS ${target})
 endfunction()
 
+# The test programs' own optimisation, after the build type's (empty: the
+# build type's). The libraries under test keep the variant's level; a test
+# file's code only drives them, and in the sanitizer builds, where the
+# instrumentation makes optimising costly, the test files compile in less
+# than half the time without it.
+set(VEXHOLT_TESTS_OPTIMIZE "" CACHE STRING "Optimisation flags of the test programs' own files (empty: the build type's)")
+function(vexholt_test_optimize target)
+  if(VEXHOLT_TESTS_OPTIMIZE)
+    separate_arguments(flags UNIX_COMMAND "${VEXHOLT_TESTS_OPTIMIZE}")
+    target_compile_options(${target} PRIVATE ${flags})
+  endif()
+endfunction()
+
 # tests/<dir>/**/*.cpp (nested areas aside) become one GoogleTest program per area, run by CTest.
 function(vexholt_area_tests dir)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
@@ -171,6 +184,7 @@ function(vexholt_area_tests dir)
   # GoogleTest's headers dominate the compile time of small test files.
   target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
   vexholt_unity_tests(test_${name})
+  vexholt_test_optimize(test_${name})
   target_link_libraries(test_${name} PRIVATE ${lib} vexholt_test_support GTest::gtest_main Threads::Threads ${A_LIBS})
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "VEXHOLT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
