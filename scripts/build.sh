@@ -10,10 +10,10 @@ variant="${1:-release}"
 shift || true
 case "$variant" in
   # Optimised, asserts kept; sanitizer builds keep line tables for their reports.
-  # The test programs' own files compile lighter than the libraries they
-  # test (VEXHOLT_TESTS_OPTIMIZE): they only drive them, and their compile
-  # time is most of a build's. The libraries keep the variant's level.
-  release) flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2" -DVEXHOLT_TESTS_OPTIMIZE=-O1) ;;
+  # The test programs' own files compile without optimisation
+  # (VEXHOLT_TESTS_OPTIMIZE): they only drive the libraries, which keep the
+  # variant's level, and their compile time is most of a build's.
+  release) flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2" -DVEXHOLT_TESTS_OPTIMIZE=-O0) ;;
   asan)    flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" -DVEXHOLT_SANITIZE=address
                   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVEXHOLT_TESTS_OPTIMIZE=-O0) ;;
   tsan)    flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" -DVEXHOLT_SANITIZE=thread
