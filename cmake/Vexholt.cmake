@@ -166,9 +166,13 @@ endfunction()
 # time is most of a build's (in the sanitizer builds, where the
 # instrumentation makes optimising costly, less than half without it).
 set(VEXHOLT_TESTS_OPTIMIZE "" CACHE STRING "Optimisation flags of the test programs' own files (empty: the build type's)")
+# The GUI tests keep the variant's level: compiled without optimisation,
+# the image control tests crash inside the image library's dynamic_cast
+# (an inline definition of theirs that the optimised build inlines away is
+# then the one the library binds to).
 function(vexholt_test_program target)
   set_target_properties(${target} PROPERTIES VEXHOLT_TEST_PROGRAM ON)
-  if(VEXHOLT_TESTS_OPTIMIZE)
+  if(VEXHOLT_TESTS_OPTIMIZE AND NOT target STREQUAL "test_gui")
     separate_arguments(flags UNIX_COMMAND "${VEXHOLT_TESTS_OPTIMIZE}")
     target_compile_options(${target} PRIVATE ${flags})
   endif()
