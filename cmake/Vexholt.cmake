@@ -158,6 +158,26 @@ function(vexholt_area dir)
   set_property(GLOBAL APPEND PROPERTY VEXHOLT_AREAS ${target})
 endfunction()
 
+# A test program's own files (and the shared test helpers): optimised as
+# VEXHOLT_TESTS_OPTIMIZE says, after the build type's flags (empty: the
+# build type's), and without the fuzzer's coverage instrumentation, which
+# only the code the fuzz targets run needs. The libraries under test keep
+# the variant's level: a test file's code only drives them, and its compile
+# time is most of a build's (in the sanitizer builds, where the
+# instrumentation makes optimising costly, less than half without it).
+set(VEXHOLT_TESTS_OPTIMIZE "" CACHE STRING "Optimisation flags of the test programs' own files (empty: the build type's)")
+# The GUI tests keep the variant's level: compiled without optimisation,
+# the image control tests crash inside the image library's dynamic_cast
+# (an inline definition of theirs that the optimised build inlines away is
+# then the one the library binds to).
+function(vexholt_test_program target)
+  set_target_properties(${target} PROPERTIES VEXHOLT_TEST_PROGRAM ON)
+  if(VEXHOLT_TESTS_OPTIMIZE AND NOT target STREQUAL "test_gui")
+    separate_arguments(flags UNIX_COMMAND "${VEXHOLT_TESTS_OPTIMIZE}")
+    target_compile_options(${target} PRIVATE ${flags})
+  endif()
+endfunction()
+
 # tests/<dir>/**/*.cpp (nested areas aside) become one GoogleTest program per area, run by CTest.
 function(vexholt_area_tests dir)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
@@ -168,9 +188,19 @@ function(vexholt_area_tests dir)
     return()
   endif()
   add_executable(test_${name} ${sources})
-  # GoogleTest's headers dominate the compile time of small test files.
-  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
+  # GoogleTest's headers dominate the compile time of small test files. With
+  # GCC the test programs after the core tests use their precompiled header:
+  # their flags agree, and GCC takes a header built with fewer macros (the
+  # core tests define none of their own, and no macro of another program is
+  # one GoogleTest's headers read). Clang insists on the same macros, so
+  # there each program builds its own.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND TARGET test_core AND NOT name STREQUAL "core")
+    target_precompile_headers(test_${name} REUSE_FROM test_core)
+  else()
+    target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
+  endif()
   vexholt_unity_tests(test_${name})
+  vexholt_test_program(test_${name})
   target_link_libraries(test_${name} PRIVATE ${lib} vexholt_test_support GTest::gtest_main Threads::Threads ${A_LIBS})
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "VEXHOLT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")

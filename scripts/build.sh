@@ -10,15 +10,28 @@ variant="${1:-release}"
 shift || true
 case "$variant" in
   # Optimised, asserts kept; sanitizer builds keep line tables for their reports.
-  release) flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2") ;;
+  # The test programs' own files compile without optimisation
+  # (VEXHOLT_TESTS_OPTIMIZE): they only drive the libraries, which keep the
+  # variant's level, and their compile time is most of a build's.
+  release) flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2" -DVEXHOLT_TESTS_OPTIMIZE=-O0) ;;
   asan)    flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" -DVEXHOLT_SANITIZE=address
-                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
-  tsan)    flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" -DVEXHOLT_SANITIZE=thread) ;;
-  # The same optimisation as release; the benchmarks stay on Linux.
-  windows) flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2" -DVEXHOLT_BENCH=OFF
-                  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/MinGW64.cmake")
+                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVEXHOLT_TESTS_OPTIMIZE=-O0) ;;
+  tsan)    flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" -DVEXHOLT_SANITIZE=thread
+                  -DVEXHOLT_TESTS_OPTIMIZE=-O0) ;;
+  # The benchmarks stay on Linux. This build checks that the code builds and
+  # behaves the same on Windows (its renders are compared with the Linux
+  # build's, within -120 dBFS): -O1 is enough for that.
+  windows) flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1" -DVEXHOLT_BENCH=OFF
+                  -DVEXHOLT_TESTS_OPTIMIZE=-O0 -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/MinGW64.cmake")
            bash scripts/windows_deps.sh ;;
   *) echo "unknown variant $variant" >&2; exit 2 ;;
+esac
+# The sanitizer builds link with lld where it is installed: their many
+# large test and fuzz programs link several times faster. (The release
+# build keeps the system's linker: the tests' allocation counter relies on
+# its rules for which of the program's symbols the plug-ins bind to.)
+case "$variant" in
+  asan|tsan) command -v ld.lld >/dev/null && flags+=(-DVEXHOLT_LINKER=lld) ;;
 esac
 dir="build/$variant"
 if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; then

@@ -22,7 +22,7 @@ if [ "${1:-}" = windows ]; then
 fi
 packages=(
   build-essential cmake ninja-build pkg-config git python3 time
-  clang libclang-rt-dev clang-format
+  clang libclang-rt-dev clang-format lld
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbz2-dev bzip2 libfreetype-dev libflac-dev
   libpng-dev libjpeg62-turbo-dev

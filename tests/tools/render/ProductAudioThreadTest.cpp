@@ -14,7 +14,11 @@
 // the interposed futex, mutex, condition, semaphore and sleep entries. System
 // calls are counted one by one where the kernel dispatches them to the
 // thread (SystemCallCounter), and those that block, everywhere, as the
-// thread's voluntary context switches (getrusage(RUSAGE_THREAD)).
+// thread's voluntary context switches (getrusage(RUSAGE_THREAD)) in the
+// blocks that took no page fault: the kernel also puts a thread to sleep
+// inside a fault it did not ask for, when the page it touches is being
+// moved (memory compaction, which a loaded machine runs at any time) or
+// read in, and that is no call of the block's.
 #include "AudioThreadCounter.h"
 #include "LibraryLocalSymbol.h"
 #include "ProductEntries.h"
@@ -73,10 +77,15 @@ constexpr int32_t kSizes[] = {1,   2,   3,   7,   16,   31,   32,   33,   64,   
 // global bypass on (VST 3 has one), the others with everything on.
 constexpr int32_t kBlocksPerSize = 8;
 
-long VoluntarySwitches() {
+// The calling thread's voluntary context switches and page faults so far.
+struct ThreadUsage {
+    long switches;
+    long faults;
+};
+ThreadUsage Usage() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
+    return {usage.ru_nvcsw, usage.ru_minflt + usage.ru_majflt};
 }
 
 struct Case {
@@ -132,6 +141,7 @@ TEST_P(ProductAudioThread, NoBlockCallsTheHeapWaitsOrCallsTheSystemAtAnySize) {
     const bool dispatched = testsupport::SystemCallCounter::Available();
 #endif
     int32_t block = 0;
+    int32_t blocksWithoutFaults = 0;
     for (const int32_t frames : kSizes) {
         std::size_t news = 0, deletes = 0, heapCalls = 0, waits = 0, systemCalls = 0;
         uint64_t lockWaitCount = 0;
@@ -139,7 +149,7 @@ TEST_P(ProductAudioThread, NoBlockCallsTheHeapWaitsOrCallsTheSystemAtAnySize) {
         bool finite = true;
         for (int32_t k = 0; k < kBlocksPerSize; ++k, ++block) {
             const uint64_t waitsBefore = lockWaits();
-            const long switchesBefore = VoluntarySwitches();
+            const ThreadUsage before = Usage();
             {
                 testsupport::AllocationCounter allocations;
                 testsupport::AudioThreadCounter counter;
@@ -151,7 +161,11 @@ TEST_P(ProductAudioThread, NoBlockCallsTheHeapWaitsOrCallsTheSystemAtAnySize) {
                 heapCalls += counter.HeapCalls();
                 waits += counter.Waits();
             }
-            switches += VoluntarySwitches() - switchesBefore;
+            const ThreadUsage after = Usage();
+            if (after.faults == before.faults) {
+                switches += after.switches - before.switches;
+                ++blocksWithoutFaults;
+            }
             lockWaitCount += lockWaits() - waitsBefore;
             finite = finite && entry->OutputFinite(frames);
         }
@@ -166,6 +180,8 @@ TEST_P(ProductAudioThread, NoBlockCallsTheHeapWaitsOrCallsTheSystemAtAnySize) {
         }
         EXPECT_TRUE(finite) << frames << " frames";
     }
+    // Most blocks touch no new page: the switches were looked at.
+    EXPECT_GT(blocksWithoutFaults, block / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ProductAudioThread,
