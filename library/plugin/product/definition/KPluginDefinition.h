@@ -47,6 +47,13 @@ public:
         KString presetA, presetB;
         std::vector<int32_t> multis;
         std::vector<StoreModule> modules;
+        // A step that could not load its preset keeps the loaded one current;
+        // the next step the same way from that preset goes on from the one
+        // that failed, so an unreadable file never stops the arrows (entry
+        // relative to the group's folder, from the current preset then, both
+        // with extension; the step, -1 or +1; 0: none failed).
+        KString failedStepEntry, failedStepFrom;
+        int32_t failedStep = 0;
 
         KString& Folder(Slot slot) { return slot == Slot::A ? folderA : folderB; }
         KString& Name(Slot slot) { return slot == Slot::A ? presetA : presetB; }

@@ -262,10 +262,13 @@ void StepPreset(CustomPlugin& plugin, int32_t step, const KString& groupId) {
                      [](const KString& a, const KString& b) { return ComparePresetPaths(a, b) < 0; });
     KString current = KFile::CombinePath(d.GetCurrentPresetFolder(group), d.GetCurrentPresetName(group));
     current.Append(kPresetExtension);
+    PresetGroup& record = GroupAt(d, group);
+    const KString from =
+        record.failedStep == step && SameTextNoCase(record.failedStepFrom, current) ? record.failedStepEntry : current;
     const int32_t n = static_cast<int32_t>(entries.size());
     int32_t next = 0;
     for (int32_t k = 0; k < n; ++k) {
-        if (!SameTextNoCase(entries[static_cast<size_t>(k)], current)) continue;
+        if (!SameTextNoCase(entries[static_cast<size_t>(k)], from)) continue;
         next = ((k + step) % n + n) % n;
         break;
     }
@@ -283,8 +286,12 @@ void StepPreset(CustomPlugin& plugin, int32_t step, const KString& groupId) {
     } catch (...) {
         d.GetCurrentPresetFolder(group) = loadedFolder;
         d.GetCurrentPresetName(group) = loadedName;
+        record.failedStepEntry = entry;
+        record.failedStepFrom = current;
+        record.failedStep = step;
         throw;
     }
+    record.failedStep = 0;
 }
 
 void RandomizePresetGroup(CustomPlugin& plugin, const KString& groupId, bool vary) {

@@ -106,7 +106,8 @@ TEST_F(PresetHostileFiles, AStepOntoAnythingButAPresetFileIsRefusedAtOnceAndTheN
         std::printf("%s read %lld bytes\n", what.c_str(), static_cast<long long>(read));
         EXPECT_TRUE(refused) << what;
         EXPECT_LE(read, 2 * kPresetFileLimit) << what;
-        EXPECT_EQ(Current(), "b") << what;
+        // The field keeps the preset that is loaded.
+        EXPECT_EQ(Current(), "a") << what;
         EXPECT_DOUBLE_EQ(Value(0), 0.4) << what;
 
         // Past it, stepping goes on as before.

@@ -157,4 +157,16 @@ TEST_F(EditorShell, AStepOntoAPresetThatDoesNotLoadIsShownAndKeepsTheLoadedPrese
     EXPECT_EQ(user.boxes.size(), 1u);
     EXPECT_EQ(selector->GetShownText(), KString("C"));
     EXPECT_NEAR(Value(0), 0.7, 1e-9);
+
+    // Back to A; then "next" fails on B again, and a second "next" goes on
+    // past it to C: an unreadable file never stops the arrows.
+    ClickTarget("presetnext");
+    EXPECT_EQ(selector->GetShownText(), KString("A"));
+    ClickTarget("presetnext");
+    ASSERT_EQ(user.boxes.size(), 2u);
+    EXPECT_EQ(selector->GetShownText(), KString("A"));
+    ClickTarget("presetnext");
+    EXPECT_EQ(user.boxes.size(), 2u);
+    EXPECT_EQ(selector->GetShownText(), KString("C"));
+    EXPECT_NEAR(Value(0), 0.7, 1e-9);
 }
