@@ -6,6 +6,7 @@
 #include "plugin/options/KPluginConfigurationOptions.h"
 #include "plugin/product/entry/CreateVexholt.h"
 #include "support/DataHome.h"
+#include "support/HostileFiles.h"
 #include "support/ProcessReadBytes.h"
 #include "support/Watchdog.h"
 
@@ -24,35 +25,7 @@
 
 namespace {
 
-// What a damaged or hostile data folder may hold under a file's name.
-enum class Hostile { Fifo, EndlessDevice, Huge, Folder };
-
-const char* Name(Hostile kind) {
-    switch (kind) {
-    case Hostile::Fifo: return "a FIFO";
-    case Hostile::EndlessDevice: return "a link to /dev/zero";
-    case Hostile::Huge: return "a 2 GiB file";
-    case Hostile::Folder: return "a folder";
-    }
-    return "";
-}
-
-void Place(Hostile kind, const std::string& path) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    switch (kind) {
-    case Hostile::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
-    case Hostile::EndlessDevice: std::filesystem::create_symlink("/dev/zero", path); break;
-    case Hostile::Huge: {
-        // Sparse: 2 GiB of size, hardly any of disk.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, off_t{2} << 30), 0);
-        ::close(fd);
-        break;
-    }
-    case Hostile::Folder: std::filesystem::create_directories(path); break;
-    }
-}
+using testsupport::HostileFile;
 
 // Creates the product the way the first instance of a process is created
 // (the configuration options not read yet, the system folder table not
@@ -94,11 +67,11 @@ TEST(CreationFiles, ARegularConfigurationIsReadAtCreation) {
 }
 
 TEST(CreationFiles, AnythingButARegularFileOfReasonableSizeGivesTheDefaults) {
-    for (Hostile kind : {Hostile::Fifo, Hostile::EndlessDevice, Hostile::Huge, Hostile::Folder}) {
+    for (HostileFile kind : {HostileFile::Fifo, HostileFile::EndlessDevice, HostileFile::Huge, HostileFile::Folder}) {
         DataHome home;
         for (const std::string& path : CreationFiles(home)) {
-            Place(kind, path);
-            const std::string what = std::string(Name(kind)) + " as " + path;
+            testsupport::PlaceHostileFile(kind, path);
+            const std::string what = std::string(testsupport::HostileFileName(kind)) + " as " + path;
             const KPluginConfigurationOptions options = CreateAndReadOptions(what);
             EXPECT_TRUE(options.allowStyleChangeToFit) << what;
             EXPECT_TRUE(options.confirmationEnabled) << what;

@@ -7,7 +7,7 @@
 #include "plugin/product/plugin/CustomPlugin.h"
 #include "plugin/product/presets/KProductPresets.h"
 #include "support/DataHome.h"
-#include "support/DeflateBomb.h"
+#include "support/HostileFiles.h"
 #include "support/ProcessReadBytes.h"
 #include "support/ProductHost.h"
 #include "support/Watchdog.h"
@@ -31,41 +31,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Hostile { Fifo, EndlessDevice, Huge, Bomb };
+using testsupport::HostileFile;
 
-const char* Name(Hostile kind) {
-    switch (kind) {
-    case Hostile::Fifo: return "a FIFO";
-    case Hostile::EndlessDevice: return "a link to /dev/zero";
-    case Hostile::Huge: return "a sparse 2 GiB file";
-    case Hostile::Bomb: return "a preset inflating to 40 MiB";
-    }
-    return "";
-}
-
-void Place(Hostile kind, const std::string& path) {
-    fs::create_directories(fs::path(path).parent_path());
-    switch (kind) {
-    case Hostile::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
-    case Hostile::EndlessDevice: fs::create_symlink("/dev/zero", path); break;
-    case Hostile::Huge: {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, off_t{2} << 30), 0);
-        ::close(fd);
-        break;
-    }
-    case Hostile::Bomb: {
-        // A well-formed preset once inflated: <preset 1="0.9" + 40 MiB of blanks + />.
-        const std::string head = "<preset 1=\"0.9\"", tail = "/>";
-        const std::vector<std::uint8_t> bomb =
-            testsupport::ZlibFillBomb(std::vector<std::uint8_t>(head.begin(), head.end()), ' ', 40,
-                                      std::vector<std::uint8_t>(tail.begin(), tail.end()));
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bomb.data()), static_cast<std::streamsize>(bomb.size()));
-        break;
-    }
-    }
+// A preset step's fixture under a preset's name (a bomb is a well-formed
+// preset once inflated: <preset 1="0.9" + 40 MiB of blanks + />).
+void Place(HostileFile kind, const std::string& path) {
+    testsupport::PlaceHostileFile(kind, path, "<preset 1=\"0.9\"", "/>");
 }
 
 struct PresetHostileFiles : ::testing::Test {
@@ -85,8 +56,8 @@ struct PresetHostileFiles : ::testing::Test {
 }  // namespace
 
 TEST_F(PresetHostileFiles, AStepOntoAnythingButAPresetFileIsRefusedAtOnceAndTheNextStepGoesOn) {
-    for (Hostile kind : {Hostile::Fifo, Hostile::EndlessDevice, Hostile::Huge, Hostile::Bomb}) {
-        const std::string what = std::string("a step onto ") + Name(kind) + " as \"b.preset\"";
+    for (HostileFile kind : {HostileFile::Fifo, HostileFile::EndlessDevice, HostileFile::Huge, HostileFile::Bomb}) {
+        const std::string what = std::string("a step onto ") + testsupport::HostileFileName(kind) + " as \"b.preset\"";
         product.SetMulti(0, 0.2);
         SavePresetFile(plugin(), KString(), KString("a"), KString());
         product.SetMulti(0, 0.6);
@@ -127,10 +98,10 @@ TEST_F(PresetHostileFiles, TheFirstStartCopiesOnlyRegularPresetFilesWithinTheCap
     const std::string outside = fs::path(home.Config()).parent_path() / "Outside.preset";
     std::ofstream(outside) << "<preset 1=\"0.75\"/>";
     fs::create_symlink(outside, shared + "/Linked.preset");
-    Place(Hostile::Fifo, shared + "/Fifo.preset");
-    Place(Hostile::EndlessDevice, shared + "/Zero.preset");
-    Place(Hostile::Huge, shared + "/Huge.preset");
-    Place(Hostile::Huge, shared + "/Sub/Huge.preset");
+    Place(HostileFile::Fifo, shared + "/Fifo.preset");
+    Place(HostileFile::EndlessDevice, shared + "/Zero.preset");
+    Place(HostileFile::Huge, shared + "/Huge.preset");
+    Place(HostileFile::Huge, shared + "/Sub/Huge.preset");
 
     const std::int64_t before = testsupport::BytesReadByProcess();
     const KString folder = testsupport::ReturnsInTime("The first start's copy",
