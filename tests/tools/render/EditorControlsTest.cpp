@@ -201,7 +201,7 @@ void TestInput(std::vector<float>& left, std::vector<float>& right) {
 // The instance started from rest, then the test input through it. The first
 // start, one block and a stop put every setting given before in place, so an
 // instance given its values just now starts as one that has had them long.
-bool RenderFromRest(render::PluginInstance& instance, std::vector<float>& out, std::string& error) {
+bool RenderOnThisThread(render::PluginInstance& instance, std::vector<float>& out, std::string& error) {
     std::vector<float> in[2];
     TestInput(in[0], in[1]);
     std::vector<float> o[2] = {std::vector<float>(in[0].size()), std::vector<float>(in[0].size())};
@@ -224,6 +224,17 @@ bool RenderFromRest(render::PluginInstance& instance, std::vector<float>& out, s
     out = o[0];
     out.insert(out.end(), o[1].begin(), o[1].end());
     return true;
+}
+
+// The render from rest on a thread of its own, as a host runs audio: the
+// plug-in takes a thread that has run blocks for an audio thread, whose
+// parameter changes never wait for its locks, and the test's own thread goes
+// on setting host values as a host's editor thread does.
+bool RenderFromRest(render::PluginInstance& instance, std::vector<float>& out, std::string& error) {
+    bool rendered = false;
+    std::thread audio([&] { rendered = RenderOnThisThread(instance, out, error); });
+    audio.join();
+    return rendered;
 }
 
 // The largest difference of two renders, in dBFS (-400 for none).

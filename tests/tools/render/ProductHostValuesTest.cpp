@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(VEXHOLT_PRODUCT_VST2) && defined(VEXHOLT_PRODUCT_VST3)
@@ -62,7 +63,7 @@ const char* const kPresets[2][2] = {
 };
 
 // Half a second of noise at -12 dBFS through an instance, left channel.
-std::vector<float> Render(render::PluginInstance& plugin) {
+std::vector<float> RenderOnThisThread(render::PluginInstance& plugin) {
     constexpr int32_t kFrames = 24000, kBlock = 256;
     std::string error;
     EXPECT_TRUE(plugin.Start(48000.0, kBlock, 120.0, error)) << error;
@@ -83,6 +84,16 @@ std::vector<float> Render(render::PluginInstance& plugin) {
         left.insert(left.end(), out[0].begin(), out[0].end());
     }
     plugin.Stop();
+    return left;
+}
+
+// On a thread of its own, as a host runs audio: the plug-in takes a thread
+// that has run blocks for an audio thread (whose parameter changes never wait
+// for its locks), and the test's thread goes on as the host's editor thread.
+std::vector<float> Render(render::PluginInstance& plugin) {
+    std::vector<float> left;
+    std::thread audio([&] { left = RenderOnThisThread(plugin); });
+    audio.join();
     return left;
 }
 
