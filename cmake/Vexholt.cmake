@@ -194,7 +194,8 @@ function(vexholt_area_tests dir)
   # core tests define none of their own, and no macro of another program is
   # one GoogleTest's headers read). Clang insists on the same macros, so
   # there each program builds its own.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND TARGET test_core AND NOT name STREQUAL "core")
+  # (The GUI tests, at the variant's level, need a header of their own.)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND TARGET test_core AND NOT name MATCHES "^(core|gui)$")
     target_precompile_headers(test_${name} REUSE_FROM test_core)
   else()
     target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
