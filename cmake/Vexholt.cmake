@@ -166,13 +166,17 @@ endfunction()
 # time is most of a build's (in the sanitizer builds, where the
 # instrumentation makes optimising costly, less than half without it).
 set(VEXHOLT_TESTS_OPTIMIZE "" CACHE STRING "Optimisation flags of the test programs' own files (empty: the build type's)")
-# The GUI tests keep the variant's level: compiled without optimisation,
-# the image control tests crash inside the image library's dynamic_cast
-# (an inline definition of theirs that the optimised build inlines away is
-# then the one the library binds to).
+# Some programs keep the variant's level. The GUI tests: compiled without
+# optimisation, the image control tests crash inside the image library's
+# dynamic_cast (an inline definition of theirs that the optimised build
+# inlines away is then the one the library binds to). The signal-processing
+# and kernel tests: their own files run the long reference loops the
+# libraries are compared with, which unoptimised cost more run time (in
+# every stage that runs them) than the compile saves.
+set(VEXHOLT_TESTS_AT_VARIANT_LEVEL test_gui test_dsp test_dsp_simd)
 function(vexholt_test_program target)
   set_target_properties(${target} PROPERTIES VEXHOLT_TEST_PROGRAM ON)
-  if(VEXHOLT_TESTS_OPTIMIZE AND NOT target STREQUAL "test_gui")
+  if(VEXHOLT_TESTS_OPTIMIZE AND NOT target IN_LIST VEXHOLT_TESTS_AT_VARIANT_LEVEL)
     separate_arguments(flags UNIX_COMMAND "${VEXHOLT_TESTS_OPTIMIZE}")
     target_compile_options(${target} PRIVATE ${flags})
   endif()
@@ -194,8 +198,9 @@ function(vexholt_area_tests dir)
   # core tests define none of their own, and no macro of another program is
   # one GoogleTest's headers read). Clang insists on the same macros, so
   # there each program builds its own.
-  # (The GUI tests, at the variant's level, need a header of their own.)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND TARGET test_core AND NOT name MATCHES "^(core|gui)$")
+  # (The programs at the variant's level need a header of their own.)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND TARGET test_core AND NOT name STREQUAL "core"
+     AND NOT test_${name} IN_LIST VEXHOLT_TESTS_AT_VARIANT_LEVEL)
     target_precompile_headers(test_${name} REUSE_FROM test_core)
   else()
     target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
