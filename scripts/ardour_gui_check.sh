@@ -12,7 +12,12 @@
 # exported headless: both exports must sound the same. Then the first-run
 # sequence that once left a white editor: the editor closed, "Edit with
 # generic controls...", closed, the editor opened again: it must not be
-# white. Prints what it checked; exits 1 on any difference, 77 (skipped)
+# white. The plug-in's editor opens at the desktop text scale 120 dpi (set
+# once Ardour's own window is up, so Ardour keeps its layout): its window
+# must keep the design's aspect and be painted to its last row and column.
+# Pictures of the generic controls at Attack 0, 0.25 and 1 stay with the
+# screenshots.
+# Prints what it checked; exits 1 on any difference, 77 (skipped)
 # where Ardour, Xvfb, openbox or xdotool is missing. Ardour always runs
 # under timeout. Screenshots of each step stay in $VEXHOLT_GUI_SHOTS when set.
 set -uo pipefail
@@ -22,7 +27,7 @@ skip() {
   echo "ardour_gui_check: skipped: $1"
   exit 77
 }
-for tool in ardour ardour7-lua Xvfb openbox xdotool xwininfo python3; do
+for tool in ardour ardour7-lua Xvfb openbox xdotool xwininfo xprop python3; do
   command -v "$tool" > /dev/null || skip "$tool is not installed"
 done
 scanners=/usr/lib/ardour7
@@ -244,12 +249,46 @@ sys.exit(0 if mean > 0.95 else 1)
 EOF
 }
 
-# The plug-in's editor: the largest child window of the plug-in's window.
+# An editor window painted to its edges: its last row and last column are
+# not the black of the host's window below it. Prints what it found.
+painted_to_edges() {
+  python3 "$here/x11_window_png.py" "$1" "$work/edges.png" > /dev/null 2>&1 || return 1
+  python3 - "$work/edges.png" << 'EOF'
+import struct, sys, zlib
+d = open(sys.argv[1], 'rb').read()
+pos, idat = 8, b''
+while pos < len(d):
+    n = struct.unpack('>I', d[pos:pos + 4])[0]
+    t = d[pos + 4:pos + 8]
+    if t == b'IHDR':
+        w, h = struct.unpack('>II', d[pos + 8:pos + 16])
+    if t == b'IDAT':
+        idat += d[pos + 8:pos + 8 + n]
+    pos += 12 + n
+raw = zlib.decompress(idat)
+stride = w * 3
+# The writer stores filter 0: the rows are the pixels.
+def px(x, y):
+    at = y * (stride + 1) + 1 + x * 3
+    return raw[at:at + 3]
+row = sum(1 for x in range(w) if px(x, h - 1) == b'\0\0\0')
+column = sum(1 for y in range(h) if px(w - 1, y) == b'\0\0\0')
+print('%d of %d pixels of the last row and %d of %d of the last column black' % (row, w, column, h))
+sys.exit(0 if row < w / 10 and column < h / 10 else 1)
+EOF
+}
+
+# The plug-in's editor: the largest window without children of its own
+# inside the plug-in's window (the host's windows around it, a VST 2
+# host's socket among them, hold the editor).
 editor_window() {
   local plugin_window=$1
-  xwininfo -tree -id "$plugin_window" | awk '/^ +0x[0-9a-f]+ / {
-    split($0, a, ")  "); split(a[2], g, "+"); split(g[1], s, "x");
-    if (s[1] * s[2] > best) { best = s[1] * s[2]; id = $1 } } END { print id }'
+  xwininfo -tree -id "$plugin_window" | awk '
+    /^ +0x[0-9a-f]+ / {
+      split($0, a, ")  "); split(a[2], g, "+"); split(g[1], s, "x");
+      n++; id[n] = $1; area[n] = s[1] * s[2]; leaf[n] = 1; next }
+    / child(ren)?:$/ { if (n) leaf[n] = 0 }
+    END { for (i = 1; i <= n; i++) if (leaf[i] && area[i] > best) { best = area[i]; pick = id[i] } print pick }'
 }
 
 # Sets main (the main window) and ardour_pid, so not run in a subshell.
@@ -354,7 +393,12 @@ EOF
     return
   fi
   local main
+  # Ardour reads the desktop's text scale when it starts: it starts at the
+  # server's own, and the plug-in, which connects when its editor first
+  # opens, finds 120 dpi.
+  xprop -root -remove RESOURCE_MANAGER 2> /dev/null
   start_gui "$dir/session/gui.ardour" "$dir/gui.log" || { shot "$kind-no-gui"; fail "$kind: Ardour's GUI did not open the session"; stop_gui; return; }
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t120\n')"
   shot "$kind-01-session"
   # The mixer, and the plug-in's editor from its strip (a double click).
   click_in "$main" 1325 71
@@ -369,6 +413,28 @@ EOF
   read -r ew eh <<< "$(size "$editor")"
   shot "$kind-03-editor"
   ok "$kind: the editor opened from the mixer strip (${ew}x${eh})"
+  # At 120 dpi the design's 640 x 590 is 800 wide; the height follows the
+  # design's aspect (1280 x 1180), as the editor reports it to the host.
+  if [ "$ew" = 800 ] && [ "$eh" = $((ew * 1180 / 1280)) ]; then
+    ok "$kind: at 120 dpi the editor's window keeps the design's aspect (${ew}x${eh})"
+  else
+    fail "$kind: at 120 dpi the editor's window is ${ew}x${eh}, the design's aspect at 800 wide is 800x$((800 * 1180 / 1280))"
+  fi
+  if painted_to_edges "$editor" > "$dir/edges.txt"; then
+    ok "$kind: the editor paints its whole window ($(cat "$dir/edges.txt"))"
+  else
+    fail "$kind: the editor leaves its window's edge unpainted ($(cat "$dir/edges.txt"))"
+  fi
+  # The window the host made around it (the editor's parent), for the
+  # record: Ardour 7.3 makes a VST 2 editor's window the reported height
+  # plus a fixed 40 pixels for its own bar, and its socket takes what the
+  # bar leaves (a strip below the editor where the bar is lower).
+  local host_window hw hh
+  host_window=$(xwininfo -children -id "$editor" | awk '/Parent window id/ {print $4}')
+  if [ -n "$host_window" ]; then
+    read -r hw hh <<< "$(size "$host_window")"
+    echo "   $kind: the host's window around the editor is ${hw}x${hh}$([ "$hh" -gt "$eh" ] && echo ", $((hh - eh)) rows below the editor are the host's")"
+  fi
   if is_white "$editor" > "$dir/white.txt"; then fail "$kind: the first editor is white ($(cat "$dir/white.txt"))"; fi
   open_lua_window || { shot "$kind-no-lua"; fail "$kind: no Lua window"; stop_gui; return; }
   local before after
@@ -420,6 +486,16 @@ EOF
   local generic
   if generic=$(window_named "Tone: Vexholt" 10); then
     shot "$kind-06-generic"
+    # Attack's text as Ardour's generic controls show it, at the ends and
+    # at 0.25 (the plug-in's text with its unit, "1.6 ms" there): kept as
+    # pictures, Ardour's Lua has no call for a plug-in parameter's text.
+    xdotool windowmove "$generic" 0 0
+    for v in 0 0.25 1; do
+      printf 'local r = Session:route_by_name("Tone")\nfor i = 0, 8 do local p = r:nth_plugin(i) if p:isnil() then break end if p:display_name() == "Vexholt" then ARDOUR.LuaAPI.set_processor_param(p, 9, %s) end end\n' "$v" | run_lua
+      sleep 0.7
+      python3 "$here/x11_window_png.py" "$generic" "$shots/$kind-06-generic-attack-$v.png" > /dev/null 2>&1
+    done
+    echo "   $kind: the generic controls at Attack 0, 0.25 and 1: $shots/$kind-06-generic-attack-*.png"
     close_window "$generic"
     ok "$kind: the generic controls opened and closed"
   else

@@ -4,8 +4,10 @@
 // area and chosen with the keys, through XTest) gives the editor and the
 // host window its size, fitted to the screen with room for the host's title
 // bar; a size the host forces on the VST 3 view shows the whole design at
-// its aspect, never cropped. Screenshots (PNG) of each. Needs a display: run
-// under scripts/with_xvfb.sh.
+// its aspect, never cropped; at the desktop's text scales ("Xft.dpi" 110 and
+// 120) the editor paints the whole window it reports, to its last row and
+// column. Screenshots (PNG) of each. Needs a display: run under
+// scripts/with_xvfb.sh.
 #include "EditorSession.h"
 #include "PluginHost.h"
 
@@ -14,9 +16,15 @@
 
 #include "support/EditorHostUser.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,11 +32,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 #if defined(VEXHOLT_PRODUCT_VST2) && defined(VEXHOLT_PRODUCT_VST3)
 
@@ -258,6 +270,129 @@ TEST_P(EditorSize, TheWholeDesignShowsAtItsAspectInsideWhatTheHostGives) {
         ASSERT_TRUE(ControlPoint(lowest, x, y)) << what << ": the lowest control is not in the window";
         EXPECT_NEAR(x, left + x0 * o / scale0, 3.0) << what;
         EXPECT_NEAR(y, y0 * o / scale0, 3.0) << what << ": the design is not shown whole at its aspect";
+    }
+}
+
+// The desktop's resources on the root window ("Xft.dpi" among them), set
+// for a test and put back after it.
+class RootResources {
+public:
+    RootResources() : display_(XOpenDisplay(nullptr)) {
+        if (display_ == nullptr) return;
+        atom_ = XInternAtom(display_, "RESOURCE_MANAGER", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom_, 0, 1 << 20, False, XA_STRING, &type,
+                               &format, &count, &after, &data) == Success &&
+            data != nullptr) {
+            had_ = true;
+            saved_.assign(reinterpret_cast<const char*>(data), count);
+        }
+        if (data != nullptr) XFree(data);
+    }
+    ~RootResources() {
+        if (display_ == nullptr) return;
+        if (had_)
+            Set(saved_);
+        else
+            XDeleteProperty(display_, DefaultRootWindow(display_), atom_);
+        XSync(display_, False);
+        XCloseDisplay(display_);
+    }
+    bool Ready() const { return display_ != nullptr; }
+    void Set(const std::string& text) {
+        XChangeProperty(display_, DefaultRootWindow(display_), atom_, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+        XSync(display_, False);
+    }
+
+private:
+    Display* display_;
+    Atom atom_ = 0;
+    bool had_ = false;
+    std::string saved_;
+};
+
+// Runs the render host's editor mode on a library (a process of its own, so
+// that the plug-in reads the desktop's resources when it connects); its
+// output lands in outputPath.
+bool RunEditorMode(const char* library, const std::string& screenshot, const std::string& outputPath) {
+    std::vector<std::string> args = {VEXHOLT_RENDER_TOOL, library,   "--editor", "--seconds", "1",
+                                     "--screenshot",      screenshot};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A PNG file as 8-bit RGB rows.
+bool ReadPngRgb(const std::string& path, int32_t& width, int32_t& height, std::vector<uint8_t>& rgb) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    rgb.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
+    width = static_cast<int32_t>(image.width);
+    height = static_cast<int32_t>(image.height);
+    return true;
+}
+
+// At a desktop text scale other than 96 dpi the editor's size is scaled for
+// the display; the window it reports keeps the design's aspect, and the
+// editor paints all of it: no row or column of the host's (black) window
+// shows at its bottom or right edge.
+TEST(EditorSizeAtTextScales, TheEditorPaintsTheWholeWindowItReportsAtEachScale) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+    RootResources resources;
+    ASSERT_TRUE(resources.Ready());
+    for (int32_t dpi : {110, 120}) {
+        resources.Set("Xft.dpi:\t" + std::to_string(dpi) + "\n");
+        for (const char* library : {VEXHOLT_PRODUCT_VST3, VEXHOLT_PRODUCT_VST2}) {
+            const std::string format = std::string(library).find(".vst3") != std::string::npos ? "vst3" : "vst2";
+            const std::string what = format + " at " + std::to_string(dpi) + " dpi";
+            const std::string shot = ScreenshotPath("editor-" + format + "-" + std::to_string(dpi) + "dpi.png");
+            const std::string output = ::testing::TempDir() + "vexholt_editor_" + format + ".txt";
+            std::filesystem::remove(shot);
+            ASSERT_TRUE(RunEditorMode(library, shot, output)) << what;
+            std::ifstream in(output);
+            std::stringstream text;
+            text << in.rdbuf();
+            int32_t reportedWidth = 0, reportedHeight = 0;
+            const std::string lines = text.str();
+            const std::size_t at = lines.find("editor open: ");
+            ASSERT_NE(at, std::string::npos) << what << ": " << lines;
+            ASSERT_EQ(std::sscanf(lines.c_str() + at, "editor open: %d x %d", &reportedWidth, &reportedHeight), 2);
+            // The design's size for the scale, at its aspect.
+            const int32_t width = static_cast<int32_t>(std::lround(kDesignWidth / 2 * dpi / 96.0));
+            EXPECT_EQ(reportedWidth, width) << what;
+            EXPECT_EQ(reportedHeight, width * kDesignHeight / kDesignWidth) << what;
+            int32_t w = 0, h = 0;
+            std::vector<uint8_t> rgb;
+            ASSERT_TRUE(ReadPngRgb(shot, w, h, rgb)) << what << ": no screenshot " << shot;
+            EXPECT_EQ(w, reportedWidth) << what << ": the host window is not the size the editor reports";
+            EXPECT_EQ(h, reportedHeight) << what << ": the host window is not the size the editor reports";
+            auto black = [&](int32_t x, int32_t y) {
+                const uint8_t* px = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+                return px[0] == 0 && px[1] == 0 && px[2] == 0;
+            };
+            int32_t lastRow = 0, lastColumn = 0;
+            for (int32_t x = 0; x < w; ++x) lastRow += black(x, h - 1);
+            for (int32_t y = 0; y < h; ++y) lastColumn += black(w - 1, y);
+            EXPECT_LT(lastRow, w / 10) << what << ": the editor's last row is not painted (" << shot << ")";
+            EXPECT_LT(lastColumn, h / 10) << what << ": the editor's last column is not painted (" << shot << ")";
+        }
     }
 }
 

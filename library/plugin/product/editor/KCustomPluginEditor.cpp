@@ -161,7 +161,9 @@ void KCustomPluginEditor::UpdateRectangles() {
     KControl::UpdateRectangles();
     contentScale_ = design.width > 0 ? static_cast<double>(w) / design.width : 1.0;
     int32_t left = 0;
-    if (design.width > 0 && design.height > 0 && design.height * contentScale_ > h + 0.5) {
+    // The design's height at the editor's width, in whole rows as the
+    // background is drawn (and as ConstrainSize gives it).
+    if (design.width > 0 && design.height > 0 && static_cast<int64_t>(design.height) * w / design.width > h) {
         // Scaled to the width the design would end below the editor: it
         // takes the height instead, centred across the width.
         contentScale_ = static_cast<double>(h) / design.height;
@@ -238,6 +240,10 @@ KSize KCustomPluginEditor::FitInside(KSize box) const {
 }
 
 KSize KCustomPluginEditor::FitSizeToScreen(KSize size) {
+    // A size scaled for the display (each side rounded on its own) may be a
+    // row taller than the design's aspect gives for its width: the window
+    // takes the aspect's own size, which the background fills to its last row.
+    size = ConstrainSize(size);
     const KSize room = GetRoomOnScreen();
     if (room.width <= 0 || room.height <= 0 || (size.width <= room.width && size.height <= room.height)) return size;
     const KSize fitted = FitInside(KSize{std::min(size.width, room.width), std::min(size.height, room.height)});

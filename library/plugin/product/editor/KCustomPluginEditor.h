@@ -98,8 +98,9 @@ public:
     // The largest size of the design's aspect ratio inside a box (the box
     // without a background).
     KSize FitInside(KSize box) const;
-    // A size too large for the room on the screen becomes the largest of the
-    // design's aspect inside that room, never below the minimal size.
+    // The size at the design's aspect (ConstrainSize); one too large for the
+    // room on the screen becomes the largest of the design's aspect inside
+    // that room, never below the minimal size.
     KSize FitSizeToScreen(KSize size) override;
 
     // --- actions --------------------------------------------------------------------

@@ -502,6 +502,9 @@ void BuildPluginGUI(KCustomPluginEditor& editor, KXmlNode* node) {
             size = KSize{static_cast<int32_t>(std::nearbyint(stored.width * s)),
                          static_cast<int32_t>(std::nearbyint(stored.height * s))};
         }
+        // Each side scaled and rounded on its own: the window keeps the
+        // design's aspect at its pixel size, so the background fills it.
+        size = editor.ConstrainSize(size);
         editor.SetFixedSize(size.width, size.height);
         editor.SetStateBit(9, 3, true);
         editor.SetStateBit(9, 4, true);

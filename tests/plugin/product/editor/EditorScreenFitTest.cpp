@@ -34,9 +34,12 @@ TEST(EditorScreenFit, AStoredSizeLargerThanTheScreenOpensAtTheLargestOfItsAspect
     KCustomPluginEditor* editor = testsupport::OpenProductEditor(rig, *product.plugin);
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->GetDesignSize(), (KSize{1280, 1180}));
-    // 1024 less the host's bar of 50 is the height; the width keeps the aspect.
-    EXPECT_EQ(editor->GetHeight(), 974);
+    // 1024 less the host's bar of 50 limits the height; the width keeps the
+    // aspect, and the height is the design's at that width in whole rows
+    // (the rows the background fills).
     EXPECT_EQ(editor->GetWidth(), 1280 * 974 / 1180);
+    EXPECT_EQ(editor->GetHeight(), editor->GetWidth() * 1180 / 1280);
+    EXPECT_LE(editor->GetHeight(), 974);
     EXPECT_NEAR(editor->GetContentScale(), 974.0 / 1180.0, 1e-3);
     const KRect content = editor->GetContentRect();
     EXPECT_GE(content.left, 0);
