@@ -1,5 +1,6 @@
 #include "gui/controls/dialogs/KMessageBox.h"
 
+#include "gui/controls/KClosingWindow.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/dialogs/KForcedCursor.h"
 #include "gui/controls/dialogs/KInformationWindow.h"
@@ -9,10 +10,12 @@
 #include "gui/description/KLayout.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/style/KStyleInterface.h"
+#include "gui/windows/KWindows.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -41,11 +44,8 @@ KString TitleOr(const KString& title, const char* fallback) {
     return title.Length() != 0 ? title : KString::FromLatin1(fallback);
 }
 
-// The common run of the four boxes: captions and modal values per button.
-int32_t RunBox(KControl* parent, const KTextLabel& message, int32_t symbol, const KString& title, int32_t count,
-               int32_t defaultIndex, const KTextLabel* captions, const int32_t* values, bool closeOnEscape) {
-    KMessageBox box(parent, title, message, MakeStdBitmapLabel(symbol, 0), count, defaultIndex);
-    KForcedCursorScope cursor(&box);
+// The buttons of a box: captions and modal values per button.
+void SetUpBox(KMessageBox& box, int32_t count, const KTextLabel* captions, const int32_t* values, bool closeOnEscape) {
     for (int32_t i = 0; i < count; ++i) {
         KButton* button = box.GetButton(i);
         button->SetCaptionLabel(captions[i]);
@@ -55,7 +55,46 @@ int32_t RunBox(KControl* parent, const KTextLabel& message, int32_t symbol, cons
         button->SetModalValue(values[i]);
     }
     box.SetStateBit(1, 4, closeOnEscape);
+}
+
+// The common run of the four boxes.
+int32_t RunBox(KControl* parent, const KTextLabel& message, int32_t symbol, const KString& title, int32_t count,
+               int32_t defaultIndex, const KTextLabel* captions, const int32_t* values, bool closeOnEscape) {
+    KMessageBox box(parent, title, message, MakeStdBitmapLabel(symbol, 0), count, defaultIndex);
+    KForcedCursorScope cursor(&box);
+    SetUpBox(box, count, captions, values, closeOnEscape);
     return KMessageBox::RunModal(box);
+}
+
+// The forced cursor, suspended while a non-modal box is up, back when the
+// box has gone (however it went).
+struct KForcedCursorHold {
+    KForcedCursorSaver saver;
+    explicit KForcedCursorHold(KControl* box) { SaveForcedCursor(saver, box); }
+    ~KForcedCursorHold() { RestoreForcedCursor(saver); }
+    KForcedCursorHold(const KForcedCursorHold&) = delete;
+    KForcedCursorHold& operator=(const KForcedCursorHold&) = delete;
+};
+
+// A box whose answer nobody waits for (an error, a notice): inside a host's
+// call it is shown non-modally, so that the host's loop keeps running while
+// it is up; elsewhere it runs modally as every box does.
+void ShowNoticeBox(KControl* parent, const KTextLabel& message, int32_t symbol, const KString& title,
+                   const KTextLabel* captions, const int32_t* values) {
+    if (!KWindows::IsInsideHostCall() || KMessageBox::HasResponder()) {
+        RunBox(parent, message, symbol, title, 1, 0, captions, values, true);
+        return;
+    }
+    auto* box = new KClosingWindow<KMessageBox>(parent, title, message, MakeStdBitmapLabel(symbol, 0), 1, 0);
+    std::shared_ptr<KForcedCursorHold> cursor;
+    try {
+        SetUpBox(*box, 1, captions, values, true);
+        cursor = std::make_shared<KForcedCursorHold>(box);
+    } catch (...) {
+        delete box;
+        throw;
+    }
+    box->OpenNonModal([cursor](KMessageBox&) {});
 }
 
 }  // namespace
@@ -125,7 +164,7 @@ void ShowErrorMessage(KControl* parent, const KTextLabel& message, const KString
     data.imagePosition = 1;
     const KTextLabel captions[] = {close};
     const int32_t values[] = {1};
-    RunBox(parent, message, kStdBitmapExclamation, TitleOr(title, "Error"), 1, 0, captions, values, true);
+    ShowNoticeBox(parent, message, kStdBitmapExclamation, TitleOr(title, "Error"), captions, values);
 }
 
 bool AskQuestion(KControl* parent, const KTextLabel& message, bool yesIsDefault, const KString& title) {
@@ -138,7 +177,7 @@ bool AskQuestion(KControl* parent, const KTextLabel& message, bool yesIsDefault,
 void ShowInformationMessage(KControl* parent, const KTextLabel& message, const KString& title) {
     const KTextLabel captions[] = {MakeTextLabel(KString("Close"), 24)};
     const int32_t values[] = {1};
-    RunBox(parent, message, kStdBitmapNotice, TitleOr(title, "Information"), 1, 0, captions, values, true);
+    ShowNoticeBox(parent, message, kStdBitmapNotice, TitleOr(title, "Information"), captions, values);
 }
 
 int32_t AskChoice(KControl* parent, const KTextLabel& message, const KTextLabel& caption1, const KTextLabel& caption2,

@@ -48,7 +48,9 @@ private:
 };
 
 // The framework's message functions; an empty title gives the kind's
-// default ("Error", "Question", "Information").
+// default ("Error", "Question", "Information"). The error and the
+// information box, whose answer nobody waits for, are shown non-modally
+// inside a host's call (KWindows::IsInsideHostCall) and return at once.
 void ShowErrorMessage(KControl* parent, const KTextLabel& message, const KString& title = KString());
 // True when the box ended with "Yes" (3); Escape does not close it.
 bool AskQuestion(KControl* parent, const KTextLabel& message, bool yesIsDefault, const KString& title = KString());
