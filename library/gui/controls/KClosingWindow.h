@@ -10,6 +10,7 @@
 // closed by the host) is deleted without it, so `done` never reaches a
 // control that is gone. A window still open when the GUI goes down is
 // deleted with the GUI's root, `done` with it.
+#include "core/events/KEventQueue.h"
 #include "gui/controls/KControl.h"
 
 #include <functional>
@@ -33,7 +34,18 @@ public:
             return;
         }
         this->CloseEvent.AddHandler(this, &KClosingWindow::OnClosed);
+        opened_ = true;
         this->ShowNonModal();
+    }
+
+    void OnCloseWindow() override {
+        Window::OnCloseWindow();
+        // Hidden by its owner's closing (the editor closed by the host) the
+        // window gets no close event of its own: it is finished all the
+        // same. A second post is dropped with the window.
+        if (!opened_ || this->IsVisible()) return;
+        KControlEventArgs args{nullptr, this};
+        this->CloseEvent.Post(&GetMainEventQueue(), args);
     }
 
 private:
@@ -50,4 +62,5 @@ private:
 
     Done done_;
     bool hadOwner_ = false;
+    bool opened_ = false;
 };

@@ -66,15 +66,17 @@ int32_t RunBox(KControl* parent, const KTextLabel& message, int32_t symbol, cons
     return KMessageBox::RunModal(box);
 }
 
-// The forced cursor, suspended while a non-modal box is up, back when the
-// box has gone (however it went).
-struct KForcedCursorHold {
-    KForcedCursorSaver saver;
-    explicit KForcedCursorHold(KControl* box) { SaveForcedCursor(saver, box); }
-    ~KForcedCursorHold() { RestoreForcedCursor(saver); }
-    KForcedCursorHold(const KForcedCursorHold&) = delete;
-    KForcedCursorHold& operator=(const KForcedCursorHold&) = delete;
-};
+// A box shown non-modally: done gets it once it has closed. The forced
+// cursor stays suspended while it is up (the scope goes with done).
+void OpenBox(KControl* parent, const KTextLabel& message, int32_t symbol, const KString& title, int32_t count,
+             int32_t defaultIndex, const KTextLabel* captions, const int32_t* values, bool closeOnEscape,
+             std::function<void(KMessageBox&)> done) {
+    auto box = std::make_unique<KClosingWindow<KMessageBox>>(parent, title, message, MakeStdBitmapLabel(symbol, 0),
+                                                             count, defaultIndex);
+    SetUpBox(*box, count, captions, values, closeOnEscape);
+    auto cursor = std::make_shared<KForcedCursorScope>(box.get());
+    box.release()->OpenNonModal([cursor, done = std::move(done)](KMessageBox& closed) { done(closed); });
+}
 
 // A box whose answer nobody waits for (an error, a notice): inside a host's
 // call it is shown non-modally, so that the host's loop keeps running while
@@ -85,16 +87,7 @@ void ShowNoticeBox(KControl* parent, const KTextLabel& message, int32_t symbol, 
         RunBox(parent, message, symbol, title, 1, 0, captions, values, true);
         return;
     }
-    auto* box = new KClosingWindow<KMessageBox>(parent, title, message, MakeStdBitmapLabel(symbol, 0), 1, 0);
-    std::shared_ptr<KForcedCursorHold> cursor;
-    try {
-        SetUpBox(*box, 1, captions, values, true);
-        cursor = std::make_shared<KForcedCursorHold>(box);
-    } catch (...) {
-        delete box;
-        throw;
-    }
-    box->OpenNonModal([cursor](KMessageBox&) {});
+    OpenBox(parent, message, symbol, title, 1, 0, captions, values, true, [](KMessageBox&) {});
 }
 
 }  // namespace
@@ -172,6 +165,20 @@ bool AskQuestion(KControl* parent, const KTextLabel& message, bool yesIsDefault,
     const int32_t values[] = {3, 4};
     return RunBox(parent, message, kStdBitmapQuestion, TitleOr(title, "Question"), 2, yesIsDefault ? 0 : 1, captions,
                   values, false) == 3;
+}
+
+void AskQuestionThen(KControl* parent, const KTextLabel& message, bool yesIsDefault, std::function<void()> onYes,
+                     const KString& title) {
+    if (!KWindows::IsInsideHostCall() || KMessageBox::HasResponder()) {
+        if (AskQuestion(parent, message, yesIsDefault, title) && onYes) onYes();
+        return;
+    }
+    const KTextLabel captions[] = {MakeTextLabel(KString("Yes"), 24), MakeTextLabel(KString("No"), 24)};
+    const int32_t values[] = {3, 4};
+    OpenBox(parent, message, kStdBitmapQuestion, TitleOr(title, "Question"), 2, yesIsDefault ? 0 : 1, captions, values,
+            false, [onYes = std::move(onYes)](KMessageBox& box) {
+                if (box.GetEndResult() == 3 && onYes) onYes();
+            });
 }
 
 void ShowInformationMessage(KControl* parent, const KTextLabel& message, const KString& title) {
