@@ -1,8 +1,8 @@
 #pragma once
-// A window shown non-modally that goes away by itself: once it has closed
-// (its close event, delivered from the GUI queue after the window's own
-// handlers have returned), `done` is handed the window with its result and
-// the window is deleted. This is the road menus and dialogs take inside a
+// A window shown non-modally that goes away by itself: once it has closed,
+// or was hidden with its owner (its close event, delivered from the GUI
+// queue after the window's own handlers have returned), `done` is handed
+// the window with its result and the window is deleted. This is the road menus and dialogs take inside a
 // host's call, where a modal loop would hold the host's thread.
 //
 // The window must have been made with new. While its owner window lives,
