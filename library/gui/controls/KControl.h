@@ -546,9 +546,10 @@ public:
     // The bubble's rich text; empty when the control has no help to show.
     static KString HelpBubbleMarkup(KWindowsModule* module, int32_t flags, KControl* control);
     static KString CollectPartHelp(KWindowsModule* module, int32_t flags, KControl* control);
-    // The one-entry "Help" context menu; the value of the chosen entry (2 for
-    // "Help"), or -1.
-    static int32_t ShowHelpMenu(KControl* control);
+    // The one-entry "Help" context menu over the control; choosing "Help"
+    // (value 2) shows the control's help bubble. Inside a host's call the
+    // menu is non-modal and the bubble comes when it closes.
+    static void ShowHelpMenu(KControl* control);
 
     // ---- manual (gui/manual/): documentation flags and the documentation run
     // The control gets a section of its own in the manual.

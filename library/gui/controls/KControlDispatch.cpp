@@ -388,7 +388,7 @@ int32_t KControl::OnEvent(KInputEvent& event) {
     switch (event.code) {
     case kInputRightUp:
         if (!IsTopLevel() && !help_.IsEmpty() && RightClickEvent.HandlerCount() == 0) {
-            if (ShowHelpMenu(this) == 2) ShowHelpBubble(module_, 0, this);
+            ShowHelpMenu(this);
             return 1;
         }
         return 0;

@@ -7,6 +7,8 @@
 #include "io/xml/KXmlNode.h"
 #include "platform/gui/MessageSink.h"
 
+#include <memory>
+
 namespace {
 
 // The text styles every bubble starts with: the semantic tags of help texts
@@ -90,9 +92,11 @@ KString KControl::HelpBubbleMarkup(KWindowsModule* module, int32_t flags, KContr
     return KString::FromLatin1(kHelpStyles) + body;
 }
 
-int32_t KControl::ShowHelpMenu(KControl* control) {
-    KDescribedPopupMenu menu(control);
-    menu.Add(KString("Help"), KString("Displays information about the control."), 30, 2);
-    menu.ShowModal();
-    return static_cast<int32_t>(menu.GetResult());
+void KControl::ShowHelpMenu(KControl* control) {
+    auto menu = std::make_unique<KRunMenu>(control);
+    menu->Add(KString("Help"), KString("Displays information about the control."), 30, 2);
+    KWindowsModule* module = control != nullptr ? control->GetModule() : nullptr;
+    RunPopupMenu(std::move(menu), [module, control](int64_t value) {
+        if (value == 2) ShowHelpBubble(module, 0, control);
+    });
 }

@@ -47,6 +47,17 @@ KCriticalSectionLock& GuiLock() {
 
 KWindows* KWindows::Get() { return g_windows; }
 
+namespace {
+// Per thread: a host may call one editor from its GUI thread while another
+// thread runs a window layer of its own.
+thread_local int32_t t_hostCallDepth = 0;
+}  // namespace
+
+bool KWindows::IsInsideHostCall() { return t_hostCallDepth > 0; }
+
+KHostCallScope::KHostCallScope() { ++t_hostCallDepth; }
+KHostCallScope::~KHostCallScope() { --t_hostCallDepth; }
+
 KWindows* KWindows::Acquire() {
     KLockGuard hold(GuiLock());
     if (!g_windows) g_windows = new KWindows();

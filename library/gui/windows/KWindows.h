@@ -92,6 +92,12 @@ public:
     bool HasOwnMessageLoop() const { return ownMessageLoop_; }
     void SetOwnMessageLoop(bool own) { ownMessageLoop_ = own; }
 
+    // Whether this thread runs the window layer from inside a host's call
+    // (the editor's pump in the host's run loop or editor idle, a host's
+    // key call): a modal loop of ours would then hold the host's thread
+    // until it ended, so menus and dialogs take the non-modal road.
+    static bool IsInsideHostCall();
+
     // ---- live styles, shared by windows with a reference count
     // The window system's default display scale (1 without a singleton or
     // window system).
@@ -132,6 +138,16 @@ private:
     mutable KCriticalSectionLock pendingLock_;
     bool ownMessageLoop_ = false;
     std::vector<std::unique_ptr<KStyle>> styles_;
+};
+
+// Marks the calls a host makes into the window layer (see
+// KWindows::IsInsideHostCall); scopes nest.
+class KHostCallScope {
+public:
+    KHostCallScope();
+    ~KHostCallScope();
+    KHostCallScope(const KHostCallScope&) = delete;
+    KHostCallScope& operator=(const KHostCallScope&) = delete;
 };
 
 // Held by every GUI timer tick and by the window procedure for each message.

@@ -10,6 +10,7 @@
 #include "core/text/strings/KString.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct KParameterMenuItem {
@@ -31,10 +32,14 @@ extern const char* const kParameterHelpTagSets;
 class KParameterMenuPresenter {
 public:
     virtual ~KParameterMenuPresenter() = default;
-    // Shows the entries as a modal popup menu over parent; the chosen entry's
-    // command, or -1 when the menu closed without a choice.
-    virtual int32_t ShowMenu(void* parent, const std::vector<KParameterMenuItem>& items) = 0;
-    // Shows the rich text in a modal information box titled "Help" over parent.
+    // Shows the entries as a popup menu over parent and hands the chosen
+    // entry's command (-1 when the menu closed without a choice) to chosen:
+    // modally, or inside a host's call non-modally, chosen then running
+    // when the menu closes (never, when parent's window went meanwhile).
+    virtual void ShowMenu(void* parent, const std::vector<KParameterMenuItem>& items,
+                          std::function<void(int32_t command)> chosen) = 0;
+    // Shows the rich text in an information box titled "Help" over parent
+    // (non-modal inside a host's call).
     virtual void ShowHelp(void* parent, const KString& markup) = 0;
     // Whether parent is a control with a help road of its own (its help
     // bubble): a menu opened over it then offers "Help" whatever the

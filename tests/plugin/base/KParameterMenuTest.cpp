@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,11 @@ namespace {
 struct RecordingPresenter : KParameterMenuPresenter {
     RecordingPresenter() { previous = SetParameterMenuPresenter(this); }
     ~RecordingPresenter() override { SetParameterMenuPresenter(previous); }
-    int32_t ShowMenu(void* parent, const std::vector<KParameterMenuItem>& items) override {
+    void ShowMenu(void* parent, const std::vector<KParameterMenuItem>& items,
+                  std::function<void(int32_t)> chosen) override {
         menuParents.push_back(parent);
         shown = items;
-        return answer;
+        chosen(answer);
     }
     void ShowHelp(void* parent, const KString& markup) override {
         helpParents.push_back(parent);

@@ -364,8 +364,8 @@ protected:
     // callback would hold the host's thread until it closes. Meanwhile a
     // timer of the host notes whether the host's loop kept running.
     void ChooseZoom(int32_t entry, std::string& note) {
-        std::atomic<int64_t> lastTick{Now()};
-        const int32_t timer = session_->Loop().AddHostTimer(10, [&] { lastTick = Now(); });
+        std::atomic<int64_t> ticks{0};
+        const int32_t timer = session_->Loop().AddHostTimer(10, [&] { ++ticks; });
         std::atomic<bool> clicked{false}, hostStood{false};
         std::thread second([&] {
             FakeUser user;
@@ -377,8 +377,13 @@ protected:
                     const std::vector<int32_t> rows = CaptionRows(menu);
                     const std::size_t wanted = static_cast<std::size_t>(4 + entry);
                     if (rows.size() > wanted) {
-                        std::this_thread::sleep_for(300ms);
-                        hostStood = Now() - lastTick.load() > 250;
+                        // Five ticks of the host's timer while the menu is
+                        // open, waited for a bounded time.
+                        const int64_t at = ticks.load();
+                        const auto wait = std::chrono::steady_clock::now() + 5s;
+                        while (ticks.load() < at + 5 && std::chrono::steady_clock::now() < wait)
+                            std::this_thread::sleep_for(10ms);
+                        hostStood = ticks.load() < at + 5;
                         user.MoveTo(popup, menu.width / 3, rows[wanted]);
                         std::this_thread::sleep_for(100ms);
                         user.Button(true);
@@ -400,18 +405,10 @@ protected:
             user_.Key(XK_Escape);
             return;
         }
-        // Known and reported, not failed here: the settings menu still runs a
-        // modal loop inside the host's call (menus taking the non-modal road
-        // in a host is work of its own).
-        if (hostStood) std::printf("  known: the settings menu stopped the host's loop while it was open\n");
+        if (hostStood) note = "the settings menu stopped the host's loop while it was open";
         // The editor takes its new size through the host.
         session_->Run(3s, [&] { return session_->EditorWidth() != before; });
         session_->Run(300ms);
-    }
-    static int64_t Now() {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
     }
     // The topmost popup window (override-redirect, shown) but the host's, and
     // its pixels; true once its captions show.

@@ -1,6 +1,7 @@
 #include "gui/controls/dialogs/KDialogWindow.h"
 
 #include "core/events/KEventQueue.h"
+#include "gui/controls/KClosingWindow.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/dialogs/KForcedCursor.h"
@@ -10,9 +11,12 @@
 #include "gui/controls/edits/KOnScreenKeyboard.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/description/KLayout.h"
+#include "gui/windows/KWindows.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
 
 KDialogWindow::KDialogWindow(KControl* parent, const KString& windowName, const KString& title, const KString& text,
                              bool showCancel, int32_t inputFilter, bool masked, int32_t layoutKind, bool readOnly)
@@ -112,6 +116,21 @@ bool ShowEditDialog(KControl* parent, const KString& title, KString& text, bool 
     if (!RunDialog(dialog)) return false;
     text = dialog.GetEditor()->GetText();
     return true;
+}
+
+void ShowEditDialogThen(KControl* parent, const KString& title, const KString& text, bool showCancel,
+                        int32_t inputFilter, bool masked, std::function<void(const KString& text)> onOk) {
+    if (!KWindows::IsInsideHostCall() || KMessageBox::HasResponder()) {
+        KString entered = text;
+        if (ShowEditDialog(parent, title, entered, showCancel, inputFilter, masked) && onOk) onOk(entered);
+        return;
+    }
+    auto dialog = std::make_unique<KClosingWindow<KDialogWindow>>(
+        parent, KString("EditDialog"), title, text, showCancel, inputFilter, masked, KDialogWindow::kSingleLine, false);
+    auto cursor = std::make_shared<KForcedCursorScope>(dialog.get());
+    dialog.release()->OpenNonModal([cursor, onOk = std::move(onOk)](KDialogWindow& closed) {
+        if (closed.GetEndResult() == 1 && onOk) onOk(closed.GetEditor()->GetText());
+    });
 }
 
 bool ShowMultiLineEditDialog(KControl* parent, const KString& title, KString& text, bool showCancel,

@@ -12,6 +12,7 @@
 #include "gui/controls/KControl.h"
 
 #include <cstdint>
+#include <functional>
 
 class KButton;
 class KDialogWindow;
@@ -57,6 +58,12 @@ private:
 // True, with the entered text written back, when "Ok" ended the dialog.
 bool ShowEditDialog(KControl* parent, const KString& title, KString& text, bool showCancel, int32_t inputFilter,
                     bool masked);
+// ShowEditDialog for a caller that acts on the entered text: onOk runs
+// with it when "Ok" ends the dialog, before this returns, or inside a
+// host's call when the non-modal dialog closes (not at all when its owner
+// window went meanwhile).
+void ShowEditDialogThen(KControl* parent, const KString& title, const KString& text, bool showCancel,
+                        int32_t inputFilter, bool masked, std::function<void(const KString& text)> onOk);
 bool ShowMultiLineEditDialog(KControl* parent, const KString& title, KString& text, bool showCancel,
                              int32_t inputFilter, bool masked);
 // A read-only text for reading, with "Ok" only.

@@ -1,5 +1,6 @@
 #include "gui/controls/dialogs/KMessageBox.h"
 
+#include "gui/controls/KClosingWindow.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/dialogs/KForcedCursor.h"
 #include "gui/controls/dialogs/KInformationWindow.h"
@@ -9,10 +10,12 @@
 #include "gui/description/KLayout.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/style/KStyleInterface.h"
+#include "gui/windows/KWindows.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -41,11 +44,8 @@ KString TitleOr(const KString& title, const char* fallback) {
     return title.Length() != 0 ? title : KString::FromLatin1(fallback);
 }
 
-// The common run of the four boxes: captions and modal values per button.
-int32_t RunBox(KControl* parent, const KTextLabel& message, int32_t symbol, const KString& title, int32_t count,
-               int32_t defaultIndex, const KTextLabel* captions, const int32_t* values, bool closeOnEscape) {
-    KMessageBox box(parent, title, message, MakeStdBitmapLabel(symbol, 0), count, defaultIndex);
-    KForcedCursorScope cursor(&box);
+// The buttons of a box: captions and modal values per button.
+void SetUpBox(KMessageBox& box, int32_t count, const KTextLabel* captions, const int32_t* values, bool closeOnEscape) {
     for (int32_t i = 0; i < count; ++i) {
         KButton* button = box.GetButton(i);
         button->SetCaptionLabel(captions[i]);
@@ -55,7 +55,39 @@ int32_t RunBox(KControl* parent, const KTextLabel& message, int32_t symbol, cons
         button->SetModalValue(values[i]);
     }
     box.SetStateBit(1, 4, closeOnEscape);
+}
+
+// The common run of the four boxes.
+int32_t RunBox(KControl* parent, const KTextLabel& message, int32_t symbol, const KString& title, int32_t count,
+               int32_t defaultIndex, const KTextLabel* captions, const int32_t* values, bool closeOnEscape) {
+    KMessageBox box(parent, title, message, MakeStdBitmapLabel(symbol, 0), count, defaultIndex);
+    KForcedCursorScope cursor(&box);
+    SetUpBox(box, count, captions, values, closeOnEscape);
     return KMessageBox::RunModal(box);
+}
+
+// A box shown non-modally: done gets it once it has closed. The forced
+// cursor stays suspended while it is up (the scope goes with done).
+void OpenBox(KControl* parent, const KTextLabel& message, int32_t symbol, const KString& title, int32_t count,
+             int32_t defaultIndex, const KTextLabel* captions, const int32_t* values, bool closeOnEscape,
+             std::function<void(KMessageBox&)> done) {
+    auto box = std::make_unique<KClosingWindow<KMessageBox>>(parent, title, message, MakeStdBitmapLabel(symbol, 0),
+                                                             count, defaultIndex);
+    SetUpBox(*box, count, captions, values, closeOnEscape);
+    auto cursor = std::make_shared<KForcedCursorScope>(box.get());
+    box.release()->OpenNonModal([cursor, done = std::move(done)](KMessageBox& closed) { done(closed); });
+}
+
+// A box whose answer nobody waits for (an error, a notice): inside a host's
+// call it is shown non-modally, so that the host's loop keeps running while
+// it is up; elsewhere it runs modally as every box does.
+void ShowNoticeBox(KControl* parent, const KTextLabel& message, int32_t symbol, const KString& title,
+                   const KTextLabel* captions, const int32_t* values) {
+    if (!KWindows::IsInsideHostCall() || KMessageBox::HasResponder()) {
+        RunBox(parent, message, symbol, title, 1, 0, captions, values, true);
+        return;
+    }
+    OpenBox(parent, message, symbol, title, 1, 0, captions, values, true, [](KMessageBox&) {});
 }
 
 }  // namespace
@@ -125,7 +157,7 @@ void ShowErrorMessage(KControl* parent, const KTextLabel& message, const KString
     data.imagePosition = 1;
     const KTextLabel captions[] = {close};
     const int32_t values[] = {1};
-    RunBox(parent, message, kStdBitmapExclamation, TitleOr(title, "Error"), 1, 0, captions, values, true);
+    ShowNoticeBox(parent, message, kStdBitmapExclamation, TitleOr(title, "Error"), captions, values);
 }
 
 bool AskQuestion(KControl* parent, const KTextLabel& message, bool yesIsDefault, const KString& title) {
@@ -135,10 +167,24 @@ bool AskQuestion(KControl* parent, const KTextLabel& message, bool yesIsDefault,
                   values, false) == 3;
 }
 
+void AskQuestionThen(KControl* parent, const KTextLabel& message, bool yesIsDefault, std::function<void()> onYes,
+                     const KString& title) {
+    if (!KWindows::IsInsideHostCall() || KMessageBox::HasResponder()) {
+        if (AskQuestion(parent, message, yesIsDefault, title) && onYes) onYes();
+        return;
+    }
+    const KTextLabel captions[] = {MakeTextLabel(KString("Yes"), 24), MakeTextLabel(KString("No"), 24)};
+    const int32_t values[] = {3, 4};
+    OpenBox(parent, message, kStdBitmapQuestion, TitleOr(title, "Question"), 2, yesIsDefault ? 0 : 1, captions, values,
+            false, [onYes = std::move(onYes)](KMessageBox& box) {
+                if (box.GetEndResult() == 3 && onYes) onYes();
+            });
+}
+
 void ShowInformationMessage(KControl* parent, const KTextLabel& message, const KString& title) {
     const KTextLabel captions[] = {MakeTextLabel(KString("Close"), 24)};
     const int32_t values[] = {1};
-    RunBox(parent, message, kStdBitmapNotice, TitleOr(title, "Information"), 1, 0, captions, values, true);
+    ShowNoticeBox(parent, message, kStdBitmapNotice, TitleOr(title, "Information"), captions, values);
 }
 
 int32_t AskChoice(KControl* parent, const KTextLabel& message, const KTextLabel& caption1, const KTextLabel& caption2,

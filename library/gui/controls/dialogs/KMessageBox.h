@@ -1,9 +1,11 @@
 #pragma once
-// KMessageBox: the one modal window every error, question and notice of the
+// KMessageBox: the one window every error, question and notice of the
 // editor reaches the user through: the message (the "Info" static) above a
 // row of up to eight buttons "Button0" ... "Button7". Boxes live on the
-// stack of the function that shows them, for one modal run; while one is
-// up the GUI-wide forced cursor is suspended.
+// stack of the function that shows them, for one modal run; inside a
+// host's call the boxes whose answer is acted on later (see below) are
+// shown non-modally instead and go away by themselves once closed. While
+// one is up the GUI-wide forced cursor is suspended.
 //
 // Modal values: 1 "ok", 2 "cancel" (also a window closed without a
 // button), 3 "yes", 4 "no".
@@ -15,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class KButton;
 class KSideLayout;
@@ -48,10 +51,18 @@ private:
 };
 
 // The framework's message functions; an empty title gives the kind's
-// default ("Error", "Question", "Information").
+// default ("Error", "Question", "Information"). The error and the
+// information box, whose answer nobody waits for, are shown non-modally
+// inside a host's call (KWindows::IsInsideHostCall) and return at once;
+// while a test responder is set they run modally, as scripted.
 void ShowErrorMessage(KControl* parent, const KTextLabel& message, const KString& title = KString());
 // True when the box ended with "Yes" (3); Escape does not close it.
 bool AskQuestion(KControl* parent, const KTextLabel& message, bool yesIsDefault, const KString& title = KString());
+// AskQuestion for a caller that acts on "Yes": onYes runs when the box
+// ends with "Yes", before this returns, or inside a host's call when the
+// non-modal box closes (not at all when its owner window went meanwhile).
+void AskQuestionThen(KControl* parent, const KTextLabel& message, bool yesIsDefault, std::function<void()> onYes,
+                     const KString& title = KString());
 void ShowInformationMessage(KControl* parent, const KTextLabel& message, const KString& title = KString());
 // Buttons of modal values 1, 2 and 3; returns the modal value (2 when the
 // window is closed without a button).

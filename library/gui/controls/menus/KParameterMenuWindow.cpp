@@ -3,16 +3,18 @@
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/menus/KPopupMenu.h"
 
-int32_t KParameterMenuWindow::ShowMenu(void* parent, const std::vector<KParameterMenuItem>& items) {
-    KDescribedPopupMenu menu(static_cast<KControl*>(parent));
+void KParameterMenuWindow::ShowMenu(void* parent, const std::vector<KParameterMenuItem>& items,
+                                    std::function<void(int32_t command)> chosen) {
+    auto menu = std::make_unique<KRunMenu>(static_cast<KControl*>(parent));
     for (const KParameterMenuItem& item : items) {
         if (item.command < 0)
-            menu.RebuildItems();
+            menu->RebuildItems();
         else
-            menu.Add(item.caption, item.description, item.icon, item.command);
+            menu->Add(item.caption, item.description, item.icon, item.command);
     }
-    if (menu.ShowModal() != 1 || menu.GetResult() < 0) return -1;
-    return static_cast<int32_t>(menu.GetResult());
+    RunPopupMenu(std::move(menu), [chosen = std::move(chosen)](int64_t value) {
+        if (chosen) chosen(value < 0 ? -1 : static_cast<int32_t>(value));
+    });
 }
 
 void KParameterMenuWindow::ShowHelp(void* parent, const KString& markup) {

@@ -10,7 +10,8 @@
 
 class KParameterMenuWindow : public KParameterMenuPresenter {
 public:
-    int32_t ShowMenu(void* parent, const std::vector<KParameterMenuItem>& items) override;
+    void ShowMenu(void* parent, const std::vector<KParameterMenuItem>& items,
+                  std::function<void(int32_t command)> chosen) override;
     void ShowHelp(void* parent, const KString& markup) override;
     bool HasControlHelp(void* parent) override { return parent != nullptr; }
     bool ShowControlHelp(void* parent) override;

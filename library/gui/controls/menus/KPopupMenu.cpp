@@ -7,6 +7,7 @@
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/masks/KAlphaMask.h"
 #include "gui/style/KStyleInterface.h"
+#include "gui/windows/KWindows.h"
 
 #include "gui/controls/lists/KListKeys.h"
 
@@ -346,4 +347,16 @@ void KPopupMenu::PaintItemLabel(KDrawer& drawer, const KTextLabel& label, KRect 
         rect.right -= A;
     }
     KListControl::PaintItemLabel(drawer, label, rect, state, row);
+}
+
+void RunPopupMenu(std::unique_ptr<KRunMenu> menu, std::function<void(int64_t value)> chosen) {
+    if (!KWindows::IsInsideHostCall()) {
+        const int64_t value = menu->ShowModal() == 1 ? menu->GetResult() : -1;
+        menu.reset();
+        if (chosen) chosen(value);
+        return;
+    }
+    menu.release()->OpenNonModal([chosen = std::move(chosen)](KDescribedPopupMenu& closed) {
+        if (chosen) chosen(closed.GetResult());
+    });
 }

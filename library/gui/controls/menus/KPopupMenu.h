@@ -18,9 +18,12 @@
 // Tests drive the modal run through a responder that is called once the
 // menu is shown and before its loop runs (it may inject input or act on the
 // menu); the loop then runs until the window ends or the queue runs dry.
+#include "gui/controls/KClosingWindow.h"
 #include "gui/controls/lists/KListControl.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 class KXmlNode;
 
@@ -100,3 +103,15 @@ public:
     using KPopupMenu::KPopupMenu;
     void ReadProperties(KXmlNode& node) override;
 };
+
+// A menu that goes away once it has run (see RunPopupMenu).
+using KRunMenu = KClosingWindow<KDescribedPopupMenu>;
+
+// Shows the menu so that it never holds a host, hands the chosen row's
+// value (-1: none) to chosen and deletes the menu. Inside a host's call
+// (KWindows::IsInsideHostCall) the menu is shown non-modally and this
+// returns at once: chosen runs from the menu's close event, and not at all
+// when the menu's owner window was torn down meanwhile. Elsewhere (the
+// standalone application, headless runs) the menu runs modally and chosen
+// has run when this returns.
+void RunPopupMenu(std::unique_ptr<KRunMenu> menu, std::function<void(int64_t value)> chosen);

@@ -5,6 +5,7 @@
 #include "gui/controls/values/KParameterControl.h"
 #include "gui/windows/KInputEvent.h"
 #include "gui/windows/KWindowSystem.h"
+#include "gui/windows/KWindows.h"
 #include "gui/windows/KWindowsModule.h"
 #include "platform/window/WindowBackend.h"
 #include "platform/window/WindowPump.h"
@@ -71,10 +72,12 @@ bool KControlKeyTarget::DeliverInput(const KKeyInput& key) {
     event.modifiers = key.modifiers;
     event.keyCode = key.code == KKeyInput::kCharacter ? 0 : key.keyCode;
     event.character = key.code == KKeyInput::kCharacter ? key.character : 0;
+    const KHostCallScope inHost;
     return control_.SendEvent(event) != 0;
 }
 
 int32_t KEditorPump::Pump() {
+    const KHostCallScope inHost;
     platform::WindowPump pump(platform::GetWindowBackend());
     return pump.Pump();
 }

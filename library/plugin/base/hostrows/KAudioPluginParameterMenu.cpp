@@ -92,9 +92,17 @@ bool KAudioPluginBase::ShowParameterMenu(int32_t row, void* parent) {
         // pointer: the control's own help, as F1 shows it.
         const bool controlHelp = parent != nullptr && presenter->HasControlHelp(parent);
         if (controlHelp && !HasHelpItem(items)) items.push_back(HelpMenuItem());
-        const int32_t command = presenter->ShowMenu(parent, items);
-        if (command == kParameterMenuHelp && controlHelp && presenter->ShowControlHelp(parent)) return;
-        RunParameterMenuCommand(*this, row, command, parent != nullptr ? parent : GetParameterHelpParent());
+        // Inside a host the choice may come later, from the menu's close
+        // event (the presenter runs it only while parent's window lives).
+        presenter->ShowMenu(parent, items, [this, row, parent, controlHelp](int32_t command) {
+            if (command < 0) return;
+            KGuardedVoid("KAudioPlugin::ShowParameterMenu", [&] {
+                KParameterMenuPresenter* shown = GetParameterMenuPresenter();
+                if (command == kParameterMenuHelp && controlHelp && shown != nullptr && shown->ShowControlHelp(parent))
+                    return;
+                RunParameterMenuCommand(*this, row, command, parent != nullptr ? parent : GetParameterHelpParent());
+            });
+        });
     });
     return true;
 }

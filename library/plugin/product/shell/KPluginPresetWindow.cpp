@@ -202,10 +202,10 @@ void KPluginPresetWindow::OnLoad(const KMouseEventArgs&) {
 }
 
 void KPluginPresetWindow::OnNewPreset(const KMouseEventArgs&) {
-    KString name;
-    if (!ShowEditDialog(this, KString("Create new preset"), name, true, 0, false)) return;
-    Guarded([&] { SavePresetFile(*plugin_, GetSelectedFolder(), name, groupId_); });
-    Guarded([&] { FillPresets(); });
+    ShowEditDialogThen(this, KString("Create new preset"), KString(), true, 0, false, [this](const KString& name) {
+        Guarded([&] { SavePresetFile(*plugin_, GetSelectedFolder(), name, groupId_); });
+        Guarded([&] { FillPresets(); });
+    });
 }
 
 void KPluginPresetWindow::OnReplace(const KMouseEventArgs&) {
@@ -213,9 +213,10 @@ void KPluginPresetWindow::OnReplace(const KMouseEventArgs&) {
     if (selected < 0) return;
     const KString name = presetNames_[static_cast<size_t>(selected)];
     const KString question = KStringFormatter::Format(KString("Are you sure you want to replace preset '{0}'?"), name);
-    if (!AskQuestion(this, KTextLabel(question), true)) return;
-    Guarded([&] { SavePresetFile(*plugin_, GetSelectedFolder(), name, groupId_); });
-    Guarded([&] { FillPresets(); });
+    AskQuestionThen(this, KTextLabel(question), true, [this, name] {
+        Guarded([&] { SavePresetFile(*plugin_, GetSelectedFolder(), name, groupId_); });
+        Guarded([&] { FillPresets(); });
+    });
 }
 
 void KPluginPresetWindow::OnDelete(const KMouseEventArgs&) {
@@ -223,9 +224,10 @@ void KPluginPresetWindow::OnDelete(const KMouseEventArgs&) {
     if (selected < 0) return;
     const KString name = presetNames_[static_cast<size_t>(selected)];
     const KString question = KStringFormatter::Format(KString("Are you sure you want to delete preset '{0}'?"), name);
-    if (!AskQuestion(this, KTextLabel(question), true)) return;
-    Guarded([&] { KFile::DeleteFile(GetPresetFilePath(*plugin_, GetSelectedFolder(), name, groupId_)); });
-    Guarded([&] { FillPresets(); });
+    AskQuestionThen(this, KTextLabel(question), true, [this, name] {
+        Guarded([&] { KFile::DeleteFile(GetPresetFilePath(*plugin_, GetSelectedFolder(), name, groupId_)); });
+        Guarded([&] { FillPresets(); });
+    });
 }
 
 void TogglePresetWindow(CustomPlugin& plugin, KControl* parent, const KString& groupId) {

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -259,10 +260,16 @@ void KSettingsMenu::PasteSettings() {
 
 void BuildSettingsMenu(KControl& editor, CustomPlugin& plugin, KSize designSize) {
     try {
-        KSettingsMenu settings(editor, plugin, designSize);
-        KDescribedPopupMenu menu(&editor);
-        settings.Fill(menu);
-        if (menu.ShowModal() != 1) return;
-        settings.Execute(menu.GetResult());
+        auto settings = std::make_shared<KSettingsMenu>(editor, plugin, designSize);
+        auto menu = std::make_unique<KRunMenu>(&editor);
+        settings->Fill(*menu);
+        // Inside a host the choice comes later, from the menu's close event:
+        // the host's loop keeps running while the menu is open.
+        RunPopupMenu(std::move(menu), [settings, &editor](int64_t value) {
+            if (value < 0) return;
+            try {
+                settings->Execute(value);
+            } catch (const KException& e) { ShowErrorMessage(&editor, KTextLabel(e.Message())); }
+        });
     } catch (const KException& e) { ShowErrorMessage(&editor, KTextLabel(e.Message())); }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The editor's settings menu: everything about the editor that is not a
-// parameter. Built from scratch at each opening and shown modally over the
-// editor: the definition's "menu" items (the oversampling choices and
-// on/off multiparameters), five zoom sizes, copying and pasting the
+// parameter. Built from scratch at each opening and shown over the editor
+// (modally, or non-modally inside a host's call): the definition's "menu"
+// items (the oversampling choices and on/off multiparameters), five zoom
+// sizes, copying and pasting the
 // settings through the clipboard, a screenshot, the maker's web site,
 // documentation and support, the preset folder, the version check, and the
 // window system's three "GPU.xml" options (process-wide, written at once).
@@ -80,5 +81,7 @@ private:
     std::vector<KMultiParameter*> multis_;
 };
 
-// The menu over the editor, shown modally, its choice carried out.
+// The menu over the editor, its choice carried out: inside a host's call
+// shown non-modally (the choice carried out when it closes, the host's loop
+// running meanwhile), elsewhere modally.
 void BuildSettingsMenu(KControl& editor, CustomPlugin& plugin, KSize designSize);

@@ -1,11 +1,13 @@
 #include "core/errors/KException.h"
 #include "core/errors/KWarningBox.h"
+#include "core/events/KEventQueue.h"
 #include "gui/controls/dialogs/KInformationWindow.h"
 #include "gui/controls/dialogs/KLabelFactories.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/lists/KScrollBar.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/standard/KStatic.h"
+#include "gui/windows/KWindows.h"
 #include "platform/window/NativeMessages.h"
 #include "support/OwnerWindowRig.h"
 
@@ -181,4 +183,37 @@ TEST(KMessageBox, AWarningRaisedWhileAnEditorIsOpenShowsOverItAndStaysOnRecord) 
     ShowWarningBox(KString("Third."));
     EXPECT_TRUE(BoxScript::captions.empty());
     EXPECT_EQ(platform::RecordedWarningBoxes().size(), 3u);
+}
+
+// Inside a host's call a box must not run a loop of its own: the error box
+// and the question that acts on "Yes" return at once with their box up, and
+// what the answer does happens when the box closes; the box goes itself.
+TEST(KMessageBox, InsideAHostsCallBoxesReturnAtOnceAndActWhenTheyClose) {
+    OwnerWindowRig rig;
+    const auto openBox = [&]() -> KControl* {
+        for (KControl* w : KWindows::Get()->Windows())
+            if (dynamic_cast<KMessageBox*>(w) != nullptr && w->IsWindowVisible()) return w;
+        return nullptr;
+    };
+    struct Case {
+        const char* what;
+        int32_t kind;  // 0 the error box, 1 a question with Yes as the default, 2 with No
+        bool yes;
+    };
+    for (const Case c : {Case{"error", 0, false}, Case{"question, Yes", 1, true}, Case{"question, No", 2, false}}) {
+        int32_t yes = 0;
+        const KHostCallScope inHost;
+        if (c.kind == 0)
+            ShowErrorMessage(rig.owner.get(), Message());
+        else
+            AskQuestionThen(rig.owner.get(), Message(), c.kind == 1, [&] { ++yes; });
+        KControl* box = openBox();
+        ASSERT_NE(box, nullptr) << c.what << ": no box is up after the call returned";
+        EXPECT_TRUE(box->IsShownNonModal()) << c.what;
+        rig.Type(box, {VK_RETURN});
+        rig.Pump();
+        GetMainEventQueue().ExecutePendingEvents();
+        EXPECT_EQ(yes, c.yes ? 1 : 0) << c.what;
+        EXPECT_FALSE(KWindows::Get()->ContainsWindow(box)) << c.what << ": the closed box is still there";
+    }
 }

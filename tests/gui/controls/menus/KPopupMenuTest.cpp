@@ -1,11 +1,16 @@
+#include "core/events/KEventQueue.h"
 #include "gui/controls/menus/KMenuRowContent.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/controls/menus/KRowMarkup.h"
+#include "gui/windows/KWindows.h"
 #include "platform/window/NativeMessages.h"
 #include "support/AttributeSetters.h"
 #include "support/OwnerWindowRig.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -68,6 +73,96 @@ TEST(KPopupMenu, AModalRunReturnsOneWithTheChosenRowsValue) {
     EXPECT_EQ(menu.GetResult(), 7000000000);
     EXPECT_EQ(menu.GetChosenItem(), two);
     EXPECT_FALSE(menu.IsWindowVisible());
+}
+
+// Inside a host's call a menu must not run a loop of its own: it is shown
+// non-modally, the call returns at once, and the choice comes from the
+// menu's close event; the menu goes away by itself. Outside, it runs modally.
+TEST(KPopupMenu, InsideAHostsCallRunPopupMenuReturnsAtOnceAndHandsOnTheChoiceWhenTheMenuCloses) {
+    OwnerWindowRig rig;
+    struct Case {
+        std::vector<uint32_t> keys;
+        int64_t chosen;
+    };
+    for (const Case& c : {Case{{VK_DOWN, VK_DOWN, VK_RETURN}, 7}, Case{{VK_ESCAPE}, -1}}) {
+        std::vector<int64_t> handed;
+        KRunMenu* shown = nullptr;
+        {
+            const KHostCallScope inHost;
+            auto menu = std::make_unique<KRunMenu>(rig.owner.get());
+            menu->Add(KString("One"), KString(), -1, 10);
+            menu->Add(KString("Two"), KString(), -1, 7);
+            shown = menu.get();
+            RunPopupMenu(std::move(menu), [&](int64_t value) { handed.push_back(value); });
+            EXPECT_TRUE(handed.empty()) << "the call waited for the menu";
+            ASSERT_TRUE(KWindows::Get()->ContainsWindow(shown));
+            EXPECT_TRUE(shown->IsShownNonModal());
+            EXPECT_TRUE(shown->IsWindowVisible());
+            const platform::NativeWindow native = rig.Native(shown);
+            for (const uint32_t key : c.keys) {
+                rig.backend.InjectKey(native, key, true);
+                rig.backend.InjectKey(native, key, false);
+            }
+            rig.Pump();
+            GetMainEventQueue().ExecutePendingEvents();
+        }
+        EXPECT_EQ(handed, std::vector<int64_t>{c.chosen});
+        EXPECT_FALSE(KWindows::Get()->ContainsWindow(shown)) << "the closed menu is still there";
+    }
+    // Outside a host's call: modal, the choice handed on before the call returns.
+    std::vector<int64_t> handed;
+    auto menu = std::make_unique<KRunMenu>(rig.owner.get());
+    menu->Add(KString("One"), KString(), -1, 10);
+    rig.Type(menu.get(), {VK_DOWN, VK_RETURN});
+    RunPopupMenu(std::move(menu), [&](int64_t value) { handed.push_back(value); });
+    EXPECT_EQ(handed, std::vector<int64_t>{10});
+}
+
+// A non-modal menu whose owner window went before its close event ran (the
+// host closed the editor right after the choice) hands nothing on to the
+// gone editor and goes itself.
+TEST(KPopupMenu, ANonModalMenuWhoseOwnerWentHandsNothingOn) {
+    OwnerWindowRig rig;
+    KControl* owner = rig.MakeWindow();
+    ASSERT_NE(owner, nullptr);
+    owner->ShowWindow();
+    int32_t calls = 0;
+    KRunMenu* shown = nullptr;
+    {
+        const KHostCallScope inHost;
+        auto menu = std::make_unique<KRunMenu>(owner);
+        menu->Add(KString("One"), KString(), -1, 10);
+        shown = menu.get();
+        RunPopupMenu(std::move(menu), [&](int64_t) { ++calls; });
+        rig.Type(shown, {VK_DOWN, VK_RETURN});
+        rig.Pump();
+        EXPECT_FALSE(shown->IsWindowVisible());
+        rig.Destroy(owner);
+        GetMainEventQueue().ExecutePendingEvents();
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(KWindows::Get()->ContainsWindow(shown));
+}
+
+// Hidden with its owner (the host closes the editor window, which hides the
+// windows it owns without closing them), an open non-modal menu is finished
+// all the same: nothing chosen, and the menu goes.
+TEST(KPopupMenu, ANonModalMenuHiddenWithItsOwnerIsFinishedWithoutAChoice) {
+    OwnerWindowRig rig;
+    std::vector<int64_t> handed;
+    KRunMenu* shown = nullptr;
+    {
+        const KHostCallScope inHost;
+        auto menu = std::make_unique<KRunMenu>(rig.owner.get());
+        menu->Add(KString("One"), KString(), -1, 10);
+        shown = menu.get();
+        RunPopupMenu(std::move(menu), [&](int64_t value) { handed.push_back(value); });
+        rig.owner->OnCloseWindow();
+        rig.Pump();
+        GetMainEventQueue().ExecutePendingEvents();
+    }
+    EXPECT_EQ(handed, std::vector<int64_t>{-1});
+    EXPECT_FALSE(KWindows::Get()->ContainsWindow(shown));
 }
 
 TEST(KPopupMenu, WithoutAChoiceTheRunReturnsTwo) {

@@ -1,0 +1,187 @@
+// The product editor's menus inside a host, through Vexholt.vst3 and
+// Vexholt.so in an X11 host window under Xvfb: the settings menu (a right
+// click on the editor's free area) and a knob's parameter menu (a right
+// click on the knob) leave the host's loop running while they are open (a
+// timer of the host keeps firing), and choosing an entry still does what it
+// did: a zoom entry sizes the editor, "Default value" resets the knob.
+//
+// A menu that ran a loop of its own inside the host's call would hold the
+// host's thread until it closed: the user acts from a second thread, on a
+// connection of its own, and every wait is bounded, so such a menu makes
+// these tests fail rather than hang. Needs a display: run under
+// scripts/with_xvfb.sh.
+#include "EditorSession.h"
+#include "PluginHost.h"
+
+// Before Xlib, whose None macro breaks GoogleTest's headers.
+#include <gtest/gtest.h>
+
+#include "support/EditorHostUser.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#if defined(VEXHOLT_PRODUCT_VST2) && defined(VEXHOLT_PRODUCT_VST3)
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::FakeUser;
+
+// The design of the product's background; the editor opens at 100 %, half
+// its pixels.
+constexpr double kDesignWidth = 1280.0, kDesignHeight = 1180.0;
+// The "Attack" knob's centre and a point of the free area, in design pixels.
+constexpr double kAttackX = 828, kAttackY = 1085;
+constexpr double kFreeX = 24, kFreeY = 1160;
+// The settings menu's rows before its zoom entries: the four oversampling
+// choices.
+constexpr int32_t kRowsBeforeZoom = 4;
+
+class EditorMenus : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr || !user_.Ready()) GTEST_SKIP() << "no X display";
+        std::string error;
+        module_ = testsupport::HeldModule(GetParam(), error);
+        ASSERT_NE(module_, nullptr) << error;
+        instance_ = module_->CreateInstance(error);
+        ASSERT_TRUE(instance_) << error;
+        ASSERT_TRUE(instance_->HasEditor());
+        session_.emplace(*instance_);
+        // Audio runs, as in a host that plays: the host's settings reach
+        // the VST 3 processor with its blocks.
+        ASSERT_TRUE(session_->StartAudio(error)) << error;
+        ASSERT_TRUE(session_->OpenEditor(error)) << error;
+        ASSERT_TRUE(session_->Run(10s, [&] {
+            double brightness = 0;
+            int32_t colours = 0;
+            return session_->Window().Measure(brightness, colours) && colours > 64;
+        })) << "the editor did not paint its window";
+        testsupport::PinLoadedLibraries();
+    }
+    void TearDown() override {
+        session_.reset();
+        instance_.reset();
+    }
+
+    int32_t ToScreen(double design) const {
+        return static_cast<int32_t>(std::lround(design * session_->EditorWidth() / kDesignWidth));
+    }
+    int32_t ParameterNamed(const std::string& name) {
+        for (int32_t i = 0; i < instance_->Info().parameterCount; ++i)
+            if (instance_->ParameterName(i) == name) return i;
+        return -1;
+    }
+
+    struct MenuRun {
+        bool opened = false;   // a menu window came up under the pointer
+        bool hostRan = false;  // the host's timer fired while it was open
+        bool closed = false;   // it went once the entry was chosen
+    };
+    // A right click at (x, y) of the editor opens a menu at the pointer; a
+    // second user waits for it, then for the host's timer to fire while it
+    // is open, and chooses the row `row` (from 0) with the arrow keys and
+    // Return. The host's loop runs meanwhile (or stands, held by the menu).
+    MenuRun RightClickMenu(int32_t x, int32_t y, int32_t row) {
+        const unsigned long host = session_->Window().Id();
+        user_.MoveTo(host, x, y);
+        session_->Run(100ms);
+        const Window before = user_.UnderPointer();
+        std::atomic<int64_t> ticks{0};
+        const int32_t timer = session_->Loop().AddHostTimer(10, [&] { ++ticks; });
+        std::atomic<bool> done{false}, opened{false}, hostRan{false}, closed{false};
+        std::thread hand([&] {
+            FakeUser keys;
+            Window menu = 0;
+            const auto limit = std::chrono::steady_clock::now() + 30s;
+            while (menu == 0 && std::chrono::steady_clock::now() < limit) {
+                const Window under = keys.UnderPointer();
+                if (under != 0 && under != before) menu = under;
+                if (menu == 0) std::this_thread::sleep_for(20ms);
+            }
+            if (menu != 0) {
+                opened = true;
+                // Five ticks of the host's timer while the menu stays open.
+                const int64_t at = ticks.load();
+                const auto wait = std::chrono::steady_clock::now() + 5s;
+                while (ticks.load() < at + 5 && std::chrono::steady_clock::now() < wait)
+                    std::this_thread::sleep_for(10ms);
+                hostRan = ticks.load() >= at + 5 && keys.UnderPointer() == menu;
+                for (int32_t i = 0; i <= row; ++i) {
+                    keys.Key(XK_Down);
+                    std::this_thread::sleep_for(40ms);
+                }
+                keys.Key(XK_Return);
+                const auto gone = std::chrono::steady_clock::now() + 30s;
+                while (keys.UnderPointer() == menu && std::chrono::steady_clock::now() < gone)
+                    std::this_thread::sleep_for(20ms);
+                closed = keys.UnderPointer() != menu;
+            }
+            done = true;
+        });
+        user_.Button(true, 3);
+        session_->Run(50ms);
+        user_.Button(false, 3);
+        session_->Run(90s, [&] { return done.load(); });
+        hand.join();
+        session_->Loop().RemoveHostWork(timer);
+        session_->Run(300ms);
+        return MenuRun{opened.load(), hostRan.load(), closed.load()};
+    }
+
+    FakeUser user_;
+    render::PluginModule* module_ = nullptr;
+    std::unique_ptr<render::PluginInstance> instance_;
+    std::optional<render::EditorSession> session_;
+};
+
+TEST_P(EditorMenus, TheSettingsMenuLeavesTheHostLoopRunningAndItsZoomEntrySizesTheEditor) {
+    const int32_t width = session_->EditorWidth();
+    ASSERT_NEAR(width, kDesignWidth / 2, 1) << "the editor did not open at 100 %";
+    // 75 %: the second zoom entry.
+    const MenuRun run = RightClickMenu(ToScreen(kFreeX), ToScreen(kFreeY), kRowsBeforeZoom + 1);
+    ASSERT_TRUE(run.opened) << "no settings menu opened";
+    EXPECT_TRUE(run.hostRan) << "the settings menu stopped the host's loop while it was open";
+    EXPECT_TRUE(run.closed) << "the settings menu stayed open after its entry was chosen";
+    session_->Run(5s, [&] { return session_->EditorWidth() != width; });
+    EXPECT_NEAR(session_->EditorWidth(), std::lround(kDesignWidth * 0.375), 1) << "75 % did not size the editor";
+    EXPECT_NEAR(session_->EditorHeight(), std::lround(kDesignHeight * 0.375), 1) << "75 % did not size the editor";
+}
+
+TEST_P(EditorMenus, AKnobsParameterMenuLeavesTheHostLoopRunningAndDefaultValueResetsTheKnob) {
+    const int32_t attack = ParameterNamed("Attack");
+    ASSERT_GE(attack, 0);
+    const auto index = static_cast<std::size_t>(attack);
+    const double initial = session_->HostValues()[index];
+    const double moved = initial > 0.5 ? initial - 0.3 : initial + 0.3;
+    std::string error;
+    ASSERT_TRUE(session_->SetHostValue(attack, moved, error)) << error;
+    session_->Run(300ms);
+    ASSERT_NEAR(session_->HostValues()[index], moved, 1e-6);
+    // "Default value": the menu's first row.
+    const MenuRun run = RightClickMenu(ToScreen(kAttackX), ToScreen(kAttackY), 0);
+    ASSERT_TRUE(run.opened) << "no parameter menu opened";
+    EXPECT_TRUE(run.hostRan) << "the parameter menu stopped the host's loop while it was open";
+    EXPECT_TRUE(run.closed) << "the parameter menu stayed open after its entry was chosen";
+    session_->Run(5s, [&] { return std::fabs(session_->HostValues()[index] - moved) > 1e-6; });
+    EXPECT_NEAR(session_->HostValues()[index], initial, 1e-6) << "\"Default value\" did not reset the knob";
+    EXPECT_NEAR(instance_->GetParameter(attack), initial, 1e-6) << "the plug-in's own value";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EditorMenus, ::testing::Values(VEXHOLT_PRODUCT_VST3, VEXHOLT_PRODUCT_VST2),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).find(".vst3") != std::string::npos ? "Vst3" : "Vst2";
+                         });
+
+}  // namespace
+
+#endif
