@@ -22,8 +22,14 @@ namespace {
 struct Registry {
     KCriticalSectionLock lock;
     std::vector<KOpenGLTexture*> textures;
-    std::vector<uint32_t> pending;
-    // The shared contexts' generation the textures and names belong to (GUI
+    // A name waiting for deletion, with the shared contexts' generation it
+    // was made in: a name of an older generation died with its contexts.
+    struct Pending {
+        uint32_t name;
+        uint64_t generation;
+    };
+    std::vector<Pending> pending;
+    // The shared contexts' generation seen at the last make-current (GUI
     // thread only).
     uint64_t generation = 0;
 };
@@ -64,6 +70,7 @@ KOpenGLTexture::KOpenGLTexture() {
     GLuint name = 0;
     Gl().GenTextures(1, &name);
     name_ = name;
+    generation_ = platform::SharedGlContextGeneration();
     Registry& registry = TheRegistry();
     KLockGuard hold(registry.lock);
     registry.textures.push_back(this);
@@ -75,7 +82,7 @@ KOpenGLTexture::~KOpenGLTexture() {
         KLockGuard hold(registry.lock);
         auto found = std::find(registry.textures.begin(), registry.textures.end(), this);
         if (found != registry.textures.end()) registry.textures.erase(found);
-        if (name_ != 0) registry.pending.push_back(name_);
+        if (name_ != 0) registry.pending.push_back({name_, generation_});
     }
     DropSubTextures();
 }
@@ -89,14 +96,17 @@ void KOpenGLTexture::QueueName(uint32_t name) {
     if (name == 0) return;
     Registry& registry = TheRegistry();
     KLockGuard hold(registry.lock);
-    registry.pending.push_back(name);
+    registry.pending.push_back({name, platform::SharedGlContextGeneration()});
 }
 
 std::vector<uint32_t> KOpenGLTexture::TakePendingNames() {
     Registry& registry = TheRegistry();
     KLockGuard hold(registry.lock);
+    const uint64_t now = platform::SharedGlContextGeneration();
     std::vector<uint32_t> names;
-    names.swap(registry.pending);
+    for (const Registry::Pending& p : registry.pending)
+        if (p.generation == now) names.push_back(p.name);
+    registry.pending.clear();
     return names;
 }
 
@@ -287,14 +297,17 @@ void KOpenGLTexture::UploadAlphaMask(KOpenGLTexture* texture, const KAlphaMask& 
     FinishUpload(texture, false);
 }
 
-void KOpenGLTexture::DestroyAll() {
+template <typename Test>
+void KOpenGLTexture::DestroyWhere(Test test) {
     Registry& registry = TheRegistry();
     while (true) {
         KOpenGLTexture* last = nullptr;
         {
             KLockGuard hold(registry.lock);
-            if (registry.textures.empty()) return;
-            last = registry.textures.back();
+            auto found = std::find_if(registry.textures.rbegin(), registry.textures.rend(),
+                                      [&](const KOpenGLTexture* t) { return test(*t); });
+            if (found == registry.textures.rend()) return;
+            last = *found;
         }
         KImageBase* owner = last->bitmapOwner_ ? static_cast<KImageBase*>(last->bitmapOwner_)
                                                : static_cast<KImageBase*>(last->maskOwner_);
@@ -310,11 +323,18 @@ void KOpenGLTexture::DestroyAll() {
     }
 }
 
+void KOpenGLTexture::DestroyAll() {
+    DestroyWhere([](const KOpenGLTexture&) { return true; });
+}
+
 void KOpenGLTexture::FollowSharedContexts() {
     Registry& registry = TheRegistry();
     const uint64_t now = platform::SharedGlContextGeneration();
     if (registry.generation == now) return;
     registry.generation = now;
-    DestroyAll();
-    (void)TakePendingNames();
+    // Only what was made in older contexts: a texture or a name of the
+    // current ones (made before this first make-current) stays good.
+    DestroyWhere([now](const KOpenGLTexture& t) { return t.generation_ != now; });
+    KLockGuard hold(registry.lock);
+    std::erase_if(registry.pending, [now](const Registry::Pending& p) { return p.generation != now; });
 }

@@ -51,12 +51,14 @@ public:
     // The global teardown: every registered texture, through its owner.
     static void DestroyAll();
     // With a context current: when the shared contexts were made anew since
-    // the textures were (the last window's context took the old ones along),
-    // every texture is dropped from its image, which uploads it again at its
-    // next draw, and the names waiting for deletion are forgotten.
+    // the last time (the last window's context took the old ones along),
+    // every texture made in older contexts is dropped from its image, which
+    // uploads it again at its next draw, and the names of older contexts
+    // waiting for deletion are forgotten.
     static void FollowSharedContexts();
 
-    // Under the registry's lock: the names waiting for deletion.
+    // Under the registry's lock: the names waiting for deletion (taken: those
+    // of the current shared contexts; older ones are dropped).
     static void QueueName(uint32_t name);
     static std::vector<uint32_t> TakePendingNames();
     static int32_t PendingNameCount();
@@ -84,10 +86,15 @@ private:
     static void FinishUpload(KOpenGLTexture* texture, bool repeat);
     static KOpenGLTexture* Uploaded(KOpenGLTexture* texture, KBitmap* bitmap, bool repeat);
     void DropSubTextures();
+    // Every registered texture for which test holds, through its owner.
+    template <typename Test>
+    static void DestroyWhere(Test test);
 
     KBitmap* bitmapOwner_ = nullptr;
     KAlphaMask* maskOwner_ = nullptr;
     uint32_t name_ = 0;
+    // The shared contexts' generation name_ was made in.
+    uint64_t generation_ = 0;
     uint8_t flags_ = 0;
     bool padded_ = false;  // power-of-two texture with repeated edges
     KSize imageSize_;
