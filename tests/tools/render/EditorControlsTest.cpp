@@ -369,7 +369,9 @@ protected:
         std::atomic<bool> clicked{false}, hostStood{false};
         std::thread second([&] {
             FakeUser user;
-            const auto until = std::chrono::steady_clock::now() + 5s;
+            // Generous: the first open builds the menu and its texts, which
+            // a loaded machine makes slow.
+            const auto until = std::chrono::steady_clock::now() + 20s;
             while (std::chrono::steady_clock::now() < until && !clicked) {
                 unsigned long popup = 0;
                 Picture menu;
@@ -397,7 +399,7 @@ protected:
         });
         const int32_t before = session_->EditorWidth();
         Click(ToScreen(kFreeX), ToScreen(kFreeY), 3);
-        session_->Run(6s, [&] { return clicked.load(); });
+        session_->Run(22s, [&] { return clicked.load(); });
         second.join();
         session_->Loop().RemoveHostWork(timer);
         if (!clicked) {

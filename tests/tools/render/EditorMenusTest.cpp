@@ -152,7 +152,7 @@ TEST_P(EditorMenus, TheSettingsMenuLeavesTheHostLoopRunningAndItsZoomEntrySizesT
     ASSERT_TRUE(run.opened) << "no settings menu opened";
     EXPECT_TRUE(run.hostRan) << "the settings menu stopped the host's loop while it was open";
     EXPECT_TRUE(run.closed) << "the settings menu stayed open after its entry was chosen";
-    session_->Run(5s, [&] { return session_->EditorWidth() != width; });
+    session_->Run(20s, [&] { return session_->EditorWidth() != width; });
     EXPECT_NEAR(session_->EditorWidth(), std::lround(kDesignWidth * 0.375), 1) << "75 % did not size the editor";
     EXPECT_NEAR(session_->EditorHeight(), std::lround(kDesignHeight * 0.375), 1) << "75 % did not size the editor";
 }
@@ -172,7 +172,7 @@ TEST_P(EditorMenus, AKnobsParameterMenuLeavesTheHostLoopRunningAndDefaultValueRe
     ASSERT_TRUE(run.opened) << "no parameter menu opened";
     EXPECT_TRUE(run.hostRan) << "the parameter menu stopped the host's loop while it was open";
     EXPECT_TRUE(run.closed) << "the parameter menu stayed open after its entry was chosen";
-    session_->Run(5s, [&] { return std::fabs(session_->HostValues()[index] - moved) > 1e-6; });
+    session_->Run(20s, [&] { return std::fabs(session_->HostValues()[index] - moved) > 1e-6; });
     EXPECT_NEAR(session_->HostValues()[index], initial, 1e-6) << "\"Default value\" did not reset the knob";
     EXPECT_NEAR(instance_->GetParameter(attack), initial, 1e-6) << "the plug-in's own value";
 }
