@@ -220,12 +220,15 @@ print(code)
 EOF
 }
 
-# An editor window's picture is white when nearly all its pixels are.
-is_white() {
-  python3 "$here/x11_window_png.py" "$1" "$work/editor.png" > /dev/null 2>&1 || return 1
-  python3 - "$work/editor.png" << 'EOF'
+# Checks of an editor window's picture (its pixels read by
+# x11_window_png.py, whose PNG rows are unfiltered RGB): "white" holds when
+# nearly all its pixels are white; "edges" when its last row and last column
+# are not the black of the host's window below it. Prints what it found.
+picture_check() {  # picture_check white|edges WINDOW
+  python3 "$here/x11_window_png.py" "$2" "$work/check.png" > /dev/null 2>&1 || return 1
+  python3 - "$1" "$work/check.png" << 'EOF'
 import struct, sys, zlib
-d = open(sys.argv[1], 'rb').read()
+mode, d = sys.argv[1], open(sys.argv[2], 'rb').read()
 pos, idat = 8, b''
 while pos < len(d):
     n = struct.unpack('>I', d[pos:pos + 4])[0]
@@ -237,46 +240,26 @@ while pos < len(d):
     pos += 12 + n
 raw = zlib.decompress(idat)
 stride = w * 3
-# Unfiltered rows are enough for a mean: the writer stores filter 0.
-total = count = 0
-for y in range(h):
-    row = raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)]
-    total += sum(row)
-    count += len(row)
-mean = total / (255.0 * max(count, 1))
-print('mean brightness %.3f' % mean)
-sys.exit(0 if mean > 0.95 else 1)
-EOF
-}
-
-# An editor window painted to its edges: its last row and last column are
-# not the black of the host's window below it. Prints what it found.
-painted_to_edges() {
-  python3 "$here/x11_window_png.py" "$1" "$work/edges.png" > /dev/null 2>&1 || return 1
-  python3 - "$work/edges.png" << 'EOF'
-import struct, sys, zlib
-d = open(sys.argv[1], 'rb').read()
-pos, idat = 8, b''
-while pos < len(d):
-    n = struct.unpack('>I', d[pos:pos + 4])[0]
-    t = d[pos + 4:pos + 8]
-    if t == b'IHDR':
-        w, h = struct.unpack('>II', d[pos + 8:pos + 16])
-    if t == b'IDAT':
-        idat += d[pos + 8:pos + 8 + n]
-    pos += 12 + n
-raw = zlib.decompress(idat)
-stride = w * 3
-# The writer stores filter 0: the rows are the pixels.
 def px(x, y):
     at = y * (stride + 1) + 1 + x * 3
     return raw[at:at + 3]
+if mode == 'white':
+    total = count = 0
+    for y in range(h):
+        row = raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)]
+        total += sum(row)
+        count += len(row)
+    mean = total / (255.0 * max(count, 1))
+    print('mean brightness %.3f' % mean)
+    sys.exit(0 if mean > 0.95 else 1)
 row = sum(1 for x in range(w) if px(x, h - 1) == b'\0\0\0')
 column = sum(1 for y in range(h) if px(w - 1, y) == b'\0\0\0')
 print('%d of %d pixels of the last row and %d of %d of the last column black' % (row, w, column, h))
 sys.exit(0 if row < w / 10 and column < h / 10 else 1)
 EOF
 }
+is_white() { picture_check white "$1"; }
+painted_to_edges() { picture_check edges "$1"; }
 
 # The plug-in's editor: the largest window without children of its own
 # inside the plug-in's window (the host's windows around it, a VST 2
