@@ -112,7 +112,7 @@ TEST_P(FirstRunEditor, EveryEditorAfterTheFirstPaintsItsPicture) {
     std::string error;
     // Kept loaded for the program's life, as hosts keep the plug-ins they
     // showed (the GL stack an editor brings stays loaded too).
-    render::PluginModule* module = render::OpenPluginModule(GetParam(), error).release();
+    render::PluginModule* module = testsupport::HeldModule(GetParam(), error);
     ASSERT_NE(module, nullptr) << error;
     std::unique_ptr<render::PluginInstance> instance = module->CreateInstance(error);
     ASSERT_TRUE(instance) << error;

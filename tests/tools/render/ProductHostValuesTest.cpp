@@ -127,6 +127,7 @@ protected:
             return session_->Window().Measure(brightness, colours) && colours > 64;
         });
         ASSERT_TRUE(drawn) << "the editor did not paint its window";
+        testsupport::PinLoadedLibraries();
         scale_ = session_->EditorWidth() / kDesignWidth;
         // The compressors settle and the editor's first timers run.
         session_->Run(500ms);
