@@ -166,14 +166,11 @@ endfunction()
 # time is most of a build's (in the sanitizer builds, where the
 # instrumentation makes optimising costly, less than half without it).
 set(VEXHOLT_TESTS_OPTIMIZE "" CACHE STRING "Optimisation flags of the test programs' own files (empty: the build type's)")
-# Some programs keep the variant's level. The GUI tests: compiled without
-# optimisation, the image control tests crash inside the image library's
-# dynamic_cast (an inline definition of theirs that the optimised build
-# inlines away is then the one the library binds to). The signal-processing
-# and kernel tests: their own files run the long reference loops the
-# libraries are compared with, which unoptimised cost more run time (in
-# every stage that runs them) than the compile saves.
-set(VEXHOLT_TESTS_AT_VARIANT_LEVEL test_gui test_dsp test_dsp_simd)
+# Some programs keep the variant's level: the signal-processing and kernel
+# tests, whose own files run the long reference loops the libraries are
+# compared with, which unoptimised cost more run time (in every stage that
+# runs them) than the compile saves.
+set(VEXHOLT_TESTS_AT_VARIANT_LEVEL test_dsp test_dsp_simd)
 function(vexholt_test_program target)
   set_target_properties(${target} PROPERTIES VEXHOLT_TEST_PROGRAM ON)
   if(VEXHOLT_TESTS_OPTIMIZE AND NOT target IN_LIST VEXHOLT_TESTS_AT_VARIANT_LEVEL)

@@ -111,7 +111,7 @@ TEST(KStateImagePaint, ColorizeCacheIsMostRecentFirstAndBounded) {
     rig.Image(image, "<s changecolortomain1=\"200\"><image id=\"a\"/></s>");
     ASSERT_EQ(image.layout.colorChange.colorizeStrength, 200);
     KControl control;
-    KImageEntry& entry = *image.entries[0];
+    kstyle::KImageEntry& entry = *image.entries[0];
     for (uint32_t i = 0; i < 33; ++i) {
         control.SetColorize(0xFF000000u | i);
         StyleRecordingDrawer drawer;

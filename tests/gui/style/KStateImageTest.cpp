@@ -61,7 +61,7 @@ TEST(KImageEntryList, AssignCopiesDeeplyWithPowerOfTwoStorage) {
     for (auto [count, capacity] : {std::pair{3, 4}, std::pair{2, 2}, std::pair{0, 0}, std::pair{5, 8}}) {
         KImageEntryList source;
         for (int32_t i = 0; i < count; ++i) {
-            auto* entry = new KImageEntry;
+            auto* entry = new kstyle::KImageEntry;
             entry->bitmap.Resize(KSize{2, 2});
             auto* copy = new KColorizedCopy;
             copy->key = 0xFF00FF00u;
@@ -257,7 +257,7 @@ TEST(KStateImageSet, RotateForVerticalTurnsClockwise) {
     const KBitmap& before = set.images[kStateNormal].entries[0]->bitmap;
     const uint32_t topLeft = before.PixelAt(0, 0).argb;
     set.RotateForVertical();
-    const KImageEntry& entry = *set.images[kStateNormal].entries[0];
+    const kstyle::KImageEntry& entry = *set.images[kStateNormal].entries[0];
     EXPECT_EQ(entry.bitmap.Width(), 10);
     EXPECT_EQ(entry.bitmap.Height(), 30);
     EXPECT_EQ(entry.bitmap.PixelAt(9, 0).argb, topLeft);

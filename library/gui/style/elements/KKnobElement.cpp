@@ -22,7 +22,7 @@ void BindKnobSet(KStateImageSet& set, const double* value, const double* origin,
 }
 
 void ResampleKnobToDisplay(KStateImage& image, const KStyle& style) {
-    for (KImageEntry* entry : image.entries) {
+    for (kstyle::KImageEntry* entry : image.entries) {
         KSize size = entry->bitmap.Size();
         const int32_t a = entry->layout.oversampling;
         if (a >= 2) size = KSize{size.width / a, size.height / a};
@@ -30,7 +30,7 @@ void ResampleKnobToDisplay(KStateImage& image, const KStyle& style) {
     }
 }
 
-void ReduceKnobEntry(KImageEntry& entry, int32_t a) {
+void ReduceKnobEntry(kstyle::KImageEntry& entry, int32_t a) {
     const KSize size = entry.bitmap.Size();
     entry.bitmap.Rescale(KSize{size.width / a, size.height / a}, 1);
     entry.layout.minw /= a;

@@ -69,7 +69,7 @@ void KImageEntryList::Assign(const KImageEntryList& source) {
     Clear(false, false);
     Resize(kcontainer::ShrunkCapacity(source.Count(), 2));
     for (int32_t i = 0; i < source.Count(); ++i) {
-        auto* entry = new KImageEntry;
+        auto* entry = new kstyle::KImageEntry;
         entry->layout = source[i]->layout;
         entry->bitmap = source[i]->bitmap;
         entry->copies.Assign(source[i]->copies);
@@ -140,7 +140,7 @@ void ApplyContrastBrightness(KBitmap& bitmap, double contrast, double brightness
     bitmap.SetChanged();
 }
 
-void KImageEntry::Read(KXmlNode& node, KStyle& style, const KImageLayout& defaults) {
+void kstyle::KImageEntry::Read(KXmlNode& node, KStyle& style, const KImageLayout& defaults) {
     layout.Read(node, defaults);
     if (layout.minw <= 2 * layout.hcorner) layout.minw = 2 * layout.hcorner + 1;
     if (layout.minh <= 2 * layout.vcorner) layout.minh = 2 * layout.vcorner + 1;

@@ -43,6 +43,10 @@ public:
     void SizeStorage(int32_t count) { this->Resize(kcontainer::ShrunkCapacity(count, 2)); }
 };
 
+// In a namespace of its own: the image library's named picture is also a
+// KImageEntry, and two classes of one name in one program break the linker's
+// one-definition rule (the inline functions of one bind for the other).
+namespace kstyle {
 struct KImageEntry {
     KImageLayout layout;
     KBitmap bitmap;
@@ -52,12 +56,13 @@ struct KImageEntry {
     // the corner rule, the bitmap named by the required "id", its transforms.
     void Read(KXmlNode& node, KStyle& style, const KImageLayout& defaults);
 };
+}  // namespace kstyle
 
-class KImageEntryList : public KObjectArray<KImageEntry> {
+class KImageEntryList : public KObjectArray<kstyle::KImageEntry> {
 public:
     // forgetOnly: the pointers are dropped, not deleted; freeStorage: the
     // block goes too. The count is 0 afterwards.
-    void Clear(bool forgetOnly, bool freeStorage) { KObjectArray<KImageEntry>::Clear(forgetOnly, freeStorage); }
+    void Clear(bool forgetOnly, bool freeStorage) { KObjectArray<kstyle::KImageEntry>::Clear(forgetOnly, freeStorage); }
     // A deep copy of source: capacity count for 0, 1, 2 entries, else the
     // next power of two.
     void Assign(const KImageEntryList& source);

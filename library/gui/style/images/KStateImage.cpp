@@ -38,7 +38,7 @@ int32_t KStateImage::Read(KXmlNode& node, KStyle& style, const KStateImage& temp
     int32_t result = 1;
     for (KXmlNode* child = node.GetFirstChild(); child; child = child->GetNextSibling()) {
         if (child->GetName().CompareNoCase(0, KString("image")) != 0) continue;
-        auto* entry = new KImageEntry;
+        auto* entry = new kstyle::KImageEntry;
         entries.Add(entry);
         entry->Read(*child, style, layout);
         // A density of 0 or less would divide by zero: it counts as 1.
@@ -80,7 +80,7 @@ void KStateImage::Finish(const KStyle& style) {
     if (count > 0 && rectangle.minimalSizeByCorners != 0) {
         int32_t w = 0;
         int32_t h = 0;
-        for (const KImageEntry* entry : entries) {
+        for (const kstyle::KImageEntry* entry : entries) {
             w = std::max(w, entry->layout.minw);
             h = std::max(h, entry->layout.minh);
         }
@@ -89,23 +89,23 @@ void KStateImage::Finish(const KStyle& style) {
     }
     const double scale = style.GetScale();
     if (count == 1 && (scale >= 1.2 || scale <= 0.8)) {
-        KImageEntry& only = *entries[0];
+        kstyle::KImageEntry& only = *entries[0];
         if (only.layout.fill == 0 && only.layout.hcorner == 0 && only.layout.vcorner == 0)
             only.bitmap.SetFlags(static_cast<uint8_t>(only.bitmap.Flags() | KImageBase::kEnlargeNearest));
     }
 }
 
-KImageEntry* KStateImage::ChooseEntry(const KRect& rect) const {
+kstyle::KImageEntry* KStateImage::ChooseEntry(const KRect& rect) const {
     if (entries.Count() == 0) return nullptr;
     if (entries.Count() == 1) return entries[0];
     const int32_t width = rect.right - rect.left + 1;
     const int32_t height = rect.bottom - rect.top + 1;
-    for (KImageEntry* entry : entries)
+    for (kstyle::KImageEntry* entry : entries)
         if (entry->layout.minw <= width && entry->layout.minh <= height) return entry;
     return nullptr;
 }
 
-KBitmap* KStateImage::ChooseBitmap(KImageEntry& entry, uint32_t colorize) const {
+KBitmap* KStateImage::ChooseBitmap(kstyle::KImageEntry& entry, uint32_t colorize) const {
     const int32_t strength = layout.colorChange.colorizeStrength;
     if ((colorize >> 24) == 0 || strength <= 0) return &entry.bitmap;
     KColorizedCopyList& copies = entry.copies;
@@ -149,7 +149,7 @@ void KStateImage::ColorizeColors(const KControl* control, uint32_t& fill, uint32
 
 void KStateImage::Paint(KControl* control, KDrawer& drawer, const KRect& rect, uint8_t alpha, uint8_t mode) {
     const uint32_t colorize = control ? control->GetColorize() : 0u;
-    if (KImageEntry* entry = ChooseEntry(rect)) {
+    if (kstyle::KImageEntry* entry = ChooseEntry(rect)) {
         KBitmap* bitmap = ChooseBitmap(*entry, colorize);
         const uint8_t blitAlpha = ScaledAlpha(rectangle.alpha, alpha);
         const auto drawMode = static_cast<KDrawMode>(rectangle.op);

@@ -74,10 +74,10 @@ public:
     void Finish(const KStyle& style);
     // The entry for a target: the only one, else the first whose minw and minh
     // fit; null when none.
-    KImageEntry* ChooseEntry(const KRect& rect) const;
+    kstyle::KImageEntry* ChooseEntry(const KRect& rect) const;
     // The bitmap to draw: the entry's own, or its copy colorized by the
     // colour (cache: most recently used first, a hit moved to the front).
-    KBitmap* ChooseBitmap(KImageEntry& entry, uint32_t colorize) const;
+    KBitmap* ChooseBitmap(kstyle::KImageEntry& entry, uint32_t colorize) const;
     // mode 0 draws the bitmap fitted; any other value uses the layout.
     void Paint(KControl* control, KDrawer& drawer, const KRect& rect, uint8_t alpha, uint8_t mode);
     // Fill and border colours tinted by the control's colorize colour.

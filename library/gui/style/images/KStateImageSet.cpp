@@ -80,7 +80,7 @@ void KStateImageSet::Paint(KControl* control, KDrawer& drawer, const KRect& rect
 
 void KStateImageSet::RotateForVertical() {
     for (KStateImage& image : images) {
-        for (KImageEntry* entry : image.entries) {
+        for (kstyle::KImageEntry* entry : image.entries) {
             entry->bitmap.Rotate90();
             std::swap(entry->layout.minw, entry->layout.minh);
             std::swap(entry->layout.hcorner, entry->layout.vcorner);
