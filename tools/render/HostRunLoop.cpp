@@ -65,8 +65,10 @@ bool HostRunLoop::HasTimer(int32_t id) const {
 void HostRunLoop::RunOnce(int32_t maxWaitMs) {
     auto now = Clock::now();
     int32_t wait = std::max(maxWaitMs, 0);
+    // Rounded up: a wait cut to whole milliseconds would poll without waiting
+    // again and again through the last millisecond before every timer.
     for (const Timer& t : timers_) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t.due - now).count();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(t.due - now).count();
         wait = std::min<int32_t>(wait, static_cast<int32_t>(std::max<int64_t>(left, 0)));
     }
     std::vector<pollfd> fds;
@@ -114,7 +116,7 @@ bool HostRunLoop::RunFor(std::chrono::milliseconds limit, const std::function<bo
     const auto end = Clock::now() + limit;
     while (true) {
         if (until && until()) return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
         if (left <= 0) return until ? until() : true;
         RunOnce(static_cast<int32_t>(std::min<int64_t>(left, 20)));
     }

@@ -1,5 +1,6 @@
 // The host objects handed to VST 3 plug-ins: streams, parameter changes and
 // event lists behave as plug-ins expect, and stay within their fixed storage.
+#include "HostRunLoop.h"
 #include "Vst3HostObjects.h"
 
 #include <gtest/gtest.h>
@@ -87,4 +88,21 @@ TEST(Vst3HostObjects, HostMakesMessagesWithAttributes) {
     EXPECT_NE(attributes->getInt("missing", n), vst3::kResultOk);
     std::memcpy(cid, vst3::IEventList::iid.data(), 16);
     EXPECT_EQ(host->createInstance(cid, iid, &obj), vst3::kNoInterface);
+}
+
+// The loop sleeps until its next timer: it never spins through the last
+// millisecond before one (each turn of the loop asks `until` once).
+TEST(Vst3HostObjects, RunLoopWaitsForItsTimersWithoutSpinning) {
+    HostRunLoop loop;
+    int fired = 0;
+    loop.AddHostTimer(5, [&] { ++fired; });
+    int turns = 0;
+    loop.RunFor(std::chrono::milliseconds(60), [&] {
+        ++turns;
+        return false;
+    });
+    EXPECT_GE(fired, 1);
+    // A turn ends at a timer or after at most 20 ms: on a busy machine the
+    // turns only get longer, so fewer.
+    EXPECT_LE(turns, 2 * (60 / 5) + 4);
 }
