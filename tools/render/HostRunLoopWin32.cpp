@@ -65,7 +65,7 @@ void HostRunLoop::RunOnce(int32_t maxWaitMs) {
     auto now = Clock::now();
     int32_t wait = std::max(maxWaitMs, 0);
     for (const Timer& t : timers_) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t.due - now).count();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(t.due - now).count();
         wait = std::min<int32_t>(wait, static_cast<int32_t>(std::max<int64_t>(left, 0)));
     }
     // No descriptors to wait on here (the host window's messages are polled
@@ -93,7 +93,7 @@ bool HostRunLoop::RunFor(std::chrono::milliseconds limit, const std::function<bo
     const auto end = Clock::now() + limit;
     while (true) {
         if (until && until()) return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
         if (left <= 0) return until ? until() : true;
         RunOnce(static_cast<int32_t>(std::min<int64_t>(left, 20)));
     }
