@@ -36,6 +36,11 @@ esac
 dir="build/$variant"
 if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; then
   flags+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # Paths inside the checkout are hashed relative to it, so another clone or
+  # worktree of the same sources hits the same entries; the test programs'
+  # precompiled GoogleTest header is cacheable only with these sloppinesses.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 fi
 jobs="${JOBS:-$(nproc)}"
 if [ ! -f "$dir/build.ninja" ]; then
