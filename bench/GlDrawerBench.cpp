@@ -69,7 +69,7 @@ void PaintPage(KDrawer& d, PageImages& images) {
             d.AlphaMask(glyph, &images.glyph, KPoint{0, 0}, KColor(0xFFE0E0E0), KDrawMode::AlphaBlend);
         }
     }
-    KColorPair fill(KColor(0x8040A0FF), KColor(0x8040A0FF));
+    KColorSource fill(KColor(0x8040A0FF), KColor(0x8040A0FF));
     d.PaintHorizontalGraph(images.curve, 480, fill, KDrawMode::AlphaBlend, KPoint{0, 0});
     d.PaintHorizontalPolyLine(images.curve, KPen{KColor(0xFFFFFFFF), 2, KDrawMode::AlphaBlend}, KPoint{0, 0});
     d.PolyLineF(images.line, KPen{KColor(0xFFFFC040), 3, KDrawMode::AlphaBlend}, KPoint{0, 0});

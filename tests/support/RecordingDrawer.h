@@ -133,7 +133,8 @@ public:
     void PaintHorizontalPolyLine(const KArray<KPointF>&, const KPen&, const KPoint&) override {
         Add("PaintHorizontalPolyLine");
     }
-    void PaintHorizontalGraph(KArray<KPointF>& points, int32_t, KColorPair&, KDrawMode, const KPoint& origin) override {
+    void PaintHorizontalGraph(KArray<KPointF>& points, int32_t, KColorSource&, KDrawMode,
+                              const KPoint& origin) override {
         lastVertices = &points;
         lastOrigin = origin;
         Add("PaintHorizontalGraph");

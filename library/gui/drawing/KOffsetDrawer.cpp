@@ -139,7 +139,7 @@ void KPlainOffsetDrawer::PaintHorizontalPolyLine(const KArray<KPointF>& points, 
     target_.PaintHorizontalPolyLine(points, pen, Shift(origin));
 }
 
-void KPlainOffsetDrawer::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours,
+void KPlainOffsetDrawer::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorSource& colours,
                                               KDrawMode mode, const KPoint& origin) {
     target_.PaintHorizontalGraph(points, baseline, colours, mode, Shift(origin));
 }

@@ -145,7 +145,7 @@ public:
         Fill("polygon", KRect{}, c, m);
     }
     void PaintHorizontalPolyLine(const KArray<KPointF>&, const KPen&, const KPoint&) override {}
-    void PaintHorizontalGraph(KArray<KPointF>&, int32_t, KColorPair&, KDrawMode, const KPoint&) override {}
+    void PaintHorizontalGraph(KArray<KPointF>&, int32_t, KColorSource&, KDrawMode, const KPoint&) override {}
     void PaintHorizontalIntervalGraph(KArray<KPointF>&, const KArray<KPointF>&, const KColor&, KDrawMode,
                                       const KPoint&) override {}
     void SetPixel(const KPoint&, const KColor&) override {}

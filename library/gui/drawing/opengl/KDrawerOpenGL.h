@@ -159,7 +159,7 @@ public:
     void FillPolygon(const KArray<KPointF>& points, const KColor& colour, KDrawMode mode,
                      const KPoint& origin) override;
     void PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;
-    void PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours, KDrawMode mode,
+    void PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorSource& colours, KDrawMode mode,
                               const KPoint& origin) override;
     // The band over the points both arrays have.
     void PaintHorizontalIntervalGraph(KArray<KPointF>& upper, const KArray<KPointF>& lower, const KColor& colour,

@@ -415,8 +415,8 @@ void KDrawerOpenGL::PaintHorizontalPolyLine(const KArray<KPointF>& points, const
     });
 }
 
-void KDrawerOpenGL::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours, KDrawMode mode,
-                                         const KPoint& origin) {
+void KDrawerOpenGL::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorSource& colours,
+                                         KDrawMode mode, const KPoint& origin) {
     KGuardedVoid("KDrawerOpenGL::PaintHorizontalGraph", [&] {
         const int32_t n = points.Count();
         if (!inFrame_ || n < 3) return;
@@ -424,18 +424,18 @@ void KDrawerOpenGL::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseli
         SetBlendMode(mode);
         const auto count = static_cast<size_t>(n);
         Reserve(2 * count);
-        const bool uniform = colours.IsUniform();
+        const bool uniform = colours.IsSingleColor();
         for (size_t i = 0; i < count; ++i) {
             const double x = points[int32_t(i)].x + origin.x;
             SetVertex(2 * i, x, points[int32_t(i)].y + origin.y);
             SetVertex(2 * i + 1, x, baseline + origin.y);
             const float position = static_cast<float>(i) / static_cast<float>(n);
             KColor top, bottom;
-            colours.FirstColor(top, position);
+            colours.GetColor(top, position);
             if (uniform)
                 bottom = top;
             else
-                colours.SecondColor(bottom, position);
+                colours.GetFillColor(bottom, position);
             colours_[2 * i] = Rgba(top, top.Alpha());
             colours_[2 * i + 1] = Rgba(bottom, bottom.Alpha());
         }

@@ -305,7 +305,7 @@ void KDrawerToKBitmap::PaintHorizontalPolyLine(const KArray<KPointF>& points, co
     PolyLineF(points, pen, origin);
 }
 
-void KDrawerToKBitmap::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours,
+void KDrawerToKBitmap::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorSource& colours,
                                             KDrawMode mode, const KPoint& origin) {
     KGuardedVoid("KDrawerToKBitmap::PaintHorizontalGraph",
                  [&] { kshape::PaintGraphStrip(*this, points, baseline, colours, mode, origin); });

@@ -98,7 +98,7 @@ void KEnvelopeGraph::Paint(KGraphEditor& editor, KDrawer& drawer) {
         const double v = std::clamp(samples[static_cast<size_t>(k)], copy.minY, copy.maxY);
         fillPoints_.Add(KPointF{static_cast<float>(left + k), static_cast<float>(mapping_.YToPixel(v))});
     }
-    KColorPair fillColours(fill, fill);
+    KColorSource fillColours(fill, fill);
     drawer.PaintHorizontalGraph(fillPoints_, RoundPixel(mapping_.YToPixel(copy.referenceValue)), fillColours,
                                 KDrawMode::AlphaBlend, KPoint{0, 0});
     drawer.SetClipRect(frameClip);

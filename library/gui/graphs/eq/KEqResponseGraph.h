@@ -38,15 +38,15 @@ protected:
 };
 
 // The fill colour of a column: nine rainbow stops over the width.
-class KEqGradientColors : public KColorPair {
+class KEqGradientColors : public KColorSource {
 public:
     static constexpr std::array<uint32_t, 9> kStops = {0xFF500000u, 0xFFFF0000u, 0xFFFF7600u, 0xFFFFE600u, 0xFF17B82Fu,
                                                        0xFF02DCF8u, 0xFF1D0298u, 0xFF8F2FE6u, 0xFFB40AEEu};
     // base: the graph colour; stopAlpha replaces every stop's alpha.
     KEqGradientColors(KColor base, uint8_t stopAlpha);
-    bool IsUniform() const override { return true; }
-    void FirstColor(KColor& out, float position) const override { out = ColorAt(position); }
-    void SecondColor(KColor& out, float) const override { out = base_; }
+    bool IsSingleColor() const override { return true; }
+    void GetColor(KColor& out, float position) const override { out = ColorAt(position); }
+    void GetFillColor(KColor& out, float) const override { out = base_; }
     void ScaleAlpha(float factor) override;
     KColor ColorAt(double position) const;
 

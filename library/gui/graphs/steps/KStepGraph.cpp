@@ -98,7 +98,7 @@ void KStepSequenceGraph::Paint(KGraphEditor& editor, KDrawer& drawer) {
     const int32_t baseline = static_cast<int32_t>(std::nearbyint(plot.bottom + h * (ys - 0.5) / view));
     KColor fill = colour;
     fill.SetAlpha(ScaleAlpha(colour.Alpha(), 100));
-    KColorPair colours(fill, fill);
+    KColorSource colours(fill, fill);
     drawer.PaintHorizontalGraph(points, baseline, colours, KDrawMode::AlphaBlend, KPoint{0, 0});
     drawer.PaintHorizontalPolyLine(points, KPen{colour, drawer.StyleUnitsToPixelsX(2), KDrawMode::AlphaBlend},
                                    KPoint{0, 0});

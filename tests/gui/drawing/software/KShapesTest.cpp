@@ -547,7 +547,7 @@ std::vector<Primitive> Primitives() {
          [=](KDrawerToKBitmap& d, KDrawMode m) {
              KArray<KPointF> p;
              for (KPointF q : {KPointF{1, 4}, KPointF{10, 2}, KPointF{20, 9}}) p.Add(q);
-             KColorPair colours(colour, colour);
+             KColorSource colours(colour, colour);
              d.PaintHorizontalGraph(p, 16, colours, m, KPoint{});
          }},
         {"PaintHorizontalIntervalGraph",
@@ -587,7 +587,7 @@ TEST(KShapesStrips, GraphStripsFillAndGiveTheArraysBack) {
     KArray<KPointF> curve;
     curve.Add(KPointF{0, 2});
     curve.Add(KPointF{10, 2});
-    KColorPair colours(KColor(0xFF000000u), kWhite);  // the fill colour is the second one
+    KColorSource colours(KColor(0xFF000000u), kWhite);  // the fill colour is the second one
     c.drawer.PaintHorizontalGraph(curve, 10, colours, KDrawMode::Copy, KPoint{0, 0});
     EXPECT_EQ(c.VisitedCount(), 11 * 9);
     EXPECT_EQ(Runs(c, 2), "0..10");
@@ -605,6 +605,29 @@ TEST(KShapesStrips, GraphStripsFillAndGiveTheArraysBack) {
     EXPECT_EQ(Runs(band, 6), "0..10");
     ASSERT_EQ(upper.Count(), 3);
     EXPECT_EQ(upper[2], (KPointF{10, 1}));
+}
+
+// The strip asks its colour source through the source's own operations:
+// the fill colour once, at position 0, whatever colours it gives elsewhere.
+TEST(KShapesStrips, TheStripAsksItsColourSourceForTheFillColourOnce) {
+    struct Source final : KColorSource {
+        Source() : KColorSource(KColor(0xFF000000u), KColor(0xFF000000u)) {}
+        bool IsSingleColor() const override { return false; }
+        void GetColor(KColor& out, float) const override { out = KColor(0xFFFF0000u); }
+        void GetFillColor(KColor& out, float position) const override {
+            positions.push_back(position);
+            out = kWhite;
+        }
+        mutable std::vector<float> positions;
+    } source;
+    Canvas c(14, 14);
+    KArray<KPointF> curve;
+    curve.Add(KPointF{0, 2});
+    curve.Add(KPointF{10, 2});
+    c.drawer.PaintHorizontalGraph(curve, 10, source, KDrawMode::Copy, KPoint{0, 0});
+    ASSERT_EQ(source.positions.size(), 1u);
+    EXPECT_EQ(source.positions[0], 0.0f);
+    EXPECT_EQ(Runs(c, 5), "0..10");
 }
 
 TEST(KShapesStrips, PolyLinesSkipRepeatedPointsAndSetTheCurrentPoint) {

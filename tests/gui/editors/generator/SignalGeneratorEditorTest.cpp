@@ -56,10 +56,10 @@ public:
         lines.push_back({from, to, pen.colour});
     }
     void FillRectangle(const KRect& rect, const KColor& colour, KDrawMode) override { fills.push_back({rect, colour}); }
-    void PaintHorizontalGraph(KArray<KPointF>&, int32_t baseline, KColorPair& colours, KDrawMode,
+    void PaintHorizontalGraph(KArray<KPointF>&, int32_t baseline, KColorSource& colours, KDrawMode,
                               const KPoint&) override {
         KColor first;
-        colours.FirstColor(first, 0.0f);
+        colours.GetColor(first, 0.0f);
         graphs.push_back({baseline, first});
     }
     void PaintHorizontalPolyLine(const KArray<KPointF>&, const KPen&, const KPoint&) override { ++outlines; }

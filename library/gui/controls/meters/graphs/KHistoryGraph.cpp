@@ -111,7 +111,7 @@ void KHistoryGraph::Paint(KDrawer& drawer, const KRect& plot) {
         if (secondCurve) {
             drawer.PaintHorizontalIntervalGraph(upper, secondPoints_, fill, mode, origin);
         } else {
-            KColorPair pair(fill, fill);
+            KColorSource pair(fill, fill);
             const auto row = static_cast<int32_t>(std::nearbyint((baseline + yOffset_) * yScale_ + bottom_));
             drawer.PaintHorizontalGraph(upper, row, pair, mode, origin);
         }

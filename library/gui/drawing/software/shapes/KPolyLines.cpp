@@ -74,7 +74,7 @@ void DrawPolyLineF(KDrawer& drawer, KBitmap& target, const KArray<KPointF>& poin
     }
 }
 
-void PaintGraphStrip(KDrawer& drawer, KArray<KPointF>& points, int32_t baseline, KColorPair& colours, KDrawMode mode,
+void PaintGraphStrip(KDrawer& drawer, KArray<KPointF>& points, int32_t baseline, KColorSource& colours, KDrawMode mode,
                      KPoint origin) {
     if (points.Count() < 2) return;
     const KRestoreCount restore(points);
@@ -82,7 +82,7 @@ void PaintGraphStrip(KDrawer& drawer, KArray<KPointF>& points, int32_t baseline,
     points.Add(KPointF{last.x, static_cast<double>(baseline)});
     points.Add(KPointF{first.x, static_cast<double>(baseline)});
     KColor colour;
-    colours.SecondColor(colour, 0.0f);
+    colours.GetFillColor(colour, 0.0f);
     drawer.FillPolygon(static_cast<const KArray<KPointF>&>(points), colour, mode, origin);
 }
 

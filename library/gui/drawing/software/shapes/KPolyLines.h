@@ -20,7 +20,7 @@ void DrawLineSegmentF(KBitmap& target, const KPointF& from, const KPointF& to, c
 
 void DrawPolyLine(KDrawer& drawer, KBitmap& target, const KArray<KPoint>& points, const KPen& pen, KPoint origin);
 void DrawPolyLineF(KDrawer& drawer, KBitmap& target, const KArray<KPointF>& points, const KPen& pen, KPoint origin);
-void PaintGraphStrip(KDrawer& drawer, KArray<KPointF>& points, int32_t baseline, KColorPair& colours, KDrawMode mode,
+void PaintGraphStrip(KDrawer& drawer, KArray<KPointF>& points, int32_t baseline, KColorSource& colours, KDrawMode mode,
                      KPoint origin);
 void PaintIntervalStrip(KDrawer& drawer, KArray<KPointF>& upper, const KArray<KPointF>& lower, KColor colour,
                         KDrawMode mode, KPoint origin);
