@@ -114,8 +114,8 @@ public:
     // The first call of a strip records the point; later ones draw to it.
     virtual void LineTo(const KPoint& point, const KPen& pen) = 0;
     virtual void Line(const KPoint& from, const KPoint& to, const KPen& pen) = 0;
-    virtual void LineToF(const KPointF& point, const KPen& pen) = 0;
-    virtual void Line(const KPointF& from, const KPointF& to, const KPen& pen) = 0;
+    virtual void LineToF(const KPoint2D& point, const KPen& pen) = 0;
+    virtual void Line(const KPoint2D& from, const KPoint2D& to, const KPen& pen) = 0;
     virtual void EndLineStrip() = 0;
     virtual void Rectangle(const KRect& rect, const KColor& colour, KDrawMode mode) = 0;
     virtual void FillRectangle(const KRect& rect, const KColor& colour, KDrawMode mode) = 0;
@@ -128,15 +128,15 @@ public:
     virtual void FillCircle(KPoint centre, int32_t radius, const KColor& colour, KDrawMode mode) = 0;
     virtual void FillTriangle(KPoint a, KPoint b, KPoint c, const KColor& colour, KDrawMode mode) = 0;
     virtual void PolyLine(const KArray<KPoint>& points, const KPen& pen, const KPoint& origin) = 0;
-    virtual void PolyLineF(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) = 0;
+    virtual void PolyLineF(const KArray<KPoint2D>& points, const KPen& pen, const KPoint& origin) = 0;
     virtual void FillPolygon(const KArray<KPoint>& points, const KColor& colour, KDrawMode mode,
                              const KPoint& origin) = 0;
-    virtual void FillPolygon(const KArray<KPointF>& points, const KColor& colour, KDrawMode mode,
+    virtual void FillPolygon(const KArray<KPoint2D>& points, const KColor& colour, KDrawMode mode,
                              const KPoint& origin) = 0;
-    virtual void PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) = 0;
-    virtual void PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorSource& colours, KDrawMode mode,
+    virtual void PaintHorizontalPolyLine(const KArray<KPoint2D>& points, const KPen& pen, const KPoint& origin) = 0;
+    virtual void PaintHorizontalGraph(KArray<KPoint2D>& points, int32_t baseline, KColorSource& colours, KDrawMode mode,
                                       const KPoint& origin) = 0;
-    virtual void PaintHorizontalIntervalGraph(KArray<KPointF>& upper, const KArray<KPointF>& lower,
+    virtual void PaintHorizontalIntervalGraph(KArray<KPoint2D>& upper, const KArray<KPoint2D>& lower,
                                               const KColor& colour, KDrawMode mode, const KPoint& origin) = 0;
     virtual void SetPixel(const KPoint& point, const KColor& colour) = 0;
 

@@ -265,7 +265,7 @@ void KSpectrumGraph::PaintCurve(KGraphEditor& editor, KDrawer& drawer) {
     points.Clear(false, false);
     for (int32_t c = clip.left; c <= clip.right; ++c) {
         const double level = levelAt((c - x0) / sx - ox);
-        points.Add(KPointF{static_cast<double>(c), (level + oy) * sy + y0});
+        points.Add(KPoint2D{static_cast<double>(c), (level + oy) * sy + y0});
     }
     if (fillAlpha > 1e-10f) {
         source.ScaleAlpha(fillAlpha);

@@ -106,10 +106,10 @@ void KEqResponseGraph::Paint(KGraphEditor& editor, KDrawer& drawer) {
     for (int32_t q = area.left; q <= area.right; ++q) {
         const double v = GetResponse(ToValueX(q));
         if (!split) {
-            upper_.Add(KPointF{static_cast<double>(q), ToPixelY(std::clamp(v, ymin, ymax))});
+            upper_.Add(KPoint2D{static_cast<double>(q), ToPixelY(std::clamp(v, ymin, ymax))});
         } else {
-            upper_.Add(KPointF{static_cast<double>(q), ToPixelY(std::clamp(std::max(v, 0.0), ymin, ymax))});
-            lower_.Add(KPointF{static_cast<double>(q), ToPixelY(std::max(std::min({v, ymax, 0.0}), ymin))});
+            upper_.Add(KPoint2D{static_cast<double>(q), ToPixelY(std::clamp(std::max(v, 0.0), ymin, ymax))});
+            lower_.Add(KPoint2D{static_cast<double>(q), ToPixelY(std::max(std::min({v, ymax, 0.0}), ymin))});
         }
     }
     if (fillAlpha > 1e-10f) {

@@ -70,7 +70,7 @@ public:
     double ToValueX(double px) const { return (px - xOrigin_) * xInverse_ - xOffset_; }
     double ToValueY(double py) const { return (py - yOrigin_) * yInverse_ - yOffset_; }
     // The curve of the last paint: one point per column.
-    const KArray<KPointF>& Curve() const { return upper_; }
+    const KArray<KPoint2D>& Curve() const { return upper_; }
 
     double xBounds[2] = {1.3010299956639813, 4.301029995663981};
     bool symmetricRange = true;
@@ -87,6 +87,6 @@ public:
 private:
     double xOffset_ = 0.0, xScale_ = 1.0, xInverse_ = 1.0, xOrigin_ = 0.0;
     double yOffset_ = 0.0, yScale_ = -1.0, yInverse_ = -1.0, yOrigin_ = 0.0;
-    KArray<KPointF> upper_;
-    KArray<KPointF> lower_;
+    KArray<KPoint2D> upper_;
+    KArray<KPoint2D> lower_;
 };
