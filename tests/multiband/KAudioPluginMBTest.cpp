@@ -572,3 +572,26 @@ TEST(KAudioPluginMB, TheChannelModesPassedChannelTakesTheAllPass) {
     for (int32_t i = 0; i < 256; ++i)
         ASSERT_FLOAT_EQ(orr[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)]) << i;
 }
+
+// What a band publishes as its level stops at the multiband plug-in; the
+// plug-in's own level goes on to its owner.
+TEST(KAudioPluginMB, BandLevelsStopHere) {
+    struct LevelOwner : PassThroughPlugin {
+        void PublishLevelSignal(KAudioPlugin&, const float* const*, int32_t, int32_t) override { ++levels; }
+        void PublishLevelSignalAndPeak(KAudioPlugin&, const float* const*, int32_t, int32_t, float) override {
+            ++levels;
+        }
+        int32_t levels = 0;
+    } owner;
+    TestMB mb(2);
+    // Attaching initialises the child.
+    owner.AttachChild(mb, false);
+    std::vector<float> level(16, 0.5f);
+    const float* channels[2] = {level.data(), level.data()};
+    KAudioPlugin& band = mb.BandPlugin(1);
+    band.PublishLevelSignal(band, channels, 16, 2);
+    band.PublishLevelSignalAndPeak(band, channels, 16, 2, 0.5f);
+    EXPECT_EQ(owner.levels, 0);
+    mb.PublishLevelSignalAndPeak(mb, channels, 16, 2, 0.5f);
+    EXPECT_EQ(owner.levels, 1);
+}
