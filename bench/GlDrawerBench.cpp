@@ -38,14 +38,14 @@ struct PageImages {
         for (int32_t y = 0; y < 11; ++y)
             for (int32_t x = 0; x < 7; ++x) glyph.Row(y)[x] = static_cast<uint8_t>((x * 37 + y * 11) & 0xFF);
         for (int32_t i = 0; i < 400; ++i)
-            curve.Add(KPointF{10.0 + i, 430.0 - 40.0 * std::sin(i * 0.05) - 20.0 * std::sin(i * 0.013)});
-        for (int32_t i = 0; i < 60; ++i) line.Add(KPointF{450.0 + 5 * i, 440.0 + 20.0 * std::cos(i * 0.3)});
+            curve.Add(KPoint2D{10.0 + i, 430.0 - 40.0 * std::sin(i * 0.05) - 20.0 * std::sin(i * 0.013)});
+        for (int32_t i = 0; i < 60; ++i) line.Add(KPoint2D{450.0 + 5 * i, 440.0 + 20.0 * std::cos(i * 0.3)});
     }
     KBitmap knob;
     KBitmap tile;
     KAlphaMask glyph;
-    KArray<KPointF> curve;
-    KArray<KPointF> line;
+    KArray<KPoint2D> curve;
+    KArray<KPoint2D> line;
 };
 
 void PaintPage(KDrawer& d, PageImages& images) {
@@ -69,7 +69,7 @@ void PaintPage(KDrawer& d, PageImages& images) {
             d.AlphaMask(glyph, &images.glyph, KPoint{0, 0}, KColor(0xFFE0E0E0), KDrawMode::AlphaBlend);
         }
     }
-    KColorPair fill(KColor(0x8040A0FF), KColor(0x8040A0FF));
+    KColorSource fill(KColor(0x8040A0FF), KColor(0x8040A0FF));
     d.PaintHorizontalGraph(images.curve, 480, fill, KDrawMode::AlphaBlend, KPoint{0, 0});
     d.PaintHorizontalPolyLine(images.curve, KPen{KColor(0xFFFFFFFF), 2, KDrawMode::AlphaBlend}, KPoint{0, 0});
     d.PolyLineF(images.line, KPen{KColor(0xFFFFC040), 3, KDrawMode::AlphaBlend}, KPoint{0, 0});

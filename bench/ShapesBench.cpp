@@ -37,7 +37,7 @@ void DrawShapes(KDrawer& drawer, Shape shape) {
         switch (shape) {
         case Shape::Line: {
             const double length = 20 + i % 41;
-            drawer.Line(KPointF{p.x + 0.25, p.y + 0.5}, KPointF{p.x + length, p.y + (i % 23) - 11.0}, pen);
+            drawer.Line(KPoint2D{p.x + 0.25, p.y + 0.5}, KPoint2D{p.x + length, p.y + (i % 23) - 11.0}, pen);
             break;
         }
         case Shape::RoundRectangle: {

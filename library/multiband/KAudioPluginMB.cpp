@@ -235,7 +235,9 @@ void KAudioPluginMB::OnSpectralResolutionChanged(const KParameterEvent&) {
 }
 
 void KAudioPluginMB::AddHostParameters() {
-    KAudioPlugin::AddHostParameters();
+    // The automation order: the plug-in's own rows, the multiband rows, the
+    // master's and the bands' rows, then the standard closing rows.
+    AddOwnHostParameters();
     const uint8_t o = parameterOptions_;
     const KString none;
     if ((o & kDefineDryWet) != 0) AddHostParameter(dryWet_, none);
@@ -261,11 +263,12 @@ void KAudioPluginMB::AddHostParameters() {
     }
     if (master_ != nullptr) AddChildHostParameters(*master_, masterPrefix_, false);
     if (bands) {
-        for (std::size_t i = 0; i < bands_.size(); ++i) {
-            KString prefix = Numbered("Band ", static_cast<int32_t>(i) + 1);
-            prefix.Append(MbText(" "));
-            AddChildHostParameters(*bands_[i], prefix, false);
-        }
+        // "Band 1" joins its rows as "Band 1 - Ratio".
+        for (std::size_t i = 0; i < bands_.size(); ++i)
+            AddChildHostParameters(*bands_[i], Numbered("Band ", static_cast<int32_t>(i) + 1), false);
+    }
+    AddStandardHostParameters();
+    if (bands) {
         if (!pansEarly)
             for (auto& p : bandPan_) AddHostParameter(*p, none);
     }
@@ -276,7 +279,7 @@ void KAudioPluginMB::SetParameterValue(int32_t row, double value) {
     int32_t idle = 0;
     if (!linkGuard_.compare_exchange_strong(idle, 1)) return;
     KGuardedVoid("KAudioPluginMB::SetParameterValue", [&] {
-        if (!link_) return;
+        if (!link_ && !AltHeldInOpenEditor()) return;
         KString name = GetHostParameterName(row, true);
         const std::string text = name.ToUtf8();
         if (text.size() < 6) return;
@@ -334,6 +337,18 @@ void KAudioPluginMB::PublishGainSignal(KAudioPlugin& publisher, const float* con
         auto* data = const_cast<float*>(own.Data(ch));
         for (int32_t i = 0; i < count; ++i) data[i] = std::min(data[i], blocks[ch][i]);
     }
+}
+
+bool KAudioPluginMB::EditorShown() const { return GetEditorRoot() != nullptr && IsEditorOpen(); }
+
+bool KAudioPluginMB::AltHeldInOpenEditor() const {
+    constexpr uint8_t kAlt = 0x20;
+    // A module's editor is its top plug-in's.
+    const KAudioPlugin* owner = this;
+    while (owner->GetEditorRoot() == nullptr && owner->GetParent() != nullptr) owner = owner->GetParent();
+    KPluginEditorRoot* root = owner->GetEditorRoot();
+    return root != nullptr && owner->IsEditorOpen() && root->HasEditorWindow() &&
+           (root->GetEditorModifierKeys() & kAlt) != 0;
 }
 
 bool KAudioPluginMB::IsParameterActive(int32_t row) {

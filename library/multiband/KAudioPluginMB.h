@@ -97,16 +97,38 @@ public:
     void ProcessUpdate() override;
     int32_t GetLatency() override;
     int32_t GetTailSize() override;
+    // The samples to keep running after silence: the bands' (their sum in
+    // series, else the largest) and the enabled master's, plus the crossover
+    // latency.
     int32_t GetSleepTail() override;
+    // The base's, then, while this plug-in may sleep, each active band's and
+    // the enabled master's in turn: the first that must stay awake keeps this
+    // plug-in awake and ends the round.
     void ResetSleepState() override;
+    // The base's block, lowered to the smallest block an active band or the
+    // enabled master accepts (at least 1).
+    void UpdateMaxBlockSize() override;
+    // The base's delay lines, the bands' alignment and dry lines, and whether
+    // any part of the plug-in listens to the side chain.
+    void UpdateLatencyCompensation() override;
+    // The bypass all-pass of one channel slot (IIR mode, two or more bands):
+    // the summed bands' phase, so a channel the channel mode passes through
+    // lines up with the processed ones.
+    void ProcessBypassed(float* buffer, int32_t count, int32_t channel) override;
     double GetInputGainFactor() const override;
     double GetOutputGainFactor() const override;
     void AddHostParameters() override;
+    // The base's, then band linking: with "Link" on, or with Alt held in an
+    // open editor, a "Band n ..." row's value goes to the same row of every
+    // other active band.
     void SetParameterValue(int32_t row, double value) override;
+    // Identifiers "Band " + n (any case) are in use while n bands or more
+    // are active; every other row always.
+    bool IsParameterActive(int32_t row) override;
     void CollectPlugins(std::vector<KAudioPlugin*>& list) override;
     void PublishGainSignal(KAudioPlugin& publisher, const float* const* signals, int32_t count,
                            int32_t channels) override;
-    // What a band publishes as its level stops here.
+    // What a band publishes as its level (the auxiliary signal) stops here.
     void PublishLevelSignal(KAudioPlugin&, const float* const*, int32_t, int32_t) override {}
     void Store(KXmlNode& node, const KStoreContext& context) override;
 
@@ -120,12 +142,6 @@ public:
     void DesignCrossover(int32_t mode, bool reset);
     // Band latency measurement and delay lines (with the compensation option).
     void InitMultiBandLatencyCompensation();
-    // Whether a public parameter row of a band is in use: identifiers "Band "
-    // + n (any case) only while n bands or more are active.
-    bool IsParameterActive(int32_t row);
-    // The bypass all-pass of one channel slot (IIR mode, two or more bands):
-    // the summed bands' phase, so a bypassed signal lines up with them.
-    void ProcessBypassedChannel(float* buffer, int32_t count, int32_t channel);
     void StoreBandCount(KXmlNode& node, const KStoreContext& context);
 
     // --- state read by subclasses, hosts and tests ------------------------------
@@ -190,6 +206,8 @@ protected:
 private:
     int32_t BandIndexOf(const KAudioPlugin& plugin) const;
     bool MasterInUse() const;
+    bool EditorShown() const;
+    bool AltHeldInOpenEditor() const;
     int32_t ChannelSlots() const { return GetChannelStride() * GetInputBusCount(); }
     void RequestRebuild() { rebuildRequest_.store(true, std::memory_order_release); }
     void OnCrossoverChoiceChanged(const KParameterEvent&);

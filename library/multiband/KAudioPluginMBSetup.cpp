@@ -205,8 +205,12 @@ void KAudioPluginMB::Setup_Locked() {
             GainSignalOutputs().Resize(std::min(2, GetProcessedChannelCount()), GetProcessingBlockSize());
         rebuildRequest_.store(false, std::memory_order_release);
         DesignCrossover(std::min(crossoverType_.Value().Get(), static_cast<int32_t>(kSerial)), true);
+        // The base's set-up sized its own lines before the bands were set up
+        // for this rate; theirs are measured now.
         InitMultiBandLatencyCompensation();
         UpdateSideChainInUse();
+        // A band set up just now may accept a smaller block than the base's.
+        UpdateMaxBlockSize();
         alignment_.Silence();
         dryDelays_.Silence();
         analyzer_.SetOwnerLock(&ProcessingLock());
@@ -319,9 +323,41 @@ int32_t KAudioPluginMB::GetTailSize() {
 
 void KAudioPluginMB::ResetSleepState() {
     KAudioPlugin::ResetSleepState();
-    for (int32_t b = 0; b < activeBands_ && b < GetBandPluginCount(); ++b)
-        bands_[static_cast<std::size_t>(b)]->ResetSleepState();
-    if (master_ != nullptr && MasterInUse()) master_->ResetSleepState();
+    if (!SleepAllowed()) return;
+    auto keepsAwake = [](KAudioPlugin& part) {
+        part.ResetSleepState();
+        return !part.SleepAllowed();
+    };
+    bool awake = false;
+    for (int32_t b = 0; b < activeBands_ && b < GetBandPluginCount() && !awake; ++b)
+        awake = keepsAwake(*bands_[static_cast<std::size_t>(b)]);
+    if (!awake && master_ != nullptr && MasterInUse()) awake = keepsAwake(*master_);
+    if (!awake) return;
+    // One part that must stay awake keeps the whole plug-in awake.
+    const bool setting = options_.sleepSetting;
+    options_.sleepSetting = false;
+    KAudioPlugin::ResetSleepState();
+    options_.sleepSetting = setting;
+}
+
+void KAudioPluginMB::UpdateMaxBlockSize() {
+    KGuardedVoid("KAudioPluginMB::UpdateMaxBlockSize", [&] {
+        const int32_t requested = GetRequestedBlockSize();
+        int32_t block = requested;
+        for (int32_t b = 0; b < activeBands_ && b < GetBandPluginCount(); ++b)
+            block = std::min(block, bands_[static_cast<std::size_t>(b)]->GetProcessingBlockSize());
+        if (master_ != nullptr && MasterInUse()) block = std::min(block, master_->GetProcessingBlockSize());
+        // The base's rule (at least 1, the channel caps) on the lowered block.
+        SetRequestedBlockSize(block);
+        KAudioPlugin::UpdateMaxBlockSize();
+        SetRequestedBlockSize(requested);
+    });
+}
+
+void KAudioPluginMB::UpdateLatencyCompensation() {
+    KAudioPlugin::UpdateLatencyCompensation();
+    InitMultiBandLatencyCompensation();
+    UpdateSideChainInUse();
 }
 
 double KAudioPluginMB::GetInputGainFactor() const {
@@ -335,10 +371,13 @@ double KAudioPluginMB::GetOutputGainFactor() const {
 }
 
 void KAudioPluginMB::ProcessUpdate() {
-    KGuardedVoid("KAudioPluginMB::ProcessUpdate", [&] { KAudioPlugin::ProcessUpdate(); });
+    // Modulator displays and editor refreshes wait until the editor shows.
+    KGuardedVoid("KAudioPluginMB::ProcessUpdate", [&] {
+        if (EditorShown()) KAudioPlugin::ProcessUpdate();
+    });
 }
 
-void KAudioPluginMB::ProcessBypassedChannel(float* buffer, int32_t count, int32_t channel) {
+void KAudioPluginMB::ProcessBypassed(float* buffer, int32_t count, int32_t channel) {
     KGuardedVoid("KAudioPluginMB::ProcessBypassed", [&] {
         if (activeBands_ < 2 || activeMode_ != kAnalog || buffer == nullptr) return;
         if (channel < 0 || channel >= static_cast<int32_t>(crossoverStates_.size())) return;

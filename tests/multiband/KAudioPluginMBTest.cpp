@@ -7,14 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "io/xml/KXmlNode.h"
 #include "support/ModuleBlockBuffers.h"
 #include "support/PassThroughPlugin.h"
 #include "support/TestBlockModulation.h"
+#include "support/TestHostAdapter.h"
 
 using testsupport::PassThroughPlugin;
 
@@ -455,4 +458,140 @@ TEST(KAudioPluginMB, FailedBlockLeavesTheDryInput) {
     // No input at all: the block cannot run and writes what it had, silence.
     mb.ProcessBasicPlugin(nullptr, outputs, 64);
     for (float x : out) ASSERT_EQ(x, 0.0f);
+}
+
+// The host table in automation order: the multiband rows before the bands'
+// rows, and the plug-in's standard closing rows (its bypass among them) after
+// them; each band's rows joined as "Band n - name".
+TEST(KAudioPluginMB, HostRowsComeInAutomationOrder) {
+    TestMB mb(3);
+    mb.Options().bypassInHostTable = true;
+    mb.Initialize();
+    std::vector<std::string> names;
+    for (int32_t row = 0; row < mb.GetHostRowCount(); ++row)
+        names.push_back(mb.GetHostParameterName(row, true).ToUtf8());
+    auto at = [&](const std::string& name) {
+        return static_cast<int32_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names[0], "Dry/Wet");
+    EXPECT_EQ(at("Crossover type"), 3);
+    EXPECT_EQ(at("Crossover spectral resolution"), 11);
+    const int32_t bandRow = at("Band 3 - Bypass");
+    ASSERT_LT(bandRow, static_cast<int32_t>(names.size()));
+    EXPECT_LT(at("Band bypass 3"), bandRow);
+    EXPECT_GT(at("Bypass"), bandRow);
+    EXPECT_LT(at("Bypass"), static_cast<int32_t>(names.size()));
+    for (const std::string& name : names) EXPECT_EQ(name.find("  "), std::string::npos) << name;
+}
+
+// The base's latency update (the deferred re-check's rebuild) reaches the
+// band compensation, not only the set-up.
+TEST(KAudioPluginMB, ALatencyUpdateRealignsTheBands) {
+    TestMB mb(2);
+    mb.FurtherOptions() |= KAudioPluginMB::kBandLatencyCompensation;
+    Prepare(mb);
+    mb.SetBandCount(2);
+    mb.Setup();
+    ASSERT_TRUE(mb.AlignmentDelays().Empty());
+    mb.Band(1).latency = 64;
+    ASSERT_TRUE(mb.UpdateLatencyIfChanged(true, false));
+    ASSERT_EQ(mb.AlignmentDelays().BandCount(), 2);
+    EXPECT_EQ(mb.AlignmentDelays().Line(0, 0).requested, 64);
+    EXPECT_EQ(mb.AlignmentDelays().Line(1, 0).requested, 0);
+    EXPECT_EQ(mb.DryDelays().Line(1, 0).requested, 64);
+}
+
+// A band that accepts smaller blocks than the host's lowers the plug-in's.
+TEST(KAudioPluginMB, TheSmallestBandBlockBoundsTheProcessingBlock) {
+    TestMB mb(3);
+    mb.Band(1).blockLimit = 64;
+    mb.Band(2).blockLimit = 32;  // not active: three bands, but the third limits too
+    mb.Initialize();
+    mb.SetHostChannelCount(2);
+    mb.SetHostSampleRate(48000.0);
+    mb.SetRequestedBlockSize(512);
+    mb.Setup();
+    EXPECT_EQ(mb.GetProcessingBlockSize(), 32);
+    mb.SetBandCount(2);
+    mb.Setup();
+    EXPECT_EQ(mb.GetProcessingBlockSize(), 64);
+    mb.Band(1).blockLimit = 0;
+    mb.Setup();
+    EXPECT_EQ(mb.GetProcessingBlockSize(), 512);
+}
+
+// The first band that must stay awake keeps the plug-in awake and ends the
+// round; bands that may sleep leave it allowed to.
+TEST(KAudioPluginMB, ABandThatMustStayAwakeKeepsThePlugInAwake) {
+    TestMB mb(3);
+    Prepare(mb);
+    mb.ResetSleepState();
+    EXPECT_TRUE(mb.SleepAllowed());
+    mb.Band(1).Options().sleepSetting = false;
+    for (int32_t b = 0; b < 3; ++b) mb.Band(b).sleepResets = 0;
+    mb.ResetSleepState();
+    EXPECT_FALSE(mb.SleepAllowed());
+    EXPECT_EQ(mb.Band(0).sleepResets, 1);
+    EXPECT_EQ(mb.Band(1).sleepResets, 1);
+    EXPECT_EQ(mb.Band(2).sleepResets, 0);
+}
+
+// The idle tail of the bands: the largest in parallel, the sum in series,
+// plus the crossover latency.
+TEST(KAudioPluginMB, IdleTailCombinesTheBands) {
+    TestMB mb(3);
+    Prepare(mb);
+    for (int32_t b = 0; b < 3; ++b) mb.Band(b).sleepTail = 100 * (b + 1);
+    SetType(mb, KAudioPluginMB::kParallel);
+    EXPECT_EQ(mb.GetSleepTail(), 300);
+    SetType(mb, KAudioPluginMB::kSerial);
+    EXPECT_EQ(mb.GetSleepTail(), 600);
+    SetType(mb, KAudioPluginMB::kLinearPhase);
+    EXPECT_EQ(mb.GetSleepTail(), 300 + mb.GetCrossoverLatency());
+}
+
+// A channel mode that processes the left channel alone passes the right one
+// through the crossover's all-pass, so it keeps the phase of the summed bands.
+TEST(KAudioPluginMB, TheChannelModesPassedChannelTakesTheAllPass) {
+    auto owned = std::make_unique<TestMB>(3);
+    TestMB& mb = *owned;
+    mb.SetChannelMode(1);  // "Left"
+    testsupport::TestHostAdapter host(std::move(owned));
+    host.Configure(48000.0, 2, 2);
+    ASSERT_EQ(mb.GetActiveMode(), KAudioPluginMB::kAnalog);
+    std::vector<float> l(256, 0.0f), r(256, 0.0f), ol(256), orr(256);
+    r[0] = 1.0f;
+    host.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 256);
+    // The all-pass of the right channel's own slot, run on a fresh plug-in.
+    TestMB fresh(3);
+    Prepare(fresh);
+    std::vector<float> expected = r;
+    fresh.ProcessBypassed(expected.data(), 256, 1);
+    ASSERT_NE(expected, r);
+    for (int32_t i = 0; i < 256; ++i)
+        ASSERT_FLOAT_EQ(orr[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)]) << i;
+}
+
+// What a band publishes as its level stops at the multiband plug-in; the
+// plug-in's own level goes on to its owner.
+TEST(KAudioPluginMB, BandLevelsStopHere) {
+    struct LevelOwner : PassThroughPlugin {
+        void PublishLevelSignal(KAudioPlugin&, const float* const*, int32_t, int32_t) override { ++levels; }
+        void PublishLevelSignalAndPeak(KAudioPlugin&, const float* const*, int32_t, int32_t, float) override {
+            ++levels;
+        }
+        int32_t levels = 0;
+    } owner;
+    TestMB mb(2);
+    // Attaching initialises the child.
+    owner.AttachChild(mb, false);
+    std::vector<float> level(16, 0.5f);
+    const float* channels[2] = {level.data(), level.data()};
+    KAudioPlugin& band = mb.BandPlugin(1);
+    band.PublishLevelSignal(band, channels, 16, 2);
+    band.PublishLevelSignalAndPeak(band, channels, 16, 2, 0.5f);
+    EXPECT_EQ(owner.levels, 0);
+    mb.PublishLevelSignalAndPeak(mb, channels, 16, 2, 0.5f);
+    EXPECT_EQ(owner.levels, 1);
 }

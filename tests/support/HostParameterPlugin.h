@@ -42,6 +42,9 @@ public:
         return ref;
     }
     Value& ValueAt(int32_t index) { return static_cast<Value&>(*GetParameter(index)); }
+    // Rows from activeRows on are not in use (every row is while it is negative).
+    bool IsParameterActive(int32_t row) override { return activeRows < 0 || row < activeRows; }
+    int32_t activeRows = -1;
 
     void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
         if (!applyGain || GetParameterCount() == 0) {

@@ -31,10 +31,28 @@ public:
     }
     int32_t GetLatency() override { return latency; }
     int32_t GetTailSize() override { return tail; }
+    int32_t GetSleepTail() override { return sleepTail; }
     void UpdateParameters() override { ++updates; }
+    // The base's block, at most blockLimit samples when that is set.
+    void UpdateMaxBlockSize() override {
+        KAudioPlugin::UpdateMaxBlockSize();
+        if (blockLimit > 0 && GetProcessingBlockSize() > blockLimit) {
+            const int32_t requested = GetRequestedBlockSize();
+            SetRequestedBlockSize(blockLimit);
+            KAudioPlugin::UpdateMaxBlockSize();
+            SetRequestedBlockSize(requested);
+        }
+    }
+    void ResetSleepState() override {
+        ++sleepResets;
+        KAudioPlugin::ResetSleepState();
+    }
 
     int32_t latency = 0;
     int32_t tail = 0;
+    int32_t sleepTail = 0;
+    int32_t blockLimit = 0;
+    int32_t sleepResets = 0;
     int32_t blocks = 0;
     int32_t updates = 0;
 

@@ -86,8 +86,8 @@ public:
     }
     void LineTo(const KPoint& p, const KPen&) override { Add("LineTo " + P(p)); }
     void Line(const KPoint& a, const KPoint& b, const KPen&) override { Add("Line " + P(a) + " " + P(b)); }
-    void LineToF(const KPointF&, const KPen&) override { Add("LineToF"); }
-    void Line(const KPointF&, const KPointF&, const KPen&) override { Add("LineF"); }
+    void LineToF(const KPoint2D&, const KPen&) override { Add("LineToF"); }
+    void Line(const KPoint2D&, const KPoint2D&, const KPen&) override { Add("LineF"); }
     void EndLineStrip() override { Add("EndLineStrip"); }
     void Rectangle(const KRect& rect, const KColor& colour, KDrawMode mode) override {
         Add("Rectangle " + R(rect) + " " + C(colour) + " " + M(mode));
@@ -121,24 +121,25 @@ public:
         for (const KPoint& p : points) line += " " + P(p);
         Add(line + " " + C(pen.colour) + " w" + std::to_string(pen.width) + " " + M(pen.mode));
     }
-    void PolyLineF(const KArray<KPointF>&, const KPen&, const KPoint&) override { Add("PolyLineF"); }
+    void PolyLineF(const KArray<KPoint2D>&, const KPen&, const KPoint&) override { Add("PolyLineF"); }
     void FillPolygon(const KArray<KPoint>& points, const KColor& colour, KDrawMode mode, const KPoint&) override {
         std::string line = "FillPolygon";
         for (const KPoint& p : points) line += " " + P(p);
         Add(line + " " + C(colour) + " " + M(mode));
     }
-    void FillPolygon(const KArray<KPointF>& points, const KColor&, KDrawMode, const KPoint&) override {
+    void FillPolygon(const KArray<KPoint2D>& points, const KColor&, KDrawMode, const KPoint&) override {
         Add("FillPolygonF " + std::to_string(points.Count()));
     }
-    void PaintHorizontalPolyLine(const KArray<KPointF>&, const KPen&, const KPoint&) override {
+    void PaintHorizontalPolyLine(const KArray<KPoint2D>&, const KPen&, const KPoint&) override {
         Add("PaintHorizontalPolyLine");
     }
-    void PaintHorizontalGraph(KArray<KPointF>& points, int32_t, KColorPair&, KDrawMode, const KPoint& origin) override {
+    void PaintHorizontalGraph(KArray<KPoint2D>& points, int32_t, KColorSource&, KDrawMode,
+                              const KPoint& origin) override {
         lastVertices = &points;
         lastOrigin = origin;
         Add("PaintHorizontalGraph");
     }
-    void PaintHorizontalIntervalGraph(KArray<KPointF>&, const KArray<KPointF>&, const KColor&, KDrawMode,
+    void PaintHorizontalIntervalGraph(KArray<KPoint2D>&, const KArray<KPoint2D>&, const KColor&, KDrawMode,
                                       const KPoint&) override {
         Add("PaintHorizontalIntervalGraph");
     }

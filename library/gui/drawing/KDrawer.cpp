@@ -12,7 +12,7 @@ uint8_t ScaledAlpha(uint8_t alpha, float factor) {
 int32_t RoundEdge(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 }  // namespace
 
-void KColorPair::ScaleAlpha(float factor) {
+void KColorSource::ScaleAlpha(float factor) {
     first_.SetAlpha(ScaledAlpha(first_.Alpha(), factor));
     second_.SetAlpha(ScaledAlpha(second_.Alpha(), factor));
 }

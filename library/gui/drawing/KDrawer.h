@@ -21,15 +21,18 @@ class KAlphaMask;
 class KBitmap;
 class KFont;
 
-// The colour source of PaintHorizontalGraph: a colour for a relative
-// position 0..1 along the graph.
-class KColorPair {
+// The colours of a graph strip (PaintHorizontalGraph): its first colour
+// and its fill colour for a relative position 0..1 along the graph. This one
+// holds a pair and ignores the position; graph painters derive their
+// gradients from it. The software strip fills with GetFillColor at 0.
+class KColorSource {
 public:
-    KColorPair(KColor first, KColor second) : first_(first), second_(second) {}
-    virtual ~KColorPair() = default;
-    virtual bool IsUniform() const { return first_ == second_; }
-    virtual void FirstColor(KColor& out, float) const { out = first_; }
-    virtual void SecondColor(KColor& out, float) const { out = second_; }
+    KColorSource(KColor color, KColor fillColor) : first_(color), second_(fillColor) {}
+    virtual ~KColorSource() = default;
+    // True when it gives one colour only.
+    virtual bool IsSingleColor() const { return first_ == second_; }
+    virtual void GetColor(KColor& out, float) const { out = first_; }
+    virtual void GetFillColor(KColor& out, float) const { out = second_; }
     // Multiplies both alphas, each limited to 0..255.
     virtual void ScaleAlpha(float factor);
 
@@ -111,8 +114,8 @@ public:
     // The first call of a strip records the point; later ones draw to it.
     virtual void LineTo(const KPoint& point, const KPen& pen) = 0;
     virtual void Line(const KPoint& from, const KPoint& to, const KPen& pen) = 0;
-    virtual void LineToF(const KPointF& point, const KPen& pen) = 0;
-    virtual void Line(const KPointF& from, const KPointF& to, const KPen& pen) = 0;
+    virtual void LineToF(const KPoint2D& point, const KPen& pen) = 0;
+    virtual void Line(const KPoint2D& from, const KPoint2D& to, const KPen& pen) = 0;
     virtual void EndLineStrip() = 0;
     virtual void Rectangle(const KRect& rect, const KColor& colour, KDrawMode mode) = 0;
     virtual void FillRectangle(const KRect& rect, const KColor& colour, KDrawMode mode) = 0;
@@ -125,15 +128,15 @@ public:
     virtual void FillCircle(KPoint centre, int32_t radius, const KColor& colour, KDrawMode mode) = 0;
     virtual void FillTriangle(KPoint a, KPoint b, KPoint c, const KColor& colour, KDrawMode mode) = 0;
     virtual void PolyLine(const KArray<KPoint>& points, const KPen& pen, const KPoint& origin) = 0;
-    virtual void PolyLineF(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) = 0;
+    virtual void PolyLineF(const KArray<KPoint2D>& points, const KPen& pen, const KPoint& origin) = 0;
     virtual void FillPolygon(const KArray<KPoint>& points, const KColor& colour, KDrawMode mode,
                              const KPoint& origin) = 0;
-    virtual void FillPolygon(const KArray<KPointF>& points, const KColor& colour, KDrawMode mode,
+    virtual void FillPolygon(const KArray<KPoint2D>& points, const KColor& colour, KDrawMode mode,
                              const KPoint& origin) = 0;
-    virtual void PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) = 0;
-    virtual void PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours, KDrawMode mode,
+    virtual void PaintHorizontalPolyLine(const KArray<KPoint2D>& points, const KPen& pen, const KPoint& origin) = 0;
+    virtual void PaintHorizontalGraph(KArray<KPoint2D>& points, int32_t baseline, KColorSource& colours, KDrawMode mode,
                                       const KPoint& origin) = 0;
-    virtual void PaintHorizontalIntervalGraph(KArray<KPointF>& upper, const KArray<KPointF>& lower,
+    virtual void PaintHorizontalIntervalGraph(KArray<KPoint2D>& upper, const KArray<KPoint2D>& lower,
                                               const KColor& colour, KDrawMode mode, const KPoint& origin) = 0;
     virtual void SetPixel(const KPoint& point, const KColor& colour) = 0;
 

@@ -76,9 +76,9 @@ void KPlainOffsetDrawer::Line(const KPoint& from, const KPoint& to, const KPen& 
     target_.Line(Shift(from), Shift(to), pen);
 }
 
-void KPlainOffsetDrawer::LineToF(const KPointF& point, const KPen& pen) { target_.LineToF(Shift(point), pen); }
+void KPlainOffsetDrawer::LineToF(const KPoint2D& point, const KPen& pen) { target_.LineToF(Shift(point), pen); }
 
-void KPlainOffsetDrawer::Line(const KPointF& from, const KPointF& to, const KPen& pen) {
+void KPlainOffsetDrawer::Line(const KPoint2D& from, const KPoint2D& to, const KPen& pen) {
     target_.Line(Shift(from), Shift(to), pen);
 }
 
@@ -121,7 +121,7 @@ void KPlainOffsetDrawer::PolyLine(const KArray<KPoint>& points, const KPen& pen,
     target_.PolyLine(points, pen, Shift(origin));
 }
 
-void KPlainOffsetDrawer::PolyLineF(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) {
+void KPlainOffsetDrawer::PolyLineF(const KArray<KPoint2D>& points, const KPen& pen, const KPoint& origin) {
     target_.PolyLineF(points, pen, Shift(origin));
 }
 
@@ -130,21 +130,22 @@ void KPlainOffsetDrawer::FillPolygon(const KArray<KPoint>& points, const KColor&
     target_.FillPolygon(points, colour, mode, Shift(origin));
 }
 
-void KPlainOffsetDrawer::FillPolygon(const KArray<KPointF>& points, const KColor& colour, KDrawMode mode,
+void KPlainOffsetDrawer::FillPolygon(const KArray<KPoint2D>& points, const KColor& colour, KDrawMode mode,
                                      const KPoint& origin) {
     target_.FillPolygon(points, colour, mode, Shift(origin));
 }
 
-void KPlainOffsetDrawer::PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) {
+void KPlainOffsetDrawer::PaintHorizontalPolyLine(const KArray<KPoint2D>& points, const KPen& pen,
+                                                 const KPoint& origin) {
     target_.PaintHorizontalPolyLine(points, pen, Shift(origin));
 }
 
-void KPlainOffsetDrawer::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours,
+void KPlainOffsetDrawer::PaintHorizontalGraph(KArray<KPoint2D>& points, int32_t baseline, KColorSource& colours,
                                               KDrawMode mode, const KPoint& origin) {
     target_.PaintHorizontalGraph(points, baseline, colours, mode, Shift(origin));
 }
 
-void KPlainOffsetDrawer::PaintHorizontalIntervalGraph(KArray<KPointF>& upper, const KArray<KPointF>& lower,
+void KPlainOffsetDrawer::PaintHorizontalIntervalGraph(KArray<KPoint2D>& upper, const KArray<KPoint2D>& lower,
                                                       const KColor& colour, KDrawMode mode, const KPoint& origin) {
     target_.PaintHorizontalIntervalGraph(upper, lower, colour, mode, Shift(origin));
 }

@@ -55,8 +55,8 @@ public:
                         KDrawMode mode) override;
     void LineTo(const KPoint& point, const KPen& pen) override;
     void Line(const KPoint& from, const KPoint& to, const KPen& pen) override;
-    void LineToF(const KPointF& point, const KPen& pen) override;
-    void Line(const KPointF& from, const KPointF& to, const KPen& pen) override;
+    void LineToF(const KPoint2D& point, const KPen& pen) override;
+    void Line(const KPoint2D& from, const KPoint2D& to, const KPen& pen) override;
     void EndLineStrip() override { target_.EndLineStrip(); }
     void Rectangle(const KRect& rect, const KColor& colour, KDrawMode mode) override;
     using KDrawer::FillRectangle;
@@ -69,21 +69,21 @@ public:
     void FillCircle(KPoint centre, int32_t radius, const KColor& colour, KDrawMode mode) override;
     void FillTriangle(KPoint a, KPoint b, KPoint c, const KColor& colour, KDrawMode mode) override;
     void PolyLine(const KArray<KPoint>& points, const KPen& pen, const KPoint& origin) override;
-    void PolyLineF(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;
+    void PolyLineF(const KArray<KPoint2D>& points, const KPen& pen, const KPoint& origin) override;
     void FillPolygon(const KArray<KPoint>& points, const KColor& colour, KDrawMode mode, const KPoint& origin) override;
-    void FillPolygon(const KArray<KPointF>& points, const KColor& colour, KDrawMode mode,
+    void FillPolygon(const KArray<KPoint2D>& points, const KColor& colour, KDrawMode mode,
                      const KPoint& origin) override;
-    void PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;
-    void PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours, KDrawMode mode,
+    void PaintHorizontalPolyLine(const KArray<KPoint2D>& points, const KPen& pen, const KPoint& origin) override;
+    void PaintHorizontalGraph(KArray<KPoint2D>& points, int32_t baseline, KColorSource& colours, KDrawMode mode,
                               const KPoint& origin) override;
-    void PaintHorizontalIntervalGraph(KArray<KPointF>& upper, const KArray<KPointF>& lower, const KColor& colour,
+    void PaintHorizontalIntervalGraph(KArray<KPoint2D>& upper, const KArray<KPoint2D>& lower, const KColor& colour,
                                       KDrawMode mode, const KPoint& origin) override;
     void SetPixel(const KPoint& point, const KColor& colour) override;
 
 private:
     KRect Shift(const KRect& r) const { return r.Moved(originOffset.x, originOffset.y); }
     KPoint Shift(KPoint p) const { return KPoint{p.x + originOffset.x, p.y + originOffset.y}; }
-    KPointF Shift(KPointF p) const { return KPointF{p.x + originOffset.x, p.y + originOffset.y}; }
+    KPoint2D Shift(KPoint2D p) const { return KPoint2D{p.x + originOffset.x, p.y + originOffset.y}; }
 
     KDrawer& target_;
     KRect saved_;

@@ -77,6 +77,12 @@ double KHostParameterReader::StartValue(int32_t index) {
     return DefaultValue(index);
 }
 
+bool KHostParameterReader::IsActive(int32_t index) {
+    bool active = true;
+    const ReadResult read = TryRead(index, [&](KParameter&) { active = plugin_.IsParameterActive(index); });
+    return read != ReadResult::Missing && active;
+}
+
 int32_t KHostParameterReader::StepCount(int32_t index) {
     int32_t steps = 0;
     TryRead(index, [&](KParameter& p) { steps = p.GetStepCount(); });

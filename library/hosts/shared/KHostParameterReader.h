@@ -46,6 +46,10 @@ public:
     // reset. Rows added later answer their defined default.
     double StartValue(int32_t index);
     int32_t StepCount(int32_t index);
+    // Whether the row is in use now (KAudioPlugin::IsParameterActive), so
+    // the host may automate it; a missing index is not, a busy lock answers
+    // yes (the rows of a plug-in change their use only on the editor side).
+    bool IsActive(int32_t index);
     // The name as hosts see it (KAudioPluginBase::GetHostParameterName, short form).
     KString Name(int32_t index);
     KString DisplayText(int32_t index);

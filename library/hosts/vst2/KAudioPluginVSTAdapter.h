@@ -89,6 +89,9 @@ public:
     int32_t GetPlugCategory() override;
     // An on/off parameter is announced as a switch; others give no properties.
     bool GetParameterProperties(int32_t index, vst2::VstParameterProperties* properties) override;
+    // A row the plug-in does not use now (a band above the active ones)
+    // cannot be automated.
+    bool CanParameterBeAutomated(int32_t index) override;
 
     // --- the editor (KVst2Editor.h) ----------------------------------------------------------
     class KEditor;

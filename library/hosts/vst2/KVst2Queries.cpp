@@ -138,6 +138,10 @@ int32_t KAudioPluginVSTAdapter::GetPlugCategory() {
     return category_ == kDynamicsCategory ? vst2::kPlugCategMastering : vst2::EffectBase::GetPlugCategory();
 }
 
+bool KAudioPluginVSTAdapter::CanParameterBeAutomated(int32_t index) {
+    return KGuarded("KAudioPluginVSTAdapter::canBeAutomated", false, [&] { return reader_->IsActive(index); });
+}
+
 bool KAudioPluginVSTAdapter::GetParameterProperties(int32_t index, vst2::VstParameterProperties* properties) {
     return KGuarded("KAudioPluginVSTAdapter::getParameterProperties", false, [&] {
         if (properties == nullptr || reader_->StepCount(index) != 2) return false;

@@ -82,8 +82,10 @@ public:
     static void GetFileListRecursed(bool listFolders, bool listFiles, const KString& path, const KString& prefix,
                                     bool recurse, KStringArray& list, const KFileFilterList* filter,
                                     KFolderTest* folderTest);
-    // The roots of the file system: "/" here.
-    static void GetLogicalDrives(KStringArray& list);
+    // The drives a user can pick: here the mounted file systems (block
+    // devices, network and FUSE mounts), "/" first, each once, in the mount
+    // table's order (platform::ListMountPoints).
+    static void GetDriveList(KStringArray& list);
 
     // --- operations on files (KFileOperations.cpp) ---
     // Size in bytes; -1 when the file cannot be opened for reading.

@@ -143,7 +143,17 @@ public:
     virtual bool PrepareLatencyUpdate() { return true; }
     // A linear ceiling the oversampled output is clamped to; -1 for none.
     virtual double GetOutputCeiling() const { return options_.outputCeilingEnabled ? outputCeiling_ : -1.0; }
-    virtual void ProcessBypassed(float*, int32_t, bool) {}
+    // A channel the channel mode leaves unprocessed, after it was passed
+    // through: the buffer, the block length and the channel's slot in the
+    // channel pointer arrays (bus x stride + channel). The base leaves it.
+    virtual void ProcessBypassed(float* /*buffer*/, int32_t /*count*/, int32_t /*channel*/) {}
+    // The delay lines the latency asks for, rebuilt at set-up and whenever
+    // the reported latency changes. A plug-in with delay lines of its own
+    // sizes them here too, after the base's.
+    virtual void UpdateLatencyCompensation() { PrepareDelayLines(); }
+    // Whether public parameter row r is in use now; hosts are told an unused
+    // row cannot be automated. Every row is, in the base.
+    virtual bool IsParameterActive(int32_t /*row*/) { return true; }
     // Not virtual (no plug-in changes it): every nested plug-in's block
     // takes it in line from the frame, where it is defined.
     void PrepareBlockSizes(int32_t count);
@@ -367,6 +377,12 @@ public:
     KEvent<KParameterChangedPayload>& ParameterChanged() { return parameterChanged_; }
     // A child's rows, each name behind the prefix (with KeepChildParameterLists).
     void AddChildHostParameters(KAudioPlugin& child, const KString& prefix, bool hideInChild);
+    // The two parts AddHostParameters is made of, for a plug-in that puts
+    // rows of its own between them: first the plug-in's own list and its
+    // automation list; last the standard closing rows (the bypass and the
+    // oversampling rows, not public, then the sections' rows).
+    void AddOwnHostParameters();
+    void AddStandardHostParameters();
     // Group 0..3 of the tree's sync groups (see KSyncGroup.h).
     bool ShareSyncGroupRate(int32_t group, double& phase, double& rate, int32_t blockLength);
 

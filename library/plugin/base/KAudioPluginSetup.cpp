@@ -46,7 +46,7 @@ void KAudioPlugin::Setup_Locked() {
         OnChannelsChanged();
         UpdateParameters();
         TakeParametersChanged();
-        PrepareDelayLines();
+        UpdateLatencyCompensation();
         SetupFrame();
         if (KPluginMIDIRoute* route = GetMIDIRoute()) route->OnReset(true);
         if (sections_ != nullptr) sections_->SetupSections(processingRate_, GetInputBusCount() > 0);

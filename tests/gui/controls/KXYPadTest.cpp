@@ -83,7 +83,7 @@ TEST(KXYPad, HelpListsSevenGesturesOrEightWithTextEntry) {
 TEST(KXYPad, PointsAreCornersForFourAndACircleOtherwise) {
     PadRig p;
     EXPECT_FALSE(p.pad.IsCircle());
-    EXPECT_EQ(p.pad.GetPointPosition(3), (KPointF{1.0, 1.0}));
+    EXPECT_EQ(p.pad.GetPointPosition(3), (KPoint2D{1.0, 1.0}));
     p.pad.SetPointCount(3);
     EXPECT_NEAR(p.pad.GetPointPosition(0).x, 0.5, 1e-12);  // the first at the top
     EXPECT_NEAR(p.pad.GetPointPosition(0).y, 1.0, 1e-12);
@@ -97,9 +97,9 @@ TEST(KXYPad, TheHandleFollowsTheValuesAndADragSetsThem) {
     PadRig p;
     p.x.SetNormalized(1.0);
     p.y.SetNormalized(1.0);
-    EXPECT_EQ(p.pad.GetHandlePosition(), (KPointF{100.0, 0.0}));  // upwards increases
-    p.pad.SetPointCount(5);                                       // circle: pulled onto the edge
-    const KPointF onCircle = p.pad.GetHandlePosition();
+    EXPECT_EQ(p.pad.GetHandlePosition(), (KPoint2D{100.0, 0.0}));  // upwards increases
+    p.pad.SetPointCount(5);                                        // circle: pulled onto the edge
+    const KPoint2D onCircle = p.pad.GetHandlePosition();
     EXPECT_NEAR(std::hypot(onCircle.x - 50.0, onCircle.y - 50.0), 50.0, 1e-9);
     p.pad.SetPointCount(4);
 

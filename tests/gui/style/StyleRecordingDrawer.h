@@ -116,8 +116,8 @@ public:
     void Line(const KPoint& a, const KPoint& b, const KPen& p) override {
         shapes.push_back(StyleShape{"line", a, b, 0, p.colour.argb});
     }
-    void LineToF(const KPointF&, const KPen&) override {}
-    void Line(const KPointF&, const KPointF&, const KPen&) override {}
+    void LineToF(const KPoint2D&, const KPen&) override {}
+    void Line(const KPoint2D&, const KPoint2D&, const KPen&) override {}
     void EndLineStrip() override {}
     void Rectangle(const KRect& r, const KColor& c, KDrawMode m) override { Fill("outline", r, c, m); }
     using KDrawer::FillRectangle;
@@ -137,16 +137,16 @@ public:
         triangles.push_back(StyleTriangle{a, b, c, k.argb, m});
     }
     void PolyLine(const KArray<KPoint>&, const KPen&, const KPoint&) override {}
-    void PolyLineF(const KArray<KPointF>&, const KPen&, const KPoint&) override {}
+    void PolyLineF(const KArray<KPoint2D>&, const KPen&, const KPoint&) override {}
     void FillPolygon(const KArray<KPoint>&, const KColor& c, KDrawMode m, const KPoint&) override {
         Fill("polygon", KRect{}, c, m);
     }
-    void FillPolygon(const KArray<KPointF>&, const KColor& c, KDrawMode m, const KPoint&) override {
+    void FillPolygon(const KArray<KPoint2D>&, const KColor& c, KDrawMode m, const KPoint&) override {
         Fill("polygon", KRect{}, c, m);
     }
-    void PaintHorizontalPolyLine(const KArray<KPointF>&, const KPen&, const KPoint&) override {}
-    void PaintHorizontalGraph(KArray<KPointF>&, int32_t, KColorPair&, KDrawMode, const KPoint&) override {}
-    void PaintHorizontalIntervalGraph(KArray<KPointF>&, const KArray<KPointF>&, const KColor&, KDrawMode,
+    void PaintHorizontalPolyLine(const KArray<KPoint2D>&, const KPen&, const KPoint&) override {}
+    void PaintHorizontalGraph(KArray<KPoint2D>&, int32_t, KColorSource&, KDrawMode, const KPoint&) override {}
+    void PaintHorizontalIntervalGraph(KArray<KPoint2D>&, const KArray<KPoint2D>&, const KColor&, KDrawMode,
                                       const KPoint&) override {}
     void SetPixel(const KPoint&, const KColor&) override {}
 

@@ -161,3 +161,19 @@ TEST_F(Vst2ParametersTest, TheProgramNameKeepsWhatFollowsTheLastTildeCutTo23) {
 }
 
 }  // namespace
+
+// A row the plug-in does not use now cannot be automated; nor can a row that
+// does not exist.
+TEST_F(Vst2ParametersTest, OnlyRowsInUseCanBeAutomated) {
+    vst2::AEffect* a = effect->GetEffect();
+    auto automatable = [&](int32_t index) {
+        return a->dispatcher(a, vst2::kEffCanBeAutomated, index, 0, nullptr, 0.0f);
+    };
+    EXPECT_EQ(automatable(3), 1);
+    Plugin(effect.get()).activeRows = 2;
+    EXPECT_EQ(automatable(1), 1);
+    EXPECT_EQ(automatable(2), 0);
+    EXPECT_EQ(automatable(3), 0);
+    EXPECT_EQ(automatable(4), 0);
+    EXPECT_EQ(automatable(-1), 0);
+}

@@ -274,7 +274,11 @@ TEST(KFileList, TopLevelListsTheRootThenTheUsersFolders) {
     while (top.Next(special)) ++more;
     EXPECT_LE(more, 3);
 
+    // The drives: the mounted file systems, "/" first, each once.
     KStringArray drives;
-    KFile::GetLogicalDrives(drives);
-    EXPECT_EQ(Join(drives), "/");
+    KFile::GetDriveList(drives);
+    ASSERT_GE(drives.Count(), 1);
+    EXPECT_EQ(drives[0], KString("/"));
+    for (int32_t i = 0; i < drives.Count(); ++i)
+        for (int32_t j = i + 1; j < drives.Count(); ++j) EXPECT_NE(drives[i], drives[j]);
 }

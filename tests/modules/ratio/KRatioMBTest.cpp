@@ -12,8 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/events/KEventReceiver.h"
+#include "modulation/modulators/KPluginModulators.h"
+#include "modulation/modulators/lfo/KLFO.h"
+#include "modulation/multiparameters/KPluginMultiParameters.h"
 #include "modules/ratio/KRatio.h"
 #include "modules/registry/ProductModuleTypes.h"
+#include "plugin/base/editor/KPluginEditorRoot.h"
 #include "support/AllocationCounter.h"
 #include "support/FrequencyResponse.h"
 #include "support/ModuleBlockBuffers.h"
@@ -56,6 +61,37 @@ std::vector<float> RunThrough(KRatioMB& mb, const std::vector<float>& x) {
     return y;
 }
 
+// An open editor's root as far as the plug-in asks it: a native window and
+// the modifier keys a test holds.
+class HeldKeysRoot final : public KPluginEditorRoot {
+public:
+    KControl& RootControl() override { std::abort(); }
+    bool HasEditorWindow() const override { return true; }
+    uint8_t GetEditorModifierKeys() const override { return keys; }
+    bool CreateEditorWindow(bool) override { return true; }
+    void PrepareEmbeddedEditor(bool) override {}
+    void CloseEditorWindow() override {}
+    void RefreshEditorLayout(bool) override {}
+    void InvalidateEditorRoot() override {}
+    bool SetEditorVisibleFlag(bool) override { return true; }
+    void ApplyStoredEditorSize(int32_t, int32_t, bool) override {}
+    void ShowMissingResources(const KString&) override {}
+    uint8_t keys = 0;
+};
+
+// Shows an editor root on a plug-in for the scope (or none).
+struct ShownEditor {
+    ShownEditor(KAudioPlugin& p, KPluginEditorRoot* root) : plugin(p) {
+        plugin.SetSecondEditorRoot(root);
+        plugin.SetEditorOpenFlag(root != nullptr);
+    }
+    ~ShownEditor() {
+        plugin.SetEditorOpenFlag(false);
+        plugin.SetSecondEditorRoot(nullptr);
+    }
+    KAudioPlugin& plugin;
+};
+
 std::vector<float> Impulse(int32_t n) {
     std::vector<float> x(static_cast<std::size_t>(n), 0.0f);
     x[0] = 1.0f;
@@ -79,11 +115,14 @@ TEST(KRatioMB, HasSixRatioBandsThreeActive) {
     for (int32_t row = 0; row < mb.GetHostRowCount(); ++row) {
         const std::string name = mb.GetHostParameterName(row, true).ToUtf8();
         if (name.rfind("Band 6 ", 0) == 0) band6 = true;
+        // A band's rows are joined to its prefix as every child's are.
+        EXPECT_EQ(name.find("  "), std::string::npos) << name;
         if (name.rfind("Oversampling", 0) == 0 || name == "HQ oversampling") {
             EXPECT_FALSE(mb.GetHostRow(row)->GetParameter().HasFlagA(KParameterBase::kPublic)) << name;
         }
     }
     EXPECT_TRUE(band6);
+    EXPECT_GE(mb.GetParameterIndex(KString("Band 1 - Ratio")), 0);
 
     KModuleTypeRegistry registry;
     RegisterProductModuleTypes(registry);
@@ -195,10 +234,10 @@ TEST(KRatioMB, BypassAllPassKeepsEachChannelsOwnState) {
         c[static_cast<std::size_t>(i)] = std::sin(0.1f * i);
     }
     std::vector<float> reference = c;
-    fresh->ProcessBypassedChannel(reference.data(), 256, 1);
+    fresh->ProcessBypassed(reference.data(), 256, 1);
     // Channel 0 runs first with another signal; channel 1 must not hear it.
-    mb->ProcessBypassedChannel(a.data(), 256, 0);
-    mb->ProcessBypassedChannel(c.data(), 256, 1);
+    mb->ProcessBypassed(a.data(), 256, 0);
+    mb->ProcessBypassed(c.data(), 256, 1);
     for (int32_t i = 0; i < 256; ++i)
         ASSERT_EQ(c[static_cast<std::size_t>(i)], reference[static_cast<std::size_t>(i)]) << i;
     // And the path is an all-pass, not a copy.
@@ -233,4 +272,68 @@ TEST(KRatioMB, LinkedBandsFollowAChangeOnce) {
         EXPECT_DOUBLE_EQ(mb.GetHostRow(row(band))->GetParameter().GetNormalizedValue(), 0.3) << band;
     // Band 4 is not active.
     EXPECT_DOUBLE_EQ(mb.GetHostRow(row(4))->GetParameter().GetNormalizedValue(), before);
+}
+
+TEST(KRatioMB, AltInAnOpenEditorLinksTheBands) {
+    KRatioMB mb;
+    mb.Initialize();
+    auto row = [&](int32_t band) {
+        return mb.GetParameterIndex(KString::FromUtf8("Band " + std::to_string(band) + " - Ratio"));
+    };
+    ASSERT_GE(row(1), 0);
+    auto value = [&](int32_t band) { return mb.GetHostRow(row(band))->GetParameter().GetNormalizedValue(); };
+    auto edit = [&](double x) {
+        mb.GetHostRow(row(2))->GetParameter().SetNormalizedValue(x);
+        mb.SetParameterValue(row(2), x);
+    };
+    HeldKeysRoot root;
+    root.keys = 0x20;
+    {
+        // Alt without an open editor does not link.
+        edit(0.2);
+        EXPECT_NE(value(1), 0.2);
+    }
+    {
+        ShownEditor shown(mb, &root);
+        root.keys = 0x10;  // Ctrl
+        edit(0.4);
+        EXPECT_NE(value(1), 0.4);
+        root.keys = 0x20 | 0x01;  // Alt, during a drag
+        edit(0.6);
+        for (int32_t band : {1, 3}) EXPECT_DOUBLE_EQ(value(band), 0.6) << band;
+        EXPECT_NE(value(4), 0.6);
+    }
+}
+
+namespace {
+struct UpdateListener : KEventReceiver {
+    int OnUpdated(const KEventPayload&) { return 0; }
+};
+}  // namespace
+
+// The modulators' displays are brought up to date only while the editor shows.
+TEST(KRatioMB, IdleUpdatesWaitForTheEditor) {
+    const bool shownBefore = KSignalGenerator::GetShowHighlightPosition();
+    KSignalGenerator::SetShowHighlightPosition(true);
+    // The sections a product container gives the module.
+    auto mb = std::make_unique<KRatioMB>();
+    KPluginMultiParameters sections(*mb, 1);
+    sections.Attach();
+    KLFO& lfo = sections.Modulators(1).At(0);
+    mb->Initialize();
+    mb->SetHostChannelCount(2);
+    mb->SetHostSampleRate(48000.0);
+    mb->Setup();
+    UpdateListener listener;
+    lfo.Generator().OnUpdated.AddHandler(&listener, &UpdateListener::OnUpdated);
+    mb->ProcessUpdate();
+    EXPECT_EQ(lfo.Generator().OnUpdated.PendingCount(), 0);
+    HeldKeysRoot root;
+    {
+        ShownEditor shown(*mb, &root);
+        mb->ProcessUpdate();
+        EXPECT_EQ(lfo.Generator().OnUpdated.PendingCount(), 1);
+    }
+    lfo.Generator().OnUpdated.CancelPending();
+    KSignalGenerator::SetShowHighlightPosition(shownBefore);
 }

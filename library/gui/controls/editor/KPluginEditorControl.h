@@ -31,6 +31,7 @@ public:
     // KPluginEditorRoot.
     KControl& RootControl() override { return *this; }
     bool HasEditorWindow() const override { return HasNativeWindow(); }
+    uint8_t GetEditorModifierKeys() const override { return GetModifierKeys(); }
     bool CreateEditorWindow(bool standAlone) override;
     void PrepareEmbeddedEditor(bool fitToScreen) override;
     void CloseEditorWindow() override;

@@ -77,9 +77,9 @@ void KImageSlider::ReadImageAttributes(KXmlNode& element, KImageLibrary* library
             const char* names[3] = {"pos0", "pos1", "pos2"};
             for (int i = 0; i < 3; ++i) {
                 const KPoint p = ReadPairAttribute(element, names[i], KPoint{});
-                path_[i] = KPointF{static_cast<double>(p.x), static_cast<double>(p.y)};
+                path_[i] = KPoint2D{static_cast<double>(p.x), static_cast<double>(p.y)};
             }
-            handleHalf_ = KPointF{static_cast<double>(handle.width / 2), static_cast<double>(handle.height / 2)};
+            handleHalf_ = KPoint2D{static_cast<double>(handle.width / 2), static_cast<double>(handle.height / 2)};
         }
     } else {
         vertical_ = imageattr::Integer(element, "vertical", 1) != 0;
@@ -106,12 +106,12 @@ KRectF KImageSlider::GetHandleRect() const {
     const int32_t bw = handle.width, bh = handle.height;
     if (pathMode_) {
         const double c = 2.0 * v;
-        KPointF p;
+        KPoint2D p;
         if (c > 1.0)
-            p = KPointF{path_[1].x * (2.0 - c) + path_[2].x * (c - 1.0),
-                        path_[1].y * (2.0 - c) + path_[2].y * (c - 1.0)};
+            p = KPoint2D{path_[1].x * (2.0 - c) + path_[2].x * (c - 1.0),
+                         path_[1].y * (2.0 - c) + path_[2].y * (c - 1.0)};
         else
-            p = KPointF{path_[0].x * (1.0 - c) + path_[1].x * c, path_[0].y * (1.0 - c) + path_[1].y * c};
+            p = KPoint2D{path_[0].x * (1.0 - c) + path_[1].x * c, path_[0].y * (1.0 - c) + path_[1].y * c};
         const double left = (p.x - handleHalf_.x) * scaleX_;
         const double top = (p.y - handleHalf_.y) * scaleY_;
         return KRectF{left, top, left + RoundToInt(bw * scaleX_), top + RoundToInt(bh * scaleY_)};

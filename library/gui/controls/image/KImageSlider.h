@@ -51,8 +51,8 @@ private:
     bool pathMode_ = false;
     bool vertical_ = true;
     bool subpixel_ = true;
-    KPointF path_[3];
-    KPointF handleHalf_;
+    KPoint2D path_[3];
+    KPoint2D handleHalf_;
     uint32_t fillColour_ = 0;
     uint32_t backgroundColour_ = 0;
     KPoint trackInset_;

@@ -97,7 +97,7 @@ void KImageXYPad::PaintContent(KDrawer& drawer) {
     if (IsCircle() && paintLines_) {
         at = PaintPointLines(drawer, KColor(lineColour_), colouredLines_);
     } else {
-        const KPointF p = GetHandlePosition();
+        const KPoint2D p = GetHandlePosition();
         at = KPoint{static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)};
     }
     const KStateImage state = ChooseStateImage(enabled, handle_, disabledHandle_, disabledAlpha_);

@@ -85,11 +85,11 @@ void KXYPad::SetPointCount(int32_t n) {
     Repaint();
 }
 
-KPointF KXYPad::GetPointPosition(int32_t i) const {
+KPoint2D KXYPad::GetPointPosition(int32_t i) const {
     const int32_t n = GetPointCount();
-    if (n == 4) return KPointF{static_cast<double>(i & 1), static_cast<double>((i >> 1) & 1)};
+    if (n == 4) return KPoint2D{static_cast<double>(i & 1), static_cast<double>((i >> 1) & 1)};
     const double angle = 2.0 * std::numbers::pi * i / std::max(n, 1);
-    return KPointF{0.5 + 0.5 * std::sin(angle), 0.5 + 0.5 * std::cos(angle)};
+    return KPoint2D{0.5 + 0.5 * std::sin(angle), 0.5 + 0.5 * std::cos(angle)};
 }
 
 int32_t KXYPad::StyleUnitsToPixels(int32_t units) const { return GetWindowStyle()->ToPixelsX(units); }
@@ -104,18 +104,18 @@ KRect KXYPad::GetPadArea() const {
     return area;
 }
 
-KPointF KXYPad::GetHandlePosition() const {
-    if (GetValue() == nullptr || GetSecondValue() == nullptr) return KPointF{-1.0, -1.0};
+KPoint2D KXYPad::GetHandlePosition() const {
+    if (GetValue() == nullptr || GetSecondValue() == nullptr) return KPoint2D{-1.0, -1.0};
     double u = GetValue()->GetNormalized();
     double v = GetSecondValue()->GetNormalized();
     if ((padFlags_ & kInvertY) == 0) v = 1.0 - v;
     if (IsCircle()) PullOntoDisc(u, v);
     const KRect area = GetPadArea();
-    return KPointF{area.left + u * static_cast<double>(area.Width() - 1),
-                   area.top + v * static_cast<double>(area.Height() - 1)};
+    return KPoint2D{area.left + u * static_cast<double>(area.Width() - 1),
+                    area.top + v * static_cast<double>(area.Height() - 1)};
 }
 
-KPointF KXYPad::ValuesAt(KPoint point) const {
+KPoint2D KXYPad::ValuesAt(KPoint point) const {
     const KRect area = GetPadArea();
     const double w = std::max<double>(static_cast<double>(area.Width() - 1), 1.0);
     const double h = std::max<double>(static_cast<double>(area.Height() - 1), 1.0);
@@ -123,16 +123,16 @@ KPointF KXYPad::ValuesAt(KPoint point) const {
     double v = std::clamp((point.y - area.top) / h, 0.0, 1.0);
     if (IsCircle()) PullOntoDisc(u, v);
     if ((padFlags_ & kInvertY) == 0) v = 1.0 - v;
-    return KPointF{u, v};
+    return KPoint2D{u, v};
 }
 
 KPoint KXYPad::PaintPointLines(KDrawer& drawer, KColor lineColour, bool colouredLines) {
-    const KPointF handle = GetHandlePosition();
+    const KPoint2D handle = GetHandlePosition();
     const KPoint at{static_cast<int32_t>(std::nearbyint(handle.x)), static_cast<int32_t>(std::nearbyint(handle.y))};
     if (handle.x < 0.0) return at;
     const KRect area = GetPadArea();
     for (int32_t i = 0; i < GetPointCount(); ++i) {
-        const KPointF p = GetPointPosition(i);
+        const KPoint2D p = GetPointPosition(i);
         const double y = (padFlags_ & kInvertY) != 0 ? p.y : 1.0 - p.y;
         const KPoint from{static_cast<int32_t>(std::nearbyint(area.left + p.x * static_cast<double>(area.Width() - 1))),
                           static_cast<int32_t>(std::nearbyint(area.top + y * static_cast<double>(area.Height() - 1)))};
@@ -227,15 +227,15 @@ int32_t KXYPad::OnEvent(KInputEvent& event) {
     case kInputLeftDown: {
         dragging_ = true;
         dragAxis_ = alt ? HalfRuleAxis(local) : 0;
-        dragStartValues_ = KPointF{GetValue()->GetNormalized(), GetSecondValue()->GetNormalized()};
+        dragStartValues_ = KPoint2D{GetValue()->GetNormalized(), GetSecondValue()->GetNormalized()};
         BeginPadEdit(event.modifiers, dragAxis_);
-        const KPointF v = ValuesAt(local);
+        const KPoint2D v = ValuesAt(local);
         EditValues(v.x, v.y, dragAxis_);
         return 1;
     }
     case kInputMouseMove: {
         if (!dragging_) break;
-        const KPointF v = ValuesAt(local);
+        const KPoint2D v = ValuesAt(local);
         EditValues(v.x, v.y, dragAxis_);
         return 1;
     }

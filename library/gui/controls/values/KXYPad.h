@@ -39,16 +39,16 @@ public:
     KColor GetPointColour(int32_t i) const { return pointColours_[static_cast<size_t>(i)]; }
     // Where point i sits in the unit square (corners for four points, else
     // evenly round the circle, the first at the top).
-    KPointF GetPointPosition(int32_t i) const;
+    KPoint2D GetPointPosition(int32_t i) const;
 
     // The pad's area: the client rectangle less the captions' room.
     virtual KRect GetPadArea() const;
     // A length in style units as pixels (the window style's horizontal conversion).
     virtual int32_t StyleUnitsToPixels(int32_t units) const;
     // The handle centre in control coordinates; (-1, -1) without both values.
-    KPointF GetHandlePosition() const;
+    KPoint2D GetHandlePosition() const;
     // The normalised values a point of the pad (control coordinates) stands for.
-    KPointF ValuesAt(KPoint point) const;
+    KPoint2D ValuesAt(KPoint point) const;
     // Draws a line from every point to the handle, in lineColour or each
     // point's own colour; returns the handle position.
     KPoint PaintPointLines(KDrawer& drawer, KColor lineColour, bool colouredLines);
@@ -77,5 +77,5 @@ private:
     std::vector<KColor> pointColours_;
     bool dragging_ = false;
     int32_t dragAxis_ = 0;
-    KPointF dragStartValues_;
+    KPoint2D dragStartValues_;
 };

@@ -202,7 +202,7 @@ public:
     // The last point of the software drawer's current line strip, integer
     // and floating-point; the first point of a strip sets it.
     KPoint linePosition;
-    KPointF linePositionF;
+    KPoint2D linePositionF;
 
     // Releases this bitmap and takes over other's storage, size and
     // palettized flag without copying; other is left empty. The clip becomes

@@ -5,7 +5,7 @@
 #include "core/containers/KAlignedArray.h"
 #include "gui/drawing/geometry/KRect.h"
 
-class KPointArray : public KAlignedArray<KPointF, 32> {
+class KPointArray : public KAlignedArray<KPoint2D, 32> {
 public:
     static constexpr int32_t kInline = 32;
 

@@ -20,11 +20,13 @@ struct KPoint {
     friend constexpr bool operator==(const KPoint&, const KPoint&) = default;
 };
 
-struct KPointF {
+// A point with sub-pixel coordinates (the point arrays of the polylines,
+// graph curves and polygons).
+struct KPoint2D {
     double x = 0.0;
     double y = 0.0;
 
-    friend constexpr bool operator==(const KPointF&, const KPointF&) = default;
+    friend constexpr bool operator==(const KPoint2D&, const KPoint2D&) = default;
 };
 
 struct KRect {
@@ -75,4 +77,4 @@ struct KRectF {
 // Clips the segment to the rectangle in doubles: false when the rectangle is
 // not wider and higher than 1e-10 or the segment lies outside. Orders the
 // points by x; clips against left and right, then top and bottom.
-bool ClipLineD(const KRectF& rect, KPointF& p1, KPointF& p2);
+bool ClipLineD(const KRectF& rect, KPoint2D& p1, KPoint2D& p2);

@@ -52,7 +52,7 @@ bool KRect::ClipLine(KPoint& p1, KPoint& p2) const {
     return true;
 }
 
-bool ClipLineD(const KRectF& r, KPointF& p1, KPointF& p2) {
+bool ClipLineD(const KRectF& r, KPoint2D& p1, KPoint2D& p2) {
     if (!(r.right - r.left > 1e-10) || !(r.bottom - r.top > 1e-10)) return false;
     if (p1.x > p2.x) std::swap(p1, p2);
     if (p2.x < r.left || p1.x > r.right) return false;
@@ -66,8 +66,8 @@ bool ClipLineD(const KRectF& r, KPointF& p1, KPointF& p2) {
         p2.x = r.right;
     }
     // Top and bottom, on whichever end lies beyond.
-    for (KPointF* p : {&p1, &p2}) {
-        KPointF& other = p == &p1 ? p2 : p1;
+    for (KPoint2D* p : {&p1, &p2}) {
+        KPoint2D& other = p == &p1 ? p2 : p1;
         if (p->y < r.top) {
             if (other.y < r.top) return false;
             p->x += (other.x - p->x) * (r.top - p->y) / (other.y - p->y);

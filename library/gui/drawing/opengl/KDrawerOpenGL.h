@@ -138,8 +138,8 @@ public:
                         KDrawMode mode) override;
     void LineTo(const KPoint& point, const KPen& pen) override;
     void Line(const KPoint& from, const KPoint& to, const KPen& pen) override;
-    void LineToF(const KPointF& point, const KPen& pen) override;
-    void Line(const KPointF& from, const KPointF& to, const KPen& pen) override;
+    void LineToF(const KPoint2D& point, const KPen& pen) override;
+    void Line(const KPoint2D& from, const KPoint2D& to, const KPen& pen) override;
     void EndLineStrip() override;
     void Rectangle(const KRect& rect, const KColor& colour, KDrawMode mode) override;
     using KDrawer::FillRectangle;
@@ -153,16 +153,16 @@ public:
     void FillTriangle(KPoint a, KPoint b, KPoint c, const KColor& colour, KDrawMode mode) override;
     // Two points draw a line; fewer draw nothing.
     void PolyLine(const KArray<KPoint>& points, const KPen& pen, const KPoint& origin) override;
-    void PolyLineF(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;
+    void PolyLineF(const KArray<KPoint2D>& points, const KPen& pen, const KPoint& origin) override;
     // Three points draw a triangle; fewer draw nothing.
     void FillPolygon(const KArray<KPoint>& points, const KColor& colour, KDrawMode mode, const KPoint& origin) override;
-    void FillPolygon(const KArray<KPointF>& points, const KColor& colour, KDrawMode mode,
+    void FillPolygon(const KArray<KPoint2D>& points, const KColor& colour, KDrawMode mode,
                      const KPoint& origin) override;
-    void PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;
-    void PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours, KDrawMode mode,
+    void PaintHorizontalPolyLine(const KArray<KPoint2D>& points, const KPen& pen, const KPoint& origin) override;
+    void PaintHorizontalGraph(KArray<KPoint2D>& points, int32_t baseline, KColorSource& colours, KDrawMode mode,
                               const KPoint& origin) override;
     // The band over the points both arrays have.
-    void PaintHorizontalIntervalGraph(KArray<KPointF>& upper, const KArray<KPointF>& lower, const KColor& colour,
+    void PaintHorizontalIntervalGraph(KArray<KPoint2D>& upper, const KArray<KPoint2D>& lower, const KColor& colour,
                                       KDrawMode mode, const KPoint& origin) override;
     void SetPixel(const KPoint& point, const KColor& colour) override;
 
@@ -176,10 +176,10 @@ public:
     void BuildQuarterCircle(double rho, int32_t count, bool complement);
     // Per-point normals of a line through the points (the bisector at inner
     // points), scaled by sigma.
-    void ComputeLineNormals(const KPointF* points, int32_t count, double sigma);
+    void ComputeLineNormals(const KPoint2D* points, int32_t count, double sigma);
     const std::vector<double>& CornerX() const { return cornerX_; }
     const std::vector<double>& CornerY() const { return cornerY_; }
-    const std::vector<KPointF>& Normals() const { return normals_; }
+    const std::vector<KPoint2D>& Normals() const { return normals_; }
 
 private:
     void DeleteFramebuffer();
@@ -236,8 +236,8 @@ private:
     uint8_t paintState_ = 0;
     std::vector<double> cornerX_;
     std::vector<double> cornerY_;
-    std::vector<KPointF> normals_;
-    std::vector<KPointF> segmentNormals_;
+    std::vector<KPoint2D> normals_;
+    std::vector<KPoint2D> segmentNormals_;
     std::vector<double> spanTop_;  // the graph line's vertical spans
     std::vector<double> spanBottom_;
     std::vector<float> vertices_;    // x, y pairs

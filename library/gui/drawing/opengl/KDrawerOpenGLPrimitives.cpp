@@ -315,7 +315,7 @@ void KDrawerOpenGL::Line(const KPoint& from, const KPoint& to, const KPen& pen) 
     });
 }
 
-void KDrawerOpenGL::Line(const KPointF& from, const KPointF& to, const KPen& pen) {
+void KDrawerOpenGL::Line(const KPoint2D& from, const KPoint2D& to, const KPen& pen) {
     KGuardedVoid("KDrawerOpenGL::Line", [&] {
         if (!inFrame_) return;
         Segment(pen, [&] {
@@ -331,7 +331,7 @@ void KDrawerOpenGL::LineTo(const KPoint& point, const KPen& pen) {
     });
 }
 
-void KDrawerOpenGL::LineToF(const KPointF& point, const KPen& pen) {
+void KDrawerOpenGL::LineToF(const KPoint2D& point, const KPen& pen) {
     KGuardedVoid("KDrawerOpenGL::LineToF", [&] {
         if (inFrame_)
             StripVertex(pen, [&] { Gl().Vertex2f(static_cast<float>(point.x), static_cast<float>(point.y)); });

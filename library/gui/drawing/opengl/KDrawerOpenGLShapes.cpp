@@ -22,9 +22,9 @@ uint32_t Rgba(const KColor& c, uint8_t alpha) {
     return uint32_t{c.Red()} | (uint32_t{c.Green()} << 8) | (uint32_t{c.Blue()} << 16) | (uint32_t{alpha} << 24);
 }
 
-KPointF Unit(double x, double y) {
+KPoint2D Unit(double x, double y) {
     const double length = std::sqrt(std::max(x * x + y * y, 1e-10));
-    return KPointF{x / length, y / length};
+    return KPoint2D{x / length, y / length};
 }
 
 }  // namespace
@@ -63,19 +63,19 @@ void KDrawerOpenGL::BuildQuarterCircle(double rho, int32_t count, bool complemen
     }
 }
 
-void KDrawerOpenGL::ComputeLineNormals(const KPointF* points, int32_t count, double sigma) {
+void KDrawerOpenGL::ComputeLineNormals(const KPoint2D* points, int32_t count, double sigma) {
     const auto n = static_cast<size_t>(std::max(0, count));
     if (normals_.size() < n) normals_.resize(n);
     if (n < 2) {
-        std::fill(normals_.begin(), normals_.begin() + static_cast<std::ptrdiff_t>(n), KPointF{});
+        std::fill(normals_.begin(), normals_.begin() + static_cast<std::ptrdiff_t>(n), KPoint2D{});
         return;
     }
     // Segment normals: segment i runs from point i - 1 to point i.
-    std::vector<KPointF>& segment = segmentNormals_;
+    std::vector<KPoint2D>& segment = segmentNormals_;
     if (segment.size() < n) segment.resize(n);
     for (size_t i = 1; i < n; ++i) {
-        const KPointF d = Unit(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
-        segment[i] = KPointF{-d.y, d.x};
+        const KPoint2D d = Unit(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+        segment[i] = KPoint2D{-d.y, d.x};
     }
     segment[0] = segment[1];
     normals_[0] = segment[0];
@@ -85,7 +85,7 @@ void KDrawerOpenGL::ComputeLineNormals(const KPointF* points, int32_t count, dou
         normals_[i] = std::fabs(x) + std::fabs(y) > 0.5 ? Unit(x, y) : segment[i];
     }
     if (std::fabs(sigma - 1.0) >= 1e-10)
-        for (size_t i = 0; i < n; ++i) normals_[i] = KPointF{normals_[i].x * sigma, normals_[i].y * sigma};
+        for (size_t i = 0; i < n; ++i) normals_[i] = KPoint2D{normals_[i].x * sigma, normals_[i].y * sigma};
 }
 
 void KDrawerOpenGL::CircleRing(size_t first, size_t stride, double x, double y, double rho, double s, int32_t r) {
@@ -250,12 +250,12 @@ void KDrawerOpenGL::FillTriangle(KPoint a, KPoint b, KPoint c, const KColor& col
         auto unit = [](KPoint from, KPoint to) {
             const double dx = to.x - from.x, dy = to.y - from.y;
             const double length = std::sqrt(dx * dx + dy * dy);
-            return length > 0 ? KPointF{dx / length, dy / length} : KPointF{};
+            return length > 0 ? KPoint2D{dx / length, dy / length} : KPoint2D{};
         };
         // Each vertex moves out by half a pixel along its two edges.
-        const KPointF u0 = unit(c, a), u1 = unit(a, b), u2 = unit(b, c);
+        const KPoint2D u0 = unit(c, a), u1 = unit(a, b), u2 = unit(b, c);
         const platform::GlFunctions& gl = Gl();
-        auto vertex = [&](KPoint p, KPointF in, KPointF out) {
+        auto vertex = [&](KPoint p, KPoint2D in, KPoint2D out) {
             gl.Vertex2f(static_cast<float>(p.x + 0.5 * (in.x - out.x)), static_cast<float>(p.y + 0.5 * (in.y - out.y)));
         };
         gl.Begin(GL_TRIANGLES);
@@ -278,7 +278,7 @@ void KDrawerOpenGL::PolyLine(const KArray<KPoint>& points, const KPen& pen, cons
     });
 }
 
-void KDrawerOpenGL::PolyLineF(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) {
+void KDrawerOpenGL::PolyLineF(const KArray<KPoint2D>& points, const KPen& pen, const KPoint& origin) {
     KGuardedVoid("KDrawerOpenGL::PolyLineF", [&] {
         const int32_t n = points.Count();
         if (!inFrame_ || n < 2) return;
@@ -305,7 +305,7 @@ void KDrawerOpenGL::PolyLineF(const KArray<KPointF>& points, const KPen& pen, co
         auto edge = [&](double side) {
             for (size_t i = 0; i < count; ++i) {
                 const double qx = points[int32_t(i)].x + ox, qy = points[int32_t(i)].y + oy;
-                const KPointF& m = normals_[i];
+                const KPoint2D& m = normals_[i];
                 SetVertex(2 * i, qx + side * e * m.x, qy + side * e * m.y);
                 SetVertex(2 * i + 1, qx + side * m.x, qy + side * m.y);
             }
@@ -316,7 +316,7 @@ void KDrawerOpenGL::PolyLineF(const KArray<KPointF>& points, const KPen& pen, co
         SetGlColour(pen.colour);
         for (size_t i = 0; i < count; ++i) {
             const double qx = points[int32_t(i)].x + ox, qy = points[int32_t(i)].y + oy;
-            const KPointF& m = normals_[i];
+            const KPoint2D& m = normals_[i];
             SetVertex(2 * i, qx + m.x, qy + m.y);
             SetVertex(2 * i + 1, qx - m.x, qy - m.y);
         }
@@ -336,20 +336,20 @@ void KDrawerOpenGL::FillPolygon(const KArray<KPoint>& points, const KColor& colo
     });
 }
 
-void KDrawerOpenGL::FillPolygon(const KArray<KPointF>& points, const KColor& colour, KDrawMode mode,
+void KDrawerOpenGL::FillPolygon(const KArray<KPoint2D>& points, const KColor& colour, KDrawMode mode,
                                 const KPoint& origin) {
     KGuardedVoid("KDrawerOpenGL::FillPolygon", [&] {
         if (!inFrame_ || points.Count() < 3) return;
         Frame(colour, mode);
         const platform::GlFunctions& gl = Gl();
         gl.Begin(GL_POLYGON);
-        for (const KPointF& p : points)
+        for (const KPoint2D& p : points)
             gl.Vertex2f(static_cast<float>(p.x + origin.x), static_cast<float>(p.y + origin.y));
         gl.End();
     });
 }
 
-void KDrawerOpenGL::PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) {
+void KDrawerOpenGL::PaintHorizontalPolyLine(const KArray<KPoint2D>& points, const KPen& pen, const KPoint& origin) {
     KGuardedVoid("KDrawerOpenGL::PaintHorizontalPolyLine", [&] {
         const int32_t n = points.Count();
         if (!inFrame_ || n < 3) return;
@@ -415,8 +415,8 @@ void KDrawerOpenGL::PaintHorizontalPolyLine(const KArray<KPointF>& points, const
     });
 }
 
-void KDrawerOpenGL::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours, KDrawMode mode,
-                                         const KPoint& origin) {
+void KDrawerOpenGL::PaintHorizontalGraph(KArray<KPoint2D>& points, int32_t baseline, KColorSource& colours,
+                                         KDrawMode mode, const KPoint& origin) {
     KGuardedVoid("KDrawerOpenGL::PaintHorizontalGraph", [&] {
         const int32_t n = points.Count();
         if (!inFrame_ || n < 3) return;
@@ -424,18 +424,18 @@ void KDrawerOpenGL::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseli
         SetBlendMode(mode);
         const auto count = static_cast<size_t>(n);
         Reserve(2 * count);
-        const bool uniform = colours.IsUniform();
+        const bool uniform = colours.IsSingleColor();
         for (size_t i = 0; i < count; ++i) {
             const double x = points[int32_t(i)].x + origin.x;
             SetVertex(2 * i, x, points[int32_t(i)].y + origin.y);
             SetVertex(2 * i + 1, x, baseline + origin.y);
             const float position = static_cast<float>(i) / static_cast<float>(n);
             KColor top, bottom;
-            colours.FirstColor(top, position);
+            colours.GetColor(top, position);
             if (uniform)
                 bottom = top;
             else
-                colours.SecondColor(bottom, position);
+                colours.GetFillColor(bottom, position);
             colours_[2 * i] = Rgba(top, top.Alpha());
             colours_[2 * i + 1] = Rgba(bottom, bottom.Alpha());
         }
@@ -443,7 +443,7 @@ void KDrawerOpenGL::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseli
     });
 }
 
-void KDrawerOpenGL::PaintHorizontalIntervalGraph(KArray<KPointF>& upper, const KArray<KPointF>& lower,
+void KDrawerOpenGL::PaintHorizontalIntervalGraph(KArray<KPoint2D>& upper, const KArray<KPoint2D>& lower,
                                                  const KColor& colour, KDrawMode mode, const KPoint& origin) {
     KGuardedVoid("KDrawerOpenGL::PaintHorizontalIntervalGraph", [&] {
         // A shorter lower curve bounds the band: nothing is read past its end.

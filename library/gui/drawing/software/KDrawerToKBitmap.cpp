@@ -220,13 +220,13 @@ void KDrawerToKBitmap::Line(const KPoint& from, const KPoint& to, const KPen& pe
     KGuardedVoid("KDrawerToKBitmap::Line", [&] { IntegerLine(from, to, pen); });
 }
 
-void KDrawerToKBitmap::LineToF(const KPointF& point, const KPen& pen) {
+void KDrawerToKBitmap::LineToF(const KPoint2D& point, const KPen& pen) {
     KGuardedVoid("KDrawerToKBitmap::LineToF", [&] {
         if (Paintable()) kshape::ExtendLineStripF(*target_, stripPoints_, point, pen);
     });
 }
 
-void KDrawerToKBitmap::Line(const KPointF& from, const KPointF& to, const KPen& pen) {
+void KDrawerToKBitmap::Line(const KPoint2D& from, const KPoint2D& to, const KPen& pen) {
     KGuardedVoid("KDrawerToKBitmap::Line", [&] {
         if (Paintable()) kshape::DrawLineSegmentF(*target_, from, to, pen);
     });
@@ -281,7 +281,7 @@ void KDrawerToKBitmap::PolyLine(const KArray<KPoint>& points, const KPen& pen, c
     });
 }
 
-void KDrawerToKBitmap::PolyLineF(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) {
+void KDrawerToKBitmap::PolyLineF(const KArray<KPoint2D>& points, const KPen& pen, const KPoint& origin) {
     KGuardedVoid("KDrawerToKBitmap::PolyLine", [&] {
         if (Paintable()) kshape::DrawPolyLineF(*this, *target_, points, pen, origin);
     });
@@ -294,24 +294,24 @@ void KDrawerToKBitmap::FillPolygon(const KArray<KPoint>& points, const KColor& c
     });
 }
 
-void KDrawerToKBitmap::FillPolygon(const KArray<KPointF>& points, const KColor& colour, KDrawMode mode,
+void KDrawerToKBitmap::FillPolygon(const KArray<KPoint2D>& points, const KColor& colour, KDrawMode mode,
                                    const KPoint& origin) {
     KGuardedVoid("KDrawerToKBitmap::FillPolygon", [&] {
         if (Paintable()) kshape::FillPolygonShape(*target_, points, colour, mode, origin);
     });
 }
 
-void KDrawerToKBitmap::PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) {
+void KDrawerToKBitmap::PaintHorizontalPolyLine(const KArray<KPoint2D>& points, const KPen& pen, const KPoint& origin) {
     PolyLineF(points, pen, origin);
 }
 
-void KDrawerToKBitmap::PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours,
+void KDrawerToKBitmap::PaintHorizontalGraph(KArray<KPoint2D>& points, int32_t baseline, KColorSource& colours,
                                             KDrawMode mode, const KPoint& origin) {
     KGuardedVoid("KDrawerToKBitmap::PaintHorizontalGraph",
                  [&] { kshape::PaintGraphStrip(*this, points, baseline, colours, mode, origin); });
 }
 
-void KDrawerToKBitmap::PaintHorizontalIntervalGraph(KArray<KPointF>& upper, const KArray<KPointF>& lower,
+void KDrawerToKBitmap::PaintHorizontalIntervalGraph(KArray<KPoint2D>& upper, const KArray<KPoint2D>& lower,
                                                     const KColor& colour, KDrawMode mode, const KPoint& origin) {
     KGuardedVoid("KDrawerToKBitmap::PaintHorizontalIntervalGraph",
                  [&] { kshape::PaintIntervalStrip(*this, upper, lower, colour, mode, origin); });

@@ -63,8 +63,8 @@ public:
                         KDrawMode mode) override;
     void LineTo(const KPoint& point, const KPen& pen) override;
     void Line(const KPoint& from, const KPoint& to, const KPen& pen) override;
-    void LineToF(const KPointF& point, const KPen& pen) override;
-    void Line(const KPointF& from, const KPointF& to, const KPen& pen) override;
+    void LineToF(const KPoint2D& point, const KPen& pen) override;
+    void Line(const KPoint2D& from, const KPoint2D& to, const KPen& pen) override;
     void EndLineStrip() override { stripPoints_ = 0; }
     void Rectangle(const KRect& rect, const KColor& colour, KDrawMode mode) override;
     using KDrawer::FillRectangle;
@@ -77,14 +77,14 @@ public:
     void FillCircle(KPoint centre, int32_t radius, const KColor& colour, KDrawMode mode) override;
     void FillTriangle(KPoint a, KPoint b, KPoint c, const KColor& colour, KDrawMode mode) override;
     void PolyLine(const KArray<KPoint>& points, const KPen& pen, const KPoint& origin) override;
-    void PolyLineF(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;
+    void PolyLineF(const KArray<KPoint2D>& points, const KPen& pen, const KPoint& origin) override;
     void FillPolygon(const KArray<KPoint>& points, const KColor& colour, KDrawMode mode, const KPoint& origin) override;
-    void FillPolygon(const KArray<KPointF>& points, const KColor& colour, KDrawMode mode,
+    void FillPolygon(const KArray<KPoint2D>& points, const KColor& colour, KDrawMode mode,
                      const KPoint& origin) override;
-    void PaintHorizontalPolyLine(const KArray<KPointF>& points, const KPen& pen, const KPoint& origin) override;
-    void PaintHorizontalGraph(KArray<KPointF>& points, int32_t baseline, KColorPair& colours, KDrawMode mode,
+    void PaintHorizontalPolyLine(const KArray<KPoint2D>& points, const KPen& pen, const KPoint& origin) override;
+    void PaintHorizontalGraph(KArray<KPoint2D>& points, int32_t baseline, KColorSource& colours, KDrawMode mode,
                               const KPoint& origin) override;
-    void PaintHorizontalIntervalGraph(KArray<KPointF>& upper, const KArray<KPointF>& lower, const KColor& colour,
+    void PaintHorizontalIntervalGraph(KArray<KPoint2D>& upper, const KArray<KPoint2D>& lower, const KColor& colour,
                                       KDrawMode mode, const KPoint& origin) override;
     void SetPixel(const KPoint& point, const KColor& colour) override;
 
@@ -101,4 +101,4 @@ private:
 
 // The antialiased line of the software drawer, one pixel wide, drawn into the
 // target within its clip with the mode (points clipped and ordered in place).
-void DrawLineF(KBitmap& target, KPointF& p1, KPointF& p2, KColor colour, KDrawMode mode);
+void DrawLineF(KBitmap& target, KPoint2D& p1, KPoint2D& p2, KColor colour, KDrawMode mode);

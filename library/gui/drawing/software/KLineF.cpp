@@ -34,7 +34,7 @@ void Plot(KBitmap& target, const KRect& clip, double x, double y, KColor colour)
 
 }  // namespace
 
-void DrawLineF(KBitmap& target, KPointF& p1, KPointF& p2, KColor colour, KDrawMode mode) {
+void DrawLineF(KBitmap& target, KPoint2D& p1, KPoint2D& p2, KColor colour, KDrawMode mode) {
     if (target.IsEmpty() || target.IsPalettized()) return;
     if (!std::isfinite(p1.x) || !std::isfinite(p1.y) || !std::isfinite(p2.x) || !std::isfinite(p2.y)) return;
     const KRect clip = target.Clip();

@@ -76,13 +76,13 @@ void DrawQuickIcon(KBitmap& icon, KStyleInterface* style, const KControl* contro
     const int32_t y0 = kIconHeight / 2;
     KColor fill = c;
     fill.SetAlpha(64);
-    KArray<KPointF> line;
+    KArray<KPoint2D> line;
     for (int32_t x = 0; x < kIconWidth; ++x) {
         const auto k = static_cast<int32_t>(std::nearbyint(x * 8191.0 / (kIconWidth - 1)));
         const double y = y0 - y0 * static_cast<double>(samples[k]);
         const auto row = static_cast<int32_t>(std::nearbyint(y));
         drawer.FillRectangle(KRect{x, std::min(y0, row), x, std::max(y0, row)}, fill, KDrawMode::Overlay);
-        line.Add(KPointF{static_cast<double>(x), y});
+        line.Add(KPoint2D{static_cast<double>(x), y});
     }
     KColor opaque = c;
     opaque.SetAlpha(255);

@@ -112,9 +112,9 @@ void KSignalGeneratorViewer::PaintContent(KDrawer& drawer) {
         const int32_t base = b - g - 5;
         points_.Clear(false, false);
         for (int32_t i = 0; i < n; ++i)
-            points_.Add(KPointF{static_cast<double>(l + 5 + i), base - static_cast<double>(s[i]) * g});
+            points_.Add(KPoint2D{static_cast<double>(l + 5 + i), base - static_cast<double>(s[i]) * g});
         const KColor fill = WithAlpha(c1, ((a1 + 1) * 100) >> 8);
-        KColorPair colours(fill, fill);
+        KColorSource colours(fill, fill);
         drawer.PaintHorizontalGraph(points_, midY, colours, KDrawMode::AlphaBlend, KPoint{0, 0});
         drawer.PaintHorizontalPolyLine(points_, KPen{c1, drawer.StyleUnitsToPixelsX(3), KDrawMode::AlphaBlend},
                                        KPoint{0, 0});

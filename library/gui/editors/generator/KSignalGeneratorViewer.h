@@ -56,7 +56,7 @@ public:
         warpAmount_ = amount;
     }
     // The curve's points of the last paint, in the viewer's pixels.
-    const KArray<KPointF>& Points() const { return points_; }
+    const KArray<KPoint2D>& Points() const { return points_; }
     // Repaint handler for the generator's redraw request.
     int32_t OnRedraw(const KEventPayload&);
 
@@ -67,7 +67,7 @@ private:
     double* value_;
     bool dragging_ = false;
     KPoint lastPoint_;
-    KArray<KPointF> points_;
+    KArray<KPoint2D> points_;
     uint32_t warpMode_ = 0;
     double warpAmount_ = 0.0;
     // table_[1] is sample 0; one guard sample before, two after.

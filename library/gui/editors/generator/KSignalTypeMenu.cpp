@@ -106,16 +106,16 @@ void KSignalTypeMenu::DrawIcon(KBitmap& icon, KDrawerStyle* style, const KContro
     const double amplitude = y0;
     KColor fill = c;
     fill.SetAlpha(static_cast<uint8_t>((c.Alpha() + 1) / 4));
-    KArray<KPointF> line;
-    line.Add(KPointF{0.0, y0 - amplitude * s[kPeriod - 1]});
+    KArray<KPoint2D> line;
+    line.Add(KPoint2D{0.0, y0 - amplitude * s[kPeriod - 1]});
     for (int32_t x = 0; x < width; ++x) {
         const auto k = static_cast<int32_t>(std::nearbyint(static_cast<double>(x) * kPeriod / width)) % kPeriod;
         const double y = y0 - amplitude * s[k];
-        line.Add(KPointF{static_cast<double>(x), y});
+        line.Add(KPoint2D{static_cast<double>(x), y});
         const auto row = static_cast<int32_t>(std::nearbyint(y));
         drawer.FillRectangle(KRect{x, std::min(y0, row), x, std::max(y0, row)}, fill, KDrawMode::Overlay);
     }
-    line.Add(KPointF{static_cast<double>(width), y0 - amplitude * s[0]});
+    line.Add(KPoint2D{static_cast<double>(width), y0 - amplitude * s[0]});
     KColor opaque = c;
     opaque.SetAlpha(255);
     drawer.PolyLineF(line, KPen{opaque, 1, KDrawMode::Overlay}, KPoint{0, 0});

@@ -163,14 +163,14 @@ void KStepSequence::MakeShapeIcons() {
         ground.SetAlpha(0);
         icon.Fill(ground);
         const float* shape = GetShapeTable(j);
-        KArray<KPointF> line;
-        line.Add(KPointF{0.0, 31.0});
+        KArray<KPoint2D> line;
+        line.Add(KPoint2D{0.0, 31.0});
         for (int32_t i = 0; i < kIconSize; ++i) {
             const float t = 31.0f * shape[32 * i];
             drawer.FillRectangle(KRect{i, 31 - static_cast<int32_t>(t), i, 31}, contrast, KDrawMode::Overlay);
-            line.Add(KPointF{static_cast<double>(i), 31.0 - t});
+            line.Add(KPoint2D{static_cast<double>(i), 31.0 - t});
         }
-        line.Add(KPointF{31.0, 31.0});
+        line.Add(KPoint2D{31.0, 31.0});
         KColor opaque = base;
         opaque.SetAlpha(255);
         drawer.PolyLineF(line, KPen{opaque, 1, KDrawMode::Overlay}, KPoint{0, 0});

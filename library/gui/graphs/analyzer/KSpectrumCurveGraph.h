@@ -95,7 +95,7 @@ public:
     // (level + oy) x sy + y0.
     double ox = 0.0, sx = 1.0, isx = 1.0, x0 = 0.0;
     double oy = 0.0, sy = -1.0, isy = -1.0, y0 = 0.0;
-    KArray<KPointF> points;
+    KArray<KPoint2D> points;
     float lineAlpha = 1.0f;
     int32_t lineWidth = 2;
     float fillAlpha = 0.3f;

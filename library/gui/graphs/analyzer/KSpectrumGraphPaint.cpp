@@ -27,14 +27,14 @@ KColor WithAlpha(KColor c, int32_t alpha) {
 }
 
 // The rainbow that bars and fills take along the frequency axis.
-class KRainbowColours : public KColorPair {
+class KRainbowColours : public KColorSource {
 public:
-    KRainbowColours(uint8_t alpha, KColor fill) : KColorPair(fill, fill), fill_(fill) {
+    KRainbowColours(uint8_t alpha, KColor fill) : KColorSource(fill, fill), fill_(fill) {
         for (size_t i = 0; i < kStops.size(); ++i) stops_[i] = WithAlpha(KColor(kStops[i]), alpha);
     }
-    bool IsUniform() const override { return false; }
-    void FirstColor(KColor& out, float position) const override { out = At(position); }
-    void SecondColor(KColor& out, float) const override { out = fill_; }
+    bool IsSingleColor() const override { return false; }
+    void GetColor(KColor& out, float position) const override { out = At(position); }
+    void GetFillColor(KColor& out, float) const override { out = fill_; }
     void ScaleAlpha(float factor) override {
         for (KColor& c : stops_) c.SetAlpha(static_cast<uint8_t>(ClampByte(c.Alpha() * factor)));
         fill_.SetAlpha(static_cast<uint8_t>(ClampByte(fill_.Alpha() * factor)));
@@ -235,9 +235,9 @@ void KSpectrumGraph::PaintCurve(KGraphEditor& editor, KDrawer& drawer) {
     if (scope.IsEmpty()) return;
     const KCurveColour colour = CurveColour(drawer);
     const KColor d = colour.colour;
-    KColorPair pair(d, d);
+    KColorSource pair(d, d);
     KRainbowColours rainbowColours(static_cast<uint8_t>(ClampByte(alphaFactor * 255.0 * rainbowAlpha)), d);
-    KColorPair& source = rainbow ? static_cast<KColorPair&>(rainbowColours) : pair;
+    KColorSource& source = rainbow ? static_cast<KColorSource&>(rainbowColours) : pair;
     const auto base = static_cast<int32_t>(std::nearbyint(oy * sy + y0));
     const auto levelAt = [this](double x) {
         return std::clamp(static_cast<double>(spectrumcurve::ReadLevel(display.data(), x, resampler)), 0.0, 1.0);
@@ -265,7 +265,7 @@ void KSpectrumGraph::PaintCurve(KGraphEditor& editor, KDrawer& drawer) {
     points.Clear(false, false);
     for (int32_t c = clip.left; c <= clip.right; ++c) {
         const double level = levelAt((c - x0) / sx - ox);
-        points.Add(KPointF{static_cast<double>(c), (level + oy) * sy + y0});
+        points.Add(KPoint2D{static_cast<double>(c), (level + oy) * sy + y0});
     }
     if (fillAlpha > 1e-10f) {
         source.ScaleAlpha(fillAlpha);

@@ -121,7 +121,7 @@ void KGraphEditor::PaintAxes(KDrawer& drawer, const PaintColours& c) {
         KDrawerClipScope clip(drawer, plot_, true);
         if (!clip.IsEmpty()) {
             const KPen pen{KColor(c.major), 1, KDrawMode::AlphaBlend};
-            auto at = [&](double x, double y) { return KPointF{RelativeToPixelX(x), RelativeToPixelY(y)}; };
+            auto at = [&](double x, double y) { return KPoint2D{RelativeToPixelX(x), RelativeToPixelY(y)}; };
             if (axisFlags & kRisingDiagonal)
                 drawer.Line(at(xRange[0], leftYRange[0]), at(xRange[1], leftYRange[1]), pen);
             if (axisFlags & kFallingDiagonal)

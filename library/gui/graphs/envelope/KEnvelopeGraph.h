@@ -271,6 +271,6 @@ private:
     KCriticalSectionLock gridLock_;
     KScale gridX_;
     KScale gridY_;
-    KArray<KPointF> fillPoints_;
+    KArray<KPoint2D> fillPoints_;
     int32_t lastNotifiedPoint_ = -1;
 };

@@ -87,8 +87,8 @@ void DrawMaskLine(KAlphaMask& mask, double x0, double y0, double x1, double y1, 
     // differently from one compiler and optimisation level to the next
     // (g++ -O2's vectorizer dropped it), and the icons must be the same on
     // every build.
-    KPointF a{x0, y0};
-    KPointF b{x1, y1};
+    KPoint2D a{x0, y0};
+    KPoint2D b{x1, y1};
     if (!ClipLineD(area, a, b)) return;
     const double sx = a.x, sy = a.y, ex = b.x, ey = b.y;
     const double dx = ex - sx, dy = ey - sy;

@@ -96,9 +96,9 @@ void KEnvelopeGraph::Paint(KGraphEditor& editor, KDrawer& drawer) {
     fillPoints_.Clear(false, false);
     for (int32_t k = 0; k < n; ++k) {
         const double v = std::clamp(samples[static_cast<size_t>(k)], copy.minY, copy.maxY);
-        fillPoints_.Add(KPointF{static_cast<float>(left + k), static_cast<float>(mapping_.YToPixel(v))});
+        fillPoints_.Add(KPoint2D{static_cast<float>(left + k), static_cast<float>(mapping_.YToPixel(v))});
     }
-    KColorPair fillColours(fill, fill);
+    KColorSource fillColours(fill, fill);
     drawer.PaintHorizontalGraph(fillPoints_, RoundPixel(mapping_.YToPixel(copy.referenceValue)), fillColours,
                                 KDrawMode::AlphaBlend, KPoint{0, 0});
     drawer.SetClipRect(frameClip);
@@ -116,14 +116,14 @@ void KEnvelopeGraph::Paint(KGraphEditor& editor, KDrawer& drawer) {
         const int32_t from = std::clamp(s0, left, right);
         const int32_t to = std::clamp(s1, left, right);
         if (input && from == s0)
-            drawer.LineToF(KPointF{static_cast<float>(s0), static_cast<float>(mapping_.YToPixel(p.y))}, pen);
+            drawer.LineToF(KPoint2D{static_cast<float>(s0), static_cast<float>(mapping_.YToPixel(p.y))}, pen);
         else
-            drawer.LineToF(KPointF{static_cast<float>(from), static_cast<float>(sampleY(from))}, pen);
+            drawer.LineToF(KPoint2D{static_cast<float>(from), static_cast<float>(sampleY(from))}, pen);
         for (int32_t column = from + 1; column <= to; ++column)
-            drawer.LineToF(KPointF{static_cast<float>(column), static_cast<float>(sampleY(column))}, pen);
+            drawer.LineToF(KPoint2D{static_cast<float>(column), static_cast<float>(sampleY(column))}, pen);
         if (input)
             drawer.LineToF(
-                KPointF{static_cast<float>(mapping_.XToPixel(q.x)), static_cast<float>(mapping_.YToPixel(q.y))}, pen);
+                KPoint2D{static_cast<float>(mapping_.XToPixel(q.x)), static_cast<float>(mapping_.YToPixel(q.y))}, pen);
         drawer.EndLineStrip();
     }
 

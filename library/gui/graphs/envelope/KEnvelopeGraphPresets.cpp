@@ -201,7 +201,7 @@ void PaintEnvelopePreview(const KEnvelope& envelope, KDrawer& drawer, KDrawMode 
     for (int32_t k = 1; k <= n; ++k) {
         const double v = evaluator.ValueAt(envelope.minX + (k - 1) * step);
         const double y = (envelope.minY - v) * (h - 2) / span + (h - 2);
-        drawer.LineToF(KPointF{static_cast<float>(k), static_cast<float>(y)}, pen);
+        drawer.LineToF(KPoint2D{static_cast<float>(k), static_cast<float>(y)}, pen);
     }
     drawer.EndLineStrip();
     evaluator.Reset();

@@ -25,7 +25,7 @@ bool KEqShapeGraph::TakeSnapshot() {
 
 void KEqShapeGraph::Paint(KGraphEditor&, KDrawer&) { TakeSnapshot(); }
 
-KEqGradientColors::KEqGradientColors(KColor base, uint8_t stopAlpha) : KColorPair(base, base), base_(base) {
+KEqGradientColors::KEqGradientColors(KColor base, uint8_t stopAlpha) : KColorSource(base, base), base_(base) {
     for (size_t i = 0; i < stops_.size(); ++i) {
         stops_[i] = KColor(kStops[i]);
         stops_[i].SetAlpha(stopAlpha);
@@ -106,10 +106,10 @@ void KEqResponseGraph::Paint(KGraphEditor& editor, KDrawer& drawer) {
     for (int32_t q = area.left; q <= area.right; ++q) {
         const double v = GetResponse(ToValueX(q));
         if (!split) {
-            upper_.Add(KPointF{static_cast<double>(q), ToPixelY(std::clamp(v, ymin, ymax))});
+            upper_.Add(KPoint2D{static_cast<double>(q), ToPixelY(std::clamp(v, ymin, ymax))});
         } else {
-            upper_.Add(KPointF{static_cast<double>(q), ToPixelY(std::clamp(std::max(v, 0.0), ymin, ymax))});
-            lower_.Add(KPointF{static_cast<double>(q), ToPixelY(std::max(std::min({v, ymax, 0.0}), ymin))});
+            upper_.Add(KPoint2D{static_cast<double>(q), ToPixelY(std::clamp(std::max(v, 0.0), ymin, ymax))});
+            lower_.Add(KPoint2D{static_cast<double>(q), ToPixelY(std::max(std::min({v, ymax, 0.0}), ymin))});
         }
     }
     if (fillAlpha > 1e-10f) {
@@ -122,10 +122,10 @@ void KEqResponseGraph::Paint(KGraphEditor& editor, KDrawer& drawer) {
             else
                 drawer.PaintHorizontalGraph(upper_, EqNint(b), colours, KDrawMode::AlphaBlend, KPoint{0, 0});
         } else {
-            KColorPair colours(colour, colour);
+            KColorSource colours(colour, colour);
             colours.ScaleAlpha(fillAlpha);
             KColor base;
-            colours.SecondColor(base, 0.0f);
+            colours.GetFillColor(base, 0.0f);
             if (split)
                 drawer.PaintHorizontalIntervalGraph(upper_, lower_, base, KDrawMode::AlphaBlend, KPoint{0, 0});
             else

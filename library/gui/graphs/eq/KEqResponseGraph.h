@@ -38,15 +38,15 @@ protected:
 };
 
 // The fill colour of a column: nine rainbow stops over the width.
-class KEqGradientColors : public KColorPair {
+class KEqGradientColors : public KColorSource {
 public:
     static constexpr std::array<uint32_t, 9> kStops = {0xFF500000u, 0xFFFF0000u, 0xFFFF7600u, 0xFFFFE600u, 0xFF17B82Fu,
                                                        0xFF02DCF8u, 0xFF1D0298u, 0xFF8F2FE6u, 0xFFB40AEEu};
     // base: the graph colour; stopAlpha replaces every stop's alpha.
     KEqGradientColors(KColor base, uint8_t stopAlpha);
-    bool IsUniform() const override { return true; }
-    void FirstColor(KColor& out, float position) const override { out = ColorAt(position); }
-    void SecondColor(KColor& out, float) const override { out = base_; }
+    bool IsSingleColor() const override { return true; }
+    void GetColor(KColor& out, float position) const override { out = ColorAt(position); }
+    void GetFillColor(KColor& out, float) const override { out = base_; }
     void ScaleAlpha(float factor) override;
     KColor ColorAt(double position) const;
 
@@ -70,7 +70,7 @@ public:
     double ToValueX(double px) const { return (px - xOrigin_) * xInverse_ - xOffset_; }
     double ToValueY(double py) const { return (py - yOrigin_) * yInverse_ - yOffset_; }
     // The curve of the last paint: one point per column.
-    const KArray<KPointF>& Curve() const { return upper_; }
+    const KArray<KPoint2D>& Curve() const { return upper_; }
 
     double xBounds[2] = {1.3010299956639813, 4.301029995663981};
     bool symmetricRange = true;
@@ -87,6 +87,6 @@ public:
 private:
     double xOffset_ = 0.0, xScale_ = 1.0, xInverse_ = 1.0, xOrigin_ = 0.0;
     double yOffset_ = 0.0, yScale_ = -1.0, yInverse_ = -1.0, yOrigin_ = 0.0;
-    KArray<KPointF> upper_;
-    KArray<KPointF> lower_;
+    KArray<KPoint2D> upper_;
+    KArray<KPoint2D> lower_;
 };

@@ -80,7 +80,7 @@ void KStepSequenceGraph::Paint(KGraphEditor& editor, KDrawer& drawer) {
     const double h = plot.bottom - plot.top;
     const double view = ye - ys != 0.0 ? ye - ys : 1.0;
     const int64_t columns = int64_t{plot.right} - plot.left + 1;
-    KArray<KPointF> points;
+    KArray<KPoint2D> points;
     int64_t last = -1;
     float value = 0.0f;
     for (int32_t x = clip.left; x <= clip.right; ++x) {
@@ -93,12 +93,12 @@ void KStepSequenceGraph::Paint(KGraphEditor& editor, KDrawer& drawer) {
         }
         last = std::max(last, k);
         const double v = std::clamp(static_cast<double>(value), -1.0, 1.0);
-        points.Add(KPointF{static_cast<double>(x), plot.bottom + h * (ys - (v + 1.0) / 2.0) / view});
+        points.Add(KPoint2D{static_cast<double>(x), plot.bottom + h * (ys - (v + 1.0) / 2.0) / view});
     }
     const int32_t baseline = static_cast<int32_t>(std::nearbyint(plot.bottom + h * (ys - 0.5) / view));
     KColor fill = colour;
     fill.SetAlpha(ScaleAlpha(colour.Alpha(), 100));
-    KColorPair colours(fill, fill);
+    KColorSource colours(fill, fill);
     drawer.PaintHorizontalGraph(points, baseline, colours, KDrawMode::AlphaBlend, KPoint{0, 0});
     drawer.PaintHorizontalPolyLine(points, KPen{colour, drawer.StyleUnitsToPixelsX(2), KDrawMode::AlphaBlend},
                                    KPoint{0, 0});

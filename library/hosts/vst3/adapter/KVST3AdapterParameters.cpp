@@ -96,6 +96,9 @@ tresult KAudioPluginVST3Adapter::getParameterInfo(int32_t paramIndex, ParameterI
     const ParameterInfo* found = parameters_.InfoAt(paramIndex);
     if (found == nullptr) return kResultFalse;
     info = *found;
+    // A row the plug-in does not use now (a band above the active ones)
+    // is offered as one the host cannot automate.
+    if (info.id < kBypassId && !reader_->IsActive(static_cast<int32_t>(info.id))) info.flags &= ~kCanAutomate;
     return kResultOk;
 }
 

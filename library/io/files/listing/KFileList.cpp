@@ -2,9 +2,11 @@
 
 #include "core/errors/KGuard.h"
 #include "core/text/strings/KStringArray.h"
+#include "io/files/SystemPath.h"
 #include "io/files/filters/KFileFilter.h"
 #include "io/files/listing/KFileFinder.h"
 #include "io/files/listing/KNaturalNameOrder.h"
+#include "platform/files/PlatformMounts.h"
 
 void KFile::GetFileListRecursed(bool listFolders, bool listFiles, const KString& path, const KString& prefix,
                                 bool recurse, KStringArray& list, const KFileFilterList* filter,
@@ -45,4 +47,6 @@ void KFile::GetFileList(bool listFolders, bool listFiles, const KString& relativ
     });
 }
 
-void KFile::GetLogicalDrives(KStringArray& list) { list.Add(GetAbsolutePath("/")); }
+void KFile::GetDriveList(KStringArray& list) {
+    for (const std::string& point : platform::ListMountPoints()) list.Add(FromSystemPath(point));
+}

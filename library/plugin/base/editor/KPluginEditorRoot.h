@@ -17,6 +17,9 @@ public:
     virtual KControl& RootControl() = 0;
     // Whether the root has its native window now.
     virtual bool HasEditorWindow() const = 0;
+    // The modifier byte of the root's native window (0x01 left, 0x02 middle,
+    // 0x04 right mouse button, 0x10 Ctrl, 0x20 Alt, 0x40 Shift); 0 without one.
+    virtual uint8_t GetEditorModifierKeys() const = 0;
     // Creates the native window (embeddable unless standAlone); false when
     // the window system could not make one.
     virtual bool CreateEditorWindow(bool standAlone) = 0;

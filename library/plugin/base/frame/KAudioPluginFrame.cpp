@@ -358,7 +358,7 @@ bool KAudioPlugin::UpdateLatencyIfChanged(bool rebuild, bool force) {
             const KTryLockHold state = KTryLockHold::TryExclusive(&StateLock());
             if (!state.Held()) return false;
             const bool agcWasOn = agcEnabled_;
-            PrepareDelayLines();
+            UpdateLatencyCompensation();
             frameLayoutChanged_ = true;
             agc_.Delay = total;
             // The automatic gain switched on since the set-up has no windows

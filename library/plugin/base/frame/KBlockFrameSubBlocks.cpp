@@ -162,7 +162,7 @@ void KAudioPlugin::ApplyChannelModeOutput(float** inputs, float** outputs, int32
         } else if (ZeroesSecondSlot(mode)) {
             KVec::Zero(second, count);
         }
-        if (PassesSecondSlot(mode) || ZeroesSecondSlot(mode)) ProcessBypassed(second, count, true);
+        if (PassesSecondSlot(mode) || ZeroesSecondSlot(mode)) ProcessBypassed(second, count, b * channelStride_ + 1);
         if (SwapsChannels(mode)) std::swap(first, second);
         if (CodesMidSide(mode)) SimdKernels::VectorF32_31(first, second, first, second, count);
     }

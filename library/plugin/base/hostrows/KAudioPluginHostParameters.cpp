@@ -10,9 +10,17 @@
 #include <algorithm>
 
 void KAudioPlugin::AddHostParameters() {
+    AddOwnHostParameters();
+    AddStandardHostParameters();
+}
+
+void KAudioPlugin::AddOwnHostParameters() {
     KAudioPluginBase::AddHostParameters();
     KPluginHostParameterSink rows(*this);
     automationList_.AddHostParameters(*this, rows);
+}
+
+void KAudioPlugin::AddStandardHostParameters() {
     const int32_t first = GetHostRowCount();
     if (options_.bypassInHostTable) AddHostParameter(bypass_, KString());
     if (options_.globalParametersInHostTable) {

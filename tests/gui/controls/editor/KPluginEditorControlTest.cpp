@@ -140,3 +140,15 @@ TEST(EditorHostFrame, OnlyANewSizeGoesToTheHostFrame) {
 }
 
 }  // namespace
+
+TEST_F(EditorHooksTest, TheRootReadsTheModifierKeysOfItsWindow) {
+    ASSERT_TRUE(plugin.CreateEditor());
+    KPluginEditorRoot* root = plugin.GetEditorRoot();
+    rig.backend.SetKeyDown(platform::native::VK_MENU, true);
+    // No native window yet: no keys.
+    EXPECT_EQ(root->GetEditorModifierKeys(), 0);
+    plugin.ShowEditorContents(false);
+    EXPECT_EQ(root->GetEditorModifierKeys(), 0x20);
+    rig.backend.SetKeyDown(platform::native::VK_MENU, false);
+    EXPECT_EQ(root->GetEditorModifierKeys(), 0);
+}

@@ -71,7 +71,7 @@ TEST(KImageXYPad, AnInjectedDragMovesBothParametersAndTheHandleStaysInside) {
     EXPECT_GT(r.y.GetNormalizedValue(), 0.5);
     r.x.SetNormalizedValue(1.0);
     r.y.SetNormalizedValue(1.0);
-    const KPointF handle = pad->GetHandlePosition();
+    const KPoint2D handle = pad->GetHandlePosition();
     EXPECT_LE(handle.x + 20, pad->GetClientRect().right + 1);
     EXPECT_GE(handle.y - 20, pad->GetClientRect().top);
 }

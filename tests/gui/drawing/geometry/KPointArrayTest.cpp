@@ -4,7 +4,7 @@
 
 TEST(KPointArray, ReserveMovesThePointsBetweenTheInlineRoomAndTheHeapKeepingThemInOrder) {
     KPointArray points;
-    for (int32_t i = 0; i < 40; ++i) points.Add(KPointF{i * 0.5, -i * 1.0});
+    for (int32_t i = 0; i < 40; ++i) points.Add(KPoint2D{i * 0.5, -i * 1.0});
     ASSERT_FALSE(points.UsesInlineStorage());
     EXPECT_EQ(reinterpret_cast<uintptr_t>(&points[0]) % 32, 0u);
     struct Step {

@@ -37,13 +37,13 @@ TEST(KRectClipLine, DiagonalEndsOnTheEdges) {
 }
 
 TEST(KRectClipLine, FractionalClipperRejectsThinRectanglesAndOrdersPoints) {
-    KPointF a{8.0, 2.0}, b{-4.0, 2.0};
+    KPoint2D a{8.0, 2.0}, b{-4.0, 2.0};
     ASSERT_TRUE(ClipLineD(KRectF{0, 0, 9, 9}, a, b));
-    EXPECT_EQ(a, (KPointF{0.0, 2.0}));
-    EXPECT_EQ(b, (KPointF{8.0, 2.0}));
-    KPointF c{0, 0}, d{1, 1};
+    EXPECT_EQ(a, (KPoint2D{0.0, 2.0}));
+    EXPECT_EQ(b, (KPoint2D{8.0, 2.0}));
+    KPoint2D c{0, 0}, d{1, 1};
     EXPECT_FALSE(ClipLineD(KRectF{0, 0, 0, 9}, c, d));
-    KPointF e{-5, -5}, f{-1, 20};
+    KPoint2D e{-5, -5}, f{-1, 20};
     EXPECT_FALSE(ClipLineD(KRectF{0, 0, 9, 9}, e, f));
 }
 

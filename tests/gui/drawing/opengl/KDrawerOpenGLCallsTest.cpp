@@ -92,9 +92,9 @@ TEST_F(KDrawerOpenGLCallsTest, TwoPointsDrawALineAndThreeATriangle) {
     EXPECT_EQ(Named("Vertex2i").size(), 2u);
 
     gl_.Clear();
-    KArray<KPointF> twoF;
-    twoF.Add(KPointF{1, 3});
-    twoF.Add(KPointF{10, 3});
+    KArray<KPoint2D> twoF;
+    twoF.Add(KPoint2D{1, 3});
+    twoF.Add(KPoint2D{10, 3});
     drawer_.PolyLineF(twoF, KPen{KColor(0xFFFFFFFF), 1, KDrawMode::AlphaBlend}, KPoint{0, 0});
     ASSERT_EQ(Named("DrawArrays").size(), 1u);
     EXPECT_EQ(Named("DrawArrays")[0].args[2], 2);
@@ -125,9 +125,9 @@ TEST_F(KDrawerOpenGLCallsTest, TwoPointsDrawALineAndThreeATriangle) {
 
 TEST_F(KDrawerOpenGLCallsTest, IntervalGraphStopsAtTheShorterCurve) {
     Begin();
-    KArray<KPointF> upper, lower;
-    for (int32_t i = 0; i < 5; ++i) upper.Add(KPointF{double(i), 2});
-    for (int32_t i = 0; i < 3; ++i) lower.Add(KPointF{double(i), 8});
+    KArray<KPoint2D> upper, lower;
+    for (int32_t i = 0; i < 5; ++i) upper.Add(KPoint2D{double(i), 2});
+    for (int32_t i = 0; i < 3; ++i) lower.Add(KPoint2D{double(i), 8});
     drawer_.PaintHorizontalIntervalGraph(upper, lower, KColor(0xFFFFFFFF), KDrawMode::AlphaBlend, KPoint{0, 0});
     ASSERT_EQ(Named("DrawArrays").size(), 1u);
     EXPECT_EQ(Named("DrawArrays")[0].args[0], GL_TRIANGLE_STRIP);

@@ -38,10 +38,11 @@ KBitmap DrawPanel() {
 
     // Antialiased lines in a fan, and a polyline.
     const KPen pen{light, 1, KDrawMode::AlphaBlend};
-    for (int32_t i = 0; i < 8; ++i) d.Line(KPointF{8.5, 92.25}, KPointF{8.5 + 40.0 * (i + 1) / 8, 60.5 + 3.7 * i}, pen);
-    KArray<KPointF> curve;
-    for (int32_t i = 0; i <= 12; ++i) curve.Add(KPointF{56.0 + 6 * i, 80.0 - 10.0 * ((i * 7) % 5) / 4});
-    KColorPair colours(light, KColor(0x6030A0F0u));
+    for (int32_t i = 0; i < 8; ++i)
+        d.Line(KPoint2D{8.5, 92.25}, KPoint2D{8.5 + 40.0 * (i + 1) / 8, 60.5 + 3.7 * i}, pen);
+    KArray<KPoint2D> curve;
+    for (int32_t i = 0; i <= 12; ++i) curve.Add(KPoint2D{56.0 + 6 * i, 80.0 - 10.0 * ((i * 7) % 5) / 4});
+    KColorSource colours(light, KColor(0x6030A0F0u));
     d.PaintHorizontalGraph(curve, 92, colours, KDrawMode::AlphaBlend, KPoint{0, 0});
     d.PaintHorizontalPolyLine(curve, KPen{accent, 1, KDrawMode::AlphaBlend}, KPoint{0, 0});
 

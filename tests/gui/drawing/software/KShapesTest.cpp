@@ -50,7 +50,7 @@ KPen CopyPen() { return KPen{kWhite, 1, KDrawMode::Copy}; }
 
 TEST(KShapesLines, SinglePointSpreadsOverFourPixels) {
     Canvas c(12, 12);
-    c.drawer.Line(KPointF{7.25, 4.75}, KPointF{7.25, 4.75}, CopyPen());
+    c.drawer.Line(KPoint2D{7.25, 4.75}, KPoint2D{7.25, 4.75}, CopyPen());
     const std::map<std::pair<int32_t, int32_t>, uint32_t> expected{
         {{8, 5}, 47}, {{8, 4}, 16}, {{7, 5}, 143}, {{7, 4}, 48}};
     EXPECT_EQ(c.Visits(), expected);
@@ -58,52 +58,52 @@ TEST(KShapesLines, SinglePointSpreadsOverFourPixels) {
 
 TEST(KShapesLines, ClipperExamples) {
     const KRectF box{0, 0, 10, 10};
-    KPointF a{12, 5}, b{-2, 5};
+    KPoint2D a{12, 5}, b{-2, 5};
     ASSERT_TRUE(ClipLineD(box, a, b));
-    EXPECT_EQ(a, (KPointF{0, 5}));
-    EXPECT_EQ(b, (KPointF{10, 5}));
+    EXPECT_EQ(a, (KPoint2D{0, 5}));
+    EXPECT_EQ(b, (KPoint2D{10, 5}));
     a = {-1, 12};
     b = {12, -1};
     ASSERT_TRUE(ClipLineD(box, a, b));
-    EXPECT_EQ(a, (KPointF{1, 10}));
-    EXPECT_EQ(b, (KPointF{10, 1}));
+    EXPECT_EQ(a, (KPoint2D{1, 10}));
+    EXPECT_EQ(b, (KPoint2D{10, 1}));
     a = {-5, 3};
     b = {3, -5};
     EXPECT_FALSE(ClipLineD(box, a, b));
-    EXPECT_EQ(a, (KPointF{0, -2}));
-    EXPECT_EQ(b, (KPointF{3, -5}));
+    EXPECT_EQ(a, (KPoint2D{0, -2}));
+    EXPECT_EQ(b, (KPoint2D{3, -5}));
 }
 
 TEST(KShapesLines, StripSkipsNearPointsAndUnknownModes) {
     Canvas c(12, 12);
     KPen pen = CopyPen();
     c.drawer.EndLineStrip();
-    c.drawer.LineToF(KPointF{2, 2}, pen);  // only starts the strip
+    c.drawer.LineToF(KPoint2D{2, 2}, pen);  // only starts the strip
     EXPECT_EQ(c.VisitedCount(), 0);
-    c.drawer.LineToF(KPointF{2 + 5e-11, 2}, pen);  // nearer than 1e-10: nothing
+    c.drawer.LineToF(KPoint2D{2 + 5e-11, 2}, pen);  // nearer than 1e-10: nothing
     EXPECT_EQ(c.VisitedCount(), 0);
     pen.mode = KDrawMode::None;
-    c.drawer.LineToF(KPointF{8, 2}, pen);  // counted, not drawn, point kept
-    EXPECT_EQ(c.bitmap.linePositionF, (KPointF{2, 2}));
+    c.drawer.LineToF(KPoint2D{8, 2}, pen);  // counted, not drawn, point kept
+    EXPECT_EQ(c.bitmap.linePositionF, (KPoint2D{2, 2}));
     pen.mode = KDrawMode::Copy;
-    c.drawer.LineToF(KPointF{2 + 2e-10, 2}, pen);  // one sample
+    c.drawer.LineToF(KPoint2D{2 + 2e-10, 2}, pen);  // one sample
     EXPECT_EQ(c.Visits(), (std::map<std::pair<int32_t, int32_t>, uint32_t>{{{2, 2}, 255}}));
-    EXPECT_EQ(c.bitmap.linePositionF, (KPointF{2 + 2e-10, 2}));
+    EXPECT_EQ(c.bitmap.linePositionF, (KPoint2D{2 + 2e-10, 2}));
 }
 
 TEST(KShapesLines, PointsThatAreNotNumbersDrawNothing) {
     Canvas c(12, 12);
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-    c.drawer.Line(KPointF{nan, 2}, KPointF{5, 5}, CopyPen());
-    c.drawer.Line(KPointF{1, 1}, KPointF{inf, 5}, CopyPen());
+    c.drawer.Line(KPoint2D{nan, 2}, KPoint2D{5, 5}, CopyPen());
+    c.drawer.Line(KPoint2D{1, 1}, KPoint2D{inf, 5}, CopyPen());
     c.drawer.EndLineStrip();
-    c.drawer.LineToF(KPointF{1, 1}, CopyPen());
-    c.drawer.LineToF(KPointF{nan, nan}, CopyPen());
-    EXPECT_EQ(c.bitmap.linePositionF, (KPointF{1, 1}));
-    KArray<KPointF> points;
-    points.Add(KPointF{1, 1});
-    points.Add(KPointF{-inf, 8});
-    points.Add(KPointF{8, 8});
+    c.drawer.LineToF(KPoint2D{1, 1}, CopyPen());
+    c.drawer.LineToF(KPoint2D{nan, nan}, CopyPen());
+    EXPECT_EQ(c.bitmap.linePositionF, (KPoint2D{1, 1}));
+    KArray<KPoint2D> points;
+    points.Add(KPoint2D{1, 1});
+    points.Add(KPoint2D{-inf, 8});
+    points.Add(KPoint2D{8, 8});
     c.drawer.FillPolygon(points, kWhite, KDrawMode::Copy, KPoint{0, 0});
     c.drawer.PolyLineF(points, CopyPen(), KPoint{0, 0});
     EXPECT_EQ(c.VisitedCount(), 0);
@@ -361,8 +361,9 @@ TEST(KShapesPolygons, ScanLineExamples) {
 
 TEST(KShapesPolygons, DoublePointsAreTruncatedAndOriginAdded) {
     Canvas doubles(20, 20), integers(20, 20);
-    KArray<KPointF> points;
-    for (KPointF p : {KPointF{0.9, 0.9}, KPointF{10.9, 0.9}, KPointF{10.9, 10.9}, KPointF{-0.5, 10.9}}) points.Add(p);
+    KArray<KPoint2D> points;
+    for (KPoint2D p : {KPoint2D{0.9, 0.9}, KPoint2D{10.9, 0.9}, KPoint2D{10.9, 10.9}, KPoint2D{-0.5, 10.9}})
+        points.Add(p);
     doubles.drawer.FillPolygon(points, kWhite, KDrawMode::Copy, KPoint{0, 4});  // x -0.5 is taken as 0
     integers.drawer.FillPolygon(Points({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), kWhite, KDrawMode::Copy, KPoint{0, 4});
     EXPECT_EQ(doubles.Visits(), integers.Visits());
@@ -475,13 +476,13 @@ std::vector<Primitive> Primitives() {
          }},
         {"LineF",
          [=](KDrawerToKBitmap& d, KDrawMode m) {
-             d.Line(KPointF{1.5, 1}, KPointF{20, 9.25}, pen(m));
+             d.Line(KPoint2D{1.5, 1}, KPoint2D{20, 9.25}, pen(m));
          }},
         {"LineToF",
          [=](KDrawerToKBitmap& d, KDrawMode m) {
              d.EndLineStrip();
-             d.LineToF(KPointF{2, 3}, pen(m));
-             d.LineToF(KPointF{18, 12}, pen(m));
+             d.LineToF(KPoint2D{2, 3}, pen(m));
+             d.LineToF(KPoint2D{18, 12}, pen(m));
          }},
         {"LineTo",
          [=](KDrawerToKBitmap& d, KDrawMode m) {
@@ -528,8 +529,8 @@ std::vector<Primitive> Primitives() {
          }},
         {"FillPolygonF",
          [=](KDrawerToKBitmap& d, KDrawMode m) {
-             KArray<KPointF> p;
-             for (KPointF q : {KPointF{1, 1}, KPointF{20.5, 3}, KPointF{9, 18}}) p.Add(q);
+             KArray<KPoint2D> p;
+             for (KPoint2D q : {KPoint2D{1, 1}, KPoint2D{20.5, 3}, KPoint2D{9, 18}}) p.Add(q);
              d.FillPolygon(p, colour, m, KPoint{0, 0});
          }},
         {"PolyLine",
@@ -538,23 +539,23 @@ std::vector<Primitive> Primitives() {
          }},
         {"PolyLineF",
          [=](KDrawerToKBitmap& d, KDrawMode m) {
-             KArray<KPointF> p;
-             for (KPointF q : {KPointF{1, 1}, KPointF{20.5, 3}, KPointF{9, 18}}) p.Add(q);
+             KArray<KPoint2D> p;
+             for (KPoint2D q : {KPoint2D{1, 1}, KPoint2D{20.5, 3}, KPoint2D{9, 18}}) p.Add(q);
              d.PolyLineF(p, pen(m), KPoint{});
              d.PaintHorizontalPolyLine(p, pen(m), KPoint{});
          }},
         {"PaintHorizontalGraph",
          [=](KDrawerToKBitmap& d, KDrawMode m) {
-             KArray<KPointF> p;
-             for (KPointF q : {KPointF{1, 4}, KPointF{10, 2}, KPointF{20, 9}}) p.Add(q);
-             KColorPair colours(colour, colour);
+             KArray<KPoint2D> p;
+             for (KPoint2D q : {KPoint2D{1, 4}, KPoint2D{10, 2}, KPoint2D{20, 9}}) p.Add(q);
+             KColorSource colours(colour, colour);
              d.PaintHorizontalGraph(p, 16, colours, m, KPoint{});
          }},
         {"PaintHorizontalIntervalGraph",
          [=](KDrawerToKBitmap& d, KDrawMode m) {
-             KArray<KPointF> upper, lower;
-             for (KPointF q : {KPointF{1, 4}, KPointF{10, 2}, KPointF{20, 9}}) upper.Add(q);
-             for (KPointF q : {KPointF{1, 14}, KPointF{10, 12}, KPointF{20, 17}}) lower.Add(q);
+             KArray<KPoint2D> upper, lower;
+             for (KPoint2D q : {KPoint2D{1, 4}, KPoint2D{10, 2}, KPoint2D{20, 9}}) upper.Add(q);
+             for (KPoint2D q : {KPoint2D{1, 14}, KPoint2D{10, 12}, KPoint2D{20, 17}}) lower.Add(q);
              d.PaintHorizontalIntervalGraph(upper, lower, colour, m, KPoint{});
          }},
     };
@@ -584,27 +585,50 @@ INSTANTIATE_TEST_SUITE_P(NoneNegativeAndBeyond, KShapesNoneModes, ::testing::Val
 
 TEST(KShapesStrips, GraphStripsFillAndGiveTheArraysBack) {
     Canvas c(14, 14);
-    KArray<KPointF> curve;
-    curve.Add(KPointF{0, 2});
-    curve.Add(KPointF{10, 2});
-    KColorPair colours(KColor(0xFF000000u), kWhite);  // the fill colour is the second one
+    KArray<KPoint2D> curve;
+    curve.Add(KPoint2D{0, 2});
+    curve.Add(KPoint2D{10, 2});
+    KColorSource colours(KColor(0xFF000000u), kWhite);  // the fill colour is the second one
     c.drawer.PaintHorizontalGraph(curve, 10, colours, KDrawMode::Copy, KPoint{0, 0});
     EXPECT_EQ(c.VisitedCount(), 11 * 9);
     EXPECT_EQ(Runs(c, 2), "0..10");
     EXPECT_EQ(Runs(c, 10), "0..10");
     ASSERT_EQ(curve.Count(), 2);
-    EXPECT_EQ(curve[1], (KPointF{10, 2}));
+    EXPECT_EQ(curve[1], (KPoint2D{10, 2}));
 
     // Curves of different lengths: the first one comes back as it was.
-    KArray<KPointF> upper, lower;
-    for (KPointF p : {KPointF{0, 1}, KPointF{5, 1}, KPointF{10, 1}}) upper.Add(p);
-    for (KPointF p : {KPointF{0, 6}, KPointF{10, 6}}) lower.Add(p);
+    KArray<KPoint2D> upper, lower;
+    for (KPoint2D p : {KPoint2D{0, 1}, KPoint2D{5, 1}, KPoint2D{10, 1}}) upper.Add(p);
+    for (KPoint2D p : {KPoint2D{0, 6}, KPoint2D{10, 6}}) lower.Add(p);
     Canvas band(14, 14);
     band.drawer.PaintHorizontalIntervalGraph(upper, lower, kWhite, KDrawMode::Copy, KPoint{0, 0});
     EXPECT_EQ(Runs(band, 1), "0..10");
     EXPECT_EQ(Runs(band, 6), "0..10");
     ASSERT_EQ(upper.Count(), 3);
-    EXPECT_EQ(upper[2], (KPointF{10, 1}));
+    EXPECT_EQ(upper[2], (KPoint2D{10, 1}));
+}
+
+// The strip asks its colour source through the source's own operations:
+// the fill colour once, at position 0, whatever colours it gives elsewhere.
+TEST(KShapesStrips, TheStripAsksItsColourSourceForTheFillColourOnce) {
+    struct Source final : KColorSource {
+        Source() : KColorSource(KColor(0xFF000000u), KColor(0xFF000000u)) {}
+        bool IsSingleColor() const override { return false; }
+        void GetColor(KColor& out, float) const override { out = KColor(0xFFFF0000u); }
+        void GetFillColor(KColor& out, float position) const override {
+            positions.push_back(position);
+            out = kWhite;
+        }
+        mutable std::vector<float> positions;
+    } source;
+    Canvas c(14, 14);
+    KArray<KPoint2D> curve;
+    curve.Add(KPoint2D{0, 2});
+    curve.Add(KPoint2D{10, 2});
+    c.drawer.PaintHorizontalGraph(curve, 10, source, KDrawMode::Copy, KPoint{0, 0});
+    ASSERT_EQ(source.positions.size(), 1u);
+    EXPECT_EQ(source.positions[0], 0.0f);
+    EXPECT_EQ(Runs(c, 5), "0..10");
 }
 
 TEST(KShapesStrips, PolyLinesSkipRepeatedPointsAndSetTheCurrentPoint) {
@@ -612,15 +636,15 @@ TEST(KShapesStrips, PolyLinesSkipRepeatedPointsAndSetTheCurrentPoint) {
     c.drawer.PolyLine(Points({{3, 3}, {3, 3}, {3, 3}}), CopyPen(), KPoint{0, 0});
     EXPECT_EQ(c.VisitedCount(), 0);
     EXPECT_EQ(c.bitmap.linePosition, (KPoint{3, 3}));
-    KArray<KPointF> points;
-    points.Add(KPointF{1, 1});
-    points.Add(KPointF{1.00000000001, 1});
+    KArray<KPoint2D> points;
+    points.Add(KPoint2D{1, 1});
+    points.Add(KPoint2D{1.00000000001, 1});
     c.drawer.PolyLineF(points, CopyPen(), KPoint{0, 0});
     EXPECT_EQ(c.VisitedCount(), 0);
-    points.Add(KPointF{5, 1});
+    points.Add(KPoint2D{5, 1});
     c.drawer.PolyLineF(points, CopyPen(), KPoint{0, 0});
     EXPECT_EQ(Runs(c, 1), "1..5");
-    EXPECT_EQ(c.bitmap.linePositionF, (KPointF{5, 1}));
+    EXPECT_EQ(c.bitmap.linePositionF, (KPoint2D{5, 1}));
 }
 
 TEST(KShapesStrips, SetPixelReplacesWithinTheClipOnly) {

@@ -5,6 +5,7 @@
 
 #include "core/errors/KException.h"
 #include "core/events/KEventQueue.h"
+#include "core/text/formatting/KValueText.h"
 #include "files/audio/LoadAudioFile.h"
 #include "io/audio/FlacCodec.h"
 #include "io/audio/KAudioSample.h"
@@ -203,3 +204,42 @@ TEST(CustomSample, ClearingKeepsTheSamplesAndPostsOneEdit) {
 }
 
 }  // namespace
+
+// "Averaging" counts the periods summed into the period sample, the last
+// one weighted by its fraction: 2.5 sums three (1, 1, 0.5), 1.05 one, and
+// 0.1 none, which leaves a silent period and no harmonics but a success.
+TEST(CustomSample, AveragingTakesWholeAndPartPeriods) {
+    struct Case {
+        double averaging;
+        int32_t periods;
+    };
+    for (const Case c : {Case{1.0, 1}, Case{2.5, 3}, Case{1.05, 1}, Case{0.1, 0}}) {
+        SCOPED_TRACE(c.averaging);
+        KSignalGenerator generator;
+        KHarmonicSettings& h = generator.Harmonics();
+        h.analysisSample.Setup(1, kRate, kRate, true);
+        for (int32_t i = 0; i < kRate; ++i) h.analysisSample.GetChannel(0)[i] = static_cast<float>(Sine(i, 0.5));
+        h.sampleAveraging = c.averaging;
+        generator.AnalyseSamplePitch();
+        ASSERT_EQ(h.sampleAvailable, 1);
+        const std::string status = h.statusText.ToUtf8();
+        const std::string lengthText = "length of a period ";
+        const size_t at = status.find(lengthText);
+        ASSERT_NE(at, std::string::npos) << status;
+        const int32_t length = std::stoi(status.substr(at + lengthText.size()));
+        // A period of the 440 Hz sine at 44.1 kHz is 100.23 samples.
+        if (c.periods == 0)
+            EXPECT_EQ(length, 0) << status;
+        else
+            EXPECT_NEAR(length, 100, 1) << status;
+        const std::string analysed = "analyzed " + FormatTimeMs(double(length) * c.periods / kRate).ToUtf8();
+        EXPECT_NE(status.find(analysed), std::string::npos) << status << " / " << analysed;
+        float peak = 0.0f;
+        for (int32_t i = 0; i < KSignalGenerator::kPeriod; ++i)
+            peak = std::max(peak, std::fabs(h.periodSample.GetChannel(0)[i]));
+        EXPECT_NEAR(peak, c.periods == 0 ? 0.0f : 1.0f, 1e-6f);
+        if (c.periods == 0) {
+            for (float m : h.sampleMagnitudes) ASSERT_EQ(m, 0.0f);
+        }
+    }
+}

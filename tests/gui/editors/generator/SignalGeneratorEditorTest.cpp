@@ -56,13 +56,13 @@ public:
         lines.push_back({from, to, pen.colour});
     }
     void FillRectangle(const KRect& rect, const KColor& colour, KDrawMode) override { fills.push_back({rect, colour}); }
-    void PaintHorizontalGraph(KArray<KPointF>&, int32_t baseline, KColorPair& colours, KDrawMode,
+    void PaintHorizontalGraph(KArray<KPoint2D>&, int32_t baseline, KColorSource& colours, KDrawMode,
                               const KPoint&) override {
         KColor first;
-        colours.FirstColor(first, 0.0f);
+        colours.GetColor(first, 0.0f);
         graphs.push_back({baseline, first});
     }
-    void PaintHorizontalPolyLine(const KArray<KPointF>&, const KPen&, const KPoint&) override { ++outlines; }
+    void PaintHorizontalPolyLine(const KArray<KPoint2D>&, const KPen&, const KPoint&) override { ++outlines; }
     void AlignedTextOut(KFont*, const KRect&, const KString& text, uint8_t flags, const KColor&, KDrawMode) override {
         texts.push_back(text.ToUtf8() + " f" + std::to_string(flags));
     }

@@ -291,7 +291,7 @@ TEST(KEqBandGraph, EditsChangeTheMeasuredResponseAsDrawn) {
     auto drawnAt = [&](double x) {
         rig.Paint();
         const int32_t column = static_cast<int32_t>(std::nearbyint(rig.response.ToPixelX(x)));
-        const KPointF& p = rig.response.Curve().At(column);
+        const KPoint2D& p = rig.response.Curve().At(column);
         return rig.response.ToValueY(p.y);
     };
     const KPoint start = rig.At(0);

@@ -77,9 +77,9 @@ TEST(KEqResponseGraph, ColumnsOfTheClipAndTheNyquistColumns) {
     rig.Peak(0, 1000.0, 6.0).dynamics->enabled = 0;
     rig.Block();
     rig.Paint();
-    const KArray<KPointF>& curve = rig.response.Curve();
+    const KArray<KPoint2D>& curve = rig.response.Curve();
     ASSERT_EQ(curve.Count(), 301);
-    for (const KPointF& p : curve) {
+    for (const KPoint2D& p : curve) {
         if (rig.response.ToValueX(p.x) >= std::log10(16000.0)) { EXPECT_DOUBLE_EQ(p.y, 240.0) << p.x; }
     }
     EXPECT_LT(curve.At(170).y, 120.0);

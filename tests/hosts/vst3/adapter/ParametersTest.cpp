@@ -209,3 +209,21 @@ TEST(Vst3Parameters, UnitAndProgramList) {
     EXPECT_EQ(Ascii(name), "Middle C");
     EXPECT_EQ(f.Adapter().getProgramPitchName(32766, 0, 61, name), kResultFalse);
 }
+
+// A row the plug-in does not use now is offered as one the host cannot
+// automate; the bypass stays automatable.
+TEST(Vst3Parameters, RowsOutOfUseCannotBeAutomated) {
+    AdapterFixture f(PluginShape{4, 1, 1});
+    f.Start();
+    f.Plugin().activeRows = 2;
+    ParameterInfo info{};
+    for (int32_t i = 0; i < 4; ++i) {
+        ASSERT_EQ(f.Adapter().getParameterInfo(i, info), kResultOk);
+        EXPECT_EQ((info.flags & kCanAutomate) != 0, i < 2) << i;
+    }
+    ASSERT_EQ(f.Adapter().getParameterInfo(4, info), kResultOk);
+    EXPECT_EQ(info.flags, kCanAutomate | kIsBypass);
+    f.Plugin().activeRows = -1;
+    f.Adapter().getParameterInfo(3, info);
+    EXPECT_EQ(info.flags, kCanAutomate);
+}

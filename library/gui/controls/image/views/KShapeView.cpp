@@ -31,15 +31,15 @@ void KShapeView::ReadImageAttributes(KXmlNode& element, KImageLibrary* /*library
     disabledAlpha_ = ReadDisabledAlpha(element);
 }
 
-KPointF KShapeView::Centre() const { return KPointF{centre_.x * scaleX_, centre_.y * scaleY_}; }
+KPoint2D KShapeView::Centre() const { return KPoint2D{centre_.x * scaleX_, centre_.y * scaleY_}; }
 
-KPointF KShapeView::EndPoint(double v) const {
-    const KPointF c = Centre();
-    const KPointF a{min_.x * scaleX_ - c.x, min_.y * scaleY_ - c.y};
-    const KPointF b{max_.x * scaleX_ - c.x, max_.y * scaleY_ - c.y};
-    const KPointF d{v * b.x + (1.0 - v) * a.x, v * b.y + (1.0 - v) * a.y};
+KPoint2D KShapeView::EndPoint(double v) const {
+    const KPoint2D c = Centre();
+    const KPoint2D a{min_.x * scaleX_ - c.x, min_.y * scaleY_ - c.y};
+    const KPoint2D b{max_.x * scaleX_ - c.x, max_.y * scaleY_ - c.y};
+    const KPoint2D d{v * b.x + (1.0 - v) * a.x, v * b.y + (1.0 - v) * a.y};
     const double length = std::hypot(a.x, a.y) / std::max(std::hypot(d.x, d.y), 1e-10);
-    return KPointF{c.x + d.x * length, c.y + d.y * length};
+    return KPoint2D{c.x + d.x * length, c.y + d.y * length};
 }
 
 bool KShapeView::Paint(KDrawer& drawer) {

@@ -14,8 +14,8 @@ public:
     void ReadImageAttributes(KXmlNode& element, KImageLibrary* library);
     bool Paint(KDrawer& drawer) override;
     // The needle's end for a value v (control coordinates, at the current scale).
-    KPointF EndPoint(double v) const;
-    KPointF Centre() const;
+    KPoint2D EndPoint(double v) const;
+    KPoint2D Centre() const;
     void SetScale(double x, double y) {
         scaleX_ = x;
         scaleY_ = y;

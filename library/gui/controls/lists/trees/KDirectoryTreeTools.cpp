@@ -13,8 +13,6 @@
 #include "io/files/KSystemFolders.h"
 #include "io/files/streams/KFileStream.h"
 #include "io/xml/KXmlNode.h"
-#include "platform/files/PlatformFolders.h"
-#include "platform/files/PlatformMounts.h"
 
 namespace {
 
@@ -27,22 +25,29 @@ KString Trimmed(KString text) {
 KString Message(const KException& e) { return e.Message(); }
 
 struct RootButton {
-    const char* caption;
-    const char* name;
+    const char* caption;  // also the control's name
+    int32_t folder;       // a system folder; kNoFolder: the empty root, all drives
 };
-// The top level, the home folder, the user's data and music folders and the
-// file system's root.
-constexpr RootButton kRootButtons[5] = {
-    {"Root", "Root"}, {"Home", "Home"}, {"Data", "Data"}, {"Music", "Music"}, {"/", "FileSystem"}};
+constexpr int32_t kNoFolder = 22;
+// On Linux the desktop, documents and downloads folders are the user's XDG
+// folders (user-dirs.dirs), the home folder's "Desktop", "Documents" and
+// "Downloads" without one.
+constexpr RootButton kRootButtons[5] = {{"Root", kNoFolder},
+                                        {"Home", kFolderHome},
+                                        {"Desktop", kFolderDesktop},
+                                        {"Documents", kFolderDocuments},
+                                        {"Downloads", kFolderDownloads}};
 
 KString RootButtonPath(int32_t index) {
-    switch (index) {
-    case 1: return GetSystemFolder(kFolderHome);
-    case 2: return KFile::GetAbsolutePath(KString::FromUtf8(platform::GetUserDataHome()));
-    case 3: return GetSystemFolder(kFolderMusic);
-    case 4: return KString("/");
-    default: return KString();
-    }
+    const int32_t folder = kRootButtons[index].folder;
+    return folder == kNoFolder ? KString() : GetSystemFolder(folder);
+}
+
+// A flat button draws without a background.
+template <typename Button>
+Button* Flat(Button* button, bool flat) {
+    if (flat) button->SetControlType(kControlTypeNoBackground);
+    return button;
 }
 
 KVariant TextValue(const KString& text) {
@@ -102,32 +107,36 @@ void KDirectoryTree::SaveFavourites(KXmlNode& document) {
     } catch (const KException& e) { ShowErrorMessage(this, KTextLabel(Message(e)), KString("Error")); }
 }
 
-void KDirectoryTree::CreateToolBar(KLayout* layout, bool /*flat*/) {
+void KDirectoryTree::CreateToolBar(KLayout* layout, bool flat) {
     if (!layout) layout = new KSideLayout(this, 3);
     layout->AddControl(
-        new KButton(this, KString("create"), KTextLabel(KString("Create")), this, &KDirectoryTree::OnCreateFolder));
+        Flat(new KButton(this, KString("create"), KTextLabel(KString("Create")), this, &KDirectoryTree::OnCreateFolder),
+             flat));
     layout->AddControl(
-        new KButton(this, KString("rename"), KTextLabel(KString("Rename")), this, &KDirectoryTree::OnRenameFolder));
+        Flat(new KButton(this, KString("rename"), KTextLabel(KString("Rename")), this, &KDirectoryTree::OnRenameFolder),
+             flat));
     layout->AddControl(
-        new KButton(this, KString("delete"), KTextLabel(KString("Delete")), this, &KDirectoryTree::OnDeleteFolder));
+        Flat(new KButton(this, KString("delete"), KTextLabel(KString("Delete")), this, &KDirectoryTree::OnDeleteFolder),
+             flat));
     if (!GetRoot() || !GetRoot()->GetRootPath().IsEmpty()) return;
     rootPaths_.Clear();
     rootButtons_.clear();
     auto* side = new KSideLayout(this, 0);
     for (int32_t i = 0; i < 5; ++i) {
         rootPaths_.Add(RootButtonPath(i));
-        auto* button =
-            new KButton(this, KString::FromLatin1(kRootButtons[i].name),
-                        KTextLabel(KString::FromLatin1(kRootButtons[i].caption)), this, &KDirectoryTree::OnRootButton);
+        const KString caption = KString::FromLatin1(kRootButtons[i].caption);
+        auto* button = Flat(new KButton(this, caption, KTextLabel(caption), this, &KDirectoryTree::OnRootButton), flat);
         rootButtons_.push_back(button);
         side->AddControl(button);
     }
-    auto* drives =
-        new KButton(this, KString("Drives"), MakeTextIconLabel("Drives", 44, 1), this, &KDirectoryTree::OnDrivesButton);
+    auto* drives = Flat(
+        new KButton(this, KString("Drives"), MakeTextIconLabel("Drives", 44, 1), this, &KDirectoryTree::OnDrivesButton),
+        flat);
     drives->SetColorize(0xFF007F1Bu);
     side->AddControl(drives);
-    auto* favourites = new KButton(this, KString("Favourites"), MakeTextIconLabel("Favourites", 109, 1), this,
-                                   &KDirectoryTree::OnFavouritesButton);
+    auto* favourites = Flat(new KButton(this, KString("Favourites"), MakeTextIconLabel("Favourites", 109, 1), this,
+                                        &KDirectoryTree::OnFavouritesButton),
+                            flat);
     favourites->SetColorize(0xFF7F0000u);
     side->AddControl(favourites);
 }
@@ -228,7 +237,7 @@ void KDirectoryTree::RunMenu(std::unique_ptr<KPopupMenu> menu, bool favourites) 
 
 void KDirectoryTree::OnDrivesButton(const KMouseEventArgs&) {
     menuPaths_.Clear();
-    for (const std::string& point : platform::ListMountPoints()) menuPaths_.Add(KString::FromUtf8(point));
+    KFile::GetDriveList(menuPaths_);
     if (menuPaths_.Count() == 0) return;
     auto menu = std::make_unique<KPopupMenu>(this);
     for (int32_t i = 0; i < menuPaths_.Count(); ++i) menu->Add(menuPaths_[i], KString(), 44, i);

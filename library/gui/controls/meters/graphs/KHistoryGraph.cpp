@@ -74,7 +74,7 @@ KColor KHistoryGraph::GetColor(KDrawer& drawer) const {
     return result;
 }
 
-void KHistoryGraph::BuildPoints(const KArray<float>& curve, const KRect& plot, double lift, KArray<KPointF>& points,
+void KHistoryGraph::BuildPoints(const KArray<float>& curve, const KRect& plot, double lift, KArray<KPoint2D>& points,
                                 bool collectDots) {
     points.Clear(false, false);
     const int32_t width = plot.right - plot.left + 1;
@@ -86,7 +86,7 @@ void KHistoryGraph::BuildPoints(const KArray<float>& curve, const KRect& plot, d
         const double v = std::clamp(static_cast<double>(curve[i]), low, high);
         const double y = bottom_ + yScale_ * (v + yOffset_) - lift;
         const double x = plot.left + i * step;
-        points.Add(KPointF{x, y});
+        points.Add(KPoint2D{x, y});
         // A dot sits on its point of the curve, also where a short history
         // is stretched over the plot.
         if (collectDots && dotAlpha > 0.0f && std::nearbyint(y) != baselineRow)
@@ -106,12 +106,12 @@ void KHistoryGraph::Paint(KDrawer& drawer, const KRect& plot) {
     const KDrawMode mode = KDrawMode::AlphaBlend;
     if (fillAlpha > 1e-10f) {
         const KColor fill = WithAlpha(colour, ScaledAlpha(fillAlpha, colour.Alpha()));
-        KArray<KPointF> upper;
-        for (const KPointF& p : points_) upper.Add(p);
+        KArray<KPoint2D> upper;
+        for (const KPoint2D& p : points_) upper.Add(p);
         if (secondCurve) {
             drawer.PaintHorizontalIntervalGraph(upper, secondPoints_, fill, mode, origin);
         } else {
-            KColorPair pair(fill, fill);
+            KColorSource pair(fill, fill);
             const auto row = static_cast<int32_t>(std::nearbyint((baseline + yOffset_) * yScale_ + bottom_));
             drawer.PaintHorizontalGraph(upper, row, pair, mode, origin);
         }

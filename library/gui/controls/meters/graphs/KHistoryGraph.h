@@ -68,7 +68,7 @@ private:
     // pixels (negative upwards), following the view's zoom when asked.
     static void MapAxis(double v0, double v1, bool follows, double zoom, double scroll, int32_t pixels, double& offset,
                         double& scale);
-    void BuildPoints(const KArray<float>& curve, const KRect& plot, double lift, KArray<KPointF>& points,
+    void BuildPoints(const KArray<float>& curve, const KRect& plot, double lift, KArray<KPoint2D>& points,
                      bool collectDots);
 
     double x0_ = 0.0, y0_ = 0.0, x1_ = 1.0, y1_ = 1.0;
@@ -80,7 +80,7 @@ private:
     int32_t left_ = 0;
     double yOffset_ = 0.0, yScale_ = -1.0;
     int32_t bottom_ = 0;
-    KArray<KPointF> points_;
-    KArray<KPointF> secondPoints_;
+    KArray<KPoint2D> points_;
+    KArray<KPoint2D> secondPoints_;
     KArray<KPoint> dots_;
 };

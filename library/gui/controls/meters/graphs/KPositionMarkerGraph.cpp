@@ -21,7 +21,7 @@ void KPositionMarkerGraph::Paint(KDrawer& drawer, const KRect& plot, double mini
             const auto q = static_cast<int32_t>(std::nearbyint(at));
             drawer.Line(KPoint{q, plot.bottom}, KPoint{q, plot.top}, with);
         } else {
-            drawer.Line(KPointF{at, static_cast<double>(plot.bottom)}, KPointF{at, static_cast<double>(plot.top)},
+            drawer.Line(KPoint2D{at, static_cast<double>(plot.bottom)}, KPoint2D{at, static_cast<double>(plot.top)},
                         with);
         }
     };

@@ -38,7 +38,7 @@ void FillPolygonShape(KBitmap& target, const KArray<KPoint>& points, KColor colo
     FillPolygonEdges(target, edges.List(), colour, mode);
 }
 
-void FillPolygonShape(KBitmap& target, const KArray<KPointF>& points, KColor colour, KDrawMode mode, KPoint origin) {
+void FillPolygonShape(KBitmap& target, const KArray<KPoint2D>& points, KColor colour, KDrawMode mode, KPoint origin) {
     if (!IsPaintingMode(mode)) return;
     for (int32_t i = 0; i < points.Count(); ++i)
         if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return;

@@ -46,6 +46,6 @@ namespace kshape {
 // then truncated toward zero (a point that is not finite draws nothing).
 void FillTriangleShape(KBitmap& target, KPoint a, KPoint b, KPoint c, KColor colour, KDrawMode mode);
 void FillPolygonShape(KBitmap& target, const KArray<KPoint>& points, KColor colour, KDrawMode mode, KPoint origin);
-void FillPolygonShape(KBitmap& target, const KArray<KPointF>& points, KColor colour, KDrawMode mode, KPoint origin);
+void FillPolygonShape(KBitmap& target, const KArray<KPoint2D>& points, KColor colour, KDrawMode mode, KPoint origin);
 
 }  // namespace kshape

@@ -22,8 +22,8 @@ TEST(KShapeView, TheNeedleKeepsTheLengthOfItsMinArm) {
     needle->SetPosition(KPoint{100, 100});
     needle->ReadImageAttributes(r.Element("<control size='100,120' center='150,200' min='110,200' max='190,200'/>"),
                                 nullptr);
-    EXPECT_EQ(needle->EndPoint(0.0), (KPointF{10.0, 100.0}));
-    EXPECT_EQ(needle->EndPoint(1.0), (KPointF{90.0, 100.0}));
+    EXPECT_EQ(needle->EndPoint(0.0), (KPoint2D{10.0, 100.0}));
+    EXPECT_EQ(needle->EndPoint(1.0), (KPoint2D{90.0, 100.0}));
     EXPECT_EQ(needle->EndPoint(0.5), needle->Centre());  // the direction vanishes
     EXPECT_TRUE(needle->IsMouseTransparent());
 
@@ -31,7 +31,7 @@ TEST(KShapeView, TheNeedleKeepsTheLengthOfItsMinArm) {
     diagonal->SetPosition(KPoint{100, 100});
     diagonal->ReadImageAttributes(r.Element("<control size='100,120' center='150,200' min='110,200' max='150,160'/>"),
                                   nullptr);
-    const KPointF end = diagonal->EndPoint(0.5);
+    const KPoint2D end = diagonal->EndPoint(0.5);
     EXPECT_NEAR(end.x, 50.0 - 40.0 / std::sqrt(2.0), 1e-12);
     EXPECT_NEAR(end.y, 100.0 - 40.0 / std::sqrt(2.0), 1e-12);
     EXPECT_THROW(diagonal->ReadImageAttributes(r.Element("<control size='10,10' center='1,1' min='1,1'/>"), nullptr),

@@ -2,6 +2,9 @@
 // odd folders, finding and selecting paths, removing nodes and the tool bar
 // driven through scripted boxes and menus.
 #include "gui/controls/lists/trees/KDirectoryTree.h"
+#include "gui/controls/standard/KButton.h"
+#include "io/files/KFile.h"
+#include "io/files/KSystemFolders.h"
 #include "io/xml/KXmlNode.h"
 #include "platform/files/PlatformMounts.h"
 #include "support/DataHome.h"
@@ -306,6 +309,47 @@ TEST(KDirectoryTreeTools, TheRootAndTheTopFoldersAreNeverDeleted) {
     EXPECT_EQ(rig.user.boxes[1].title, "Error");
     ASSERT_EQ(rig.tree->GetRootPaths().Count(), 5);
     EXPECT_TRUE(rig.tree->GetRootPaths()[0].IsEmpty());
+}
+
+// A tree over all drives gets the five root buttons over the user's folders
+// (the XDG folders of user-dirs.dirs, else the home folder's own), "Drives"
+// and "Favourites"; a flat tool bar draws its buttons without a background.
+TEST(KDirectoryTreeTools, RootButtonsGoToTheUsersFolders) {
+    for (const bool flat : {false, true}) {
+        SCOPED_TRACE(flat);
+        DirToolRig rig;
+        rig.MakeFolders({"Schreibtisch", "Dokumente"});
+        rig.home.Write(rig.home.Config() + "/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + rig.folder.Path("Schreibtisch") +
+                                                                  "\"\nXDG_DOCUMENTS_DIR=\"" +
+                                                                  rig.folder.Path("Dokumente") + "\"\n");
+        ResetSystemFolders();
+        const KString home = GetSystemFolder(kFolderHome);
+        ASSERT_FALSE(home.IsEmpty());
+        rig.tree->SetRootPath(KString(), false, true);
+        rig.tree->CreateToolBar(nullptr, flat);
+        const KStringArray& roots = rig.tree->GetRootPaths();
+        ASSERT_EQ(roots.Count(), 5);
+        EXPECT_TRUE(roots[0].IsEmpty());
+        EXPECT_EQ(roots[1], home);
+        EXPECT_EQ(roots[2], rig.folder.K("Schreibtisch"));
+        EXPECT_EQ(roots[3], rig.folder.K("Dokumente"));
+        EXPECT_EQ(roots[4], KFile::CombinePath(home, KString("Downloads")));
+        std::vector<std::string> names;
+        KControl* desktop = nullptr;
+        for (int32_t i = 0; i < rig.tree->ChildCount(); ++i) {
+            KControl* child = rig.tree->Child(i);
+            if (dynamic_cast<KButton*>(child) == nullptr) continue;
+            names.push_back(child->GetName().ToUtf8());
+            if (names.back() == "Desktop") desktop = child;
+            EXPECT_EQ(child->GetControlType(), flat ? kControlTypeNoBackground : kControlTypeButton) << names.back();
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"create", "rename", "delete", "Root", "Home", "Desktop", "Documents",
+                                                   "Downloads", "Drives", "Favourites"}));
+        // "Desktop" goes to its folder and shows its path as the caption.
+        KMouseEventArgs args{nullptr, desktop, nullptr, KPoint{0, 0}};
+        rig.tree->OnRootButton(args);
+        EXPECT_EQ(rig.tree->GetRoot()->GetRootPath(), roots[2]);
+    }
 }
 
 TEST(KDirectoryTreeTools, FavouritesAreAddedOnceAndRemovedByExactText) {
