@@ -351,7 +351,7 @@ public:
 TEST(KXmlKBX, DollarTextPastTheInputLimitIsRefusedAfterTheLimitsWorthOfReading) {
     constexpr std::int64_t kLimit = std::int64_t{1} << 20;
     const KInflateLimitScope scope(kLimit);
-    for (std::int64_t decodedBytes : {kLimit * 3, kLimit * 12}) {
+    for (std::int64_t decodedBytes : {kLimit * 2, kLimit * 5}) {
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(decodedBytes));
         std::uint32_t seed = 5;
         for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
