@@ -1,10 +1,17 @@
 // MB/s of zlib and bzip2 compression and decompression through the framework
 // streams (KZLIBStream, KBZIP2Stream over memory streams) against the same
 // libraries called directly on whole buffers. The stream layer should cost
-// less than 10 % over the direct calls.
+// less than 10 % over the direct calls. Beside them, the refusal of a
+// decompression bomb loaded as a host's state (a 1 MiB inflate limit): its
+// "$" text form against its zlib form, which should cost about the same.
+#include "../tests/support/DeflateBomb.h"
+#include "core/errors/KException.h"
+#include "io/codecs/BinaryText.h"
 #include "io/streams/KBZIP2Stream.h"
+#include "io/streams/KCompressionStream.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"
+#include "io/xml/KXmlNode.h"
 
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
@@ -12,6 +19,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -175,8 +183,47 @@ void BzipDecompressDirect(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
 }
 
+// A 512 MiB bomb of blanks inside an element, in its zlib form and in its
+// "$" text form (the base64 of the zlib form, about 0.7 MB of text).
+const std::vector<std::uint8_t>& Bomb(bool text) {
+    static const std::vector<std::uint8_t> zlib = [] {
+        const std::vector<std::uint8_t> head{'<', 'a'}, tail{'/', '>'};
+        return testsupport::ZlibFillBomb(head, ' ', 512, tail);
+    }();
+    static const std::vector<std::uint8_t> dollar = [] {
+        KMemoryStream in;
+        in.Attach(zlib.data(), static_cast<std::int64_t>(zlib.size()));
+        KString encoded;
+        EncodeBinaryText(in, encoded, true, true);
+        const std::string t = encoded.ToLatin1();
+        return std::vector<std::uint8_t>(t.begin(), t.end());
+    }();
+    return text ? dollar : zlib;
+}
+
+void BombRefused(benchmark::State& state, bool text) {
+    const std::vector<std::uint8_t>& bomb = Bomb(text);
+    const KInflateLimitScope limit(std::int64_t{1} << 20);
+    for (auto _ : state) {
+        KMemoryStream in;
+        in.Attach(bomb.data(), static_cast<std::int64_t>(bomb.size()));
+        KXmlNode node(KString("state"));
+        bool refused = false;
+        try {
+            node.Load(in);
+        } catch (const KException&) { refused = true; }
+        if (!refused) state.SkipWithError("the bomb loaded");
+    }
+    state.counters["bytes"] = static_cast<double>(bomb.size());
+}
+
+void DollarTextBombRefused(benchmark::State& state) { BombRefused(state, true); }
+void ZlibBombRefused(benchmark::State& state) { BombRefused(state, false); }
+
 }  // namespace
 
+BENCHMARK(DollarTextBombRefused)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZlibBombRefused)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibCompressStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibCompressDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibDecompressStream)->Unit(benchmark::kMillisecond);

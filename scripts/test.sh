@@ -25,6 +25,10 @@ if [ ${#only[@]} -gt 0 ]; then
     # processing thread beside a thread that sets, saves and loads.
     bash scripts/build.sh tsan test_tools_render
     "build/tsan/tools/render/test_tools_render" --gtest_brief=1 --gtest_filter='Entries/HostEntryThreads.*'
+    # The product's AAX library through the fake AAX host: blocks beside a
+    # main thread that sets, reads, saves and loads.
+    bash scripts/build.sh tsan test_hosts_aax
+    "build/tsan/tests/test_hosts_aax" --gtest_brief=1 --gtest_filter='AaxEntryThreads.*'
     # The product's editor open in a host window while audio runs (XTest
     # input under a private Xvfb), through both views. Under the race
     # checker the time goes to the GL stack, not to our code: each new GL

@@ -60,6 +60,9 @@ public:
     // How often the plug-in has told the host that its latency changed
     // (VST 2 ioChanged, VST 3 restartComponent with the latency flag).
     virtual int32_t LatencyNotices() const { return 0; }
+    // Of those, the ones that came from inside the host's process call
+    // (VST 3 only, where they belong to the host's UI thread).
+    virtual int32_t LatencyNoticesInProcess() const { return 0; }
     // How often the plug-in has told the host that parameter values changed
     // behind its back, so that a host reads them all again (VST 3
     // restartComponent with the values flag, VST 2 updateDisplay).

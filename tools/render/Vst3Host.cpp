@@ -407,7 +407,9 @@ public:
         data.inputEvents = inputEvents_.Get();
         data.outputEvents = outputEvents_.Get();
         data.processContext = &context_;
+        if (handler_) handler_->SetInsideProcess(true);
         processor_->process(data);
+        if (handler_) handler_->SetInsideProcess(false);
         // A mono main output feeds both of our channels; no output bus gives silence.
         const int32_t produced = outputBuses_.empty() ? 0 : outputBuses_[0].channels;
         for (int32_t c = produced; c < channels; ++c) {
@@ -443,6 +445,7 @@ public:
     }
 
     int32_t LatencyNotices() const override { return handler_ ? handler_->LatencyNotices() : 0; }
+    int32_t LatencyNoticesInProcess() const override { return handler_ ? handler_->LatencyNoticesInProcess() : 0; }
     int32_t ValueChangeNotices() const override { return handler_ ? handler_->ValueChangeNotices() : 0; }
 
     bool LoadState(const std::vector<uint8_t>& state, std::string& error) override {

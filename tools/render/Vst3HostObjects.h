@@ -83,12 +83,19 @@ public:
     vst3::tresult endEdit(vst3::ParamID id) override;
     vst3::tresult restartComponent(int32_t flags) override {
         restartFlags_ |= flags;
-        if ((flags & vst3::kLatencyChanged) != 0) latencyNotices_.fetch_add(1, std::memory_order_relaxed);
+        if ((flags & vst3::kLatencyChanged) != 0) {
+            latencyNotices_.fetch_add(1, std::memory_order_relaxed);
+            if (insideProcess_.load(std::memory_order_relaxed))
+                latencyNoticesInProcess_.fetch_add(1, std::memory_order_relaxed);
+        }
         if ((flags & vst3::kParamValuesChanged) != 0) valueNotices_.fetch_add(1, std::memory_order_relaxed);
         return vst3::kResultOk;
     }
     int32_t RestartFlags() const { return restartFlags_; }
     int32_t LatencyNotices() const { return latencyNotices_.load(std::memory_order_relaxed); }
+    // The host's process call runs (restartComponent belongs to its UI thread).
+    void SetInsideProcess(bool inside) { insideProcess_.store(inside, std::memory_order_relaxed); }
+    int32_t LatencyNoticesInProcess() const { return latencyNoticesInProcess_.load(std::memory_order_relaxed); }
     int32_t ValueChangeNotices() const { return valueNotices_.load(std::memory_order_relaxed); }
     // The edits since the last call (GUI thread).
     std::vector<Edit> TakeEdits();
@@ -100,6 +107,8 @@ public:
 private:
     std::atomic<int32_t> restartFlags_{0};
     std::atomic<int32_t> latencyNotices_{0};
+    std::atomic<int32_t> latencyNoticesInProcess_{0};
+    std::atomic<bool> insideProcess_{false};
     std::atomic<int32_t> valueNotices_{0};
     std::mutex lock_;
     std::vector<Edit> edits_;

@@ -6,6 +6,7 @@
 #include "core/errors/KGuard.h"
 #include "hosts/aax/KAaxChannelTables.h"
 #include "hosts/aax/KAudioPluginAAXAdapter.h"
+#include "hosts/shared/KHostBlockHold.h"
 #include "hosts/shared/KPlaybackFill.h"
 #include "plugin/base/KAudioPlugin.h"
 
@@ -52,6 +53,16 @@ void KAudioPluginAAXAdapter::Process(void* const* context) {
     const int32_t* length = Field<const int32_t>(context, kFieldBlockLength);
     if (plugin == nullptr || length == nullptr || *length < 0) return;
     const int32_t n = *length;
+    // Everything below, the transport and the MIDI included, runs under the
+    // block's hold, so that a load or set-up on the host's main thread never
+    // meets a half-taken block.
+    KHostBlockHold hold(*plugin);
+    if (!hold.Held()) {
+        // A set-up or load has the plug-in: the input goes out as it came.
+        PassHostChannels(Field<float* const>(context, kFieldInputs), std::max(inputChannels_, 0),
+                         Field<float* const>(context, kFieldOutputs), std::max(outputChannels_, 0), n);
+        return;
+    }
     GetPlaybackInfo();
 
     if (plugin->Options().midiInput) {

@@ -1,5 +1,6 @@
 #include "hosts/shared/KHostParameterReader.h"
 
+#include "core/locks/KLockGuard.h"
 #include "core/locks/KTryLockHold.h"
 #include "plugin/base/KAudioPlugin.h"
 
@@ -33,6 +34,31 @@ void KHostParameterReader::Resize(int32_t count) {
     }
     remembered_ = std::move(fresh);
     count_ = count;
+    auto shown = std::make_unique<Shown[]>(static_cast<std::size_t>(count));
+    {
+        KLockGuard hold(textLock_);
+        for (int32_t i = 0; i < std::min(count, shownCount_); ++i)
+            shown[static_cast<std::size_t>(i)] = shown_[static_cast<std::size_t>(i)];
+        shown_ = std::move(shown);
+        shownCount_ = count;
+    }
+    for (int32_t i = 0; i < count; ++i) DisplayText(i);
+}
+
+void KHostParameterReader::RememberText(int32_t index, double value, const KString& text) {
+    KLockGuard hold(textLock_);
+    if (index < 0 || index >= shownCount_) return;
+    Shown& shown = shown_[static_cast<std::size_t>(index)];
+    shown.value = value;
+    shown.text = text;
+}
+
+KString KHostParameterReader::RememberedText(int32_t index, double value, bool exact) {
+    KLockGuard hold(textLock_);
+    if (index < 0 || index >= shownCount_) return KString();
+    const Shown& shown = shown_[static_cast<std::size_t>(index)];
+    if (exact && shown.value != value) return KString();
+    return shown.text;
 }
 
 void KHostParameterReader::Remember(int32_t index, double value) {
@@ -97,14 +123,26 @@ KString KHostParameterReader::Name(int32_t index) {
 
 KString KHostParameterReader::DisplayText(int32_t index) {
     KString text;
-    TryRead(index, [&](KParameter& p) { text = p.GetText(); });
-    return text;
+    double value = 0.0;
+    switch (TryRead(index, [&](KParameter& p) {
+        text = p.GetText();
+        value = p.GetNormalizedValue();
+    })) {
+    case ReadResult::Read: RememberText(index, value, text); return text;
+    case ReadResult::Busy: return RememberedText(index, 0.0, false);
+    case ReadResult::Missing: break;
+    }
+    return KString();
 }
 
 KString KHostParameterReader::TextForValue(int32_t index, double normalized) {
     KString text;
-    TryRead(index, [&](KParameter& p) { text = p.FormatValue(normalized); });
-    return text;
+    switch (TryRead(index, [&](KParameter& p) { text = p.FormatValue(normalized); })) {
+    case ReadResult::Read: RememberText(index, normalized, text); return text;
+    case ReadResult::Busy: return RememberedText(index, normalized, true);
+    case ReadResult::Missing: break;
+    }
+    return KString();
 }
 
 KString KHostParameterReader::UnitText(int32_t index) {

@@ -6,12 +6,17 @@
 // text, as for an index that does not exist), except for the value: a host
 // that reads a value while the lock is busy gets the last value this reader
 // answered or the plug-in reported for that index, so the host never sees a
-// parameter drop to 0 for a moment.
+// parameter drop to 0 for a moment. The display texts likewise: a busy lock
+// answers the text last read for that index (every row's text is read when
+// the room is made), so a host never shows a blank or its own formatting of
+// the raw value; a text for another value answers the remembered text only
+// when it was made for that value.
 //
 // An index exists when it is at least 0, below the plug-in's host parameter
 // count and below the table's row count. The remembered values live in
 // storage sized by Resize (a set-up step, not the audio thread); an index
 // beyond it remembers nothing and reads 0 while the lock is busy.
+#include "core/locks/KCriticalSectionLock.h"
 #include "core/text/strings/KString.h"
 
 #include <atomic>
@@ -29,7 +34,8 @@ public:
     KHostParameterReader(const KHostParameterReader&) = delete;
     KHostParameterReader& operator=(const KHostParameterReader&) = delete;
 
-    // Room for count values; what was remembered for the first indexes stays.
+    // Room for count values and texts; what was remembered for the first
+    // indexes stays, and every row's present text is read (a set-up step).
     void Resize(int32_t count);
     int32_t RememberedCount() const { return count_; }
 
@@ -63,10 +69,22 @@ private:
     template <class Read>
     ReadResult TryRead(int32_t index, Read&& read);
     void Remember(int32_t index, double value);
+    struct Shown {
+        double value = -1.0;
+        KString text;
+    };
+    void RememberText(int32_t index, double value, const KString& text);
+    // The remembered text; with exact, only when it was made for value.
+    KString RememberedText(int32_t index, double value, bool exact);
 
     KAudioPlugin& plugin_;
     std::unique_ptr<std::atomic<double>[]> remembered_;
     std::unique_ptr<double[]> startValues_;
     int32_t startCount_ = 0;
     int32_t count_ = 0;
+    // The texts are the host's threads' own (never the audio thread's): their
+    // lock is held only to copy one text in or out.
+    KCriticalSectionLock textLock_;
+    std::unique_ptr<Shown[]> shown_;
+    int32_t shownCount_ = 0;
 };

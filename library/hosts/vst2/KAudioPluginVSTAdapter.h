@@ -140,6 +140,8 @@ private:
     std::unique_ptr<KHostParameterReader> reader_;
     // One slot per host parameter, from construction; kNotParked: none.
     static constexpr float kNotParked = __builtin_nanf("");
+    // The latency the host was told last (its initial delay starts at 0).
+    std::atomic<int32_t> announcedLatency_{0};
     std::unique_ptr<std::atomic<float>[]> parked_;
     int32_t parkedCount_ = 0;
     std::atomic<bool> anyParked_{false};

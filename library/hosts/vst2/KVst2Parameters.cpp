@@ -8,6 +8,7 @@
 #include "hosts/shared/KHostText.h"
 #include "hosts/shared/KShorten.h"
 #include "hosts/vst2/KAudioPluginVSTAdapter.h"
+#include "platform/system/PlatformThreadLocal.h"
 #include "platform/vst2/Vst2Opcodes.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/state/KHostChunk.h"
@@ -18,12 +19,25 @@
 namespace {
 // A change the host sets between blocks: no sample position within the block.
 constexpr int32_t kNoSampleOffset = 2147483647;
+
+// Raised on the thread that sends one of the plug-in's values to the host:
+// the host's setParameter inside that call is its echo. (The plug-in's own
+// suppression counter is raised by saves and loads too, on their thread: a
+// value the host's audio thread sets meanwhile is no echo and must be kept.)
+VEXHOLT_THREAD_LOCAL int32_t tSendingToHost = 0;
+
+struct SendingToHost {
+    SendingToHost() { ++tSendingToHost; }
+    ~SendingToHost() { --tSendingToHost; }
+    SendingToHost(const SendingToHost&) = delete;
+    SendingToHost& operator=(const SendingToHost&) = delete;
+};
 }  // namespace
 
 void KAudioPluginVSTAdapter::SetParameter(int32_t index, float value) {
     KGuardedVoid("KAudioPluginVSTAdapter::setParameter", [&] {
         KAudioPlugin* plugin = GetPlugin();
-        if (plugin == nullptr || KEchoGuard::IsHostEcho(plugin->AutomationSuppression())) return;
+        if (plugin == nullptr || tSendingToHost > 0) return;
         // NaN is no position at all: it becomes 0 like any value below the range.
         double v = static_cast<double>(value);
         v = v >= 0.0 ? std::min(v, 1.0) : 0.0;
@@ -42,7 +56,9 @@ void KAudioPluginVSTAdapter::SetParameter(int32_t index, float value) {
         } release{lock};
         // Values parked before this one are older: they go first.
         ApplyParkedValues();
-        plugin->ScheduleParameterChange(kNoSampleOffset, index, v);
+        // A set-up or load holding the processing (a host's audio thread
+        // setting values during a save) parks it the same way.
+        if (!plugin->ScheduleParameterChange(kNoSampleOffset, index, v)) Park(index, v);
     });
 }
 
@@ -57,7 +73,13 @@ void KAudioPluginVSTAdapter::ApplyParkedValues() {
     KAudioPlugin* plugin = GetPlugin();
     for (int32_t i = 0; i < parkedCount_; ++i) {
         const float v = parked_[static_cast<std::size_t>(i)].exchange(kNotParked, std::memory_order_acq_rel);
-        if (!std::isnan(v)) plugin->ScheduleParameterChange(kNoSampleOffset, i, static_cast<double>(v));
+        // One that meets the locks busy again stays parked (unless a newer
+        // value was parked meanwhile).
+        if (!std::isnan(v) && !plugin->ScheduleParameterChange(kNoSampleOffset, i, static_cast<double>(v))) {
+            float none = kNotParked;
+            if (parked_[static_cast<std::size_t>(i)].compare_exchange_strong(none, v, std::memory_order_acq_rel))
+                anyParked_.store(true, std::memory_order_release);
+        }
     }
 }
 
@@ -136,6 +158,7 @@ void KAudioPluginVSTAdapter::PerformEdit(int32_t index, double normalized) {
     if (plugin == nullptr) return;
     reader_->NoteReported(index, normalized);
     KEchoGuard guard(plugin->AutomationSuppression());
+    const SendingToHost sending;
     SetParameterAutomated(index, static_cast<float>(normalized));
 }
 
@@ -143,7 +166,9 @@ void KAudioPluginVSTAdapter::ReportLatency(int32_t samples) {
     KGuardedVoid("KAudioPluginVSTAdapter::ReportLatency", [&] {
         KAudioPluginInterface::ReportLatency(samples);
         SetInitialDelay(samples);
-        HostIoChanged();
+        // The host hears only of a change: a set-up that keeps the latency
+        // (a start, another oversampling of the same delay) tells it nothing.
+        if (announcedLatency_.exchange(samples, std::memory_order_acq_rel) != samples) HostIoChanged();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "io/codecs/BinaryText.h"
 
+#include "core/errors/KException.h"
 #include "core/text/formatting/KStringFormatter.h"
 #include "io/streams/KStream.h"
 
@@ -136,6 +137,88 @@ std::int64_t DecodeBinaryText(KStream& output, const KString& text, bool dollarM
     }
     if (!bytes.empty()) output.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     return static_cast<std::int64_t>(bytes.size());
+}
+
+std::int64_t DecodeBase64Line(KStream& input, KStream& output, std::int64_t maxBytes) {
+    constexpr std::int64_t kPiece = 16384;
+    std::uint8_t text[kPiece];
+    std::uint8_t bytes[kPiece / 4 * 3 + 3];
+    std::int64_t total = 0;
+    std::uint32_t group = 0;
+    int pending = 0;
+    bool any = false;
+    bool decoding = true;  // false after '=' or a character outside the alphabet
+    for (;;) {
+        const std::int64_t got = input.Read(text, kPiece);
+        if (got <= 0) break;
+        any = true;
+        std::int64_t made = 0;
+        bool lineEnded = false;
+        std::int64_t i = 0;
+        for (; i < got; ++i) {
+            const std::uint8_t ch = text[i];
+            if (ch == 0 || ch == '\n') {
+                lineEnded = true;
+                break;
+            }
+            if (!decoding || ch == '\r') continue;
+            const int value = ch == '=' ? -2 : Base64Value(ch);
+            if (value < 0) {
+                // The complete groups before it stand; '=' also ends the
+                // text's last group, another character drops it.
+                if (value == -2) {
+                    if (pending == 2) {
+                        bytes[made++] = static_cast<std::uint8_t>(group >> 4);
+                    } else if (pending == 3) {
+                        bytes[made++] = static_cast<std::uint8_t>(group >> 10);
+                        bytes[made++] = static_cast<std::uint8_t>(group >> 2);
+                    }
+                }
+                pending = 0;
+                decoding = false;
+                continue;
+            }
+            group = group << 6 | static_cast<std::uint32_t>(value);
+            if (++pending == 4) {
+                bytes[made++] = static_cast<std::uint8_t>(group >> 16);
+                bytes[made++] = static_cast<std::uint8_t>(group >> 8);
+                bytes[made++] = static_cast<std::uint8_t>(group);
+                group = 0;
+                pending = 0;
+            }
+        }
+        if (lineEnded && decoding) {
+            if (pending == 2) {
+                bytes[made++] = static_cast<std::uint8_t>(group >> 4);
+            } else if (pending == 3) {
+                bytes[made++] = static_cast<std::uint8_t>(group >> 10);
+                bytes[made++] = static_cast<std::uint8_t>(group >> 2);
+            }
+            pending = 0;
+        }
+        if (total + made > maxBytes)
+            throw KException(KString("The encoded data is larger than any input allowed."), KException::InvalidData);
+        if (made > 0) output.Write(bytes, made);
+        total += made;
+        if (lineEnded) {
+            // The stream stands after the line, as a line read leaves it.
+            input.Seek(i + 1 - got, 1);
+            return total;
+        }
+    }
+    if (!any) return -1;
+    // The input ended inside the line: its last group as at a line's end.
+    std::int64_t made = 0;
+    if (decoding && pending == 2) {
+        bytes[made++] = static_cast<std::uint8_t>(group >> 4);
+    } else if (decoding && pending == 3) {
+        bytes[made++] = static_cast<std::uint8_t>(group >> 10);
+        bytes[made++] = static_cast<std::uint8_t>(group >> 2);
+    }
+    if (total + made > maxBytes)
+        throw KException(KString("The encoded data is larger than any input allowed."), KException::InvalidData);
+    if (made > 0) output.Write(bytes, made);
+    return total + made;
 }
 
 std::int64_t CopyStream(KStream& source, KStream& destination, std::int64_t count) {

@@ -384,21 +384,19 @@ void KXmlNode::Load(KStream& stream) {
             ReadKBX(stream);
             return;
         }
-        try {
+        // No text document begins with "$": the base64 form is read as it
+        // is decoded, and the input limit refuses an oversized one while it
+        // is (the text reader would take the whole of it first).
+        std::uint8_t first = 0;
+        if (stream.Read(&first, 1) != 1) ThrowStreamReadError();
+        if (first != '$') {
+            stream.Seek(start, 0);
             ParseXML(stream);
             return;
-        } catch (const KException& textFailure) {
-            stream.Seek(start, 0);
-            std::uint8_t first;
-            if (stream.Read(&first, 1) != 1) ThrowStreamReadError();
-            // Bytes in no known form: the text reader's complaint is the
-            // most telling one.
-            if (first != '$') throw;
         }
-        KString line;
-        if (!stream.ReadTextLine(line)) throw KException("Could not load a line from stream.", KException::InvalidData);
         KMemoryStream decoded;
-        DecodeBinaryText(decoded, line, false);
+        if (DecodeBase64Line(stream, decoded, KCompressionStream::OutsideInputLimit()) < 0)
+            throw KException("Could not load a line from stream.", KException::InvalidData);
         decoded.Seek(0, 0);
         Load(decoded);
     } catch (const std::bad_alloc&) {

@@ -122,6 +122,9 @@ void KVandrel::DefineEqualizer() {
                           "saturator. If this is switched off, it processes the output signal after the dynamics "
                           "processing and before the otput saturator."),
                   false, 1, false);
+    // "Eq" heads the bands' group too, as it heads the EQ's module-level
+    // rows: "Eq - EQ 3 - Frequency 3" beside "Follower 1 - EQ 3 - Frequency 3".
+    bandEq_.BandParameters().SetGroupPrefix(KString("Eq"));
     bandEq_.Setup(*this);
     bandEq_.DefineParameters(KString("Eq"));
 }

@@ -27,9 +27,9 @@ public:
     KVandrelEq& operator=(const KVandrelEq&) = delete;
 
     // The set-up the engine runs once: the owning module, its five bands
-    // with their parameters (no name prefix, so their rows read "EQ 1 -
-    // Enable 1"; listed in the module's automation list), the channel states
-    // cleared and the shapers neutral.
+    // with their parameters (under the group prefix the engine set, so
+    // their rows read "Eq - EQ 1 - Enable 1"; listed in the module's
+    // automation list), the channel states cleared and the shapers neutral.
     void Setup(KAudioPlugin& module);
     // Dry/Wet, Shift, high-pass pair, low-pass pair, in that order, owned by
     // the owner given to Setup; name is their keys' suffix ("DepthEq").

@@ -212,11 +212,13 @@ public:
     // settings): on the thread that made the change, never the audio thread.
     void SendAllAutomation();
     // The host's way in. On a thread that runs audio blocks it never waits
-    // for the plug-in's locks (a change that meets busy locks is dropped);
-    // any other thread (a host's editor or script thread) waits for a
-    // running block, since hosts set a value once and a lost change would
-    // leave the sound behind the host's knob.
-    void ScheduleParameterChange(int32_t offset, int32_t row, double value);
+    // for the plug-in's locks: a change that meets busy locks is not taken
+    // and the answer is false, so that the adapter keeps it for its next
+    // block (hosts set a value once: a lost change would leave the sound
+    // behind the host's automation). Any other thread (a host's editor or
+    // script thread) waits for a running block. True when the change was
+    // taken (or has no row to go to).
+    bool ScheduleParameterChange(int32_t offset, int32_t row, double value);
     // Marks the calling thread as one that runs audio blocks (for good).
     static void MarkAudioThread() { KHostAutomation::MarkAudioThread(); }
     void SetParameterEdited(int32_t offset, int32_t row, double value);

@@ -224,4 +224,24 @@ bool ApplyMultiParameterValueRename(KString& name) {
     return true;
 }
 
+bool ApplyBandEqGroupRename(KString& name) {
+    const KString band("EQ ");
+    for (int32_t at = name.Find(band); at >= 0; at = name.Find(band, at + 1)) {
+        // A segment of its own ("EQ 3" at the start or behind " - ") with a
+        // band number behind it.
+        if (at + 3 >= name.Length() || !IsDigit(name.At(at + 3))) continue;
+        if (at != 0 && (at < 3 || name.CompareNoCase(at - 3, kDash, 0, 3) != 0)) continue;
+        // The segment before: a follower's side-chain bands keep their
+        // name, and a name that has the group already needs nothing.
+        const int32_t end = at - 3;
+        int32_t begin = end >= 3 ? name.FindLastNoCase(kDash, end - 3) : -1;
+        begin = begin < 0 ? 0 : begin + 3;
+        const KString previous = end > begin ? name.Mid(begin, end - begin) : KString();
+        if (StartsWithNoCase(previous, KString("Follower ")) || EqualsNoCase(previous, "Eq")) continue;
+        name.ReplaceRange(at, 0, KString("Eq - "));
+        return true;
+    }
+    return false;
+}
+
 }  // namespace hostnames

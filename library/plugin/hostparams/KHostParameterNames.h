@@ -38,6 +38,10 @@ void ApplySectionRenames(KString& name);
 // "Param " (with the section prefix), "LFO n - x" to "Modulators - Mod n - x"
 // with "Value", "MaxValue" and "Range" becoming the first parameter's.
 void ApplyModulatorRenames(KString& name);
+// The dynamics engine's band EQ rows before they had their group: "EQ n - x"
+// (at the start or behind " - ", not behind a follower's name) becomes
+// "Eq - EQ n - x"; answers whether the name changed.
+bool ApplyBandEqGroupRename(KString& name);
 // "MultiParameters - Param n - Value" and the like to the first parameter's
 // "Parameter 1 Value"; answers whether the name changed.
 bool ApplyMultiParameterValueRename(KString& name);

@@ -88,11 +88,14 @@ TEST_F(AaxParameters, RowValueTextIsThePluginsTextCut) {
         EXPECT_EQ(instance->effect->GetParameterStringFromValue("0", 0.5, &text, m), AAX_SUCCESS);
         EXPECT_EQ(text.Get(), full.Mid(0, m).ToLatin1()) << m;
     }
-    // While the audio thread holds the table, the text is empty at once.
+    // While the audio thread holds the table, the text comes at once: the one
+    // made for that value before, none for a value never shown.
     testsupport::ThreadActor audio;
     audio.Run([&] { Plugin().ParameterLock().Lock(true, true, false); });
     AAX_CString busy("x");
     EXPECT_EQ(instance->effect->GetParameterStringFromValue("0", 0.5, &busy, 100), AAX_SUCCESS);
+    EXPECT_EQ(busy.Get(), full.ToLatin1());
+    EXPECT_EQ(instance->effect->GetParameterStringFromValue("0", 0.3125, &busy, 100), AAX_SUCCESS);
     EXPECT_EQ(busy.Get(), "");
     audio.Run([&] { Plugin().ParameterLock().Unlock(true); });
 }

@@ -63,6 +63,30 @@ TEST_F(HostParameterReaderTest, ABusyLockAnswersTheLastValueAtOnce) {
     EXPECT_EQ(reader->Name(0).ToUtf8(), "Gain");
 }
 
+// A host shows its own formatting of the raw value for an empty text: a busy
+// lock answers the text last read (every row has one from the start), and a
+// text of another value only when that value was formatted before.
+TEST_F(HostParameterReaderTest, ABusyLockAnswersTheLastTextAtOnce) {
+    const std::string start = reader->DisplayText(1).ToUtf8();
+    ASSERT_FALSE(start.empty());
+    const std::string half = reader->TextForValue(0, 0.5).ToUtf8();
+    WhileLockBusy([&] { EXPECT_EQ(reader->DisplayText(1).ToUtf8(), start); });
+    plugin->ValueAt(1).SetNormalizedValue(0.25);
+    const std::string quarter = reader->DisplayText(1).ToUtf8();
+    ASSERT_NE(quarter, start);
+    WhileLockBusy([&] {
+        EXPECT_EQ(reader->DisplayText(1).ToUtf8(), quarter);
+        EXPECT_EQ(reader->TextForValue(0, 0.5).ToUtf8(), half);
+        EXPECT_TRUE(reader->TextForValue(0, 0.625).IsEmpty());
+        EXPECT_TRUE(reader->DisplayText(7).IsEmpty());
+    });
+    // A reader made while the lock is busy has no texts to answer yet.
+    WhileLockBusy([&] {
+        KHostParameterReader late(*plugin);
+        EXPECT_TRUE(late.DisplayText(0).IsEmpty());
+    });
+}
+
 TEST_F(HostParameterReaderTest, TheStartValueIsTheValueTheParameterHadWhenTheReaderWasMade) {
     // A plug-in whose settings start a parameter away from its defined default.
     plugin->ValueAt(1).SetNormalizedValue(0.25);

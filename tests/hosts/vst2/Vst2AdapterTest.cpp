@@ -227,12 +227,15 @@ TEST_F(Vst2AdapterTest, SampleRatesAboveOneHundredReachThePlugin) {
     EXPECT_EQ(effect->GetSampleRate(), 50.0f);
 }
 
-TEST_F(Vst2AdapterTest, ResumeAsksForMidiAndReportsTheLatency) {
+// The host reads the initial delay at resume: it hears of a latency only
+// when it changed from the one it has.
+TEST_F(Vst2AdapterTest, ResumeAsksForMidiAndReportsOnlyAChangedLatency) {
     effect.reset(Create());
     host.opcodes.clear();
     Call(effect.get(), vst2::kEffMainsChanged, 0, 1);
     EXPECT_EQ(host.Count(vst2::kAudioMasterWantMidi), 1);
-    EXPECT_EQ(host.Count(vst2::kAudioMasterIOChanged), 1);
+    EXPECT_EQ(host.Count(vst2::kAudioMasterIOChanged), 0);
+    EXPECT_EQ(effect->GetEffect()->initialDelay, 0);
 }
 
 TEST_F(Vst2AdapterTest, DreamIIInAnyCaseNeverRendersOffline) {

@@ -88,6 +88,28 @@ TEST_F(Vst2ParametersTest, TheHostsEchoOfOurOwnAutomationIsNotApplied) {
     EXPECT_FLOAT_EQ(static_cast<float>(Plugin(effect.get()).ValueAt(1).GetNormalizedValue()), 0.9f);
 }
 
+// A host that plays its automation from its audio thread (this one, once it
+// has run a block) while its main thread saves the state or sets the plug-in
+// up: the save raises the plug-in's report suppression, the set-up holds the
+// processing. Neither value is an echo nor may be lost: each reaches the
+// plug-in, the second by the first block that runs after the set-up.
+TEST_F(Vst2ParametersTest, ValuesTheAudioThreadSetsDuringASaveOrASetUpAreKept) {
+    Block(effect.get());
+    KAudioPlugin& plugin = Plugin(effect.get());
+    plugin.AutomationSuppression().fetch_add(1);
+    Set(1, 0.6f);
+    plugin.AutomationSuppression().fetch_sub(1);
+    Block(effect.get());
+    EXPECT_FLOAT_EQ(static_cast<float>(Plugin(effect.get()).ValueAt(1).GetNormalizedValue()), 0.6f);
+
+    testsupport::ThreadActor setup;
+    setup.Run([&] { plugin.ProcessingLock().Lock(true, true, false); });
+    Set(2, 0.35f);
+    setup.Run([&] { plugin.ProcessingLock().Unlock(true); });
+    Block(effect.get());
+    EXPECT_FLOAT_EQ(static_cast<float>(Plugin(effect.get()).ValueAt(2).GetNormalizedValue()), 0.35f);
+}
+
 TEST_F(Vst2ParametersTest, AReadWhileTheAudioThreadHoldsTheLockAnswersTheLastValueAtOnce) {
     Set(2, 0.75f);
     Block(effect.get());
@@ -98,6 +120,10 @@ TEST_F(Vst2ParametersTest, AReadWhileTheAudioThreadHoldsTheLockAnswersTheLastVal
     char name[32] = "x";
     effect->GetEffect()->dispatcher(effect->GetEffect(), vst2::kEffGetParamName, 2, 0, name, 0.0f);
     EXPECT_STREQ(name, "");
+    // The display text is the last one read, never a blank.
+    char display[32] = "";
+    effect->GetEffect()->dispatcher(effect->GetEffect(), vst2::kEffGetParamDisplay, 2, 0, display, 0.0f);
+    EXPECT_STRNE(display, "");
     audio.Run([&] { Plugin(effect.get()).ParameterLock().Unlock(); });
     effect->GetEffect()->dispatcher(effect->GetEffect(), vst2::kEffGetParamName, 2, 0, name, 0.0f);
     EXPECT_STREQ(name, "C");

@@ -1,5 +1,6 @@
 #include "core/errors/KException.h"
 #include "io/codecs/BinaryText.h"
+#include "io/streams/KCompressionStream.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/streams/KZLIBStream.h"
 #include "io/xml/KXmlNode.h"
@@ -326,4 +327,45 @@ TEST(KBX, FileFormsSaveSafelyAndLoadBack) {
     EXPECT_THROW(bad.SaveXMLFile(path, false), KException);
     EXPECT_EQ(folder.ReadFile("settings.kbx"), before);
     EXPECT_THROW(KXmlNode().LoadFile(folder.K("missing.kbx")), KException);
+}
+
+namespace {
+
+// A memory stream that counts the bytes read from it.
+class CountingStream final : public KMemoryStream {
+public:
+    std::int64_t Read(void* buffer, std::int64_t count) override {
+        const std::int64_t got = KMemoryStream::Read(buffer, count);
+        if (got > 0) read += got;
+        return got;
+    }
+    std::int64_t read = 0;
+};
+
+}  // namespace
+
+// "$" text longer than any input allowed is refused while it is decoded:
+// the reader stops after about the limit's worth of text, whatever follows
+// (a bomb's text of any size costs no more than that), and what is
+// within the limit decodes as the whole-line reading did.
+TEST(KXmlKBX, DollarTextPastTheInputLimitIsRefusedAfterTheLimitsWorthOfReading) {
+    constexpr std::int64_t kLimit = std::int64_t{1} << 20;
+    const KInflateLimitScope scope(kLimit);
+    for (std::int64_t decodedBytes : {kLimit * 2, kLimit * 5}) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(decodedBytes));
+        std::uint32_t seed = 5;
+        for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+        KMemoryStream raw;
+        raw.Attach(bytes.data(), decodedBytes);
+        KString text;
+        EncodeBinaryText(raw, text, true, true);
+        const std::string t = text.ToLatin1();
+        CountingStream in;
+        in.Attach(reinterpret_cast<const std::uint8_t*>(t.data()), static_cast<std::int64_t>(t.size()));
+        KXmlNode node(KString("kept"));
+        EXPECT_THROW(node.Load(in), KException) << decodedBytes;
+        // The limit's worth of base64 (4 characters per 3 bytes) and one
+        // piece of reading beyond it, against the whole text before.
+        EXPECT_LT(in.read, kLimit / 3 * 4 + 65536) << decodedBytes << " decoded bytes, " << t.size() << " of text";
+    }
 }

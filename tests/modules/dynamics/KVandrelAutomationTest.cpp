@@ -71,7 +71,7 @@ TEST(KVandrelAutomationTest, TheOptionsDecideTheListFollowerByFollowerThenTheBan
                 names.push_back(group + " - Input transformation");
             }
         }
-        names.push_back("");  // the band EQ, without a name prefix
+        names.push_back("Eq");  // the band EQ, under its group
         return names;
     };
     const Case cases[] = {
@@ -104,8 +104,8 @@ TEST(KVandrelAutomationTest, ListedEntriesAddTheirRowsAndOnlyThey) {
         for (bool transform : {false, true}) {
             VandrelTestEngine e(kVandrelAutomationRate, 2, 1, Options(eq, transform));
             // The band EQ's rows are there whatever the options.
-            EXPECT_GE(Row(*e.engine, "EQ 1 - Enable 1"), 0);
-            EXPECT_GE(Row(*e.engine, "EQ 5 - Transient 5"), 0);
+            EXPECT_GE(Row(*e.engine, "Eq - EQ 1 - Enable 1"), 0);
+            EXPECT_GE(Row(*e.engine, "Eq - EQ 5 - Transient 5"), 0);
             for (const Case& c : cases) {
                 const bool expected = (c.withEq && eq) || (c.withTransform && transform);
                 EXPECT_EQ(Row(*e.engine, c.name) >= 0, expected) << c.name << " " << eq << transform;
@@ -164,7 +164,7 @@ TEST(KVandrelAutomationTest, AfterALoadTheBandRowsReachTheLoadedBands) {
     e.engine->Store(node, KStoreContext{0});
     SetRow(*e.engine, "Follower 1 - EQ 2 - Gain 2", 6.0);
     EXPECT_EQ(e.engine->FollowerSideChain(0).Eq().Band(1).y, 6.0);
-    SetRow(*e.engine, "EQ 3 - Gain 3", -6.0);
+    SetRow(*e.engine, "Eq - EQ 3 - Gain 3", -6.0);
     EXPECT_EQ(e.engine->BandEq().Processor().Band(2).y, -6.0);
 }
 
@@ -181,7 +181,8 @@ TEST(KVandrelAutomationTest, RowsMovedInsideABlockMakeNoHeapCall) {
     VandrelTestEngine::SetOn(e.engine->EqGroup(), true);
     KParameter* rows[5];
     const char* const names[5] = {"Follower 1 - EQ 1 - Enable 1", "Follower 1 - EQ 1 - Gain 1",
-                                  "Follower 1 - Transformation - Point 2 Y", "EQ 2 - Enable 2", "EQ 2 - Gain 2"};
+                                  "Follower 1 - Transformation - Point 2 Y", "Eq - EQ 2 - Enable 2",
+                                  "Eq - EQ 2 - Gain 2"};
     for (int32_t i = 0; i < 5; ++i) {
         ASSERT_GE(Row(*e.engine, names[i]), 0) << names[i];
         rows[i] = &e.engine->GetHostRow(Row(*e.engine, names[i]))->GetParameter();

@@ -226,6 +226,30 @@ TEST(HostParameterNames, StoredNamesResolveThroughTheRenames) {
     }
 }
 
+// The band EQ's rows took the group "Eq": a stored name from before finds its
+// row, not the follower's side-chain band that holds the same words first.
+TEST(HostParameterNames, BandEqRowsStoredWithoutTheirGroupResolveToTheGroupedRow) {
+    Attached a({{"Order 1 - Stress - Follower 1 - EQ 3 - Gain 3", false},
+                {"Order 1 - Stress - Eq - EQ 3 - Gain 3", false},
+                {"Follower 2 - EQ 1 - Q 1", false},
+                {"Eq - EQ 1 - Q 1", false}});
+    const std::pair<const char*, int32_t> cases[] = {
+        {"Order 1 - Stress - EQ 3 - Gain 3", 1},
+        {"Order 1 - Stress - Follower 1 - EQ 3 - Gain 3", 0},
+        {"Order 1 - Stress - Eq - EQ 3 - Gain 3", 1},
+        {"EQ 1 - Q 1", 3},
+        {"Follower 2 - EQ 1 - Q 1", 2},
+    };
+    for (const auto& [stored, row] : cases) {
+        EXPECT_EQ(a.plugin->ResolveParameterName(KString::FromLatin1(stored), nullptr), row) << stored;
+    }
+    for (const char* unchanged : {"Follower 1 - EQ 3 - Gain 3", "Eq - EQ 1 - Q 1", "EQUAL 3", "Mix - EQ x"}) {
+        KString name = KString::FromLatin1(unchanged);
+        EXPECT_FALSE(hostnames::ApplyBandEqGroupRename(name)) << unchanged;
+        EXPECT_EQ(Text(name), unchanged);
+    }
+}
+
 TEST(HostParameterNames, BracketsMoveToTheWordStart) {
     struct Case {
         const char* in;

@@ -130,8 +130,7 @@ TEST_P(HostEntryThreads, ControlThreadTrafficBesideProcessing) {
         const int32_t n = entry->ParameterCount();
         for (int32_t i = 0; !done.load(); ++i) {
             entry->SetValue(i % n, Moving(i, 3));
-            // The text may be empty while a block holds the parameters:
-            // reads never wait for them.
+            // Reads never wait for the parameters a block holds.
             (void)entry->Text(i % n);
             const std::vector<uint8_t> saved = entry->Save();
             EXPECT_FALSE(saved.empty());
@@ -147,6 +146,84 @@ TEST_P(HostEntryThreads, ControlThreadTrafficBesideProcessing) {
     done.store(true);
     control.join();
     EXPECT_TRUE(finite);
+}
+
+// A host's generic controls read every display text while blocks apply the
+// host's values (each one under the parameter lock for a moment): a text
+// never comes back empty, whether or not the lock was free (a blank makes a
+// host show its own formatting of the raw value). VST 3 hosts ask the text
+// of a value they name, which a busy lock answers only for a value already
+// formatted; the VST 2 text is the present value's.
+TEST_P(HostEntryThreads, DisplayTextsAreNeverEmptyBesideProcessing) {
+    if (GetParam()) GTEST_SKIP() << "VST 2 display texts";
+    ProductLibrary library(GetParam());
+    ASSERT_TRUE(library.Open()) << library.Error();
+    std::unique_ptr<Entry> entry = library.MakeEntry();
+    ASSERT_TRUE(entry);
+    const int32_t n = entry->ParameterCount();
+    std::atomic<bool> done{false};
+    std::thread processing([&] {
+        for (int32_t b = 0; !done.load(); ++b) entry->Block(32, b);
+    });
+    int32_t empty = 0;
+    std::string first;
+    for (int32_t i = 0; i < 20000; ++i) {
+        if (entry->Text(i % n).empty()) {
+            if (empty++ == 0) first = entry->Name(i % n);
+        }
+    }
+    done.store(true);
+    processing.join();
+    EXPECT_EQ(empty, 0) << "first: " << first;
+}
+
+// A host that plays its automation from its audio thread while its main
+// thread saves the state (a save holds back the plug-in's reports to the
+// host, which is no reason to take the host's values for echoes): every
+// value it set reaches the plug-in by the next blocks, none is lost.
+TEST_P(HostEntryThreads, ValuesSetOnTheProcessingThreadDuringSavesAreKept) {
+    if (GetParam()) GTEST_SKIP() << "VST 2 values set on the processing thread (VST 3 sends points)";
+    ProductLibrary library(GetParam());
+    ASSERT_TRUE(library.Open()) << library.Error();
+    std::unique_ptr<Entry> entry = library.MakeEntry();
+    ASSERT_TRUE(entry);
+    const int32_t n = entry->ParameterCount();
+    std::vector<double> set(static_cast<std::size_t>(n), 0.0);
+    std::atomic<bool> done{false};
+    std::atomic<int32_t> saves{0};
+    std::thread saver([&] {
+        while (!done.load()) {
+            EXPECT_FALSE(entry->Save().empty());
+            saves.fetch_add(1);
+        }
+    });
+    std::thread processing([&] {
+        // The blocks make this thread the plug-in's audio thread.
+        for (int32_t b = 0; b < 8; ++b) entry->Block(64, b);
+        entry->Automate(false);
+        for (int32_t round = 0; round < 20 || saves.load() < 20; ++round) {
+            for (int32_t p = 0; p < n; ++p) {
+                // Two steps apart from round to round, within every range.
+                set[static_cast<std::size_t>(p)] = round % 2 == 0 ? 0.3 : 0.7;
+                entry->SetValue(p, set[static_cast<std::size_t>(p)]);
+            }
+            entry->Block(64, round);
+        }
+        done.store(true);
+    });
+    processing.join();
+    saver.join();
+    entry->Block(64, 0);
+    int32_t lost = 0;
+    for (int32_t p = 0; p < n; ++p) {
+        const double v = entry->GetValue(p);
+        // Lists and switches round: a kept value reads on the set side of 0.5.
+        if ((v < 0.5) != (set[static_cast<std::size_t>(p)] < 0.5)) {
+            ++lost;
+            ADD_FAILURE() << entry->Name(p) << " reads " << v << ", set " << set[static_cast<std::size_t>(p)];
+        }
+    }
+    EXPECT_EQ(lost, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, HostEntryThreads, ::testing::Values(false, true),

@@ -42,6 +42,8 @@ public:
     virtual int32_t ParameterCount() const = 0;
     virtual void Block(int32_t frames, int32_t index) = 0;
     virtual void SetValue(int32_t index, double value) = 0;
+    // The value the host reads back (VST 2 only; -1 elsewhere).
+    virtual double GetValue(int32_t) { return -1.0; }
     virtual std::string Text(int32_t index) = 0;
     virtual std::string Name(int32_t index) = 0;
     virtual std::vector<uint8_t> Save() = 0;
@@ -51,6 +53,9 @@ public:
     // but its ends), and whether the global bypass keeps off.
     void Span(int32_t index, double low, double high) { SpanAt(index) = {low, high, true}; }
     void KeepBypassOff() { bypassOff_ = true; }
+    // Whether Block plays the parameters' automation (VST 2: off runs the
+    // block with the values as they are).
+    void Automate(bool on) { automate_ = on; }
     // A switch that is on (1) only in the blocks whose index is phase modulo
     // period and off (0) in the others; the global bypass (VST 3 has one)
     // the same way.
@@ -93,6 +98,7 @@ protected:
     }
     std::vector<SpanOf> spans_;
     bool bypassOff_ = false;
+    bool automate_ = true;
     int32_t bypassPeriod_ = 0, bypassPhase_ = 0;
 
     Entry() {
@@ -143,7 +149,7 @@ public:
     int32_t ParameterCount() const override { return effect_->numParams; }
     void Block(int32_t frames, int32_t index) override {
         // Hosts play their automation from the processing thread.
-        for (int32_t p = 0; p < effect_->numParams; ++p)
+        for (int32_t p = 0; automate_ && p < effect_->numParams; ++p)
             effect_->setParameter(effect_, p, static_cast<float>(Value(index, p)));
         controller_.deltaFrames = 0;
         controller_.midiData[0] = static_cast<char>(0xB0);
@@ -155,6 +161,7 @@ public:
     void SetValue(int32_t index, double value) override {
         effect_->setParameter(effect_, index, static_cast<float>(value));
     }
+    double GetValue(int32_t index) override { return effect_->getParameter(effect_, index); }
     std::string Text(int32_t index) override {
         char text[256] = {};
         Dispatch(vst2::kEffGetParamDisplay, index, 0, text, 0.0f);

@@ -79,6 +79,8 @@ TEST(ProductStateLatency, AStateThatBringsLatencyReachesTheHostAndTheImpulseCome
         ASSERT_TRUE(plugin->LoadState(HostState(path, kTwiceOversampled), error)) << error;
         ASSERT_TRUE(plugin->SetParameter(kDryWet, 0.5, error)) << error;
         Play(*plugin, QuietNoise(24000));
+        // The host's UI thread reads a value (the call a VST 3 notice waits for).
+        (void)plugin->GetParameter(kDryWet);
         EXPECT_GT(plugin->LatencyNotices(), notices) << path;
         const int32_t latency = plugin->Info().latencySamples;
         EXPECT_GT(latency, 0) << path;
@@ -95,6 +97,46 @@ TEST(ProductStateLatency, AStateThatBringsLatencyReachesTheHostAndTheImpulseCome
         EXPECT_EQ(peak - out.begin(), latency) << path;
         EXPECT_GT(std::fabs(*peak), 0.1f) << path;
         EXPECT_LT(before, 0.1f * std::fabs(*peak)) << path << ": part of the impulse came out before the latency";
+        plugin->Stop();
+    }
+}
+
+// The host hears of the latency only when it changes, and (VST 3) from its
+// UI thread: not at open nor at a start, once for 1x to 2x, not for 2x to 8x
+// where the delay stays, once for going back to 1x; never from process.
+TEST(ProductStateLatency, TheHostIsToldOfEachChangeOnceAndOnlyOfChanges) {
+    const char* const states[] = {"<Vexholtsettings Oversampling=\"1\"/>", "<Vexholtsettings Oversampling=\"7\"/>",
+                                  "<Vexholtsettings Oversampling=\"0\"/>"};
+    for (const std::string path : {VEXHOLT_PRODUCT_VST2, VEXHOLT_PRODUCT_VST3}) {
+        std::string error;
+        auto module = render::OpenPluginModule(path, error);
+        ASSERT_TRUE(module) << error;
+        auto plugin = module->CreateInstance(error);
+        ASSERT_TRUE(plugin) << error;
+        // Blocks as a host plays them, then a value read on its UI thread.
+        const auto settle = [&] {
+            Play(*plugin, QuietNoise(24000));
+            (void)plugin->GetParameter(kDryWet);
+        };
+        for (int start = 0; start < 2; ++start) {
+            plugin->Stop();
+            ASSERT_TRUE(plugin->Start(48000.0, kProductStateLatencyBlock, 120.0, error)) << error;
+            settle();
+        }
+        EXPECT_EQ(plugin->LatencyNotices(), 0) << path << ": notices at open and start";
+        int32_t latency = plugin->Info().latencySamples;
+        EXPECT_EQ(latency, 0) << path;
+        int32_t changes = 0;
+        for (const char* state : states) {
+            ASSERT_TRUE(plugin->LoadState(HostState(path, state), error)) << error;
+            settle();
+            const int32_t now = plugin->Info().latencySamples;
+            if (now != latency) ++changes;
+            latency = now;
+            EXPECT_EQ(plugin->LatencyNotices(), changes) << path << " " << state << ": latency " << now;
+        }
+        EXPECT_EQ(changes, 2) << path << ": 1x to 2x and back change the latency, 2x to 8x does not";
+        EXPECT_EQ(plugin->LatencyNoticesInProcess(), 0) << path;
         plugin->Stop();
     }
 }

@@ -167,8 +167,12 @@ void KAudioPluginVST3Adapter::SizeChannelTables() {
 }
 
 uint32_t KAudioPluginVST3Adapter::getLatencySamples() {
-    return KGuarded("KAudioPluginVST3Adapter::getLatencySamples", 0u,
-                    [&] { return static_cast<uint32_t>(std::max(GetPlugin()->GetReportedLatency(), 0)); });
+    return KGuarded("KAudioPluginVST3Adapter::getLatencySamples", 0u, [&] {
+        const int32_t latency = std::max(GetPlugin()->GetReportedLatency(), 0);
+        // The host has this latency now: no notice is due for it.
+        if (!vst3process::InsideProcess()) announcedLatency_.store(latency, std::memory_order_release);
+        return static_cast<uint32_t>(latency);
+    });
 }
 
 uint32_t KAudioPluginVST3Adapter::getTailSamples() {
@@ -180,8 +184,18 @@ uint32_t KAudioPluginVST3Adapter::getTailSamples() {
 
 void KAudioPluginVST3Adapter::ReportLatency(int32_t samples) {
     KAudioPluginInterface::ReportLatency(samples);
+    latencyNoticePending_.store(true, std::memory_order_release);
+    // Inside process the notice waits for the host's UI thread.
+    if (!vst3process::InsideProcess()) DeliverLatencyNotice();
+}
+
+void KAudioPluginVST3Adapter::DeliverLatencyNotice() {
+    if (!latencyNoticePending_.load(std::memory_order_acquire) || vst3process::InsideProcess()) return;
     if (!componentHandler_) return;
     WithReentryFlag([&] {
+        if (!latencyNoticePending_.exchange(false, std::memory_order_acq_rel)) return;
+        const int32_t latency = std::max(GetReportedLatency(), 0);
+        if (announcedLatency_.exchange(latency, std::memory_order_acq_rel) == latency) return;
         KGuardedVoid("KAudioPluginVST3Adapter::ReportLatency",
                      [&] { componentHandler_->restartComponent(kLatencyChanged); });
     });

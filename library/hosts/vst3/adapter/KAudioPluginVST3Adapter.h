@@ -37,6 +37,12 @@
 class KAudioPlugin;
 class KModule;
 
+namespace vst3process {
+// Whether the calling thread is inside the adapter's process call: what it
+// would tell the host from there waits for the host's UI thread.
+bool InsideProcess();
+}  // namespace vst3process
+
 class KAudioPluginVST3Adapter : public vst3::IComponent,
                                 public vst3::IAudioProcessor,
                                 public vst3::IEditController,
@@ -199,6 +205,11 @@ public:
     void SetHostResizeEnabled(bool on) { hostResizeEnabled_ = on; }
     // The view tells its adapter it goes.
     void ForgetEditor(KEditor* editor);
+    // The host's UI thread (the editor's run-loop timer, the controller's
+    // calls): a latency the host has not been told yet goes to it now, as
+    // restartComponent with the latency flag. Never from process, and never
+    // for a latency the host already has (told, or read by getLatencySamples).
+    void DeliverLatencyNotice();
     khost::KEditorGui& EditorGui() { return editorGui_; }
     // The plug-in's menu of a parameter and its commands (KParameterMenu.h).
     virtual std::vector<KParameterMenuItem> GetParameterMenuItems(int32_t index);
@@ -257,8 +268,14 @@ private:
     std::vector<std::array<uint8_t, 4>> heldMidi_;
     // A bypass point that met the parameter lock busy (a save reads the
     // bypass under it): 0 or 1, set at the next block that has the lock.
+    // Written by the processing thread, read by the controller's
+    // getParamNormalized (the host's latest bypass is the held one).
     static constexpr int8_t kNoHeldBypass = -1;
-    int8_t heldBypass_ = kNoHeldBypass;
+    std::atomic<int8_t> heldBypass_{kNoHeldBypass};
+    // A latency reported inside process waits here for the UI thread; the
+    // latency the host has is the one it was told or read last.
+    std::atomic<bool> latencyNoticePending_{false};
+    std::atomic<int32_t> announcedLatency_{0};
     std::vector<PendingValue> pendingHostValues_;
     KCriticalSectionLock pendingHostValuesLock_;
     bool isProcessing_ = false;

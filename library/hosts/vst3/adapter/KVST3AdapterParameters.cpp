@@ -103,6 +103,7 @@ tresult KAudioPluginVST3Adapter::getParameterInfo(int32_t paramIndex, ParameterI
 }
 
 tresult KAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
+    KGuardedVoid("KAudioPluginVST3Adapter::setParamNormalized", [&] { DeliverLatencyNotice(); });
     if (!parameters_.SetNormalized(id, value)) return kResultFalse;
     KLockGuard hold(pendingHostValuesLock_);
     for (PendingValue& pending : pendingHostValues_) {
@@ -117,8 +118,16 @@ tresult KAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value
 
 ParamValue KAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
     return KGuarded("KAudioPluginVST3Adapter::getParamNormalized", 0.0, [&] {
+        // The controller's calls are the host's UI thread's.
+        DeliverLatencyNotice();
         KAudioPlugin& plugin = *GetPlugin();
-        if (id == kBypassId) return plugin.GetBypass() ? 1.0 : 0.0;
+        if (id == kBypassId) {
+            // Without the parameter lock: the bypass is an atomic byte, and
+            // a point the last block had to keep is the host's latest value.
+            const int8_t held = heldBypass_.load(std::memory_order_relaxed);
+            if (held != kNoHeldBypass) return held == 1 ? 1.0 : 0.0;
+            return plugin.GetBypass() ? 1.0 : 0.0;
+        }
         if (id >= kMidiControllerBase) return 0.0;
         {
             KLockGuard hold(pendingHostValuesLock_);
@@ -140,7 +149,9 @@ tresult KAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue va
         } else if (id >= kMidiControllerBase) {
             text = KString::FromDouble(value, 4);
         } else {
-            TryConvert(*GetPlugin(), id, [&](KParameter& parameter) { text = parameter.FormatValue(value); });
+            // The reader answers the text it remembers for this value when
+            // the lock is busy, and remembers what it formats.
+            text = reader_->TextForValue(static_cast<int32_t>(id), value);
         }
         vst3text::CopyTo(string, text);
         return kResultOk;

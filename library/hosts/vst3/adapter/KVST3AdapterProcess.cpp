@@ -8,6 +8,7 @@
 #include "hosts/shared/KHostBlockHold.h"
 #include "hosts/shared/KPlaybackFill.h"
 #include "hosts/vst3/adapter/KAudioPluginVST3Adapter.h"
+#include "platform/system/PlatformThreadLocal.h"
 #include "plugin/base/KAudioPlugin.h"
 
 #include <algorithm>
@@ -141,7 +142,25 @@ void KAudioPluginVST3Adapter::PassHostBuffers(const ProcessData& data) {
     }
 }
 
+namespace vst3process {
+namespace {
+VEXHOLT_THREAD_LOCAL bool tInsideProcess = false;
+
+// Marks the thread for one process call, however it ends.
+struct ProcessScope {
+    ProcessScope() : outer(tInsideProcess) { tInsideProcess = true; }
+    ~ProcessScope() { tInsideProcess = outer; }
+    ProcessScope(const ProcessScope&) = delete;
+    ProcessScope& operator=(const ProcessScope&) = delete;
+    bool outer;
+};
+}  // namespace
+
+bool InsideProcess() { return tInsideProcess; }
+}  // namespace vst3process
+
 tresult KAudioPluginVST3Adapter::process(ProcessData& data) {
+    const vst3process::ProcessScope inside;
     K_GUARD_BEGIN
     const int32_t count = data.numSamples;
     KAudioPlugin* plugin = GetPlugin();
@@ -163,11 +182,11 @@ tresult KAudioPluginVST3Adapter::process(ProcessData& data) {
     // start, before this block's controller points.
     for (const std::array<uint8_t, 4>& message : heldMidi_) plugin->ScheduleMIDIEvent(0, message.data());
     heldMidi_.clear();
-    if (heldBypass_ != kNoHeldBypass) {
+    if (const int8_t held = heldBypass_.load(std::memory_order_relaxed); held != kNoHeldBypass) {
         TryHold parameters(plugin->ParameterLock());
         if (parameters.Held()) {
-            plugin->SetBypass(heldBypass_ == 1);
-            heldBypass_ = kNoHeldBypass;
+            plugin->SetBypass(held == 1);
+            heldBypass_.store(kNoHeldBypass, std::memory_order_relaxed);
         }
     }
 
@@ -250,9 +269,9 @@ void KAudioPluginVST3Adapter::ApplyHostParameterChange(ParamID id, int32_t offse
             TryHold parameters(plugin.ParameterLock());
             if (parameters.Held()) {
                 plugin.SetBypass(value > 0.5);
-                heldBypass_ = kNoHeldBypass;
+                heldBypass_.store(kNoHeldBypass, std::memory_order_relaxed);
             } else {
-                heldBypass_ = value > 0.5 ? 1 : 0;
+                heldBypass_.store(value > 0.5 ? 1 : 0, std::memory_order_relaxed);
             }
         } else if (id >= kMidiControllerBase) {
             uint8_t message[4];

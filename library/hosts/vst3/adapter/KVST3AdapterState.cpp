@@ -14,6 +14,7 @@ using namespace vst3;
 tresult KAudioPluginVST3Adapter::getState(IBStream* state) {
     if (state == nullptr) return kInvalidArgument;
     return KGuarded("KAudioPluginVST3Adapter::getState", kInternalError, [&] {
+        DeliverLatencyNotice();
         KMemoryStream chunk;
         // The values are read under the parameter lock, which every change
         // the host schedules takes while it writes them.

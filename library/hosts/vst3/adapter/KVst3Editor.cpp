@@ -238,7 +238,10 @@ void KAudioPluginVST3Adapter::KEditor::onFDIsSet(FileDescriptor) {
 }
 
 void KAudioPluginVST3Adapter::KEditor::onTimer() {
-    KGuardedVoid("KAudioPluginVST3Adapter::KEditor::onTimer", [&] { khost::KEditorPump::Pump(); });
+    KGuardedVoid("KAudioPluginVST3Adapter::KEditor::onTimer", [&] {
+        khost::KEditorPump::Pump();
+        if (adapter_ != nullptr) adapter_->DeliverLatencyNotice();
+    });
 }
 
 void KAudioPluginVST3Adapter::KEditor::StartPumping() {

@@ -80,35 +80,35 @@ void KAudioPluginBase::SendAllAutomation() {
     Lower(counter);
 }
 
-void KAudioPluginBase::ScheduleParameterChange(int32_t offset, int32_t row, double value) {
-    KGuardedVoid("KAudioPluginBase::ScheduleParameterChange", [&] {
+bool KAudioPluginBase::ScheduleParameterChange(int32_t offset, int32_t row, double value) {
+    return KGuarded("KAudioPluginBase::ScheduleParameterChange", true, [&] {
         const bool wait = !KHostAutomation::RunsAudio();
         const KTryLockHold parameters(&ParameterLock(), wait, true);
-        if (!parameters.Held()) return;
+        if (!parameters.Held()) return false;
         const KTryLockHold processing(&ProcessingLock(), wait, false);
-        if (!processing.Held()) return;
-        if (GetHostLink() != nullptr && (row < 0 || row >= hostTable_.GetPublicCount())) return;
+        if (!processing.Held()) return false;
+        if (GetHostLink() != nullptr && (row < 0 || row >= hostTable_.GetPublicCount())) return true;
         KHostParameter* entry = hostTable_.Row(row);
-        if (entry == nullptr) return;
+        if (entry == nullptr) return true;
         KParameter& parameter = entry->GetParameter();
         KParameterOwner* owner = parameter.GetOwner();
         if (owner != nullptr && owner != static_cast<KParameterOwner*>(this)) {
             if (auto* plugin = dynamic_cast<KAudioPluginBase*>(owner)) {
-                plugin->ScheduleParameterChange(offset, parameter.GetHostIndex(), value);
-                return;
+                return plugin->ScheduleParameterChange(offset, parameter.GetHostIndex(), value);
             }
         }
         const bool changed = parameter.SetNormalizedValue(value);
         // The host has this value now: a later sweep compares against it
         // (an atomic store, so the audio thread can make it).
         entry->SetLastValue(parameter.GetNormalizedValue());
-        if (!changed) return;
+        if (!changed) return true;
         if (parameter.HasFlagA(KParameterBase::kDiscrete) || GetAutomationTiming().applyAtOnce) {
             parameter.NotifyChanged(parameter.GetNormalizedValue());
             parameter.PostDeferredChange();
         } else {
             SetParameterEdited(offset, row, value);
         }
+        return true;
     });
 }
 

@@ -215,6 +215,11 @@ int32_t KAudioPluginBase::ResolveParameterName(const KString& incoming, KString*
         hostnames::ApplySectionRenames(name);
         row = LookupParameterIndex(name);
         if (row < 0) {
+            // Before the follower rows that contain the same words.
+            KString grouped = name;
+            if (hostnames::ApplyBandEqGroupRename(grouped)) row = LookupParameterIndex(grouped);
+        }
+        if (row < 0) {
             // One report per stored name, however many rewrites were tried.
             NoteMissingParameter(incoming);
             hostnames::ApplyModulatorRenames(name);

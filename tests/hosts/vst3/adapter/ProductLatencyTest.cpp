@@ -58,6 +58,9 @@ TEST(Vst3ProductLatency, ALookAheadChangeReachesTheHostAndTheImpulseComesOutOnce
     const int restarts = latencyRestarts();
     testsupport::SetLookAheadAtHalfDryWet(plugin);
     run(testsupport::QuietNoise(24000));
+    // The notice waits for a call on the host's UI thread, never process's.
+    EXPECT_EQ(latencyRestarts(), restarts);
+    (void)adapter->getParamNormalized(0);
     EXPECT_GT(latencyRestarts(), restarts);
     EXPECT_EQ(adapter->getLatencySamples(), 96u);
     std::vector<float> impulse(4096, 0.0f);

@@ -107,7 +107,7 @@ void ExpectListingAsBefore(const std::string& listing, int32_t parameters, int32
 
 TEST(Vst3ProductParameters, AHostReadsTheSameListAfterCreationAndAfterAStateLoad) {
     ListedProduct first;
-    ExpectListingAsBefore(first.Listing(), 148, 2365, 13415645276651558937ull, "created");
+    ExpectListingAsBefore(first.Listing(), 148, 2365, 5663529588821121165ull, "created");
 
     // A second instance with its first public controls moved saves its state;
     // the first loads it.
@@ -117,7 +117,7 @@ TEST(Vst3ProductParameters, AHostReadsTheSameListAfterCreationAndAfterAStateLoad
     ASSERT_EQ(second.Adapter().getState(state.Get()), kResultOk);
     state->seek(0, kIBSeekSet, nullptr);
     ASSERT_EQ(first.Adapter().setState(state.Get()), kResultOk);
-    ExpectListingAsBefore(first.Listing(), 148, 2365, 10138449255722378889ull, "loaded");
+    ExpectListingAsBefore(first.Listing(), 148, 2365, 6152662683119439293ull, "loaded");
 }
 
 }  // namespace

@@ -197,6 +197,11 @@ TEST_F(Product, EveryModelOffersItsFollowerEqBandsAndTheyMoveItsFilter) {
     };
     for (const char* m : models)
         for (const char* n : names) ASSERT_GE(row(m, n), 0) << m << " " << n;
+    // The model's own band EQ under its group, as the module-level EQ rows.
+    for (const char* m : models) {
+        EXPECT_GE(row(m, "Eq - EQ 3 - Frequency 3"), 0) << m;
+        EXPECT_LT(row(m, "EQ 3 - Frequency 3"), 0) << m;
+    }
 
     for (int32_t m = 1; m < 4; ++m) SetMulti(kCustomPluginBypassStress + m, 1.0);
     KVandrel& stress = static_cast<KVandrel&>(Order().GetSlot(0)->Module());
