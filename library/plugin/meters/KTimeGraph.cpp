@@ -79,6 +79,8 @@ void KTimeGraph::SetActive(bool active) {
     state.Assign(pending_);
     pending_.Clear();
     Store(state, KStoreContext{0});
+    // The time per column read with it.
+    SetSampleRate(sampleRate_);
 }
 
 void KTimeGraph::SetMode(uint8_t mode) { std::atomic_ref<uint8_t>(*mode_).store(mode, std::memory_order_relaxed); }
@@ -153,11 +155,9 @@ void KTimeGraph::Store(KXmlNode& node, const KStoreContext& context) {
             node.SetName(name);
             return;
         }
+        // Kept as it was read, unparsed, until an editor shows the display.
         pending_.Assign(node);
         pendingSet_ = true;
-        // The owner still sees the settings; the members' elements wait.
-        settings_.storesMode = false;
-        settings_.Store(node, context);
         return;
     }
     settings_.storesMode = main_ != nullptr && storesModeKey;

@@ -11,9 +11,10 @@
 // lock, which the audio side only ever tries), sets it active while an
 // editor uses it, and at set-up gives the channel count and the rate.
 //
-// While inactive (no editor) a read state is kept as it was read and given
-// back unchanged by the next write, so a host's chunk passes untouched
-// through an instance that never shows its meters.
+// While inactive (no editor) a read state is kept as it was read, unparsed,
+// and given back unchanged by the next write, so a host's chunk passes
+// untouched through an instance that never shows its meters; turning active
+// applies it.
 //
 // Threads: the feed tests run on the audio thread and only read atomics;
 // SetChannels, SetChannelCount and Reset run on the set-up thread (under the

@@ -8,6 +8,7 @@
 // parameters are defined only in a plug-in with audio inputs.
 #include "core/math/KLogFrequency.h"
 #include "modulation/modulators/lfo/KLFOValues.h"
+#include "plugin/parameters/kinds/KLinearGainParameter.h"
 #include "plugin/parameters/kinds/KLogFrequencyParameter.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
@@ -15,7 +16,6 @@
 #include "plugin/parameters/kinds/KParameterList.h"
 #include "plugin/values/curves/KValueLogDouble.h"
 #include "plugin/values/curves/KValueTime.h"
-#include "plugin/values/units/KValueAmplitude.h"
 #include "plugin/values/units/KValuePercent.h"
 
 class KLFO;
@@ -26,7 +26,7 @@ using KLFOPercent = KParameterDoubleOf<KValuePercent>;
 using KLFOTime = KParameterDoubleOf<KValueTime>;
 using KLFOPhase = KParameterDoubleOf<KValuePhase>;
 using KLFODecibel = KParameterDoubleOf<KValueDouble>;
-using KLFOAmplitude = KParameterDoubleOf<KValueAmplitude>;
+using KLFOAmplitude = KParameterAmplitude;
 using KLFOBandLow = KParameterDoubleOf<KValueLogDoubleOffAtMin>;
 using KLFOBandHigh = KParameterDoubleOf<KValueLogDoubleOffAtMax>;
 using KLFOPlain = KParameterDoubleOf<KValueQuarticPlain>;
@@ -116,7 +116,7 @@ struct KLFOParameters {
         KLFOPercent speed{0.75, 0.0, 1.0};
         KLFOAmplitude threshold{0.1, 0.0, 1.0};
         KLFOPercent accuracy{0.8, 0.0, 1.0};
-        KPowerOfTwoParameter fftSize{12, 8, 14};
+        KParameterPowerOfTwo fftSize{12, 8, 14};
         KLFOPercent autoTuneSpeed{0.5, 0.0, 1.0};
         KLFOPercent autoTuneDepth{0.5, 0.0, 1.0};
     } pitch;
