@@ -31,6 +31,20 @@ using KLFOBandLow = KParameterDoubleOf<KValueLogDoubleOffAtMin>;
 using KLFOBandHigh = KParameterDoubleOf<KValueLogDoubleOffAtMax>;
 using KLFOPlain = KParameterDoubleOf<KValueQuarticPlain>;
 
+// A signed continuous parameter: "0" at zero, else its signed format.
+using KParameterSigned = KParameterDoubleOf<KValueSigned>;
+
+// The pitch group: the shift in whole octaves and semitones (shown signed,
+// "{+0}") and in cents.
+struct KPitchParameters {
+    KPitchParameters() {
+        for (KParameterInt* p : {&octaves, &semitones}) p->Value().SetFormat(KString("{+0}"));
+    }
+    KParameterInt octaves{0, -10, 10};
+    KParameterInt semitones{0, -24, 24};
+    KParameterSigned cents{0.0, -100.0, 100.0};
+};
+
 // "Enabled": a change switches the modulator (with its restore of targets).
 class KLFOEnabledParameter final : public KParameterBool {
 public:
@@ -104,9 +118,7 @@ struct KLFOParameters {
         static constexpr double kLow = kLog10Of20;
         static constexpr double kHigh = kLog10Of20000;
         KLFOPercent lfoModulation{0.0, 0.0, 1.0};
-        KParameterInt shiftOctaves{0, -10, 10};
-        KParameterInt shiftSemitones{0, -24, 24};
-        KParameterDoubleOf<KValueSigned> shiftCents{0.0, -100.0, 100.0};
+        KPitchParameters shift;
         KLogFrequencyParameter minFrequency{kLow, kLow, kHigh};
         KLogFrequencyParameter maxFrequency{kHigh, kLow, kHigh};
         KLogFrequencyParameter minRecognized{1.6989700043360187, kLow, kHigh};

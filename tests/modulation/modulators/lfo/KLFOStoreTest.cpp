@@ -281,7 +281,7 @@ TEST(KLFOStore, PitchNamesAndIntegers) {
                    "<LFO0 Mode=\"Pitch\"><Pitch PitchDetectionMode=\"loudest FREQUENCY\" ShiftOctaves=\"-3\" "
                    "AutoTuneEnable=\"1\"/></LFO0>");
     EXPECT_EQ(lfo.Parameters().pitch.detectionMode.Value().Get(), 2);
-    EXPECT_EQ(lfo.Parameters().pitch.shiftOctaves.Value().Get(), -3);
+    EXPECT_EQ(lfo.Parameters().pitch.shift.octaves.Value().Get(), -3);
     // The store's own defaults differ from the definitions'.
     EXPECT_EQ(lfo.Parameters().pitch.speed.DoubleValue().Get(), 1.0);
     EXPECT_EQ(lfo.Parameters().pitch.threshold.DoubleValue().Get(), 0.0);
