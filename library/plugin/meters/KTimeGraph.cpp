@@ -83,6 +83,36 @@ void KTimeGraph::SetActive(bool active) {
     SetSampleRate(sampleRate_);
 }
 
+void KTimeGraph::Deactivate() {
+    if (!IsActive()) return;
+    KXmlNode state(pending_.GetName());
+    Store(state, KStoreContext{1});
+    {
+        KLockGuard guard = KLockGuard::LockIfPresent(lock_);
+        active_.store(false, std::memory_order_relaxed);
+        sources_.clear();
+        meterDisplays_.clear();
+        valueDisplays_.clear();
+    }
+    pending_.Assign(state);
+    pendingSet_ = true;
+    views_[0] = views_[1] = nullptr;
+    main_ = nullptr;
+    container_ = nullptr;
+}
+
+void KTimeGraph::ResetSettings() {
+    KTimeGraphSettings fresh;
+    fresh.detectionFeature = settings_.detectionFeature;
+    fresh.tempoFeature = settings_.tempoFeature;
+    fresh.storesStatic = settings_.storesStatic;
+    settings_ = fresh;
+    SetMode(0);
+    pending_.Clear();
+    pendingSet_ = false;
+    for (const auto& d : valueDisplays_) d->RestoreDefaults();
+}
+
 void KTimeGraph::SetMode(uint8_t mode) { std::atomic_ref<uint8_t>(*mode_).store(mode, std::memory_order_relaxed); }
 
 void KTimeGraph::SetChannelCount(int32_t count, double rate) {

@@ -98,6 +98,15 @@ public:
     // ---- state set by the owner and the editor
     // Turning active applies a state read while inactive to the members.
     void SetActive(bool active);
+    // The editor that showed the display goes: what the display and its
+    // members store now is kept for the next write (as a state read while
+    // inactive is), the members and the views are dropped (under the lock)
+    // and the display turns inactive. Nothing while inactive.
+    void Deactivate();
+    // Every stored setting back to its default (the feature and key
+    // switches stay), the mode 0, nothing pending; value displays return to
+    // their defaults.
+    void ResetSettings();
     bool IsActive() const { return active_.load(std::memory_order_relaxed); }
     void SetPaused(bool paused) { paused_.store(paused, std::memory_order_relaxed); }
     bool IsPaused() const { return paused_.load(std::memory_order_relaxed); }

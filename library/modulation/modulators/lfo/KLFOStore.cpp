@@ -143,7 +143,7 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
             Value(envelope, child, "LevelMin", f.levelMin, -50.0);
             Value(envelope, child, "LevelMax", f.levelMax, 0.0);
             Value(envelope, child, "Threshold", f.threshold, 0.025);
-            followerMeters_.Store(*envelope.GetOrAddSubItem(KString("Meters2")), child);
+            followerMeters_.Graph().Store(*envelope.GetOrAddSubItem(KString("Meters2")), child);
             StoreBand(envelope, child, f.band);
         } else if (!writing) {
             for (KParameterDouble* p :
@@ -159,7 +159,7 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
             follower_.project = true;
             maximize_ = false;
             followerMode_ = KFollowerMode::Linear;
-            followerMeters_ = KTimeGraphSettings{};
+            followerMeters_.ResetSettings();
         }
         if (mode_ == KLFOMode::Follower || mode_ == KLFOMode::Envelope) {
             if (analyzer_ == nullptr) {
@@ -206,11 +206,11 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
         kstore::Flag(audio, child, KXmlName("Project"), envelope_.project, true);
         Number(audio, child, "PhaseShift", envelope_.phase, 0.75, 0.0, 1.0);
         Number(audio, child, "IntervalSize", envelope_.intervalSize, 0.5, 0.0, 2.0);
-        envelopeMeters_.Store(*audio.GetOrAddSubItem(KString("Meters2")), child);
+        envelopeMeters_.Graph().Store(*audio.GetOrAddSubItem(KString("Meters2")), child);
     } else if (!writing) {
         // The channel, the note range and the envelope itself stay.
         ResetProjection(envelope_);
-        envelopeMeters_ = KTimeGraphSettings{};
+        envelopeMeters_.ResetSettings();
         envelope_.project = true;
         actionOn_ = KEnvelopeAction::StartSingle;
         actionOff_ = KEnvelopeAction::StopSingle;

@@ -200,9 +200,10 @@ TEST(KLFOStore, MetersAdvancedAndFeedbackChannelRoundTrip) {
         const char* key;   // nullptr: the child itself
     };
     const Case cases[] = {
-        {"follower meters", KLFOMode::Follower, [](KLFO& l) { l.FollowerMeters().secondsPerPixel = 0.02; },
-         "Envelope/Meters2", "SecondsPerPixel"},
-        {"envelope meters", KLFOMode::Envelope, [](KLFO& l) { l.EnvelopeMeters().enabled = false; },
+        {"follower meters", KLFOMode::Follower,
+         [](KLFO& l) { l.FollowerMeters().Graph().Settings().secondsPerPixel = 0.02; }, "Envelope/Meters2",
+         "SecondsPerPixel"},
+        {"envelope meters", KLFOMode::Envelope, [](KLFO& l) { l.EnvelopeMeters().Graph().Settings().enabled = false; },
          "AudioEnvelope/Meters2", "Enabled"},
         {"detector mode", KLFOMode::Follower,
          [](KLFO& l) { l.GetAnalyzer()->DetectorSettings().releaseMode = KDetectorStepMode::Slow; },
