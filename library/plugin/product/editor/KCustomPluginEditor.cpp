@@ -117,6 +117,7 @@ KCustomPluginEditor::KCustomPluginEditor(KControl* parent, const KString& name, 
     RightClickEvent.AddHandler(this, &KCustomPluginEditor::OnRightClick);
     variantSwitch_.AddHandler(this, &KCustomPluginEditor::SwitchGuiVariant);
     plugin.BypassParameter().OnChangeDeferred.AddHandler(this, &KCustomPluginEditor::OnBypassChanged);
+    modelMeters_.Attach(*this);
 }
 
 KCustomPluginEditor::~KCustomPluginEditor() {
