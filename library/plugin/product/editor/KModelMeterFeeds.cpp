@@ -1,10 +1,9 @@
 #include "plugin/product/editor/KModelMeterFeeds.h"
 
 #include "modules/dynamics/KVandrel.h"
+#include "plugin/containers/KAudioPluginWithFX.h"
 #include "plugin/containers/KModuleSlot.h"
 #include "plugin/meters/KDualMeterFeed.h"
-#include "plugin/product/editor/KCustomPluginEditor.h"
-#include "plugin/product/plugin/CustomPlugin.h"
 
 namespace {
 
@@ -19,16 +18,16 @@ void Collect(KAudioPluginWithFX& container, std::vector<KVandrel*>& out) {
 
 KModelMeterFeeds::~KModelMeterFeeds() { Detach(); }
 
-void KModelMeterFeeds::Attach(KCustomPluginEditor& editor) {
+void KModelMeterFeeds::Attach(KAudioPluginWithFX& plugin, KMeterFactory& factory, const ContainerOf& containerOf) {
     if (!models_.empty()) return;
     std::vector<KVandrel*> modules;
-    Collect(editor.Plugin(), modules);
+    Collect(plugin, modules);
     for (KVandrel* module : modules) {
         KTimeGraph& display = module->TimeGraph();
-        auto feed = std::make_unique<KDualMeterFeed>(editor.MeterFactory());
+        auto feed = std::make_unique<KDualMeterFeed>(factory);
         const KString name("Output");
         feed->Create(name, name);
-        feed->Attach(editor.MeterContainer(display));
+        feed->Attach(containerOf(display));
         module->Meters().Connect(KVandrelMeter::Output, feed.get());
         display.SetActive(true);
         models_.push_back(Model{module, std::move(feed)});

@@ -8,11 +8,14 @@
 // no editor was open reaches it. Closing the editor disconnects the feeds
 // (under the module's display lock, so no block is feeding them), keeps
 // each display's state for the next save and turns it inactive.
+#include <functional>
 #include <memory>
 #include <vector>
 
-class KCustomPluginEditor;
+class KAudioPluginWithFX;
 class KDualMeterFeed;
+class KMeterContainer;
+class KMeterFactory;
 class KTimeGraph;
 class KVandrel;
 
@@ -23,8 +26,12 @@ public:
     KModelMeterFeeds(const KModelMeterFeeds&) = delete;
     KModelMeterFeeds& operator=(const KModelMeterFeeds&) = delete;
 
-    // Every model among the plug-in's modules, depth first.
-    void Attach(KCustomPluginEditor& editor);
+    // The editor's container of a display (one per display).
+    using ContainerOf = std::function<KMeterContainer&(KTimeGraph&)>;
+
+    // Every model among the plug-in's modules, depth first, with feeds made
+    // by factory and registered through the display's container.
+    void Attach(KAudioPluginWithFX& plugin, KMeterFactory& factory, const ContainerOf& containerOf);
     void Detach();
     int32_t GetCount() const { return static_cast<int32_t>(models_.size()); }
 
