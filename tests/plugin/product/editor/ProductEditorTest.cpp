@@ -281,6 +281,11 @@ TEST_F(ProductEditor, OpeningTheEditorGivesEachModelItsMeterFeed) {
         EXPECT_EQ(d->GetSourceCount(), 0);
     }
     product.Render(TestSignal(4800));
+    // Open again: the kept state reaches the new feeds' displays.
+    editor = testsupport::OpenProductEditor(rig, *product.plugin);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->ModelMeters().GetCount(), 4);
+    for (KTimeGraph* d : displays) EXPECT_TRUE(d->IsActive());
 }
 
 TEST_F(ProductEditor, TheBypassButtonBypassesAndHidesTheMeters) {
