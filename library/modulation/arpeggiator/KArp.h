@@ -27,6 +27,7 @@
 #include "plugin/parameters/kinds/KParameterList.h"
 #include "plugin/values/curves/KValueOffAtEnd.h"
 #include "plugin/values/units/KValuePercent.h"
+#include "plugin/values/units/KValueTempo.h"
 
 // The block's transport as the arpeggiator reads it: the host's tempo (beats
 // per minute), its position at the block start in quarter notes, whether it
@@ -44,7 +45,7 @@ struct KStoreContext;
 
 // The Tempo's value: "Off" at its minimum (the grid follows the host), else
 // "{0} bpm".
-using KArpTempoValue = KValueOffAtEnd<KValueDouble, KValueEnd::Min>;
+using KArpTempoValue = KValueOffAtEnd<KValueTempo, KValueEnd::Min>;
 
 class KArp : public KMIDIProcessorBase, public KEventReceiver {
 public:

@@ -76,7 +76,7 @@ void KLFOShapeGroup::RefreshParameters() {
     }
 }
 
-void KLFOShapeGroup::Bind(KGeneratorPercentParameter& p, const char* name, double* edit, double* render, bool rangeSet,
+void KLFOShapeGroup::Bind(KParameterGeneratorPercent& p, const char* name, double* edit, double* render, bool rangeSet,
                           double lo, double hi, uint32_t version, bool isPublic) {
     // Defined first: definition writes the default into the processing value,
     // which must not reach the render copy.
@@ -140,7 +140,7 @@ void KLFOShapeGroup::BindSet(KShapeParameterSet& s) {
     const bool harmonicsPublic = others && (options_ & kShapeHarmonicsPublic) != 0;
     if (expose_.steps) {
         for (int32_t i = 0; i < kgenerator::kStepCount; ++i) {
-            KGeneratorPercentParameter& p = s.arrays.values[static_cast<size_t>(i)];
+            KParameterGeneratorPercent& p = s.arrays.values[static_cast<size_t>(i)];
             p.Value().SetRange(-1.0, 1.0);
             const KString name = Numbered("Value ", i + 1);
             Bind(p, "", &e.items[static_cast<size_t>(i)], &r.items[static_cast<size_t>(i)], false, 0, 0, kStepVersion,
@@ -184,11 +184,11 @@ void KLFOShapeGroup::BindSet(KShapeParameterSet& s) {
     }
     if (expose_.shapeHarmonics) {
         for (int32_t i = 0; i < kgenerator::kSpeedHarmonicCount; ++i) {
-            KGeneratorPercentParameter& level = s.arrays.second[static_cast<size_t>(i)];
+            KParameterGeneratorPercent& level = s.arrays.second[static_cast<size_t>(i)];
             Bind(level, "", &e.harmonic[static_cast<size_t>(i)], &r.harmonic[static_cast<size_t>(i)], true, -1.0, 1.0,
                  kStepVersion, harmonicsPublic);
             level.SetName(Numbered("Level ", i + 1));
-            KGeneratorPercentParameter& phase = s.shapePhases[static_cast<size_t>(i)];
+            KParameterGeneratorPercent& phase = s.shapePhases[static_cast<size_t>(i)];
             Bind(phase, "", &e.harmonicPhase[static_cast<size_t>(i)], &r.harmonicPhase[static_cast<size_t>(i)], false,
                  0, 1, kStepVersion, harmonicsPublic);
             phase.SetName(Numbered("Phase ", i + 1));

@@ -16,8 +16,8 @@
 #include "core/events/KEvent.h"
 #include "core/events/KEventReceiver.h"
 #include "core/text/strings/KString.h"
+#include "modulation/shape/KParameterGeneratorShape.h"
 #include "modulation/shape/KShapeParameterSet.h"
-#include "modulation/shape/KWaveformParameter.h"
 
 class KAudioPlugin;
 class KAudioPluginBase;
@@ -64,10 +64,10 @@ public:
     int32_t OnGeneratorChanged(const KEventPayload& payload);
 
     KShapeParameterSet* GetSet() const { return set_.get(); }
-    KWaveformParameter& Shape() { return shape_; }
-    KGeneratorPercentParameter& CustomMorph() { return customMorph_; }
-    KGeneratorPercentParameter& StepSequencer() { return stepSequencer_; }
-    KGeneratorPercentParameter& Smoothness() { return smoothness_; }
+    KParameterGeneratorShape& Shape() { return shape_; }
+    KParameterGeneratorPercent& CustomMorph() { return customMorph_; }
+    KParameterGeneratorPercent& StepSequencer() { return stepSequencer_; }
+    KParameterGeneratorPercent& Smoothness() { return smoothness_; }
     void SetVersionBase(uint32_t base) { versionBase_ = base; }
     // The group the host rows are named under.
     const KString& GetName() const { return name_; }
@@ -86,7 +86,7 @@ private:
     void ForgetSetParameters();
     uint32_t Version(uint32_t version) const { return version > versionBase_ ? version : versionBase_; }
     // Binds a continuous parameter to an edit and a render field.
-    void Bind(KGeneratorPercentParameter& p, const char* name, double* edit, double* render, bool rangeSet, double lo,
+    void Bind(KParameterGeneratorPercent& p, const char* name, double* edit, double* render, bool rangeSet, double lo,
               double hi, uint32_t version, bool isPublic);
 
     uint32_t versionBase_ = 0;
@@ -97,10 +97,10 @@ private:
     bool othersPublic_ = true;
     KString name_;
     uint8_t options_ = kGeneratorParameters | kRegisterCurves | kCurvesPublic | kShapeHarmonicsPublic;
-    KWaveformParameter shape_;
-    KGeneratorPercentParameter customMorph_;
-    KGeneratorPercentParameter stepSequencer_;
-    KGeneratorPercentParameter smoothness_;
+    KParameterGeneratorShape shape_;
+    KParameterGeneratorPercent customMorph_;
+    KParameterGeneratorPercent stepSequencer_;
+    KParameterGeneratorPercent smoothness_;
     std::unique_ptr<KShapeParameterSet> set_;
     // Every bound parameter (the four basic ones first) and the normalised
     // value it was last announced with.

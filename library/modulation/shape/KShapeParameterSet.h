@@ -26,13 +26,13 @@ struct KShapeParameterSet {
 
     // values: step values; choices: step shapes; second: Level 1..7; floats: harmonic levels.
     KGeneratorParameterArrays arrays;
-    std::array<KGeneratorPercentParameter, 7> shapePhases;
+    std::array<KParameterGeneratorPercent, 7> shapePhases;
     std::array<KGeneratorFloatParameter, 64> harmonicPhases;
-    KGeneratorPercentParameter phase, skew, fullSkew, halve;
+    KParameterGeneratorPercent phase, skew, fullSkew, halve;
     KGeneratorSwitchParameter invert;
-    KGeneratorPercentParameter customSample;
+    KParameterGeneratorPercent customSample;
     KGeneratorEnvelopeSection customShape, shapeTransformation, amplitudeTransformation;
-    KGeneratorPercentParameter scale, offset;
-    KGeneratorPercentParameter harmonicity, slope, fullness, fundamentalMinimum, sampleRatio;
-    KGeneratorPercentParameter sharpen, noise, clean, compress, harmonize;
+    KParameterGeneratorPercent scale, offset;
+    KParameterGeneratorPercent harmonicity, slope, fullness, fundamentalMinimum, sampleRatio;
+    KParameterGeneratorPercent sharpen, noise, clean, compress, harmonize;
 };

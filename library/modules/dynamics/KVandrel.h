@@ -89,6 +89,7 @@ public:
     KTimeGraphSettings& MeterDisplaySettings() { return meterDisplay_.Settings(); }
     // The meter display's history, set up with the channels and the rate.
     KTimeGraph& TimeGraph() { return meterDisplay_; }
+    KTimeGraph* GetMeterDisplay() override { return &meterDisplay_; }
     bool IsFollowerEnabled(int32_t unit) const { return followerEnabled_[static_cast<size_t>(unit)] != 0; }
     // The side-chain filters, to read. Their settings are written through
     // the edits below: a block plan keeps whether each filter would only copy

@@ -84,6 +84,8 @@ struct KPluginTopContext {
 
 // The payload of a plug-in's ParameterChanged event: the host row and its
 // normalised value.
+class KTimeGraph;
+
 struct KParameterChangedPayload {
     KEventQueue* queue;
     void* sender;
@@ -265,6 +267,11 @@ public:
     // The own copy of the published gain; none until the set-up side sizes it.
     KGainSignalOutputs& GainSignalOutputs() { return gainSignalOutputs_; }
     const KGainSignalOutputs& GainSignalOutputs() const { return gainSignalOutputs_; }
+
+    // The module's own meter display (a dynamics module has one), or null.
+    // Its container's owner stores its settings where the module's own node
+    // does not reach the state, and hands it to an editor that shows it.
+    virtual KTimeGraph* GetMeterDisplay() { return nullptr; }
 
     // --- state (plugin/state/) ----------------------------------------------------
     static constexpr int32_t kStateVersion = 133376;

@@ -79,6 +79,38 @@ void KTimeGraph::SetActive(bool active) {
     state.Assign(pending_);
     pending_.Clear();
     Store(state, KStoreContext{0});
+    // The time per column read with it.
+    SetSampleRate(sampleRate_);
+}
+
+void KTimeGraph::Deactivate() {
+    if (!IsActive()) return;
+    KXmlNode state(pending_.GetName());
+    Store(state, KStoreContext{1});
+    {
+        KLockGuard guard = KLockGuard::LockIfPresent(lock_);
+        active_.store(false, std::memory_order_relaxed);
+        sources_.clear();
+        meterDisplays_.clear();
+        valueDisplays_.clear();
+    }
+    pending_.Assign(state);
+    pendingSet_ = true;
+    views_[0] = views_[1] = nullptr;
+    main_ = nullptr;
+    container_ = nullptr;
+}
+
+void KTimeGraph::ResetSettings() {
+    KTimeGraphSettings fresh;
+    fresh.detectionFeature = settings_.detectionFeature;
+    fresh.tempoFeature = settings_.tempoFeature;
+    fresh.storesStatic = settings_.storesStatic;
+    settings_ = fresh;
+    SetMode(0);
+    pending_.Clear();
+    pendingSet_ = false;
+    for (const auto& d : valueDisplays_) d->RestoreDefaults();
 }
 
 void KTimeGraph::SetMode(uint8_t mode) { std::atomic_ref<uint8_t>(*mode_).store(mode, std::memory_order_relaxed); }
@@ -153,11 +185,9 @@ void KTimeGraph::Store(KXmlNode& node, const KStoreContext& context) {
             node.SetName(name);
             return;
         }
+        // Kept as it was read, unparsed, until an editor shows the display.
         pending_.Assign(node);
         pendingSet_ = true;
-        // The owner still sees the settings; the members' elements wait.
-        settings_.storesMode = false;
-        settings_.Store(node, context);
         return;
     }
     settings_.storesMode = main_ != nullptr && storesModeKey;

@@ -11,9 +11,10 @@
 // lock, which the audio side only ever tries), sets it active while an
 // editor uses it, and at set-up gives the channel count and the rate.
 //
-// While inactive (no editor) a read state is kept as it was read and given
-// back unchanged by the next write, so a host's chunk passes untouched
-// through an instance that never shows its meters.
+// While inactive (no editor) a read state is kept as it was read, unparsed,
+// and given back unchanged by the next write, so a host's chunk passes
+// untouched through an instance that never shows its meters; turning active
+// applies it.
 //
 // Threads: the feed tests run on the audio thread and only read atomics;
 // SetChannels, SetChannelCount and Reset run on the set-up thread (under the
@@ -97,6 +98,15 @@ public:
     // ---- state set by the owner and the editor
     // Turning active applies a state read while inactive to the members.
     void SetActive(bool active);
+    // The editor that showed the display goes: what the display and its
+    // members store now is kept for the next write (as a state read while
+    // inactive is), the members and the views are dropped (under the lock)
+    // and the display turns inactive. Nothing while inactive.
+    void Deactivate();
+    // Every stored setting back to its default (the feature and key
+    // switches stay), the mode 0, nothing pending; value displays return to
+    // their defaults.
+    void ResetSettings();
     bool IsActive() const { return active_.load(std::memory_order_relaxed); }
     void SetPaused(bool paused) { paused_.store(paused, std::memory_order_relaxed); }
     bool IsPaused() const { return paused_.load(std::memory_order_relaxed); }

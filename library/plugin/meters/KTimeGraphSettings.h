@@ -37,4 +37,8 @@ struct KTimeGraphSettings {
     // non-finite time or guide reads as its default, a time of 0 or below
     // too, and a time is kept within its limits.
     void Store(KXmlNode& node, const KStoreContext& context);
+
+private:
+    // "Mode": the byte as an 8-bit integer; read in any integer width.
+    void StoreMode(KXmlNode& node, const KStoreContext& context);
 };

@@ -12,7 +12,7 @@
 #include "plugin/modular/KModuleTypeRegistry.h"
 #include "plugin/modular/KNoteTrigger.h"
 #include "plugin/modular/KStorageNodeArray.h"
-#include "plugin/parameters/kinds/KParameterInt.h"
+#include "plugin/parameters/kinds/KParameterOneBased.h"
 
 #include <algorithm>
 #include <atomic>
@@ -120,9 +120,10 @@ public:
     int32_t GetCurrentBank() const { return currentBank_; }
     int32_t GetStoredBankCount() const { return banks_.Count(); }
     KXmlNode& GetBank(int32_t i) { return banks_[i]; }
-    // The selector the host may automate ("Bank", 0 .. max(count, 2) - 1);
+    // The selector the host may automate ("Bank", 0 .. max(count, 2) - 1,
+    // shown from 1);
     // its deferred change switches the bank.
-    KParameterInt& BankParameter() { return bankParameter_; }
+    KParameterOneBased& BankParameter() { return bankParameter_; }
     // Keeps the selector's range, the current bank and the bank elements in
     // step with the bank count; with truncate surplus elements are deleted.
     void UpdateBanks(bool truncate);
@@ -177,7 +178,7 @@ private:
     int32_t bankCount_ = 1;
     int32_t currentBank_ = 0;
     KStorageNodeArray banks_;
-    KParameterInt bankParameter_{0, 0, 1};
+    KParameterOneBased bankParameter_{0, 0, 1};
     KString bankUpdateList_;
     int32_t bankUpdateLevel_ = 0;
 };

@@ -5,6 +5,8 @@
 #include "core/text/formatting/KValueText.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/graphs/KLineMarkerGraph.h"
+#include "gui/graphs/meters/KLevelLines.h"
+#include "plugin/parameters/kinds/KParameterDoubleOf.h"
 
 #include "GraphTestSupport.h"
 #include "support/FontTestHome.h"
@@ -77,6 +79,28 @@ TEST(KLineMarkerGraph, ADragMovesTheValueFiresChangesAndStopsAtTheRangeEnd) {
     EXPECT_TRUE(rig.editor.GetHintText().IsEmpty());  // a hint lasts for one paint
     EXPECT_EQ(Send(rig.editor, kInputMouseMove, 100, 50), 0);
     EXPECT_EQ(counter.changes, 2);
+}
+
+// A modulator's level lines: a dragged line sets its level parameter, and
+// a parameter set elsewhere moves its line at the next sync.
+TEST(KLevelLines, ADraggedLineSetsItsParameter) {
+    KParameterDoubleOf<KValueDouble> minimum(-50.0, -80.0, 0.0), maximum(0.0, -80.0, 0.0);
+    KLevelLines lines(minimum, maximum);
+    EXPECT_EQ(lines.Minimum().GetName().ToUtf8(), "Level Min");
+    EXPECT_EQ(lines.Maximum().GetName().ToUtf8(), "Level Max");
+    EditorRig rig(201, 101);
+    rig.editor.AddGraph(&lines.Minimum(), false);
+    // -50 dB stands 37.5 % up the plot.
+    EXPECT_EQ(Send(rig.editor, kInputLeftDown, 100, 62), 1);
+    Send(rig.editor, kInputMouseMove, 100, -500);
+    Send(rig.editor, kInputLeftUp, 100, -500);
+    EXPECT_DOUBLE_EQ(minimum.DoubleValue().Get(), 0.0);
+    EXPECT_DOUBLE_EQ(maximum.DoubleValue().Get(), 0.0);
+    minimum.DoubleValue().Set(-20.0);
+    lines.Sync();
+    ASSERT_NE(lines.Minimum().value, nullptr);
+    EXPECT_DOUBLE_EQ(*lines.Minimum().value, -20.0);
+    EXPECT_DOUBLE_EQ(lines.Minimum().ValueToPosition(*lines.Minimum().value), 0.75);
 }
 
 TEST(KLineMarkerGraph, ControlCreepsTwoHundredthsPerHundredPixels) {

@@ -2,15 +2,18 @@
 // decimals, the editor mode names and prefixed parameter names.
 #include <gtest/gtest.h>
 
+#include "core/text/formatting/KStringFormatter.h"
+
 #include <cctype>
 #include <cmath>
 #include <string>
 
 #include "core/text/formatting/KValueText.h"
 #include "modulation/arpeggiator/KArp.h"
+#include "modulation/modulators/lfo/KLFO.h"
 #include "modulation/modulators/lfo/KLFOValues.h"
 #include "modulation/multiparameters/KMultiParameterKeywords.h"
-#include "modulation/shape/KWaveformParameter.h"
+#include "modulation/shape/KParameterGeneratorShape.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 
 TEST(ModulatorValueKinds, TypedTexts) {
@@ -29,10 +32,33 @@ TEST(ModulatorValueKinds, TypedTexts) {
     EXPECT_EQ(tempo.GetText().ToUtf8(), "Off");
     EXPECT_EQ(tempo.FormatValue(0.0).ToUtf8(), "Off");
     EXPECT_EQ(tempo.FormatValue(1e-11).ToUtf8(), "Off");
+    // A tapped beat sets it; beats longer than a second are taken as a second.
+    KArpTempoValue tapped(120.0, KArp::kTempoOff, 3200.0);
+    EXPECT_TRUE(tapped.SetFromPeriod(2.0));
+    EXPECT_DOUBLE_EQ(tapped.Get(), 30.0);
+    EXPECT_TRUE(tapped.SetFromPeriod(0.5));
+    EXPECT_DOUBLE_EQ(tapped.Get(), 60.0);
+    EXPECT_EQ(tapped.GetText(), KStringFormatter::Format(KString("{0} bpm"), 60.0));
+}
+
+// A modulator's amplitude (the follower's and the pitch detector's
+// thresholds) is a linear level: typed decibels are the level itself.
+TEST(ModulatorValueKinds, AmplitudeIsALinearLevel) {
+    KLFO lfo;
+    for (KLFOAmplitude* a : {&lfo.Parameters().follower.threshold, &lfo.Parameters().pitch.threshold}) {
+        EXPECT_TRUE(a->Value().SetText(KString("-6")));
+        EXPECT_NEAR(a->Value().Get(), std::pow(10.0, -0.3), 1e-12);
+        EXPECT_NEAR(a->ParseText(KString("-20")), 0.1, 1e-12);
+        EXPECT_EQ(a->FormatValue(1.0).ToUtf8(), FormatAmplitudeDb(1.0).ToUtf8());
+        // A gain multiplies the level.
+        a->Value().Set(0.5);
+        EXPECT_TRUE(a->ApplyGain(0.5));
+        EXPECT_DOUBLE_EQ(a->Value().Get(), 0.25);
+    }
 }
 
 TEST(ModulatorValueKinds, PowerOfTwoTextsReadTheirExponent) {
-    KPowerOfTwoParameter size(0, 0, 10);
+    KParameterPowerOfTwo size(0, 0, 10);
     struct Case {
         const char* text;
         int32_t exponent;
@@ -43,7 +69,7 @@ TEST(ModulatorValueKinds, PowerOfTwoTextsReadTheirExponent) {
 }
 
 TEST(ModulatorValueKinds, WaveformValuesKeepTwoDecimals) {
-    KWaveformParameter shape;
+    KParameterGeneratorShape shape;
     shape.Value().SetRange(0.0, 15.0);
     shape.SetNormalizedValue(7.126 / 15.0);
     EXPECT_NEAR(shape.Value().Get(), 7.13, 1e-12);

@@ -103,7 +103,8 @@ TEST(KVandrelStoreTest, ShapeCollapsedIsKeptByPresets) {
 }
 
 // The meter display's settings have no editor to show them here, but a
-// state that carries them keeps them through a load and a save.
+// state that carries them keeps them, unparsed, through a load and a save;
+// a display that turns active takes them.
 TEST(KVandrelStoreTest, MeterDisplaySettingsSurviveALoadAndASave) {
     EngineHost h;
     KXmlNode node(KString("Vandrel"));
@@ -116,13 +117,16 @@ TEST(KVandrelStoreTest, MeterDisplaySettingsSurviveALoadAndASave) {
     v.SetDouble(0.5);
     meters->SetAttribute(KXmlName("Guide2"), v);
     h.Read(node);
-    EXPECT_DOUBLE_EQ(h.engine->MeterDisplaySettings().secondsPerPixel, 0.02);
+    EXPECT_DOUBLE_EQ(h.engine->MeterDisplaySettings().secondsPerPixel, KTimeGraphSettings::kDefaultSecondsPerPixel);
     KXmlNode again(KString("Vandrel"));
     h.Write(again);
     KXmlNode* written = again.FindSubItem(KString("KDynamicsMeters2"));
     ASSERT_NE(written, nullptr);
     EXPECT_DOUBLE_EQ(written->GetRequiredAttribute(KXmlName("SecondsPerPixel")).GetDouble(), 0.02);
     EXPECT_DOUBLE_EQ(written->GetRequiredAttribute(KXmlName("Guide2")).GetDouble(), 0.5);
+    h.engine->TimeGraph().SetActive(true);
+    EXPECT_DOUBLE_EQ(h.engine->MeterDisplaySettings().secondsPerPixel, 0.02);
+    EXPECT_DOUBLE_EQ(h.engine->MeterDisplaySettings().guides[2], 0.5);
 }
 
 TEST(KVandrelStoreTest, TransformationFlagsAndEmptyCurves) {

@@ -213,15 +213,21 @@ TEST(KTimeGraphDisplay, AStateReadWithoutEditorIsWrittenBackUnchanged) {
     EXPECT_EQ(d.Write(), "<KDynamicsMeters2/>");
     d.Read(state);
     EXPECT_TRUE(d.graph.HasPendingSettings());
-    // The owner sees the settings; the members wait for an editor.
-    EXPECT_EQ(d.graph.Settings().secondsPerPixel, 0.02);
+    // Unparsed while nobody shows the display: neither the settings nor the
+    // members take it yet.
+    EXPECT_EQ(d.graph.Settings().secondsPerPixel, KTimeGraphSettings::kDefaultSecondsPerPixel);
+    EXPECT_EQ(d.graph.Settings().guides[1], 1.0);
     EXPECT_EQ(d.meter->x, 0);
     EXPECT_EQ(d.Write(), state);
     EXPECT_EQ(d.Write(), state);
 
     // An editor arrives: the members get their elements.
+    d.graph.SetChannelCount(2, 48000.0);
     d.graph.SetActive(true);
     EXPECT_FALSE(d.graph.HasPendingSettings());
+    EXPECT_EQ(d.graph.Settings().secondsPerPixel, 0.02);
+    EXPECT_EQ(d.graph.GetSamplesPerPixel(), 960);
+    EXPECT_EQ(d.graph.GetMode(), 0);  // no main control: Mode is not read
     EXPECT_EQ(d.meter->x, 3);
     EXPECT_EQ(d.value->x, 4);
     EXPECT_EQ(d.Write(),

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/errors/KException.h"
+#include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 #include "support/XmlTestSupport.h"
 
@@ -85,6 +86,43 @@ TEST(KTimeGraphSettings, ReadingTable) {
         EXPECT_EQ(s.tempoSyncValue, c.tempo) << c.xml;
         EXPECT_EQ(s.guides[2], c.guide2) << c.xml;
     }
+}
+
+// "Mode" is the byte itself, written as an 8-bit integer; states saved
+// with it as a 32-bit integer read the same.
+TEST(KTimeGraphSettings, ModeIsAByteAndReadsInEitherWidth) {
+    KTimeGraphSettings s;
+    s.storesMode = true;
+    s.mode = 1;
+    KXmlNode node(KString("KDynamicsMeters2"));
+    s.Store(node, KStoreContext{1u});
+    ASSERT_TRUE(node.HasAttribute(KXmlName("Mode")));
+    EXPECT_EQ(node.GetAttribute().GetType(), KVariant::TypeInt8);
+    EXPECT_EQ(node.GetAttribute().GetInteger(), 1);
+
+    struct Case {
+        int32_t stored;
+        bool wide;
+        uint8_t mode;
+    };
+    for (const Case& c : {Case{1, true, 1}, Case{1, false, 1}, Case{0, true, 0}, Case{2, false, 2},
+                          Case{-56, false, 200}, Case{70000, true, 1}}) {
+        KXmlNode saved(KString("KDynamicsMeters2"));
+        KVariant v;
+        if (c.wide)
+            v.SetInteger(c.stored);
+        else
+            v.SetInt8(static_cast<int8_t>(c.stored));
+        saved.SetAttribute(KXmlName("Mode"), v);
+        KTimeGraphSettings r;
+        r.storesMode = true;
+        r.mode = 9;
+        r.Store(saved, KStoreContext{0u});
+        EXPECT_EQ(r.mode, c.mode) << c.stored << (c.wide ? " as int32" : " as int8");
+    }
+    KXmlNode none(KString("KDynamicsMeters2"));
+    s.Store(none, KStoreContext{0u});
+    EXPECT_EQ(s.mode, 0);
 }
 
 TEST(KTimeGraphSettings, AGuideElementWithoutItsValueIsInvalid) {

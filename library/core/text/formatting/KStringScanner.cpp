@@ -22,6 +22,17 @@ const KString& KStringScanner::Item(int32_t i) const {
     return (i >= 0 && i < 32) ? items_[i].text : kEmpty;
 }
 
+bool KStringScanner::ItemStartsWithNumber(int32_t i) const {
+    if (i < 0 || i >= 32) return false;
+    const KStringBase& t = items_[i].text;
+    const bool hex = (items_[i].flags & kHex) != 0;
+    const int32_t n = t.Length();
+    int32_t k = 0;
+    if (k < n && (t[k] == u'-' || t[k] == u'+')) ++k;
+    if (k < n && !hex && (t[k] == u'.' || t[k] == u',')) ++k;
+    return k < n && DigitValue(t[k], hex) >= 0;
+}
+
 void KStringScanner::Match(const KStringBase& format) {
     const int32_t flen = format.Length();
     const int32_t ilen = input_.Length();

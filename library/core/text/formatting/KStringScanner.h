@@ -28,6 +28,10 @@ public:
     int32_t ItemCount() const { return itemCount_; }
     // The captured text of argument number i (empty when not met).
     const KString& Item(int32_t i) const;
+    // Whether that text begins with a number: a sign, then a digit, or a
+    // decimal point ('.' or ',') and a digit (hexadecimal digits for a hex
+    // place). A place that caught a word holds no number at all.
+    bool ItemStartsWithNumber(int32_t i) const;
 
 private:
     struct ItemSlot {

@@ -76,8 +76,12 @@ std::unique_ptr<KParameterDouble> Make(Display display, KADSRParameters::Envelop
 
 }  // namespace
 
+constexpr const char* kReservedNames[KADSRParameters::kReservedCount] = {
+    "Reserved 6", "Reserved 11", "Reserved 12", "Reserved 16", "Reserved 17", "Reserved 19", "Reserved 20"};
+
 KADSRParameters::KADSRParameters() {
     for (size_t i = 0; i < parameters_.size(); ++i) parameters_[i] = Make(kRows[i].display, links_[i]);
+    for (auto& r : reserved_) r = std::make_unique<KParameterDoubleOf<KValuePercent>>(0.0, 0.0, 1.0);
 }
 
 KADSRParameters::~KADSRParameters() = default;
@@ -98,6 +102,11 @@ void KADSRParameters::Define(KADSR& envelope) {
         p.SetFlagA(KParameterBase::kPublic, true);
         listeners_[i].parameter = &p;
         envelope.ValueEvent(which).AddHandlerOnce(&listeners_[i], &ValueListener::OnValue);
+    }
+    for (size_t i = 0; i < reserved_.size(); ++i) {
+        const KString name = KString::FromLatin1(kReservedNames[i]);
+        reserved_[i]->Define(nullptr, name, name, KString());
+        reserved_[i]->SetFlagA(KParameterBase::kPublic, false);
     }
 }
 

@@ -36,6 +36,11 @@ public:
     void Define(KADSR& envelope);
 
     KParameterDouble& At(KADSRValue which) { return *parameters_[static_cast<size_t>(which)]; }
+    // The set's seven reserved percent rows ("Reserved 6" ... "Reserved 20"),
+    // bound to nothing and never published: they keep the set's rows in the
+    // order other sets of the envelope count them.
+    static constexpr int32_t kReservedCount = 7;
+    KParameterDouble& Reserved(int32_t i) { return *reserved_[static_cast<size_t>(i)]; }
     KADSR* GetEnvelope() const { return envelope_; }
     int32_t GetVersionCode() const { return versionCode_; }
     void SetVersionCode(int32_t code) { versionCode_ = code; }
@@ -72,6 +77,7 @@ private:
     KString groupName_;
     std::array<std::unique_ptr<KParameterDouble>, KADSR::kValueCount> parameters_;
     std::array<EnvelopeLink*, KADSR::kValueCount> links_{};
+    std::array<std::unique_ptr<KParameterDouble>, kReservedCount> reserved_;
     int32_t versionCode_ = 0;
     uint8_t public_ = 0;
     uint8_t flags_ = 0;

@@ -189,7 +189,7 @@ void KLFO::RunFollower(const float* const* channels, int32_t count, int32_t chan
         AnalyzeInput(at.data(), std::min(KLFOAnalyzer::kChunk, count - offset), channelCount, f.band, direct, maximize_,
                      threshold);
     }
-    if (followerMeters_.enabled) {
+    if (followerMeters_.Graph().Settings().enabled) {
         followerDisplay_.PublishLevel(static_cast<float>(std::sqrt(std::max(0.0, followerLevel_))));
         followerDisplay_.PublishOutput(static_cast<float>(0.5 * value_ + 0.5));
         followerDisplay_.PublishInput(channels, count, channelCount);
@@ -218,7 +218,7 @@ void KLFO::RunAudioTrigger(const float* const* channels, int32_t count, int32_t 
         if (!changed) changed = gate_.Scan(levels, n, open);
         last = levels[n - 1];
     }
-    if (envelopeMeters_.enabled) envelopeDisplay_.PublishLevel(std::sqrt(std::max(0.0f, last)));
+    if (envelopeMeters_.Graph().Settings().enabled) envelopeDisplay_.PublishLevel(std::sqrt(std::max(0.0f, last)));
     if (!changed) return;
     ApplyEnvelopeAction(!open);
     noteCounter_ = open ? 0 : 1;

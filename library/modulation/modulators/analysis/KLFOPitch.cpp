@@ -87,8 +87,8 @@ double KLFO::DetectPitch(const float* const* channels, int32_t count, bool linea
         autoTuneState_.Process(69.0 + 12.0 * std::log2(f / 440.0), count);
         f = 440.0 * std::pow(2.0, autoTuneState_.Output / 12.0 - 5.75);
     }
-    const double shift = q.shiftCents.GetProcessingValue() / 1200.0 + q.shiftOctaves.Value().Get() +
-                         q.shiftSemitones.Value().Get() / 12.0;
+    const double shift = q.shift.cents.GetProcessingValue() / 1200.0 + q.shift.octaves.Value().Get() +
+                         q.shift.semitones.Value().Get() / 12.0;
     const double g = f * std::pow(2.0, shift);
     lastPitch_ = PitchValue(g, q.minFrequency.GetProcessingValue(), q.maxFrequency.GetProcessingValue(), linear);
     return lastPitch_;

@@ -73,6 +73,8 @@ void KLFO::UpdateShape() { generator_.Update(); }
 
 void KLFO::ProcessUpdate() {
     KGuardedVoid("KAudioPlugin::KLFO::ProcessUpdate", [&] {
+        followerMeters_.Graph().UpdateDisplays();
+        envelopeMeters_.Graph().UpdateDisplays();
         adsr_.PostPendingEvents(&GetMainEventQueue());
         if (!KSignalGenerator::GetShowHighlightPosition()) return;
         KEventLockHold hold;
@@ -245,7 +247,7 @@ void KLFO::Process(const KLFOInput& input, int32_t sampleCount, const KTransport
         if (!std::isfinite(envelopeValue_)) envelopeValue_ = 0.0;
         const double v = Project(envelope_, envelopeValue_, false);
         l = v + (s - v) * envelope_.lfoModulation;
-        if (count > 0 && envelopeMeters_.enabled) {
+        if (count > 0 && envelopeMeters_.Graph().Settings().enabled) {
             envelopeDisplay_.PublishOutput(static_cast<float>(0.5 * l + 0.5));
             envelopeDisplay_.PublishInput(channels, count, channelCount);
         }
@@ -265,7 +267,29 @@ void KLFO::Process(const KLFOInput& input, int32_t sampleCount, const KTransport
     value_ = l;
     phase_ += sampleCount * inc;
     if (!std::isfinite(phase_)) phase_ = 0.0;
+    if (displaysAttached_.load(std::memory_order_acquire)) FeedMeterDisplays(mode, sampleCount);
     WriteTargets();
+}
+
+void KLFO::FeedMeterDisplays(KLFOMode mode, int32_t count) {
+    const KTryLockHold section = KTryLockHold::TryExclusive(&sectionLock_);
+    if (!section.Held()) return;
+    if (mode == KLFOMode::Follower) followerMeters_.Feed(followerDisplay_.GetLevel(), value_, count);
+    if (mode == KLFOMode::Envelope) envelopeMeters_.Feed(envelopeValue_, value_, count);
+}
+
+void KLFO::AttachMeterDisplays(KMeterFactory& factory, KMeterContainer& follower, KMeterContainer& envelope) {
+    KLockGuard hold(sectionLock_);
+    followerMeters_.Attach(factory, follower, sampleRate_);
+    envelopeMeters_.Attach(factory, envelope, sampleRate_);
+    displaysAttached_.store(true, std::memory_order_release);
+}
+
+void KLFO::DetachMeterDisplays() {
+    KLockGuard hold(sectionLock_);
+    displaysAttached_.store(false, std::memory_order_release);
+    followerMeters_.Detach();
+    envelopeMeters_.Detach();
 }
 
 void KLFO::SelectFeedbackChannel(const float* const*& channels, int32_t& channelCount, int32_t& count) {
@@ -425,8 +449,8 @@ void KLFO::DefineParameters() {
     lastStep_ = 0;
     fftSizeExponent_ = 12;
     feedbackChannel_ = 0;
-    followerMeters_ = KTimeGraphSettings{};
-    envelopeMeters_ = KTimeGraphSettings{};
+    followerMeters_.ResetSettings();
+    envelopeMeters_.ResetSettings();
     if (analyzer_ != nullptr) analyzer_->ResetSettings();
     followerReleaseMode_ = KReleaseTimeMode::Manual;
     envelopeReleaseMode_ = KReleaseTimeMode::Manual;

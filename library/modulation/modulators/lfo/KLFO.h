@@ -34,13 +34,13 @@
 #include "modulation/modulators/analysis/KLFOAnalyzer.h"
 #include "modulation/modulators/analysis/KLFOTriggerGate.h"
 #include "modulation/modulators/feeds/KLFODisplaySources.h"
+#include "modulation/modulators/feeds/KLFOMeterDisplay.h"
 #include "modulation/modulators/lfo/KLFOMode.h"
 #include "modulation/modulators/lfo/KLFOParameters.h"
 #include "modulation/sections/KFeatureSection.h"
 #include "modulation/shape/KLFOShapeGroup.h"
 #include "modulation/sync/KLFOComponent.h"
 #include "plugin/host/KTransportInfo.h"
-#include "plugin/meters/KTimeGraphSettings.h"
 #include "plugin/midi/KMIDIRetrigger.h"
 
 class KAudioPlugin;
@@ -205,9 +205,17 @@ public:
     // hold or delay length): they wait for the next Setup or settings load,
     // the other times take effect in the block.
     bool IsAnalysisPending() const { return analysisPending_; }
-    // The meter displays' stored settings ("Meters2") and published values.
-    KTimeGraphSettings& FollowerMeters() { return followerMeters_; }
-    KTimeGraphSettings& EnvelopeMeters() { return envelopeMeters_; }
+    // The meter displays (their settings stored in "Meters2") and the
+    // published values.
+    KLFOMeterDisplay& FollowerMeters() { return followerMeters_; }
+    KLFOMeterDisplay& EnvelopeMeters() { return envelopeMeters_; }
+    // Settings side, when an editor shows the modulator: both displays get
+    // their feeds from the editor's factory, registered through the
+    // containers of the two displays' graphs, and turn active; the blocks
+    // feed them from then on. Detach when the editor goes. Both take the
+    // section lock.
+    void AttachMeterDisplays(KMeterFactory& factory, KMeterContainer& follower, KMeterContainer& envelope);
+    void DetachMeterDisplays();
     const KLFODisplaySources& FollowerDisplay() const { return followerDisplay_; }
     const KLFODisplaySources& EnvelopeDisplay() const { return envelopeDisplay_; }
     // The envelope's audio gate: open while the held-note counter is above 0.
@@ -381,6 +389,9 @@ private:
     void RunAudioTrigger(const float* const* channels, int32_t count, int32_t channelCount);
     void RandomValues(double shape, int32_t sampleCount, const KTransportInfo& transport);
     void WriteTargets();
+    // The block's level and output into the mode's meter display (only
+    // tried: a block in which the settings side holds the section skips it).
+    void FeedMeterDisplays(KLFOMode mode, int32_t count);
     void RunAction(KEnvelopeAction action, double time);
     // Binds and defines every parameter (values to their defaults).
     void DefineParameterSet();
@@ -467,8 +478,10 @@ private:
     bool analysisPending_ = false;
     std::array<const float*, KLFOAnalyzer::kMaxChannels> channelScratch_{};
     KLFOTriggerGate gate_;
-    KTimeGraphSettings followerMeters_;
-    KTimeGraphSettings envelopeMeters_;
+    KLFOMeterDisplay followerMeters_{KLevelSourceScale::Decibels};
+    KLFOMeterDisplay envelopeMeters_{KLevelSourceScale::Linear};
+    // Set while the displays have feeds: a block without them tries no lock.
+    std::atomic<bool> displaysAttached_{false};
     KLFODisplaySources followerDisplay_;
     KLFODisplaySources envelopeDisplay_;
 

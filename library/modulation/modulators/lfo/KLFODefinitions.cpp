@@ -153,10 +153,10 @@ void KLFO::DefineParameterSet() {
         auto& q = p.pitch;
         const char* g = "Pitch";
         Number(q.lfoModulation, "LFO modulation", nullptr, kNone, nullptr, g);
-        Whole(q.shiftOctaves, "Shift octaves", nullptr, 0, "{+0}");
-        Whole(q.shiftSemitones, "Shift semitones", nullptr, 0, "{+0}");
-        q.shiftCents.DoubleValue().SetFormat(KString("{+0.1}"));
-        Number(q.shiftCents, "Shift cents", nullptr, kNone, nullptr, g);
+        Whole(q.shift.octaves, "Shift octaves", nullptr, 0, "{+0}");
+        Whole(q.shift.semitones, "Shift semitones", nullptr, 0, "{+0}");
+        q.shift.cents.DoubleValue().SetFormat(KString("{+0.1}"));
+        Number(q.shift.cents, "Shift cents", nullptr, kNone, nullptr, g);
         Number(q.minFrequency, "Min frequency", nullptr, kNone, nullptr, g);
         Number(q.maxFrequency, "Max frequency", nullptr, kBarAtEnd, nullptr, g);
         Number(q.minRecognized, "Min recognized frequency", nullptr, kOption, "Min recognized", g);

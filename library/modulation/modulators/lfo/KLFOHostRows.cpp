@@ -129,9 +129,9 @@ void KLFO::RegisterHostParameters(KAudioPluginBase& plugin, int32_t number, uint
     KLFOParameters::Pitch& q = p.pitch;
     rows.Group(JoinWithDash(g, KString("Pitch")));
     rows.Add({{&q.lfoModulation, 50},
-              {&q.shiftOctaves, 50},
-              {&q.shiftSemitones, 50},
-              {&q.shiftCents, 50},
+              {&q.shift.octaves, 50},
+              {&q.shift.semitones, 50},
+              {&q.shift.cents, 50},
               {&q.minFrequency, 50},
               {&q.maxFrequency, 50},
               {&q.minRecognized, 54},

@@ -8,6 +8,7 @@
 // parameters are defined only in a plug-in with audio inputs.
 #include "core/math/KLogFrequency.h"
 #include "modulation/modulators/lfo/KLFOValues.h"
+#include "plugin/parameters/kinds/KLinearGainParameter.h"
 #include "plugin/parameters/kinds/KLogFrequencyParameter.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
@@ -15,7 +16,6 @@
 #include "plugin/parameters/kinds/KParameterList.h"
 #include "plugin/values/curves/KValueLogDouble.h"
 #include "plugin/values/curves/KValueTime.h"
-#include "plugin/values/units/KValueAmplitude.h"
 #include "plugin/values/units/KValuePercent.h"
 
 class KLFO;
@@ -26,10 +26,24 @@ using KLFOPercent = KParameterDoubleOf<KValuePercent>;
 using KLFOTime = KParameterDoubleOf<KValueTime>;
 using KLFOPhase = KParameterDoubleOf<KValuePhase>;
 using KLFODecibel = KParameterDoubleOf<KValueDouble>;
-using KLFOAmplitude = KParameterDoubleOf<KValueAmplitude>;
+using KLFOAmplitude = KParameterAmplitude;
 using KLFOBandLow = KParameterDoubleOf<KValueLogDoubleOffAtMin>;
 using KLFOBandHigh = KParameterDoubleOf<KValueLogDoubleOffAtMax>;
 using KLFOPlain = KParameterDoubleOf<KValueQuarticPlain>;
+
+// A signed continuous parameter: "0" at zero, else its signed format.
+using KParameterSigned = KParameterDoubleOf<KValueSigned>;
+
+// The pitch group: the shift in whole octaves and semitones (shown signed,
+// "{+0}") and in cents.
+struct KPitchParameters {
+    KPitchParameters() {
+        for (KParameterInt* p : {&octaves, &semitones}) p->Value().SetFormat(KString("{+0}"));
+    }
+    KParameterInt octaves{0, -10, 10};
+    KParameterInt semitones{0, -24, 24};
+    KParameterSigned cents{0.0, -100.0, 100.0};
+};
 
 // "Enabled": a change switches the modulator (with its restore of targets).
 class KLFOEnabledParameter final : public KParameterBool {
@@ -104,9 +118,7 @@ struct KLFOParameters {
         static constexpr double kLow = kLog10Of20;
         static constexpr double kHigh = kLog10Of20000;
         KLFOPercent lfoModulation{0.0, 0.0, 1.0};
-        KParameterInt shiftOctaves{0, -10, 10};
-        KParameterInt shiftSemitones{0, -24, 24};
-        KParameterDoubleOf<KValueSigned> shiftCents{0.0, -100.0, 100.0};
+        KPitchParameters shift;
         KLogFrequencyParameter minFrequency{kLow, kLow, kHigh};
         KLogFrequencyParameter maxFrequency{kHigh, kLow, kHigh};
         KLogFrequencyParameter minRecognized{1.6989700043360187, kLow, kHigh};
@@ -116,7 +128,7 @@ struct KLFOParameters {
         KLFOPercent speed{0.75, 0.0, 1.0};
         KLFOAmplitude threshold{0.1, 0.0, 1.0};
         KLFOPercent accuracy{0.8, 0.0, 1.0};
-        KPowerOfTwoParameter fftSize{12, 8, 14};
+        KParameterPowerOfTwo fftSize{12, 8, 14};
         KLFOPercent autoTuneSpeed{0.5, 0.0, 1.0};
         KLFOPercent autoTuneDepth{0.5, 0.0, 1.0};
     } pitch;

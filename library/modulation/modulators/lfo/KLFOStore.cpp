@@ -143,7 +143,7 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
             Value(envelope, child, "LevelMin", f.levelMin, -50.0);
             Value(envelope, child, "LevelMax", f.levelMax, 0.0);
             Value(envelope, child, "Threshold", f.threshold, 0.025);
-            followerMeters_.Store(*envelope.GetOrAddSubItem(KString("Meters2")), child);
+            followerMeters_.Graph().Store(*envelope.GetOrAddSubItem(KString("Meters2")), child);
             StoreBand(envelope, child, f.band);
         } else if (!writing) {
             for (KParameterDouble* p :
@@ -159,7 +159,7 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
             follower_.project = true;
             maximize_ = false;
             followerMode_ = KFollowerMode::Linear;
-            followerMeters_ = KTimeGraphSettings{};
+            followerMeters_.ResetSettings();
         }
         if (mode_ == KLFOMode::Follower || mode_ == KLFOMode::Envelope) {
             if (analyzer_ == nullptr) {
@@ -206,11 +206,11 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
         kstore::Flag(audio, child, KXmlName("Project"), envelope_.project, true);
         Number(audio, child, "PhaseShift", envelope_.phase, 0.75, 0.0, 1.0);
         Number(audio, child, "IntervalSize", envelope_.intervalSize, 0.5, 0.0, 2.0);
-        envelopeMeters_.Store(*audio.GetOrAddSubItem(KString("Meters2")), child);
+        envelopeMeters_.Graph().Store(*audio.GetOrAddSubItem(KString("Meters2")), child);
     } else if (!writing) {
         // The channel, the note range and the envelope itself stay.
         ResetProjection(envelope_);
-        envelopeMeters_ = KTimeGraphSettings{};
+        envelopeMeters_.ResetSettings();
         envelope_.project = true;
         actionOn_ = KEnvelopeAction::StartSingle;
         actionOff_ = KEnvelopeAction::StopSingle;
@@ -256,9 +256,9 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
         if (mode_ == KLFOMode::Pitch) {
             KXmlNode& pitch = *node.GetOrAddSubItem(KString("Pitch"));
             Value(pitch, child, "LFOModulation", q.lfoModulation, 0.0);
-            q.shiftOctaves.StoreAs(pitch, child, KString("ShiftOctaves"), 0);
-            q.shiftSemitones.StoreAs(pitch, child, KString("ShiftSemitones"), 0);
-            Value(pitch, child, "ShiftCents", q.shiftCents, 0.0);
+            q.shift.octaves.StoreAs(pitch, child, KString("ShiftOctaves"), 0);
+            q.shift.semitones.StoreAs(pitch, child, KString("ShiftSemitones"), 0);
+            Value(pitch, child, "ShiftCents", q.shift.cents, 0.0);
             Value(pitch, child, "MinFrequency", q.minFrequency, KLFOParameters::Pitch::kLow);
             Value(pitch, child, "MaxFrequency", q.maxFrequency, KLFOParameters::Pitch::kHigh);
             Value(pitch, child, "MinFrequencyRec", q.minRecognized, 1.6989700043360187);
@@ -278,15 +278,15 @@ void KLFO::StoreSettings(KXmlNode& node, const KStoreContext& context) {
             Value(pitch, child, "AutoTuneDepth", q.autoTuneDepth, 0.5);
         } else if (!writing) {
             for (KParameterDouble* p :
-                 {static_cast<KParameterDouble*>(&q.lfoModulation), static_cast<KParameterDouble*>(&q.shiftCents),
+                 {static_cast<KParameterDouble*>(&q.lfoModulation), static_cast<KParameterDouble*>(&q.shift.cents),
                   static_cast<KParameterDouble*>(&q.minFrequency), static_cast<KParameterDouble*>(&q.maxFrequency),
                   static_cast<KParameterDouble*>(&q.minRecognized), static_cast<KParameterDouble*>(&q.maxRecognized),
                   static_cast<KParameterDouble*>(&q.stabilization), static_cast<KParameterDouble*>(&q.speed),
                   static_cast<KParameterDouble*>(&q.threshold), static_cast<KParameterDouble*>(&q.accuracy),
                   static_cast<KParameterDouble*>(&q.autoTuneSpeed), static_cast<KParameterDouble*>(&q.autoTuneDepth)})
                 Reset(*p);
-            q.shiftOctaves.Value().Set(0);
-            q.shiftSemitones.Value().Set(0);
+            q.shift.octaves.Value().Set(0);
+            q.shift.semitones.Value().Set(0);
             q.detectionMode.Value().Set(0);
             fftSizeExponent_ = 12;
             autoTune_ = false;

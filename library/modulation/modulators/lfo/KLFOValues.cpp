@@ -33,15 +33,15 @@ namespace {
 KString Power(int64_t n) { return KString::FromInteger(int64_t{1} << std::clamp<int64_t>(n, 0, 62)); }
 }  // namespace
 
-KString KPowerOfTwoParameter::GetText() const { return Power(Value().Get()); }
+KString KParameterPowerOfTwo::GetText() const { return Power(Value().Get()); }
 
-KString KPowerOfTwoParameter::FormatValue(double x) const {
+KString KParameterPowerOfTwo::FormatValue(double x) const {
     const KValueInt& v = Value();
     return Power(v.GetMin() +
                  static_cast<int64_t>(std::nearbyint(std::clamp(x, 0.0, 1.0) * (v.GetMax() - v.GetMin()))));
 }
 
-double KPowerOfTwoParameter::ParseText(const KString& text) const {
+double KParameterPowerOfTwo::ParseText(const KString& text) const {
     const KValueInt& v = Value();
     const double typed = text.ToDouble();
     const auto m = static_cast<int32_t>(std::isfinite(typed) ? std::clamp(typed, 0.0, 2147483647.0) : 0.0);

@@ -46,7 +46,7 @@ public:
 
 // An integer exponent n shown as 2^n; a typed m is stored as the largest n
 // with 2^n <= m (0 below 2), then limited to the range.
-class KPowerOfTwoParameter : public KParameterInt {
+class KParameterPowerOfTwo : public KParameterInt {
 public:
     using KParameterInt::KParameterInt;
     KString GetText() const override;

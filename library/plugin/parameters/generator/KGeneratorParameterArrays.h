@@ -14,8 +14,8 @@ struct KGeneratorParameterArrays {
     static constexpr int32_t kFloatCount = 64;
     static constexpr int32_t kChoiceCount = 32;
 
-    std::array<KGeneratorPercentParameter, kValueCount> values;
-    std::array<KGeneratorPercentParameter, kSecondCount> second;
+    std::array<KParameterGeneratorPercent, kValueCount> values;
+    std::array<KParameterGeneratorPercent, kSecondCount> second;
     std::array<KGeneratorFloatParameter, kFloatCount> floats;
     std::array<KGeneratorListParameter, kChoiceCount> choices;
 

@@ -2,7 +2,7 @@
 // The parameter kinds of a signal generator's parameter set: standard kinds
 // that keep a pointer to their generator (null until the generator defines
 // them) and tell it about their changes:
-//   KGeneratorPercentParameter  percent; NotifyChanged notifies (shape mark 0)
+//   KParameterGeneratorPercent  percent; NotifyChanged notifies (shape mark 0)
 //   KGeneratorShapeParameter    percent; NotifyChanged notifies (shape mark 1),
 //                               SetNormalizedValue recomputes the shape table
 //   KGeneratorListParameter     list; SetNormalizedValue notifies (mark 0),
@@ -33,9 +33,9 @@ private:
     KGeneratorOwner* generator_ = nullptr;
 };
 
-class KGeneratorPercentParameter : public KParameterDoubleOf<KValuePercent>, public KGeneratorLink {
+class KParameterGeneratorPercent : public KParameterDoubleOf<KValuePercent>, public KGeneratorLink {
 public:
-    KGeneratorPercentParameter() : KParameterDoubleOf<KValuePercent>(0.0, 0.0, 1.0) {}
+    KParameterGeneratorPercent() : KParameterDoubleOf<KValuePercent>(0.0, 0.0, 1.0) {}
     void NotifyChanged(double normalized) override {
         KParameterDoubleOf<KValuePercent>::NotifyChanged(normalized);
         Notify(false);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
+#include "plugin/values/units/KValueLinearAmplitude.h"
 
 template <class V>
 class KLinearGainParameterOf : public KParameterDoubleOf<V> {
@@ -41,3 +42,8 @@ public:
         return false;
     }
 };
+
+// The amplitude of the modulators and the envelope: a linear level shown in
+// decibels (typed -6 dB holds 0.501). The modules' square-root amplitude
+// (KValueAmplitude, KParameterVolume) keeps its meaning in stored states.
+using KParameterAmplitude = KLinearGainParameterOf<KValueLinearAmplitude>;

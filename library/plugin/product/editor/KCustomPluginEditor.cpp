@@ -117,6 +117,8 @@ KCustomPluginEditor::KCustomPluginEditor(KControl* parent, const KString& name, 
     RightClickEvent.AddHandler(this, &KCustomPluginEditor::OnRightClick);
     variantSwitch_.AddHandler(this, &KCustomPluginEditor::SwitchGuiVariant);
     plugin.BypassParameter().OnChangeDeferred.AddHandler(this, &KCustomPluginEditor::OnBypassChanged);
+    modelMeters_.Attach(plugin, MeterFactory(),
+                        [this](KTimeGraph& display) -> KMeterContainer& { return MeterContainer(display); });
 }
 
 KCustomPluginEditor::~KCustomPluginEditor() {

@@ -16,6 +16,7 @@
 #include "plugin/parameters/base/KParameterEvents.h"
 #include "plugin/product/editor/KEditorActions.h"
 #include "plugin/product/editor/KEditorAnalyzers.h"
+#include "plugin/product/editor/KModelMeterFeeds.h"
 #include "plugin/product/editor/KMultiParameterControls.h"
 
 #include <cstdint>
@@ -72,6 +73,8 @@ public:
     // a feed's objects with the module's meter display (one per display).
     KMeterFactory& MeterFactory() const;
     KMeterContainer& MeterContainer(KTimeGraph& display);
+    // The models' meter feeds, attached while the editor is open.
+    const KModelMeterFeeds& ModelMeters() const { return modelMeters_; }
     // The images the controls are read from (null: the global library).
     KImageLibrary* GetImageLibrary() const { return images_; }
     void SetImageLibrary(KImageLibrary* library) { images_ = library; }
@@ -146,6 +149,8 @@ private:
     KEditorAnalyzers analyzers_;
     KEditorActionTable actions_{*this};
     std::vector<std::unique_ptr<KTimeGraphMeterContainer>> meterContainers_;
+    // After the containers: its feeds are disconnected before they go.
+    KModelMeterFeeds modelMeters_;
     double drawingScaleX_ = 0.0;
     double drawingScaleY_ = 0.0;
     double contentScale_ = 1.0;

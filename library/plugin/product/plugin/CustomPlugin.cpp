@@ -6,6 +6,7 @@
 #include "modules/registry/ProductModuleTypes.h"
 #include "modules/volpan/KSFVolumePanorama.h"
 #include "plugin/product/definition/KProductDefinitions.h"
+#include "plugin/product/state/KModelMetersStore.h"
 #include "plugin/product/state/KProductStateStore.h"
 
 #include <algorithm>
@@ -194,6 +195,7 @@ void CustomPlugin::SelectPublicParameters() {
 void CustomPlugin::Store(KXmlNode& node, const KStoreContext& context) {
     StateHost host(*this);
     StoreProductState(definition_, host, node, context);
+    KGuardedVoid("CustomPlugin::Store", [&] { StoreModelMeters(*this, node, context); });
 }
 
 void CustomPlugin::ReadLatencyReporting() {

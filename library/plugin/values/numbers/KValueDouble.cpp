@@ -82,7 +82,8 @@ double KValueDouble::ParseNumber(const KString& text, bool& ok) const {
     ok = true;
     if (format_.IsEmpty()) return text.ToDouble();
     KStringScanner scanner(format_, text);
-    if (scanner.ItemCount() != 1) {
+    // A text whose number place holds no number does not fit the format.
+    if (scanner.ItemCount() != 1 || !scanner.ItemStartsWithNumber(0)) {
         ok = false;
         return 0.0;
     }

@@ -104,10 +104,14 @@ int32_t KValueInt::ParseNumber(const KString& text, bool& ok) const {
     ok = true;
     if (format_.IsEmpty()) return ParseLeadingInteger(text);
     KStringScanner scanner(format_, text);
-    if (scanner.ItemCount() != 1) {
+    // A text whose number place holds no number does not fit the format.
+    if (scanner.ItemCount() != 1 || !scanner.ItemStartsWithNumber(0)) {
         ok = false;
         return 0;
     }
+    // A signed format ("{+0}") shows a '+' that a typed text may repeat.
+    const KString& item = scanner.Item(0);
+    if (item.At(0) == u'+') return ParseLeadingInteger(item.Mid(1));
     int32_t v = 0;
     scanner.GetInteger(v);
     return v;

@@ -14,6 +14,7 @@
 
 #include "modulation/modulators/adsr/KADSRParameters.h"
 #include "modulation/modulators/lfo/KLFO.h"
+#include "modulation/modulators/lfo/KLFOParameters.h"
 
 namespace {
 
@@ -45,6 +46,45 @@ TEST(KADSRParameters, NamesIdentifiersAndRanges) {
         EXPECT_TRUE(p.HasFlagA(KParameterBase::kPublic)) << c.name;
         EXPECT_EQ(p.DoubleValue().GetDefault(), KADSR::kDefaults[static_cast<size_t>(c.which)]) << c.name;
     }
+}
+
+// The seven reserved percent rows follow the fourteen: named, unbound,
+// never in the host's table, and their edits reach no envelope value.
+TEST(KADSRParameters, TheReservedRows) {
+    const char* names[] = {"Reserved 6",  "Reserved 11", "Reserved 12", "Reserved 16",
+                           "Reserved 17", "Reserved 19", "Reserved 20"};
+    static_assert(std::size(names) == KADSRParameters::kReservedCount);
+    KADSR envelope;
+    KADSRParameters set;
+    set.Define(envelope);
+    KADSR::Values before{};
+    for (int32_t k = 0; k < KADSR::kValueCount; ++k) before[k] = envelope.GetStored(static_cast<KADSRValue>(k));
+    for (int32_t i = 0; i < KADSRParameters::kReservedCount; ++i) {
+        KParameterDouble& p = set.Reserved(i);
+        EXPECT_EQ(p.GetNameText().ToUtf8(), names[i]);
+        EXPECT_EQ(p.GetIdentifier().ToUtf8(), names[i]);
+        EXPECT_EQ(p.DoubleValue().GetMin(), 0.0);
+        EXPECT_EQ(p.DoubleValue().GetMax(), 1.0);
+        EXPECT_EQ(p.DoubleValue().GetDefault(), 0.0);
+        EXPECT_FALSE(p.HasFlagA(KParameterBase::kPublic)) << names[i];
+        EXPECT_EQ(p.GetText(), FormatPercent(0.0)) << names[i];
+        p.SetNormalizedValue(0.5);
+    }
+    for (int32_t k = 0; k < KADSR::kValueCount; ++k)
+        EXPECT_EQ(envelope.GetStored(static_cast<KADSRValue>(k)), before[k]) << k;
+}
+
+// The pitch group: the shift in octaves and semitones shown signed, and in
+// cents.
+TEST(KPitchParameters, SignedTexts) {
+    KPitchParameters pitch;
+    EXPECT_EQ(pitch.octaves.Value().GetFormat().ToUtf8(), "{+0}");
+    EXPECT_EQ(pitch.semitones.Value().GetFormat().ToUtf8(), "{+0}");
+    pitch.semitones.Value().Set(3);
+    EXPECT_EQ(pitch.semitones.GetText().ToUtf8(), "+3");
+    EXPECT_TRUE(pitch.octaves.Value().SetText(KString("+2")));
+    EXPECT_EQ(pitch.octaves.Value().Get(), 2);
+    EXPECT_EQ(pitch.cents.GetText().ToUtf8(), "0");
 }
 
 TEST(KADSRParameters, AModulatorsSetStartsFromItsEnvelopeAndEditsIt) {

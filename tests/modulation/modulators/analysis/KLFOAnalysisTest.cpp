@@ -306,7 +306,7 @@ TEST(KLFOAnalysis, TheDisplaysShowLevelOutputAndInput) {
     EXPECT_NEAR(lfo.FollowerDisplay().GetOutput(), 0.5 * lfo.GetValue() + 0.5, 1e-6);
     EXPECT_EQ(lfo.FollowerDisplay().GetInput(), 0.75f);  // the first channel's largest magnitude
     // A display switched off is not fed.
-    lfo.FollowerMeters().enabled = false;
+    lfo.FollowerMeters().Graph().Settings().enabled = false;
     std::fill(left.begin(), left.end(), 0.0f);
     lfo.Process(channels, 64, 2, LFOAnalysisStopped());
     EXPECT_EQ(lfo.FollowerDisplay().GetInput(), 0.75f);

@@ -43,7 +43,7 @@ double Detected(double hz, int32_t octaves, KLFO& lfo) {
     lfo.DefineParameters();
     lfo.SetOn(true);
     lfo.SetMode(KLFOMode::Pitch);
-    lfo.Parameters().pitch.shiftOctaves.Value().Set(octaves);
+    lfo.Parameters().pitch.shift.octaves.Value().Set(octaves);
     lfo.Setup(kLFOPitchRate, true);
     std::vector<float> block(512);
     const float* channels[] = {block.data()};

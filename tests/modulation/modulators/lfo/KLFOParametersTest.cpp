@@ -31,8 +31,8 @@ TEST(KLFOParameters, TextsAtTheEdges) {
         {"band low at its end", 20.0, &p.follower.band.min, "Off"},
         {"band low just above", 20.0 + 1e-10, &p.follower.band.min, "Off"},
         {"band high at its end", 20000.0, &p.envelope.band.max, "Off"},
-        {"cents at zero", 1e-12, &p.pitch.shiftCents, "0"},
-        {"cents", 12.5, &p.pitch.shiftCents, "+12.5"},
+        {"cents at zero", 1e-12, &p.pitch.shift.cents, "0"},
+        {"cents", 12.5, &p.pitch.shift.cents, "+12.5"},
     };
     for (const Case& c : doubles) {
         c.parameter->DoubleValue().Set(c.value);
@@ -50,8 +50,8 @@ TEST(KLFOParameters, TextsAtTheEdges) {
         const char* text;
     };
     for (const Shift s : {Shift{-3, "-3"}, Shift{3, "+3"}}) {
-        p.pitch.shiftOctaves.Value().Set(s.octaves);
-        EXPECT_EQ(Text(p.pitch.shiftOctaves), s.text);
+        p.pitch.shift.octaves.Value().Set(s.octaves);
+        EXPECT_EQ(Text(p.pitch.shift.octaves), s.text);
     }
 }
 

@@ -200,9 +200,10 @@ TEST(KLFOStore, MetersAdvancedAndFeedbackChannelRoundTrip) {
         const char* key;   // nullptr: the child itself
     };
     const Case cases[] = {
-        {"follower meters", KLFOMode::Follower, [](KLFO& l) { l.FollowerMeters().secondsPerPixel = 0.02; },
-         "Envelope/Meters2", "SecondsPerPixel"},
-        {"envelope meters", KLFOMode::Envelope, [](KLFO& l) { l.EnvelopeMeters().enabled = false; },
+        {"follower meters", KLFOMode::Follower,
+         [](KLFO& l) { l.FollowerMeters().Graph().Settings().secondsPerPixel = 0.02; }, "Envelope/Meters2",
+         "SecondsPerPixel"},
+        {"envelope meters", KLFOMode::Envelope, [](KLFO& l) { l.EnvelopeMeters().Graph().Settings().enabled = false; },
          "AudioEnvelope/Meters2", "Enabled"},
         {"detector mode", KLFOMode::Follower,
          [](KLFO& l) { l.GetAnalyzer()->DetectorSettings().releaseMode = KDetectorStepMode::Slow; },
@@ -281,7 +282,7 @@ TEST(KLFOStore, PitchNamesAndIntegers) {
                    "<LFO0 Mode=\"Pitch\"><Pitch PitchDetectionMode=\"loudest FREQUENCY\" ShiftOctaves=\"-3\" "
                    "AutoTuneEnable=\"1\"/></LFO0>");
     EXPECT_EQ(lfo.Parameters().pitch.detectionMode.Value().Get(), 2);
-    EXPECT_EQ(lfo.Parameters().pitch.shiftOctaves.Value().Get(), -3);
+    EXPECT_EQ(lfo.Parameters().pitch.shift.octaves.Value().Get(), -3);
     // The store's own defaults differ from the definitions'.
     EXPECT_EQ(lfo.Parameters().pitch.speed.DoubleValue().Get(), 1.0);
     EXPECT_EQ(lfo.Parameters().pitch.threshold.DoubleValue().Get(), 0.0);

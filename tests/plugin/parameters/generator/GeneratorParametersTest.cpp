@@ -27,7 +27,7 @@ TEST(GeneratorParameters, ChangesTellTheGenerator) {
     FakeGenerator generator;
     generator.ChangeEvent().AddHandler(&generator, &FakeGenerator::On);
     KGeneratorShapeParameter shape;
-    KGeneratorPercentParameter percent;
+    KParameterGeneratorPercent percent;
     shape.SetGenerator(&generator);
     percent.SetGenerator(&generator);
     shape.SetNormalizedValue(0.5);

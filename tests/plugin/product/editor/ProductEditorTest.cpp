@@ -8,6 +8,7 @@
 #include "io/xml/KXmlNode.h"
 #include "modulation/modulators/feeds/KLevelFeeds.h"
 #include "modulation/multiparameters/KMultiParameter.h"
+#include "plugin/containers/KModuleSlot.h"
 #include "plugin/meters/KTimeGraph.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
 #include "support/ControlTreePicture.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -247,6 +249,43 @@ TEST_F(ProductEditor, SuppliesTheMeterFactoryAndOneContainerPerMeterDisplay) {
     EXPECT_EQ(display.GetValueDisplayCount(), 1);
     EXPECT_EQ(display.GetMeterDisplay(0)->GetName().ToUtf8(), "Output");
     feed.Detach();
+}
+
+// While the editor is open each model's meter display is fed with the
+// model's output; closing the editor keeps what the displays store and
+// turns them off again.
+TEST_F(ProductEditor, OpeningTheEditorGivesEachModelItsMeterFeed) {
+    ASSERT_NE(editor, nullptr);
+    std::vector<KTimeGraph*> displays;
+    std::function<void(KAudioPluginWithFX&)> collect = [&](KAudioPluginWithFX& container) {
+        for (const auto& slot : container.Slots()) {
+            if (KTimeGraph* d = slot->Module().GetMeterDisplay()) displays.push_back(d);
+            if (auto* inner = dynamic_cast<KAudioPluginWithFX*>(&slot->Module())) collect(*inner);
+        }
+    };
+    collect(*product.plugin);
+    ASSERT_EQ(displays.size(), 4u);
+    EXPECT_EQ(editor->ModelMeters().GetCount(), 4);
+    for (KTimeGraph* d : displays) {
+        EXPECT_TRUE(d->IsActive());
+        EXPECT_EQ(d->GetSourceCount(), 1);
+        ASSERT_EQ(d->GetMeterDisplayCount(), 1);
+        EXPECT_EQ(d->GetMeterDisplay(0)->GetName().ToUtf8(), "Output");
+        EXPECT_EQ(d->GetValueDisplayCount(), 1);
+    }
+    product.Render(TestSignal(4800));
+    product.plugin->DestroyPluginWindow();
+    editor = nullptr;
+    for (KTimeGraph* d : displays) {
+        EXPECT_FALSE(d->IsActive());
+        EXPECT_EQ(d->GetSourceCount(), 0);
+    }
+    product.Render(TestSignal(4800));
+    // Open again: the kept state reaches the new feeds' displays.
+    editor = testsupport::OpenProductEditor(rig, *product.plugin);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->ModelMeters().GetCount(), 4);
+    for (KTimeGraph* d : displays) EXPECT_TRUE(d->IsActive());
 }
 
 TEST_F(ProductEditor, TheBypassButtonBypassesAndHidesTheMeters) {

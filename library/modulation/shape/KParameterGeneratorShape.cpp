@@ -1,23 +1,23 @@
-#include "modulation/shape/KWaveformParameter.h"
+#include "modulation/shape/KParameterGeneratorShape.h"
 
 #include "modulation/generator/WaveformTables.h"
 
 #include <cmath>
 
-KString KWaveformParameter::GetText() const { return WaveformValueText(Value().Get()); }
+KString KParameterGeneratorShape::GetText() const { return WaveformValueText(Value().Get()); }
 
-KString KWaveformParameter::FormatValue(double normalized) const {
+KString KParameterGeneratorShape::FormatValue(double normalized) const {
     return WaveformValueText(Value().NormalizedToValue(normalized));
 }
 
-void KWaveformParameter::Validate() {
+void KParameterGeneratorShape::Validate() {
     KValuePercent& v = Value();
     const double quantised = std::floor(v.Get() * 100.0 + 0.5) * 0.01;
     if (std::isfinite(quantised) && quantised != v.Get()) v.Set(quantised);
     v.Validate();
 }
 
-bool KWaveformParameter::SetNormalizedValue(double normalized) {
+bool KParameterGeneratorShape::SetNormalizedValue(double normalized) {
     KValuePercent& v = Value();
     const double before = v.Get();
     const double target = v.NormalizedToValue(normalized);

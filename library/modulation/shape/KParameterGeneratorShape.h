@@ -5,7 +5,7 @@
 
 // Waveform values keep two decimals: every change is rounded to 0.01
 // (halves up) before it is limited to the range.
-class KWaveformParameter : public KGeneratorPercentParameter {
+class KParameterGeneratorShape : public KParameterGeneratorPercent {
 public:
     KString GetText() const override;
     KString FormatValue(double normalized) const override;
