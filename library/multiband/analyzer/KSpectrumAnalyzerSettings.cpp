@@ -67,7 +67,7 @@ void KSpectrumAnalyzerSettings::ClampRead() {
     viewType = std::clamp(viewType, 0, 2);
 }
 
-void KSpectrumAnalyzerSettings::Store(KXmlNode& node, const KStoreContext& context) {
+void KSpectrumAnalyzerSettings::Store(KXmlNode& node, const KStoreContext& context, uint8_t analyzerOptions) {
     using kstore::Double;
     using kstore::Flag;
     using kstore::Integer;
@@ -78,7 +78,7 @@ void KSpectrumAnalyzerSettings::Store(KXmlNode& node, const KStoreContext& conte
     Flag(node, context, KXmlName(KString("Enabled")), enabled, true);
     Integer(node, context, KXmlName(KString("Source")), source, 3);
     if (reading && (source < 0 || source >= kSourceCount)) source = 3;
-    if (!feedsFirstInput && !feedsThirdInput) source = 0;
+    if ((analyzerOptions & (kFirstInputOption | kThirdInputOption)) == 0) source = 0;
 
     Double(node, context, KXmlName(KString("Slope")), slope, 3.0);
     Double(node, context, KXmlName(KString("Gain")), gain, 0.0);
