@@ -189,9 +189,14 @@ void KAudioPluginMB::DefineParameters() {
         if (first.Options().publishGainSignals) options_.publishGainSignals = true;
     }
     KSpectrumAnalyzerSettings& s = analyzer_.Settings();
-    s.source = GetInputBusCount() == 2 ? 3 : 2;
-    s.feedsFirstInput = GetInputBusCount() == 2;
-    s.feedsThirdInput = true;
+    const bool sideChain = GetInputBusCount() == 2;
+    s.source = sideChain ? 3 : 2;
+    // The input (first) is always fed, the side chain (third) with its bus;
+    // the axis bits of an attached editor: the right level labels on, the
+    // left off (bits 0, 3, 6 and 7 stay as they are).
+    const uint8_t kept = analyzer_.Options() & 0xC9u;
+    analyzer_.SetOptions(static_cast<uint8_t>(kept | KSpectrumAnalyzerSettings::kFirstInputOption | 0x20u |
+                                              (sideChain ? KSpectrumAnalyzerSettings::kThirdInputOption : 0u)));
     s.alpha = 0.3f;
     s.defaultAlpha = 0.3f;
 }

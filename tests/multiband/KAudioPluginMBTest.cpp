@@ -363,6 +363,21 @@ TEST(KAudioPluginMB, StoredBandCountIsLimitedAndRebuildsTheCrossover) {
     }
 }
 
+// The multiband analyzer's input options: the input always, the side chain
+// with its bus; an editor gets the right level labels, not the left.
+TEST(KAudioPluginMB, TheAnalyzerFeedsTheInputAndTheSideChainWithItsBus) {
+    TestMB mb(3);
+    Prepare(mb);
+    const uint8_t options = mb.Analyzer().Options();
+    const bool sideChain = mb.GetInputBusCount() == 2;
+    EXPECT_EQ(options, sideChain ? 0xEF : 0xED);
+    // "Source" 3 with two buses (input and output), 2 with one: through the
+    // first-input table, the input and the output again.
+    mb.Analyzer().SetDisplayed(true);
+    EXPECT_EQ(mb.Analyzer().GetRouting().a, 0);
+    EXPECT_EQ(mb.Analyzer().GetRouting().b, 1);
+}
+
 TEST(KAudioPluginMB, CrossoverAnalyzerSettingsAreReadWithinTheirTables) {
     TestMB mb(3);
     Prepare(mb);

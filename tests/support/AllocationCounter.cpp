@@ -2,16 +2,20 @@
 
 #include "platform/system/PlatformAlignedMemory.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 namespace {
 thread_local bool tActive = false;
 thread_local std::size_t tAllocations = 0;
 thread_local std::size_t tFrees = 0;
+std::atomic<std::size_t> gLargest{std::numeric_limits<std::size_t>::max()};
 
 void* CountedAlloc(std::size_t size, std::size_t align) {
     if (tActive) ++tAllocations;
+    if (size > gLargest.load(std::memory_order_relaxed)) throw std::bad_alloc();
     if (size == 0) size = 1;
     void* p = platform::AlignedAllocate(size, align);
     if (!p) throw std::bad_alloc();
@@ -35,6 +39,10 @@ AllocationCounter::~AllocationCounter() { tActive = wasActive_; }
 
 std::size_t AllocationCounter::Allocations() const { return tAllocations - startAllocations_; }
 std::size_t AllocationCounter::Frees() const { return tFrees - startFrees_; }
+
+AllocationLimit::AllocationLimit(std::size_t largest) : previous_(gLargest.exchange(largest)) {}
+
+AllocationLimit::~AllocationLimit() { gLargest.store(previous_); }
 
 }  // namespace testsupport
 

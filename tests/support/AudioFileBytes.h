@@ -36,7 +36,7 @@ inline Bytes WaveFormat(int tag, int channels, int rate, int bits) {
     PutLE(f, static_cast<uint64_t>(tag), 2);
     PutLE(f, static_cast<uint64_t>(channels), 2);
     PutLE(f, static_cast<uint64_t>(rate), 4);
-    PutLE(f, static_cast<uint64_t>(rate * channels * bits / 8), 4);
+    PutLE(f, static_cast<uint64_t>(int64_t{rate} * channels * bits / 8), 4);  // any rate a hostile file states
     PutLE(f, static_cast<uint64_t>(channels * bits / 8), 2);
     PutLE(f, static_cast<uint64_t>(bits), 2);
     return f;

@@ -41,3 +41,10 @@ private:
 // system gives it (with its line end), or "No error description available.".
 // Call it on the thread of the failing call, before other system calls.
 KString GetLastErrorText();
+
+// Inside a catch block: the text of the exception being handled, for a
+// message that must name any failure: a KException's message, "Out of
+// memory." for std::bad_alloc, a standard exception's own text, else
+// "Unknown error.". Outside a catch block "Unknown error.". Never throws
+// anything but std::bad_alloc (building the text).
+KString CurrentExceptionMessage();

@@ -68,7 +68,8 @@ void ReadKaf(KAudioSample& sample, KStream& stream) {
     const int32_t length = LE32(h + 44);
     float scale = 0.0f;
     std::memcpy(&scale, h + 48, 4);
-    if (!Is(h, "KAF1") || rate <= 0 || channels <= 0 || length <= 0) ThrowInvalidFileContents("Invalid KAF header.");
+    if (!Is(h, "KAF1") || rate <= 0 || rate > kMaxAudioFileSampleRate || channels <= 0 || length <= 0)
+        ThrowInvalidFileContents("Invalid KAF header.");
     // Lengths the file cannot hold are refused before the room is allocated.
     const int64_t values = static_cast<int64_t>(channels) * length;
     const int64_t left = BytesLeft(stream);
@@ -113,7 +114,9 @@ void ReadAiff(KAudioSample& sample, KStream& stream) {
             ReadExact(stream, c, kCommFieldBytes);
             channels = BE16(c);
             bits = BE16(c + 6);
-            sample.SetSampleRate(ExtendedToSampleRate(c + 8));
+            const double rate = ExtendedToSampleRate(c + 8);
+            CheckFileSampleRate(rate);
+            sample.SetSampleRate(rate);
             // A plain AIFF chunk has no compression type: those 4 bytes
             // belong to what follows.
             const bool typed = aifc && length >= kCommFieldBytes;

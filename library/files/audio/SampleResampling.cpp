@@ -164,6 +164,41 @@ void ResampleChannelSinc(const float* source, int32_t length, float* out, int32_
     }
 }
 
+// The cubic kernel reads four taps, the last one a frame past the position,
+// so it stops where the next position would pass length - 2. The outputs
+// from there to the last one at or before the final frame (those the
+// readable count takes in) are made here, at the kernel's own fixed-point
+// positions, with the final frame standing in for the taps past the end
+// (as the kernel repeats the first frame before the start).
+void CubicReadTail(float* out, int32_t count, const float* source, int32_t length, double start, double step) {
+    constexpr double kFixedOne = 4294967296.0;  // 2^32
+    const double scaledStart = start * kFixedOne, scaledStep = step * kFixedOne;
+    if (count <= 0 || length < 1 || !(scaledStart >= 0.0 && scaledStart < 9.2e18) ||
+        !(scaledStep >= 1.0 && scaledStep < 9.2e18))
+        return;
+    const auto first = static_cast<int64_t>(scaledStart);
+    const auto delta = static_cast<int64_t>(scaledStep);
+    // The kernel keeps an output while the one after it stays within its
+    // limit, length - 2.
+    const int64_t room = static_cast<int64_t>(length - 2) * 4294967296LL - first;
+    const int64_t covered = room < delta ? 0 : std::min<int64_t>(room / delta, count);
+    const int64_t last = length - 1;
+    auto tap = [&](int64_t k) { return source[k < 0 ? 0 : (k > last ? last : k)]; };
+    for (int64_t i = covered; i < count; ++i) {
+        const int64_t position = first + i * delta;
+        const int64_t k = position >> 32;
+        const float t = static_cast<float>(static_cast<uint32_t>(position)) * (1.0f / 4294967296.0f);
+        const float y0 = tap(k - 1), y1 = tap(k), y2 = tap(k + 1), y3 = tap(k + 2);
+        out[i] =
+            std::fma(t,
+                     std::fma(t,
+                              std::fma(0.5f, std::fma(t, std::fma(y1 - y2, 3.0f, y3 - y0), -std::fma(y1, 5.0f, y3)),
+                                       std::fma(y2, 2.0f, y0)),
+                              (y2 - y0) * 0.5f),
+                     y1);
+    }
+}
+
 }  // namespace
 
 const double* ResampleKernelTable() {
@@ -236,6 +271,7 @@ double ReadSampleVariableRate(KAudioSample& destination, int32_t destinationOffs
         const int32_t limit = source.GetLength() - 2;
         auto read = [&](int32_t c, float* out) {
             SimdKernels::VariableRateCubicRead(out, k, source.GetChannel(c), limit, position, step);
+            CubicReadTail(out, k, source.GetChannel(c), source.GetLength(), position, step);
         };
         auto write = [&](float* out, const float* values) {
             if (weights != nullptr)

@@ -68,6 +68,7 @@ void KWaveReader::ReadHeader(KStream& stream) {
             isFloat_ = tag == kFormatFloat;
             channels_ = static_cast<int16_t>(U16(f + 6));
             sampleRate_ = I32(f + 8);
+            CheckFileSampleRate(sampleRate_);
             bitsPerSample_ = static_cast<int16_t>(U16(f + 18));
             haveFormat = true;
             distance = (static_cast<int64_t>(length) + 1) / 2 * 2 - kFormatBytes;

@@ -71,7 +71,7 @@ void KSpectrumAnalyzer::Store(KXmlNode& node, const KStoreContext& context) {
         // feed lock.
         KLockGuard guard = KLockGuard::LockIfPresent(ownerLock_, true, !context.IsStoring());
         KLockGuard feed = KLockGuard::LockIfPresent(context.IsStoring() ? nullptr : &feedLock_);
-        settings_.Store(node, context);
+        settings_.Store(node, context, options_);
     }
     if (context.IsStoring()) return;
     UpdateSmoother();
@@ -224,8 +224,8 @@ void KSpectrumAnalyzer::ConfigureLocked(bool channels) {
 
 KSpectrumAnalyzer::Routing KSpectrumAnalyzer::GetRouting() const {
     int32_t s = std::clamp(settings_.source, 0, KSpectrumAnalyzerSettings::kSourceCount - 1);
-    const bool first = settings_.feedsFirstInput;
-    const bool third = settings_.feedsThirdInput;
+    const bool first = (options_ & KSpectrumAnalyzerSettings::kFirstInputOption) != 0;
+    const bool third = (options_ & KSpectrumAnalyzerSettings::kThirdInputOption) != 0;
     if (!first && !third)
         s = 1;
     else if (first && !third)

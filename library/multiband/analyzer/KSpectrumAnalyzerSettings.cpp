@@ -67,7 +67,7 @@ void KSpectrumAnalyzerSettings::ClampRead() {
     viewType = std::clamp(viewType, 0, 2);
 }
 
-void KSpectrumAnalyzerSettings::Store(KXmlNode& node, const KStoreContext& context) {
+void KSpectrumAnalyzerSettings::Store(KXmlNode& node, const KStoreContext& context, uint8_t analyzerOptions) {
     using kstore::Double;
     using kstore::Flag;
     using kstore::Integer;
@@ -76,9 +76,14 @@ void KSpectrumAnalyzerSettings::Store(KXmlNode& node, const KStoreContext& conte
     child.flags = context.flags & 3u;
 
     Flag(node, context, KXmlName(KString("Enabled")), enabled, true);
+    // Without an input option only the second input exists and "Source" is
+    // 0 either way; zeroed before it is written, so what is written reads
+    // back as it was.
+    const bool onlySecondInput = (analyzerOptions & (kFirstInputOption | kThirdInputOption)) == 0;
+    if (!reading && onlySecondInput) source = 0;
     Integer(node, context, KXmlName(KString("Source")), source, 3);
     if (reading && (source < 0 || source >= kSourceCount)) source = 3;
-    if (!feedsFirstInput && !feedsThirdInput) source = 0;
+    if (onlySecondInput) source = 0;
 
     Double(node, context, KXmlName(KString("Slope")), slope, 3.0);
     Double(node, context, KXmlName(KString("Gain")), gain, 0.0);

@@ -27,12 +27,14 @@ public:
 
     KSpectrumAnalyzerSettings();
 
-    // Writes into node when the context writes, else reads from it.
-    void Store(KXmlNode& node, const KStoreContext& context);
+    // The input options of the analyzer's option byte: which inputs the
+    // owner feeds besides the second one (always fed).
+    static constexpr uint8_t kThirdInputOption = 0x02;
+    static constexpr uint8_t kFirstInputOption = 0x04;
 
-    // Which inputs the owner feeds besides the second one (always fed).
-    bool feedsFirstInput = true;
-    bool feedsThirdInput = true;
+    // Writes into node when the context writes, else reads from it; with
+    // neither input option in the analyzer's options "Source" is 0.
+    void Store(KXmlNode& node, const KStoreContext& context, uint8_t analyzerOptions);
 
     bool enabled = true;
     int32_t source = 1;

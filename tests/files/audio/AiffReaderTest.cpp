@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "io/audio/KAudioSample.h"
@@ -118,6 +119,29 @@ TEST(AiffReader, RefusesWhatItCannotRead) {
     cut[cut.size() - 11] = 0x7F;  // the SSND length reaches far beyond the file
     ExpectThrows([&] { Aiff(s, cut); }, "Invalid file contents. Could not load AIFF samples.", 256);
     EXPECT_EQ(s.GetChannelArrayCount(), 0);
+}
+
+// The 80-bit rate reaches infinity: a rate no recording has is refused where
+// the file is read, before anything is sized by it.
+TEST(AiffReader, RefusesAbsurdSampleRates) {
+    KAudioSample s;
+    auto withRate = [](const Bytes& rate) {
+        Bytes comm = AiffComm(1, 1, 16, 8000);
+        std::copy(rate.begin(), rate.end(), comm.begin() + 8);
+        return Form("AIFF", {AiffChunk("COMM", comm), AiffChunk("SSND", AiffSsnd({1, 2}))});
+    };
+    const Bytes rates[] = {{0x7F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0},
+                           {0xFF, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0},
+                           {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                           {0xC0, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0},
+                           Extended(10000001),
+                           Extended(2147483647)};
+    for (const Bytes& rate : rates)
+        ExpectThrows([&] { Aiff(s, withRate(rate)); }, "Invalid file contents. Invalid sample rate.", 256);
+    Aiff(s, withRate(Extended(10000000)));
+    EXPECT_EQ(s.GetSampleRate(), 10000000.0);
+    ExpectThrows([&] { KafRead(s, Kaf(10000001, 1, 1, 1.0f, {1})); }, "Invalid file contents. Invalid KAF header.",
+                 256);
 }
 
 TEST(KafReader, ScalesTheStoredValues) {

@@ -84,7 +84,9 @@ TEST(SampleResampling, VariableRateReadZeroesOutsideTheSource) {
     const double end = ReadSampleVariableRate(out, 0, 120, source, 0.0, 1.0, 1.0f, 0.0f, 1.0f, nullptr, false);
     EXPECT_EQ(end, 99.0);
     EXPECT_EQ(out.GetChannel(0)[10], 10.0f);
-    EXPECT_EQ(out.GetChannel(0)[97], 97.0f);  // the cubic reader stops one short of its limit, length - 2
+    EXPECT_EQ(out.GetChannel(0)[97], 97.0f);
+    // Outputs 0 .. 98 lie within the source: the last one is its last frame.
+    EXPECT_EQ(out.GetChannel(0)[98], 98.0f);
     for (int32_t i = 99; i < 120; ++i) EXPECT_EQ(out.GetChannel(0)[i], 0.0f) << i;
 
     for (int32_t i = 0; i < 120; ++i) out.GetChannel(0)[i] = -7.0f;
@@ -100,6 +102,28 @@ TEST(SampleResampling, VariableRateReadZeroesOutsideTheSource) {
     EXPECT_EQ(out.GetChannel(0)[0], 1.0f);    // before the source: untouched
     EXPECT_EQ(out.GetChannel(0)[12], 21.0f);  // 1 + 2 * 10
     EXPECT_EQ(out.GetChannel(0)[110], 1.0f);  // past the end: untouched
+}
+
+// The cubic path reads up to the last frame: at half steps the outputs at
+// 98 and 98.5 are there (the missing tap past the end is the last frame),
+// and only those past the readable count are 0.
+TEST(SampleResampling, TheCubicPathKeepsTheLastFrames) {
+    KAudioSample s;
+    Fill(s, 1, 100, [](int32_t, int32_t i) { return static_cast<float>(i); });
+    Resample(s, 200, false, false);
+    const float* out = s.GetChannel(0);
+    EXPECT_EQ(out[195], 97.5f);
+    EXPECT_EQ(out[196], 98.0f);
+    EXPECT_EQ(out[197], 98.5625f);  // Catmull-Rom over 97, 98, 99, 99 at one half
+    EXPECT_EQ(out[198], 0.0f);
+    EXPECT_EQ(out[199], 0.0f);
+    // Two frames: the first one only (one readable output at step 1).
+    KAudioSample two, into;
+    Fill(two, 1, 2, [](int32_t, int32_t i) { return 3.0f + static_cast<float>(i); });
+    into.Setup(1, 44100.0, 4, false);
+    EXPECT_EQ(ReadSampleVariableRate(into, 0, 4, two, 0.0, 1.0, 1.0f, 0.0f, 1.0f, nullptr, false), 1.0);
+    EXPECT_EQ(into.GetChannel(0)[0], 3.0f);
+    EXPECT_EQ(into.GetChannel(0)[1], 0.0f);
 }
 
 TEST(SampleResampling, ChannelLayoutsGainCurveAndLongReads) {

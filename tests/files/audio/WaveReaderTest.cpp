@@ -89,6 +89,17 @@ TEST(WaveReader, RefusesFormatsWithoutAFrameSize) {
         ExpectInvalid(Wave(1, 1, 8000, bits, Pcm16({1, 2})), "Invalid source bitrate.", 0);
 }
 
+// A rate no recording has would size every analysis of the sample.
+TEST(WaveReader, RefusesAbsurdSampleRates) {
+    for (int rate : {0, -44100, 10000001, 2147483647})
+        ExpectInvalid(Wave(1, 1, rate, 16, Pcm16({1})), "Invalid file contents. Invalid sample rate.");
+    KAudioSample s;
+    WaveReaderRead(s, Wave(1, 1, 10000000, 16, Pcm16({1})));
+    EXPECT_EQ(s.GetSampleRate(), 10000000.0);
+    WaveReaderRead(s, Wave(1, 1, 1, 16, Pcm16({1})));
+    EXPECT_EQ(s.GetSampleRate(), 1.0);
+}
+
 TEST(WaveReader, RefusesADataLengthBeyondTheFileBeforeAllocating) {
     // 0x7FFFFFF0 bytes declared, 2 present: the sample must not be sized to the header.
     Bytes file = Riff({RiffChunk("fmt ", WaveFormat(1, 1, 8000, 16))});

@@ -1,5 +1,6 @@
 // The analyzer measured on audio through the dynamics engine, the way an
-// editor would show it: the engine's input (channel A) as the display curve.
+// editor would show it: the engine's input (channel A) as the display curve,
+// with the input options on (a fresh analyzer has none and shows the output).
 #include "multiband/analyzer/KSpectrumAnalyzer.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,14 @@ constexpr double kAnalyzerMeasureRate = 48000.0;
 
 double AnalyzerMeasureDb(double x) { return 20.0 * std::log10(x); }
 
+// The engine's analyzer shown with its input and side-chain inputs fed.
+KSpectrumAnalyzer& ShownWithItsInputs(testsupport::VandrelTestEngine& e) {
+    KSpectrumAnalyzer& a = e.engine->Analyzer();
+    a.SetOptions(static_cast<uint8_t>(a.Options() | KSpectrumAnalyzerSettings::kFirstInputOption |
+                                      KSpectrumAnalyzerSettings::kThirdInputOption));
+    return a;
+}
+
 // Runs x through the engine in blocks, the analysis draining as it goes.
 void RunThrough(testsupport::VandrelTestEngine& e, const std::vector<float>& x) {
     KSpectrumAnalyzer& a = e.engine->Analyzer();
@@ -31,7 +40,7 @@ void RunThrough(testsupport::VandrelTestEngine& e, const std::vector<float>& x) 
 
 TEST(AnalyzerMeasure, SineShowsItsFrequencyAndLevel) {
     testsupport::VandrelTestEngine e(kAnalyzerMeasureRate, 2);
-    KSpectrumAnalyzer& a = e.engine->Analyzer();
+    KSpectrumAnalyzer& a = ShownWithItsInputs(e);
     a.SetBackgroundAnalysis(false);
     a.SetDisplayed(true);
     a.Configure(true);
@@ -49,7 +58,7 @@ TEST(AnalyzerMeasure, SineShowsItsFrequencyAndLevel) {
 
 TEST(AnalyzerMeasure, PinkNoiseReadsFlatWithTheDefaultSlope) {
     testsupport::VandrelTestEngine e(kAnalyzerMeasureRate, 2);
-    KSpectrumAnalyzer& a = e.engine->Analyzer();
+    KSpectrumAnalyzer& a = ShownWithItsInputs(e);
     a.SetBackgroundAnalysis(false);
     a.SetDisplayed(true);
     a.Settings().curveEnabled = {false, true, false, false};  // the long-term average

@@ -21,15 +21,19 @@ std::vector<std::string> SettingsAttributeNames(KXmlNode& node) {
     return names;
 }
 
-void Write(KSpectrumAnalyzerSettings& s, KXmlNode& node) {
+// Both input options unless told: "Source" is stored as it is.
+constexpr uint8_t kBothInputs =
+    KSpectrumAnalyzerSettings::kFirstInputOption | KSpectrumAnalyzerSettings::kThirdInputOption;
+
+void Write(KSpectrumAnalyzerSettings& s, KXmlNode& node, uint8_t options = kBothInputs) {
     KStoreContext writing;
     writing.flags = kStoreFlagWriting;
-    s.Store(node, writing);
+    s.Store(node, writing, options);
 }
 
-void Read(KSpectrumAnalyzerSettings& s, KXmlNode& node) {
+void Read(KSpectrumAnalyzerSettings& s, KXmlNode& node, uint8_t options = kBothInputs) {
     KStoreContext reading;
-    s.Store(node, reading);
+    s.Store(node, reading, options);
 }
 
 void SetInt(KXmlNode& node, const char* key, int64_t value) {
@@ -159,14 +163,19 @@ TEST(AnalyzerSettingsTest, CurvesComparisonAndColors) {
 
 TEST(AnalyzerSettingsTest, SourceIsZeroWithoutExtraInputs) {
     KSpectrumAnalyzerSettings s;
-    s.feedsFirstInput = false;
-    s.feedsThirdInput = false;
+    s.source = 3;
+    const uint8_t neither = 0xD9;  // a fresh analyzer's options
     KXmlNode node(KString("Analyzer"));
-    Write(s, node);
+    Write(s, node, neither);
     EXPECT_EQ(s.source, 0);
     SetInt(node, "Source", 4);
-    Read(s, node);
+    Read(s, node, neither);
     EXPECT_EQ(s.source, 0);
+    // Either input option keeps it.
+    for (uint8_t one : {KSpectrumAnalyzerSettings::kFirstInputOption, KSpectrumAnalyzerSettings::kThirdInputOption}) {
+        Read(s, node, static_cast<uint8_t>(neither | one));
+        EXPECT_EQ(s.source, 4) << int{one};
+    }
 }
 
 namespace {
@@ -259,6 +268,22 @@ TEST(SpectrumAnalyzerStyles, StoredComparisonOfAnotherLengthIsResampled) {
     }
 }
 
+// Fewer than 4 bytes hold no value: the curve shown stays as it was.
+TEST(SpectrumAnalyzerStyles, AComparisonShorterThanOneValueLeavesTheCurve) {
+    for (int32_t bytes : {0, 1, 2, 3}) {
+        KXmlNode node(KString("Analyzer"));
+        SetInt(node, "ComparisonEnable", 1);
+        const uint8_t stored[3] = {0x12, 0x34, 0x56};
+        KXmlNode* comparison = node.GetOrAddSubItem(KString("Comparison"));
+        if (bytes > 0) comparison->SetValueData(stored, bytes, false);
+        KSpectrumAnalyzerSettings s;
+        s.comparisonCurve.fill(0.25f);
+        Read(s, node);
+        EXPECT_TRUE(s.comparisonEnable);
+        for (float v : s.comparisonCurve) ASSERT_EQ(v, 0.25f) << bytes;
+    }
+}
+
 TEST(SpectrumAnalyzerStyles, DamagedComparisonValuesReadAsZero) {
     KXmlNode node(KString("Analyzer"));
     SetInt(node, "ComparisonEnable", 1);
@@ -271,6 +296,13 @@ TEST(SpectrumAnalyzerStyles, DamagedComparisonValuesReadAsZero) {
     EXPECT_EQ(s.comparisonCurve[3], 0.0f);
     EXPECT_EQ(s.comparisonCurve[4], 0.0f);
     EXPECT_EQ(s.comparisonCurve[5], 0.5f);
+    // Stretched from 512 values: every point is a number.
+    std::vector<float> half(512, 0.5f);
+    half[100] = -INFINITY;
+    half[101] = std::nanf("");
+    node.GetOrAddSubItem(KString("Comparison"))->SetValueData(half.data(), 4 * 512, false);
+    Read(s, node);
+    for (float v : s.comparisonCurve) ASSERT_TRUE(std::isfinite(v));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "core/math/KDecibels.h"
 #include "dsp/envelopes/KEnvelopeEvaluator.h"
+#include "io/xml/KXmlNode.h"
+#include "plugin/state/KStoreFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -174,13 +176,32 @@ TEST(SpectrumAnalyzer, SourceAndChannelModePickTheFedSignals) {
         KSpectrumAnalyzer a;
         a.SetDisplayed(true);  // as while an editor shows it
         a.Settings().source = r.source;
-        a.Settings().feedsFirstInput = r.first;
-        a.Settings().feedsThirdInput = r.third;
+        a.SetOptions(static_cast<uint8_t>((a.Options() & ~0x06) | (r.first ? 0x04 : 0) | (r.third ? 0x02 : 0)));
         a.Settings().channelMode = r.mode;
         const KSpectrumAnalyzer::Routing got = a.GetRouting();
         EXPECT_EQ(got.a, r.a) << r.source << " " << r.first << r.third << " " << r.mode;
         EXPECT_EQ(got.b, r.b) << r.source << " " << r.first << r.third << " " << r.mode;
     }
+}
+
+// The input options are the option byte's bits 1 and 2, both clear in a
+// fresh analyzer's 0xD9: only the second input (the output) exists, so
+// "Source" is 0 after a store either way and the output alone is analysed.
+TEST(SpectrumAnalyzer, AFreshAnalyzerHasNoExtraInputs) {
+    KSpectrumAnalyzer a;
+    EXPECT_EQ(a.Options(), 0xD9);
+    a.Settings().source = 4;
+    KXmlNode node(KString("Analyzer"));
+    KStoreContext writing;
+    writing.flags = kStoreFlagWriting;
+    a.Store(node, writing);
+    EXPECT_EQ(a.Settings().source, 0);
+    a.Settings().source = 3;
+    a.Store(node, KStoreContext{});
+    EXPECT_EQ(a.Settings().source, 0);
+    a.SetDisplayed(true);
+    EXPECT_EQ(a.GetRouting().a, 1);
+    EXPECT_EQ(a.GetRouting().b, -1);
 }
 
 TEST(SpectrumAnalyzer, LeftAndRightModeAnalysesEachSideInItsChannel) {

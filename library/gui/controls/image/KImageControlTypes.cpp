@@ -108,9 +108,11 @@ KControl* CreateImageControl(const KString& type, KControl* parent, KXmlNode& el
             bound && parameter && !dynamic_cast<KXYPad*>(control))
             bound->BindParameter(parameter, false);
         return control;
-    } catch (const KException& e) {
+    } catch (...) {
+        // Whatever one control's definition made go wrong (a KException, or
+        // memory it asked for) is that control's error.
         KStringFormatter message(KString("Error loading control {0} of type {1}.\n\nError: {2}"));
-        message.AddString(imageattr::Text(element, "target")).AddString(type).AddString(e.Message());
+        message.AddString(imageattr::Text(element, "target")).AddString(type).AddString(CurrentExceptionMessage());
         throw KException(message.Result());
     }
 }

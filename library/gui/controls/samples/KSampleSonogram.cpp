@@ -42,7 +42,17 @@ public:
         end_ = end;
     }
 
-    void Execute(KWorkerPool*, KWorkerThread*) override { RenderLines(); }
+    void Execute(KWorkerPool*, KWorkerThread*) override { Run(); }
+
+    // Renders the range; a failure (memory above all) is kept for Render to
+    // report, never left as lines that look rendered.
+    void Run() {
+        failure_ = KString();
+        try {
+            RenderLines();
+        } catch (...) { failure_ = CurrentExceptionMessage(); }
+    }
+    const KString& Failure() const { return failure_; }
 
     void RenderLines() {
         const KAudioSample& sample = *sample_;
@@ -129,6 +139,7 @@ private:
     std::vector<float> scratch_;
     std::vector<float> magnitudes_;
     std::vector<float> work_;
+    KString failure_;
 };
 
 KSampleSonogram::KSampleSonogram() = default;
@@ -140,7 +151,7 @@ KSampleSonogram::~KSampleSonogram() {
 int32_t KSampleSonogram::FftSizeFor(double sampleRate) {
     const double n = std::nearbyint(0.08533333333333333 * sampleRate);
     if (!(n >= 3.0)) return n >= 0.0 ? static_cast<int32_t>(n) : 0;
-    if (n > 67108864.0) return 67108864;
+    if (n > kMaxFftSize) return kMaxFftSize;
     const auto frames = static_cast<int64_t>(n);
     int64_t b = 1;
     while (b < frames) b <<= 1;
@@ -168,8 +179,10 @@ void KSampleSonogram::Render(const KAudioSample& sample, KBitmap& bitmap) {
         tasks_[static_cast<size_t>(i)]->Prepare(&sample, &bitmap, FirstLine(i, lines, count),
                                                 FirstLine(i + 1, lines, count));
         // A pool that takes nothing (shut down) leaves the lines to this thread.
-        if (!pool.Schedule(tasks_[static_cast<size_t>(i)].get(), 0, true))
-            tasks_[static_cast<size_t>(i)]->RenderLines();
+        if (!pool.Schedule(tasks_[static_cast<size_t>(i)].get(), 0, true)) tasks_[static_cast<size_t>(i)]->Run();
     }
     for (int32_t i = 0; i < count; ++i) tasks_[static_cast<size_t>(i)]->Wait();
+    for (int32_t i = 0; i < count; ++i)
+        if (const KString& failure = tasks_[static_cast<size_t>(i)]->Failure(); !failure.IsEmpty())
+            throw KException(KString("The sonogram could not be rendered: ") + failure, KException::General);
 }

@@ -27,12 +27,19 @@ public:
     KSampleSonogram(const KSampleSonogram&) = delete;
     KSampleSonogram& operator=(const KSampleSonogram&) = delete;
 
+    // The largest analysis, reached at 768 kHz: a sample whose rate claims
+    // more is analysed in windows of this size (shorter than 85 ms) rather
+    // than in one sized by the rate.
+    static constexpr int32_t kMaxFftSize = 1 << 16;
+
     // Throws KException "Bitmap is not initialized." for an empty bitmap; an
-    // empty sample fills it with transparent black.
+    // empty sample fills it with transparent black. A render that could not
+    // be done (its memory could not be had) throws "The sonogram could not
+    // be rendered: <reason>"; its lines are then not all painted.
     void Render(const KAudioSample& sample, KBitmap& bitmap);
 
     // The power of two nearest 4096 / 48000 of the rate in frames (a tie
-    // takes the smaller one).
+    // takes the smaller one), at most kMaxFftSize.
     static int32_t FftSizeFor(double sampleRate);
     // How many tasks a machine with that many hardware threads gets.
     static int32_t TaskCountFor(int32_t hardwareThreads);

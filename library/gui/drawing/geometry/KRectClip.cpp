@@ -11,6 +11,16 @@ int32_t Outcode(const KRect& r, KPoint p) {
     if (p.y > r.bottom) code |= 8;
     return code;
 }
+
+// base + a x b / d, truncated toward zero. Coordinates are any 32-bit values,
+// so a difference needs 33 bits and a product 66: the product is formed in
+// 128 bits and the quotient is exact. The caller moves a point only towards
+// the other one (|a x b| <= |d| x |base - other|), so the result is a 32-bit
+// coordinate between the two.
+int32_t Towards(int32_t base, int64_t a, int64_t b, int64_t d) {
+    const __int128 product = static_cast<__int128>(a) * b;
+    return static_cast<int32_t>(base + static_cast<int64_t>(product / d));
+}
 }  // namespace
 
 bool KRect::ClipLine(KPoint& p1, KPoint& p2) const {
@@ -19,12 +29,14 @@ bool KRect::ClipLine(KPoint& p1, KPoint& p2) const {
     int32_t c1 = Outcode(*this, p1), c2 = Outcode(*this, p2);
     if ((c1 & c2) != 0) return false;
     int32_t joined = c1 | c2;
+    // Differences in 64 bits: end points may lie anywhere in the 32-bit plane.
+    auto d = [](int32_t a, int32_t b) { return int64_t{a} - b; };
     if (joined & 1) {
-        p1.y = p1.y + (p2.y - p1.y) * (left - p1.x) / (p2.x - p1.x);
+        p1.y = Towards(p1.y, d(p2.y, p1.y), d(left, p1.x), d(p2.x, p1.x));
         p1.x = left;
     }
     if (joined & 2) {
-        p2.y = p2.y - (p2.y - p1.y) * (p2.x - right) / (p2.x - p1.x);
+        p2.y = Towards(p2.y, -d(p2.y, p1.y), d(p2.x, right), d(p2.x, p1.x));
         p2.x = right;
     }
     c1 = Outcode(*this, p1);
@@ -33,19 +45,19 @@ bool KRect::ClipLine(KPoint& p1, KPoint& p2) const {
     joined = c1 | c2;
     if (joined & 4) {
         if (p1.y < top) {
-            p1.x = p1.x + (top - p1.y) * (p2.x - p1.x) / (p2.y - p1.y);
+            p1.x = Towards(p1.x, d(top, p1.y), d(p2.x, p1.x), d(p2.y, p1.y));
             p1.y = top;
         } else {
-            p2.x = p2.x + (p2.x - p1.x) * (top - p2.y) / (p2.y - p1.y);
+            p2.x = Towards(p2.x, d(p2.x, p1.x), d(top, p2.y), d(p2.y, p1.y));
             p2.y = top;
         }
     }
     if (joined & 8) {
         if (p1.y > bottom) {
-            p1.x = p1.x - (p2.x - p1.x) * (p1.y - bottom) / (p2.y - p1.y);
+            p1.x = Towards(p1.x, -d(p2.x, p1.x), d(p1.y, bottom), d(p2.y, p1.y));
             p1.y = bottom;
         } else {
-            p2.x = p2.x - (p2.x - p1.x) * (p2.y - bottom) / (p2.y - p1.y);
+            p2.x = Towards(p2.x, -d(p2.x, p1.x), d(p2.y, bottom), d(p2.y, p1.y));
             p2.y = bottom;
         }
     }

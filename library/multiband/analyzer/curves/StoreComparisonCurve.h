@@ -13,8 +13,8 @@ constexpr int kComparisonPoints = 1024;
 // The longest stored curve read; a longer value is read up to it.
 constexpr int kMaxStoredComparisonPoints = 65536;
 
-// Reading: a value of fewer than 4 bytes leaves the curve all zeros; values
-// that are not finite read as 0.
+// Reading: a value of fewer than 4 bytes (none included) leaves the curve as
+// it is; values that are not finite read as 0.
 void StoreComparisonCurve(KXmlNode& node, const KStoreContext& context, std::array<float, kComparisonPoints>& curve);
 
 }  // namespace analyzerstore

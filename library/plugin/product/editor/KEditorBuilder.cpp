@@ -386,6 +386,13 @@ void KElementBuilder::BuildLock(KXmlNode& element, const KString& target, KEleme
 
 KString GroupText(const KMultiParameter& multi) { return multi.GetGroupName(); }
 
+// The builder's report of one element that could not be built.
+[[noreturn]] void ThrowControlError(KXmlNode& element, const KString& reason) {
+    KStringFormatter message(KString("Error loading control {0} of type {1}.\n\nError: {2}"));
+    message.AddString(imageattr::Text(element, "target")).AddString(imageattr::Text(element, "type")).AddString(reason);
+    throw KException(message.Result());
+}
+
 }  // namespace
 
 int32_t SelectGuiVariant(int32_t storedIndex, int32_t count) {
@@ -467,11 +474,11 @@ void BuildPluginGUI(KCustomPluginEditor& editor, KXmlNode* node) {
         } catch (const KException& e) {
             // The image controls' own errors arrive wrapped already.
             if (e.Message().CompareNoCase(0, KString("Error loading control "), 0, 22) == 0) throw;
-            KStringFormatter message(KString("Error loading control {0} of type {1}.\n\nError: {2}"));
-            message.AddString(imageattr::Text(*element, "target"))
-                .AddString(imageattr::Text(*element, "type"))
-                .AddString(e.Message());
-            throw KException(message.Result());
+            ThrowControlError(*element, e.Message());
+        } catch (...) {
+            // Memory an element asked for, or any other failure of one
+            // element, is that element's error too.
+            ThrowControlError(*element, CurrentExceptionMessage());
         }
         if (result.control == nullptr) continue;
         if (result.multi >= 0) controls.AddControl(result.multi, result.control);

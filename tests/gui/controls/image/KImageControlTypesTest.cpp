@@ -6,6 +6,7 @@
 #include "gui/description/KGuiTypeRegistry.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/numbers/KValueDouble.h"
+#include "support/AllocationCounter.h"
 #include "support/ImageControlRig.h"
 
 #include <gtest/gtest.h>
@@ -69,5 +70,24 @@ TEST(KImageControlTypes, AFailureNamesTheControlAndLeavesNoControlBehind) {
     }
     EXPECT_EQ(r.window->ChildCount(), before);
     EXPECT_THROW(CreateImageControl(KString("dial"), r.window, element, &r.library, nullptr), KException);
+    EXPECT_EQ(r.window->ChildCount(), before);
+}
+
+// Memory one control's definition asks for and cannot get is that control's
+// error too, in the same words: it does not escape as std::bad_alloc.
+TEST(KImageControlTypes, AFailedAllocationIsTheControlsError) {
+    ImageControlRig r;
+    r.AddBlank("bar", 20, 320);
+    std::string fillers = "0";
+    for (int32_t i = 0; i < 20000; ++i) fillers += ",1";
+    KXmlNode& element = r.Element("<control target='7' image='bar' fillerx='" + fillers + "'/>");
+    const int32_t before = r.window->ChildCount();
+    try {
+        testsupport::AllocationLimit limit(32 * 1024);  // below the list's room
+        CreateImageControl(KString("switch"), r.window, element, &r.library, nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const KException& e) {
+        EXPECT_EQ(e.Message().ToUtf8(), "Error loading control 7 of type switch.\n\nError: Out of memory.");
+    } catch (...) { ADD_FAILURE() << "not the control's error"; }
     EXPECT_EQ(r.window->ChildCount(), before);
 }

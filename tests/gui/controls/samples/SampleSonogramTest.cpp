@@ -3,11 +3,13 @@
 #include "core/errors/KException.h"
 #include "gui/controls/samples/KSampleSonogram.h"
 #include "io/audio/KAudioSample.h"
+#include "support/AllocationCounter.h"
 #include "support/PictureCompare.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -38,7 +40,18 @@ TEST(KSampleSonogram, TheFftSizeIsThePowerOfTwoNearestAboutEightyFiveMillisecond
     const struct {
         double rate;
         int32_t size;
-    } cases[] = {{48000.0, 4096}, {44100.0, 4096}, {22050.0, 2048}, {32000.0, 2048}, {96000.0, 8192}, {20.0, 2}};
+    } cases[] = {{48000.0, 4096},
+                 {44100.0, 4096},
+                 {22050.0, 2048},
+                 {32000.0, 2048},
+                 {96000.0, 8192},
+                 {20.0, 2},
+                 // A rate no file may state (the readers refuse them) is
+                 // analysed at the largest size, not at one sized by it.
+                 {768000.0, 65536},
+                 {2147483647.0, 65536},
+                 {std::numeric_limits<double>::infinity(), 65536},
+                 {std::numeric_limits<double>::quiet_NaN(), 0}};
     for (const auto& c : cases) EXPECT_EQ(KSampleSonogram::FftSizeFor(c.rate), c.size) << c.rate;
 }
 
@@ -102,4 +115,40 @@ TEST(KSampleSonogram, PictureOfASweepBothWays) {
     KBitmap vertical(KSize{64, 120});
     sonogram.Render(*sample, vertical);
     vexholt_test::ExpectMatchesPicture(vertical, "sonogram_sweep_vertical");
+}
+
+// A sample whose rate is absurd (set by code: the readers refuse it) still
+// renders, within a bounded memory; before, each line task asked for 2 GB.
+TEST(KSampleSonogram, AnAbsurdRateRendersWithinBoundedMemory) {
+    auto silent = std::make_unique<KAudioSample>();
+    silent->Setup(1, 2147483647.0, 4800, true);
+    KSampleSonogram sonogram;
+    sonogram.palette[0] = 0xFF102030u;
+    sonogram.lastFrame = 4799;
+    KBitmap bitmap(KSize{2, 8});
+    bitmap.Fill(KColor(0xFFFFFFFFu));
+    {
+        testsupport::AllocationLimit limit(size_t{1} << 20);
+        sonogram.Render(*silent, bitmap);
+    }
+    EXPECT_TRUE(AllPixels(bitmap, 0xFF102030u));
+}
+
+// A render whose memory cannot be had says so: it does not return as if
+// its lines had been painted.
+TEST(KSampleSonogram, ARenderThatCannotGetItsMemoryFails) {
+    const auto sample = Sweep(0.5f);
+    KSampleSonogram sonogram;
+    sonogram.lastFrame = 47999;
+    KBitmap bitmap(KSize{8, 4});
+    {
+        testsupport::AllocationLimit limit(16 * 1024);  // below one task's scratch
+        try {
+            sonogram.Render(*sample, bitmap);
+            ADD_FAILURE() << "no failure reported";
+        } catch (const KException& e) {
+            EXPECT_EQ(e.Message(), KString("The sonogram could not be rendered: Out of memory."));
+        }
+    }
+    sonogram.Render(*sample, bitmap);  // with its memory it renders again
 }

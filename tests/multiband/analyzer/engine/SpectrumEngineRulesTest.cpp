@@ -233,6 +233,9 @@ TEST(SpectrumEngineRules, SamplesAreTakenOnlyWhileTheAnalyzerRuns) {
 
 TEST(SpectrumEngineRules, PairSourcesFeedOneSignalIntoEachState) {
     KSpectrumAnalyzer a;
+    // An owner that feeds its input and side chain says so.
+    a.SetOptions(static_cast<uint8_t>(a.Options() | KSpectrumAnalyzerSettings::kFirstInputOption |
+                                      KSpectrumAnalyzerSettings::kThirdInputOption));
     a.Settings().source = 4;  // input into state 0, side chain into state 1
     Shown(a, 0);
     const std::vector<float> in(16, 0.25f), side(16, 0.75f), out(16, -1.0f);

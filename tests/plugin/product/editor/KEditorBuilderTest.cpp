@@ -552,7 +552,9 @@ TEST_F(EditorBuild, TheAnalyzersAndTunersHangOnThePluginsTapOfTheirSourceUntilTh
     taps.Capture(1, channels, 2, 512);
     taps.Capture(2, channels, 2, 512);
     taps.Feed();
-    EXPECT_EQ(analyzer.FedSamples(), 512);
+    // An editor analyzer feeds its first input: its "Source" 2 maps to the
+    // pair of input and output, and the tap's block is both.
+    EXPECT_EQ(analyzer.FedSamples(), 2 * 512);
     EXPECT_EQ(tuner.FeedRing().Written(), 512);
     editor.reset();
     EXPECT_FALSE(taps.IsActive());

@@ -118,20 +118,25 @@ void KImageKnob::ReadImageAttributes(KXmlNode& element, KImageLibrary* library) 
     } else if (frameCount_ >= 1) {
         const int32_t autoY = imageattr::Integer(element, "autofillery", 0);
         const int32_t autoX = autoY != 0 ? 0 : imageattr::Integer(element, "autofillerx", 0);
+        // A filler cannot show more steps than its picture has pixels along
+        // it: a larger "count" gives one step per pixel (the same picture,
+        // and a list the image's size bounds).
+        auto steps = [&](int32_t extent) { return std::min(frameCount_, std::max(extent, 1)); };
         if (autoY != 0) {
             if (reference) frameHeight_ = ref.height;
+            const int32_t n = steps(frameHeight_);
             if (autoY == 2)
                 fillerY_.push_back(0);
             else
-                for (int32_t i = frameCount_; i >= 0; --i)
-                    fillerY_.push_back(static_cast<int32_t>(int64_t{frameHeight_} * i / frameCount_));
+                for (int32_t i = n; i >= 0; --i)
+                    fillerY_.push_back(static_cast<int32_t>(int64_t{frameHeight_} * i / n));
         } else if (autoX != 0) {
             const int32_t width = LargestSize(image_).width;
+            const int32_t n = steps(width);
             if (autoX == 2)
                 fillerX_.push_back(0);
             else
-                for (int32_t i = 0; i <= frameCount_; ++i)
-                    fillerX_.push_back(static_cast<int32_t>(int64_t{i} * width / frameCount_));
+                for (int32_t i = 0; i <= n; ++i) fillerX_.push_back(static_cast<int32_t>(int64_t{i} * width / n));
         }
         if (autoY != 0 || autoX != 0) frameCount_ = 1;
     }

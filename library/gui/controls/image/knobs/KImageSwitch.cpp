@@ -43,6 +43,9 @@ void KImageSwitch::ReadImageAttributes(KXmlNode& element, KImageLibrary* library
     stateAlpha_[0] = imageattr::Byte(element, "alpha0", 255);
     stateAlpha_[1] = imageattr::Byte(element, "alpha1", 255);
     minClickAlpha_ = imageattr::Byte(element, "minclickalpha", 0);
+    // Drawn as rectangles, a state needs a pixel of the control's length at
+    // least: more states than that cannot be shown (nor painted in time).
+    if (rectMode_) frameCount_ = std::min(frameCount_, std::max(vertical_ ? GetHeight() : GetWidth(), 1));
     for (KXmlNode* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
         if (child->GetName().CompareNoCase(0, KString("item")) != 0) continue;
         KImageSwitchItem item;
@@ -114,7 +117,7 @@ int32_t KImageSwitch::OnEvent(KInputEvent& event) {
     }
     const int32_t current = RoundToInt((n - 1) * v);
     auto stepped = [&](int32_t step) {
-        return static_cast<double>(((current + step) % n + n) % n) / std::max(n - 1, 1);
+        return static_cast<double>(((int64_t{current} + step) % n + n) % n) / std::max(n - 1, 1);
     };
     if (event.code == kInputLeftDown) {
         double w;
@@ -158,8 +161,9 @@ KRect KImageSwitch::StateRect(int32_t index, int32_t count) const {
     if (count < 2) return rect;
     const int32_t gap = RoundToInt(spacing_ * scaleX_);
     const int32_t extent = (vertical_ ? size.height : size.width) + gap;
-    const int32_t from = index * extent / count;
-    const int32_t to = (index + 1) * extent / count - gap - 1;
+    // In 64 bits: index x extent passes 32 bits for large counts and sizes.
+    const auto from = static_cast<int32_t>(int64_t{index} * extent / count);
+    const auto to = static_cast<int32_t>((int64_t{index} + 1) * extent / count - gap - 1);
     if (vertical_) {
         rect.top = from;
         rect.bottom = to;

@@ -151,29 +151,27 @@ bool KDirectoryTree::RemoveNode(KDirectoryNode* node, bool notify) {
 void KDirectoryTree::ExpandAll(KDirectoryNode* node, bool expand, bool refresh) {
     if (!node) node = GetRoot();
     if (!node) return;
+    // Collapsing deletes nodes: the current folder, when it is among them,
+    // is let go before they go (it goes with the children it lived among).
+    auto drop = [this](KDirectoryNode* at) {
+        ReleaseNodesBelow(at);
+        at->ForgetChildren();
+    };
     if (expand) {
         ExpandBelow(node, node->GetDepth());
     } else {
         node->ReadChildren();
         for (int32_t i = 0; i < node->ChildCount(); ++i) {
             node->Child(i)->SetOpen(false);
-            node->Child(i)->ForgetChildren();
+            drop(node->Child(i));
         }
     }
-    KDirectoryNode* selected = GetCurrent();
+    // Collapsing from a node drops every ancestor's children, the node's own
+    // branch included: the whole tree closes up to the root.
     for (KDirectoryNode* up = node->GetParent(); up; up = up->GetParent()) {
         up->SetOpen(expand);
-        if (!expand) {
-            // The current folder goes with the children it lived among.
-            if (selected && selected != up && selected->IsInSubtreeOf(up)) {
-                SetSelectedNode(nullptr, false);
-                selected = nullptr;
-            }
-            up->ForgetChildren();
-        }
+        if (!expand) drop(up);
     }
-    if (!expand && selected && selected != node && selected->IsInSubtreeOf(node)) SetSelectedNode(nullptr, false);
-    // The rows may hold nodes that are gone: they are rebuilt in any case.
     RebuildRows();
     if (refresh) Invalidate();
 }
@@ -190,6 +188,7 @@ bool KDirectoryTree::IsProtected(const KDirectoryNode* node) const {
 
 void KDirectoryTree::LoadWindowState(KXmlNode& node) {
     if (KDirectoryNode* root = GetRoot()) {
+        ReleaseNodesBelow(root);
         root->ForgetChildren();
         root->ReadChildren();
     }

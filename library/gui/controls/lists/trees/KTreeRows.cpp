@@ -97,6 +97,13 @@ void KTreeRows::RebuildRows() {
     if (!(kept && StateBit(0, 4))) EnsureVisible(selected_);
 }
 
+void KTreeRows::ReleaseNodesBelow(const KTreeNode* item) {
+    if (selected_ && selected_ != item && selected_->IsInSubtreeOf(item)) selected_ = nullptr;
+    if (pending_ && pending_ != item && pending_->IsInSubtreeOf(item)) pending_ = nullptr;
+    // Rows may be among them: none is listed until the caller rebuilds.
+    rows_.clear();
+}
+
 void KTreeRows::Refresh() {
     RebuildRows();
     Invalidate();

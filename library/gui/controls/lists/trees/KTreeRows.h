@@ -91,6 +91,10 @@ public:
 
 protected:
     void PostSelection();
+    // The subtree below item (item itself stays) is about to be deleted: a
+    // selected or pending node inside it is let go first, so no pointer to a
+    // deleted node is kept. The rows are emptied; the caller rebuilds them.
+    void ReleaseNodesBelow(const KTreeNode* item);
     KTreeNode* root_ = nullptr;
     KTreeNode* selected_ = nullptr;
     uint8_t treeFlags_ = 0x0b;

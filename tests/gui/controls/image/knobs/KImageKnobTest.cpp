@@ -71,6 +71,20 @@ TEST(KImageKnob, FillerPositionsOfMetersAndBars) {
     for (size_t i = 0; i < 33; ++i) EXPECT_EQ(meter->FillerY()[i], 320 - 10 * static_cast<int32_t>(i));
     EXPECT_TRUE(meter->FillerX().empty());
 
+    // A filler shows no more steps than its picture has pixels: a hostile
+    // count gives one step per pixel (before, count + 1 positions: 400 MB
+    // for 100,000,000, std::bad_alloc for 2,147,483,647).
+    for (const char* count : {"100000000", "2147483647"}) {
+        KImageKnob* dense =
+            r.Read(std::string("<control image='bar' size='20,320' autofillery='1' count='") + count + "'/>");
+        ASSERT_EQ(dense->FillerY().size(), 321u) << count;
+        for (size_t i = 0; i < 321; ++i) ASSERT_EQ(dense->FillerY()[i], 320 - static_cast<int32_t>(i)) << count;
+        KImageKnob* wide =
+            r.Read(std::string("<control image='bar' size='20,320' autofillerx='1' count='") + count + "'/>");
+        ASSERT_EQ(wide->FillerX().size(), 21u) << count;
+        EXPECT_EQ(wide->FillerX().back(), 20) << count;
+    }
+
     KImageKnob* single = r.Read("<control image='bar' count='32' autofillery='2'/>");
     EXPECT_EQ(single->FillerY(), (std::vector<int32_t>{0}));
 

@@ -6,6 +6,7 @@
 #include "support/ImageControlRig.h"
 #include "support/PictureCompare.h"
 #include "support/TestHostAdapter.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,28 @@ TEST(KImageSwitch, StateRectanglesShareTheWidthWithTheirSpacing) {
         EXPECT_EQ(sw->StateRect(i, 4).left, spans[i][0]) << i;
         EXPECT_EQ(sw->StateRect(i, 4).right, spans[i][1]) << i;
     }
+}
+
+// A hostile "count": a row of state rectangles cannot show more states
+// than the control has pixels along it (one column each here), and painting
+// them ends at once; before, 2^31 states were painted and index x extent
+// overflowed.
+TEST(KImageSwitch, ARectangleRowShowsNoMoreStatesThanItHasPixels) {
+    KValueDouble value(1.0, 0.0, 1.0);
+    SwitchRig r;
+    r.AddBlank("four", 100, 80);
+    KImageSwitch* sw = r.Read(
+        "<control image='four' count='2147483647' size='100,16' rectenable='1' rectcolor0='FFFFFF' "
+        "rectcolor1='40C060'/>",
+        &value);
+    EXPECT_EQ(sw->GetFrameCount(), 100);
+    EXPECT_EQ(sw->StateRect(2147483646, 2147483647).left, 99);
+    EXPECT_EQ(sw->StateRect(2147483646, 2147483647).right, 99);
+    const KBitmap picture =
+        testsupport::ReturnsInTime("painting the switch", [&] { return ImageControlRig::Paint(*sw); });
+    EXPECT_EQ(picture.PixelAt(99, 8).argb, 0xFF40C060u);  // the last state is on
+    EXPECT_EQ(picture.PixelAt(98, 8).argb, 0xFFFFFFFFu);
+    EXPECT_EQ(picture.PixelAt(0, 8).argb, 0xFFFFFFFFu);
 }
 
 // Off and on filmstrip switches and a row of four state rectangles.

@@ -224,6 +224,41 @@ TEST(KDirectoryTree, StoredSelectionComesBackByPathAndAMissingOneLeavesNone) {
     EXPECT_EQ(rig.Current(), "(none)");
 }
 
+// Collapsing drops nodes; the current folder among them goes first (it was
+// read after it had been deleted), one that stays listed stays current.
+TEST(KDirectoryTree, CollapsingAllLetsGoOfACurrentFolderItDrops) {
+    struct Case {
+        const char* selected;
+        const char* from;  // nullptr: the root
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Drums/Kicks", nullptr, "(none)"},
+        {"Drums/Kicks/Deep", nullptr, "(none)"},
+        {"Drums/Kicks/Deep", "Drums", "(none)"},
+        {"Drums/Kicks", "Drums/Kicks", "(none)"},
+        {"Drums", nullptr, "Drums"},
+        {"", "Drums", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.selected) + " from " + (c.from ? c.from : "the root"));
+        DirTreeRig rig;
+        rig.MakeFolders({"Drums/Kicks/Deep", "Pads/Warm"});
+        rig.tree->SelectPath(KString::FromUtf8(c.selected), false);
+        // A folder waiting to be scrolled into view goes with it too.
+        rig.tree->EnsureVisible(rig.tree->FindNode(KString("Pads/Warm"), false));
+        KDirectoryNode* from = c.from ? rig.tree->FindNode(KString::FromUtf8(c.from), false) : nullptr;
+        rig.tree->ExpandAll(from, false, true);
+        EXPECT_EQ(rig.Current(), c.expected);
+        // From the root its own folders stay listed, closed; from below it
+        // the whole tree closes up to the root.
+        EXPECT_EQ(rig.tree->GetRowCount(), c.from ? 1 : 3);
+        rig.tree->GetRoot()->SetOpen(true);
+        rig.tree->ExpandAll(nullptr, true, true);
+        EXPECT_EQ(rig.tree->GetRowCount(), 6);
+    }
+}
+
 namespace {
 
 struct DirToolRig : DirTreeRig {
