@@ -30,6 +30,11 @@ public:
 
     // For the GL layer (GLX) and for tests.
     _XDisplay* XDisplay() const;
+    // True once the display connection broke (the server went away, or it
+    // killed our client): the host process lives on, nothing more arrives
+    // from the server and no window of the connection exists there any more.
+    // The next real window opens a new connection.
+    bool IsConnectionLost() const;
     // Reads pending X events into the queue without blocking.
     void DrainEvents();
     void SetDoubleClickInterval(uint32_t milliseconds);
@@ -103,6 +108,12 @@ private:
     void OnDropData(const _XEvent& event);
     void SendDragReply(unsigned long source, NativeWindow target, unsigned long type, long flags, bool copy);
     explicit X11WindowBackend(std::unique_ptr<State> state);
+    // Takes the display: its atoms, root, wake window and exit handler.
+    void Connect(_XDisplay* display);
+    // After the connection broke: a new connection in place, the old one's
+    // windows forgotten (our timers, helper windows and queue kept); false
+    // when the display cannot be opened.
+    bool Reconnect();
     std::unique_ptr<State> state_;
 };
 
