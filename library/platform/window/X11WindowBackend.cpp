@@ -90,7 +90,9 @@ int QuietForOurDisplays(Display* display) {
     return g_previousIOHandler ? g_previousIOHandler(display) : 0;
 }
 
-void MarkLost(Display*, void* lost) { static_cast<std::atomic<bool>*>(lost)->store(true); }
+void MarkLost(Display*, void* lost) {
+    if (lost) static_cast<std::atomic<bool>*>(lost)->store(true);
+}
 
 int IgnoreOurErrors(Display* display, XErrorEvent* error) {
     {
@@ -335,13 +337,11 @@ struct X11WindowBackend::State {
     }
 };
 
-namespace {
-
-// Opens a display of ours: thread support, and our error handlers in place.
-Display* OpenOurDisplay(const char* displayName) {
+_XDisplay* OpenGuardedDisplay(const char* displayName, std::atomic<bool>* lost) {
     XInitThreads();
     Display* display = XOpenDisplay(displayName);
     if (!display) return nullptr;
+    XSetIOErrorExitHandler(display, MarkLost, lost);
     OurDisplays& ours = Ours();
     std::lock_guard<std::mutex> hold(ours.lock);
     ours.Add(display);
@@ -354,13 +354,32 @@ Display* OpenOurDisplay(const char* displayName) {
     return display;
 }
 
-}  // namespace
+void ForgetGuardedDisplay(_XDisplay* display) {
+    OurDisplays& ours = Ours();
+    std::lock_guard<std::mutex> hold(ours.lock);
+    ours.Remove(display);
+    // A host outlives our library: once our last display is closed the
+    // handlers go back to what was there, unless someone replaced ours since.
+    if (ours.count == 0) {
+        const XErrorHandler current = XSetErrorHandler(g_previousHandler);
+        if (current != IgnoreOurErrors) XSetErrorHandler(current);
+        g_previousHandler = nullptr;
+        const XIOErrorHandler currentIO = XSetIOErrorHandler(g_previousIOHandler);
+        if (currentIO != QuietForOurDisplays) XSetIOErrorHandler(currentIO);
+        g_previousIOHandler = nullptr;
+    }
+}
+
+void CloseGuardedDisplay(_XDisplay* display) {
+    if (!display) return;
+    XCloseDisplay(display);
+    ForgetGuardedDisplay(display);
+}
 
 void X11WindowBackend::Connect(_XDisplay* display) {
     State& s = *state_;
     s.display = display;
     s.lost.store(false);
-    XSetIOErrorExitHandler(display, MarkLost, &s.lost);
     s.root = DefaultRootWindow(display);
     s.wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
     s.wmDelete = XInternAtom(display, "WM_DELETE_WINDOW", False);
@@ -387,7 +406,7 @@ void X11WindowBackend::Connect(_XDisplay* display) {
 
 bool X11WindowBackend::Reconnect() {
     State& s = *state_;
-    Display* display = OpenOurDisplay(s.hasDisplayName ? s.displayName.c_str() : nullptr);
+    Display* display = OpenGuardedDisplay(s.hasDisplayName ? s.displayName.c_str() : nullptr, &s.lost);
     if (!display) return false;
     s.ForgetLostConnection();
     // The old connection's memory stays: other layers (GL, the clipboard)
@@ -399,9 +418,9 @@ bool X11WindowBackend::Reconnect() {
 }
 
 std::unique_ptr<X11WindowBackend> X11WindowBackend::Open(const char* displayName) {
-    Display* display = OpenOurDisplay(displayName);
-    if (!display) return nullptr;
     auto state = std::make_unique<State>();
+    Display* display = OpenGuardedDisplay(displayName, &state->lost);
+    if (!display) return nullptr;
     state->hasDisplayName = displayName != nullptr;
     if (displayName) state->displayName = displayName;
     state->guiThread = CurrentThreadId();
@@ -420,21 +439,8 @@ X11WindowBackend::~X11WindowBackend() {
     for (auto& [id, cursor] : state_->customCursors) XFreeCursor(display, cursor);
     if (state_->hiddenCursor) XFreeCursor(display, state_->hiddenCursor);
     XDestroyWindow(display, state_->wakeWindow);
-    XCloseDisplay(display);
-    OurDisplays& ours = Ours();
-    std::lock_guard<std::mutex> hold(ours.lock);
-    ours.Remove(display);
-    for (Display* lost : state_->lostDisplays) ours.Remove(lost);
-    // A host outlives our library: once our last display is closed the
-    // handler goes back to what was there, unless someone replaced ours since.
-    if (ours.count == 0) {
-        const XErrorHandler current = XSetErrorHandler(g_previousHandler);
-        if (current != IgnoreOurErrors) XSetErrorHandler(current);
-        g_previousHandler = nullptr;
-        const XIOErrorHandler currentIO = XSetIOErrorHandler(g_previousIOHandler);
-        if (currentIO != QuietForOurDisplays) XSetIOErrorHandler(currentIO);
-        g_previousIOHandler = nullptr;
-    }
+    for (Display* lost : state_->lostDisplays) ForgetGuardedDisplay(lost);
+    CloseGuardedDisplay(display);
 }
 
 _XDisplay* X11WindowBackend::XDisplay() const { return state_->display; }

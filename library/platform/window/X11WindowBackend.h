@@ -15,12 +15,27 @@
 // everything else runs on the GUI thread.
 #include "platform/window/WindowBackend.h"
 
+#include <atomic>
 #include <memory>
 
 struct _XDisplay;
 union _XEvent;
 
 namespace platform {
+
+// Every display connection of ours opens here (the window back-ends', the
+// clipboard's): X errors of our requests are noted and ignored, and a broken
+// connection (the server gone, or our client killed) never ends the host
+// through Xlib's default, which exits the process: lost (may be null) is set
+// and Xlib answers every later call on that display without the server.
+// Needs libX11 1.7 or later (the per-display exit handler). Null when the
+// display cannot be opened.
+_XDisplay* OpenGuardedDisplay(const char* displayName, std::atomic<bool>* lost);
+// Closes a display OpenGuardedDisplay opened; the error handlers go back to
+// the host's once the last one is closed.
+void CloseGuardedDisplay(_XDisplay* display);
+// Forgets a broken display without closing it (others may hold its pointer).
+void ForgetGuardedDisplay(_XDisplay* display);
 
 class X11WindowBackend : public WindowBackend {
 public:

@@ -181,6 +181,29 @@ TEST_F(X11ClipboardTest, AnOwnerThatVanishesOnTheRequestGivesNoDataAndNoTree) {
     EXPECT_EQ(tree.GetChildCount(), 1);
 }
 
+// The server ends the clipboard's own connection (its selection window
+// killed, or the server gone): the program lives on, and the clipboard
+// answers that there is nothing.
+TEST_F(X11ClipboardTest, ABrokenClipboardConnectionLeavesTheProgramAlive) {
+    platform::InstallClipboard(first_.get());
+    KClipboard::SetText(KString("copied"));
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const Window owner = XGetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False));
+    ASSERT_NE(owner, static_cast<Window>(0));
+    XKillClient(other, owner);
+    XSync(other, False);
+    XCloseDisplay(other);
+    for (int i = 0; i < 20; ++i) {
+        pollfd fd{first_->ConnectionFd(), POLLIN, 0};
+        poll(&fd, 1, 10);
+        first_->ServeRequests();
+    }
+    platform::InstallClipboard(second_.get());
+    second_->SetReadTimeout(100);
+    EXPECT_THROW(KClipboard::GetText(), KException);
+}
+
 TEST_F(X11ClipboardTest, WindowsOnX11UseTheirDisplaysClipboardServedByTheTick) {
     DataHome home;
     std::unique_ptr<platform::X11WindowBackend> windows = platform::X11WindowBackend::Open();
