@@ -13,6 +13,8 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -223,10 +225,12 @@ struct X11WindowBackend::State {
     // Set by the display's exit handler when the connection broke: nothing
     // more comes from the server, and no window of this connection lives.
     std::atomic<bool> lost{false};
+    bool quieted = false;  // the lost connection's descriptor made quiet
     // What Open was given, for a new connection after a broken one.
     std::string displayName;
     bool hasDisplayName = false;
-    // Broken connections replaced by a new one (kept, never closed).
+    // Broken connections replaced by a new one: kept until the back-end
+    // goes, since other layers may still hold their pointers.
     std::vector<Display*> lostDisplays;
     Window root = 0;
     // Shown unmanaged windows, the one that holds the keyboard last.
@@ -316,6 +320,19 @@ struct X11WindowBackend::State {
     // or message for them follows: drawing into a window of a broken
     // connection is never tried), and so are its cursors and grabs.
     void ForgetLostConnection() {
+        if (!quieted) {
+            // The broken connection's socket reads as its end for ever: a
+            // host's run loop that watches its descriptor would call us in a
+            // busy loop. The number now names a descriptor that never
+            // becomes readable (Xlib reads nothing more from it, and closes
+            // it with the display).
+            quieted = true;
+            const int quiet = eventfd(0, EFD_CLOEXEC);
+            if (quiet >= 0) {
+                dup2(quiet, ConnectionNumber(display));
+                close(quiet);
+            }
+        }
         {
             std::lock_guard<std::mutex> hold(queueLock);
             std::erase_if(windows, [](const auto& entry) { return !entry.second.virtualWindow; });
@@ -354,6 +371,8 @@ _XDisplay* OpenGuardedDisplay(const char* displayName, std::atomic<bool>* lost) 
     return display;
 }
 
+namespace {
+
 void ForgetGuardedDisplay(_XDisplay* display) {
     OurDisplays& ours = Ours();
     std::lock_guard<std::mutex> hold(ours.lock);
@@ -370,6 +389,8 @@ void ForgetGuardedDisplay(_XDisplay* display) {
     }
 }
 
+}  // namespace
+
 void CloseGuardedDisplay(_XDisplay* display) {
     if (!display) return;
     XCloseDisplay(display);
@@ -380,6 +401,7 @@ void X11WindowBackend::Connect(_XDisplay* display) {
     State& s = *state_;
     s.display = display;
     s.lost.store(false);
+    s.quieted = false;
     s.root = DefaultRootWindow(display);
     s.wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
     s.wmDelete = XInternAtom(display, "WM_DELETE_WINDOW", False);
@@ -409,9 +431,9 @@ bool X11WindowBackend::Reconnect() {
     Display* display = OpenGuardedDisplay(s.hasDisplayName ? s.displayName.c_str() : nullptr, &s.lost);
     if (!display) return false;
     s.ForgetLostConnection();
-    // The old connection's memory stays: other layers (GL, the clipboard)
-    // may still hold its pointer, and Xlib answers calls on it without the
-    // server.
+    // The old connection's memory stays until the back-end goes: other
+    // layers (GL) may still hold its pointer, and Xlib answers calls on it
+    // without the server.
     s.lostDisplays.push_back(s.display);
     Connect(display);
     return true;
@@ -439,7 +461,8 @@ X11WindowBackend::~X11WindowBackend() {
     for (auto& [id, cursor] : state_->customCursors) XFreeCursor(display, cursor);
     if (state_->hiddenCursor) XFreeCursor(display, state_->hiddenCursor);
     XDestroyWindow(display, state_->wakeWindow);
-    for (Display* lost : state_->lostDisplays) ForgetGuardedDisplay(lost);
+    // The GL layer has let go of them by now (it goes with the last window).
+    for (Display* lost : state_->lostDisplays) CloseGuardedDisplay(lost);
     CloseGuardedDisplay(display);
 }
 

@@ -34,8 +34,6 @@ _XDisplay* OpenGuardedDisplay(const char* displayName, std::atomic<bool>* lost);
 // Closes a display OpenGuardedDisplay opened; the error handlers go back to
 // the host's once the last one is closed.
 void CloseGuardedDisplay(_XDisplay* display);
-// Forgets a broken display without closing it (others may hold its pointer).
-void ForgetGuardedDisplay(_XDisplay* display);
 
 class X11WindowBackend : public WindowBackend {
 public:

@@ -167,6 +167,7 @@ TEST_F(X11WindowLayer, AKilledConnectionLeavesTheHostAliveAndALaterConnectionWor
     platform::WindowPump pump(*backend_);
     RunHostLoop(pump, std::chrono::milliseconds(200), [] { return false; });
     ASSERT_FALSE(backend_->IsConnectionLost());
+    const int watched = pump.FileDescriptor();
 
     XKillClient(host_, static_cast<XID>(system_->GetNativeHandle(editor_.get())));
     XSync(host_, False);
@@ -177,6 +178,9 @@ TEST_F(X11WindowLayer, AKilledConnectionLeavesTheHostAliveAndALaterConnectionWor
     RunHostLoop(pump, std::chrono::milliseconds(200), [] { return false; });
     KWindows::Get()->OnTimer();
     EXPECT_EQ(pump.FileDescriptor(), -1) << "a host would keep watching a closed connection";
+    // A host's loop that still watches the old descriptor is not woken for ever.
+    pollfd old{watched, POLLIN, 0};
+    EXPECT_EQ(poll(&old, 1, 0), 0) << "the broken connection's descriptor stays readable";
 
     // The next window (a later editor's) opens a new connection in place:
     // whatever holds the back-end keeps it.

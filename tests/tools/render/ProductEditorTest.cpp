@@ -299,7 +299,11 @@ TEST_P(ProductEditor, StateLoadsOnAHostThreadBesideTheOpenEditor) {
     std::vector<uint8_t> quiet, loud;
     ASSERT_TRUE(instance_->SaveState(quiet, error)) << error;
     const double quietValue = instance_->GetParameter(output);
+    // The host's own setting goes in between blocks (the render host's
+    // parameter queue is not one for a running audio thread).
+    session_->StopAudio();
     ASSERT_TRUE(instance_->SetParameter(output, 0.8, error)) << error;
+    ASSERT_TRUE(session_->StartAudio(error)) << error;
     session_->Run(200ms);
     ASSERT_TRUE(instance_->SaveState(loud, error)) << error;
     const double loudValue = instance_->GetParameter(output);
