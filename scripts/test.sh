@@ -36,9 +36,10 @@ if [ ${#only[@]} -gt 0 ]; then
     # checked). So the driver's own accesses are left out
     # (ignore_noninstrumented_modules) and it draws on the calling thread
     # (LP_NUM_THREADS=0) while the drag and the key run on GL; the fifty
-    # open and close cycles run with GPU acceleration off ("GPU.xml" in a
-    # data home of their own), the software painter in place of the GL
-    # drawer and everything else of ours the same.
+    # open and close cycles and the state loads on a host thread beside the
+    # open editor run with GPU acceleration off ("GPU.xml" in a data home of
+    # their own), the software painter in place of the GL drawer and
+    # everything else of ours the same.
     tsan_editor="halt_on_error=1:suppressions=$PWD/tests/tools/render/tsan_gl.supp"
     LP_NUM_THREADS=0 TSAN_OPTIONS="$tsan_editor:ignore_noninstrumented_modules=1" \
       bash scripts/with_xvfb.sh build/tsan/tools/render/test_tools_render --gtest_brief=1 \
@@ -49,7 +50,7 @@ if [ ${#only[@]} -gt 0 ]; then
     echo '<GPU Enable="0"/>' > "$data_home/Tarnwick/GPU.xml"
     XDG_DATA_HOME="$data_home" TSAN_OPTIONS="$tsan_editor" \
       bash scripts/with_xvfb.sh build/tsan/tools/render/test_tools_render --gtest_brief=1 \
-      --gtest_filter='*ProductEditor.Opens*'
+      --gtest_filter='*ProductEditor.Opens*:*ProductEditor.StateLoads*'
   fi
 else
   bash scripts/build.sh "$variant"

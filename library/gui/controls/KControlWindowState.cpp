@@ -26,6 +26,10 @@ namespace {
 
 using kcontrol::WindowSystem;
 
+// The largest window state file read: a window's state takes a few hundred
+// bytes, and the window waits for the read at its first layout.
+constexpr int64_t kMaxWindowStateBytes = int64_t{1} << 20;
+
 KString PairText(int32_t a, int32_t b) { return KString::FromInteger(a) + KString(",") + KString::FromInteger(b); }
 
 // Two integers separated by a comma, or by a semicolon; false when the text
@@ -143,7 +147,7 @@ bool KControl::LoadWindowStateFile() {
         const KString path = GetWindowStateFilePath();
         if (!KFile::Exists(path)) return true;
         KXmlNode root;
-        root.LoadFile(path);
+        root.LoadFile(path, kMaxWindowStateBytes);
         LoadWindowState(root);
         return false;
     } catch (const KException&) { return true; }

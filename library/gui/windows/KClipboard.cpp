@@ -154,10 +154,10 @@ void CopyXmlToClipboard(const KXmlNode& node, bool compressed) {
 
 void PasteXmlFromClipboard(KXmlNode& node) {
     const KString text = KClipboard::GetText();
-    if (text.IsEmpty()) {
-        node.Clear();
-        return;
-    }
+    // No text is no tree: an owner that offered text and went away before
+    // handing it over (or handed over nothing) must not read as an empty
+    // tree, which a paste would apply as a reset of everything.
+    if (text.IsEmpty()) throw KException(KString(kNoDataError));
     const std::string utf8 = text.ToUtf8();
     KMemoryStream stream;
     stream.Write(utf8.data(), static_cast<std::int64_t>(utf8.size()));

@@ -47,5 +47,7 @@ public:
 // binary form, otherwise UTF-8 text XML.
 void CopyXmlToClipboard(const KXmlNode& node, bool compressed);
 // Replaces the node's content with the tree in the clipboard text (either form
-// of CopyXmlToClipboard, or XML text from elsewhere); an empty text clears it.
+// of CopyXmlToClipboard, or XML text from elsewhere). No text (none offered,
+// or an owner that handed over none) throws "No data present in clipboard. "
+// and leaves the node as it was.
 void PasteXmlFromClipboard(KXmlNode& node);

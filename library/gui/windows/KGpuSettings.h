@@ -50,3 +50,6 @@ KGpuSettings& GpuSettings();
 KString DefaultSampleRoot();
 // The path of "GPU.xml" in the user data folder.
 KString GpuSettingsPath();
+// The largest "GPU.xml" read: a few hundred bytes hold every value, and the
+// editor's open waits for the read.
+inline constexpr int64_t kMaxGpuSettingsBytes = int64_t{1} << 20;

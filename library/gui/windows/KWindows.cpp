@@ -82,7 +82,7 @@ KWindows::KWindows() {
     KXmlNode tree;
     bool loaded = false;
     try {
-        tree.LoadFile(GpuSettingsPath());
+        tree.LoadFile(GpuSettingsPath(), kMaxGpuSettingsBytes);
         loaded = true;
     } catch (const KException&) {}
     if (loaded) {
@@ -186,7 +186,7 @@ void KWindows::SaveGpuSettings() {
     KXmlNode tree(KString("GPU"));
     const KString path = GpuSettingsPath();
     try {
-        tree.LoadFile(path);
+        tree.LoadFile(path, kMaxGpuSettingsBytes);
     } catch (const KException&) { tree.Clear(); }
     tree.SetName(KString("GPU"));
     StoreGpuSettings(tree, true);

@@ -14,6 +14,10 @@
 
 namespace {
 
+// The largest style settings file read: the editor's open waits for it, and
+// a style's settings take a few kilobytes.
+constexpr int64_t kMaxStyleSettingsBytes = int64_t{1} << 20;
+
 KWindows& StyleRegistry() {
     KWindows* windows = KWindows::Get();
     if (!windows) throw KException(KString("The GUI singleton is missing."));
@@ -32,15 +36,15 @@ bool KWindowsModule::LoadStyleSettings(KXmlNode& node) {
         const KString own = GetStyleSettingsPath(true);
         if (KFile::Exists(own)) {
             settingsSource_ = 1;
-            node.LoadFile(own);
+            node.LoadFile(own, kMaxStyleSettingsBytes);
             return false;
         }
         settingsSource_ = 0;
-        node.LoadFile(GetStyleSettingsPath(false));
+        node.LoadFile(GetStyleSettingsPath(false), kMaxStyleSettingsBytes);
         return true;
     }
     settingsSource_ = 0;
-    node.LoadFile(GetStyleSettingsPath(false));
+    node.LoadFile(GetStyleSettingsPath(false), kMaxStyleSettingsBytes);
     return false;
 }
 

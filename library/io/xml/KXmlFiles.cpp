@@ -1,6 +1,7 @@
 // The file forms of the tree savers and the loader.
 #include "io/files/streams/KFileSave.h"
 #include "io/files/streams/KFileStream.h"
+#include "io/streams/KCompressionStream.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
 #include "io/xml/KXmlSettings.h"
@@ -21,7 +22,9 @@ void KXmlNode::SaveXMLFile(const KString& path, bool compressed) const {
     SaveFileSafely(path, encoded);
 }
 
-void KXmlNode::LoadFile(const KString& path) {
-    KFileStream file(path, KFileStream::kRead);
+void KXmlNode::LoadFile(const KString& path, std::int64_t maxBytes) {
+    KFileStream file;
+    file.OpenRegular(path, maxBytes);
+    KInflateLimitScope bound(maxBytes);
     Load(file);
 }

@@ -174,8 +174,12 @@ public:
     // SaveKBXFile writes text XML (SaveXMLFile).
     void SaveKBXFile(const KString& path, bool compressed) const;
     void SaveXMLFile(const KString& path, bool compressed) const;
-    // Opens the file for reading and runs Load.
-    void LoadFile(const KString& path);
+    // Opens the file through the checked open (a regular file of at most
+    // maxBytes: a FIFO, a device or a larger file is refused like a missing
+    // one, code 257, before a byte is read), then runs Load with inflation
+    // bounded by maxBytes too.
+    static constexpr std::int64_t kMaxFileBytes = std::int64_t{64} << 20;
+    void LoadFile(const KString& path, std::int64_t maxBytes = kMaxFileBytes);
 
     // ---- text form (KXmlParser.cpp, KXmlWriter.cpp)
     static bool ParseXMLCore(KXmlParseHandler& handler, KXmlTokenizer& tokenizer);

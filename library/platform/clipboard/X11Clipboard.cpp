@@ -10,6 +10,7 @@
 #include "platform/clipboard/ClipboardBackend.h"
 
 #include "platform/runtime/LastError.h"
+#include "platform/window/X11WindowBackend.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -161,7 +162,7 @@ public:
 
     ~X11ClipboardImpl() override {
         XDestroyWindow(display_, window_);
-        XCloseDisplay(display_);
+        CloseGuardedDisplay(display_);
     }
 
     int ConnectionFd() const override { return ConnectionNumber(display_); }
@@ -428,7 +429,8 @@ private:
 }  // namespace
 
 std::unique_ptr<X11Clipboard> X11Clipboard::Create(const char* displayName) {
-    Display* display = XOpenDisplay(displayName);
+    // A guarded connection: the server going away must not end the host.
+    Display* display = OpenGuardedDisplay(displayName, nullptr);
     if (!display) {
         SetLastErrorCode(ECONNREFUSED);
         return nullptr;

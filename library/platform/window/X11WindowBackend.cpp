@@ -13,6 +13,8 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -34,6 +36,9 @@ namespace {
 // Helper windows that only receive timers are ours alone: no X window stands
 // behind them, and their ids lie above every X resource id.
 constexpr NativeWindow kVirtualWindowBase = NativeWindow{1} << 40;
+// After the connection broke no event wakes a wait: posted messages are
+// looked for at this interval.
+constexpr int32_t kLostWaitMs = 10;
 
 // X errors of our requests (a host window that vanished, a focus request for
 // an unmapped window) must not end the host: they are noted and ignored.
@@ -68,6 +73,27 @@ static_assert(std::is_trivially_destructible_v<OurDisplays>);
 OurDisplays& Ours() {
     static OurDisplays ours;
     return ours;
+}
+
+// A broken connection of ours (the server gone, or our client killed) must
+// not end the host either: Xlib's default I/O error handling exits the
+// process. Our displays get an exit handler of their own that marks the
+// back-end lost and returns (Xlib then answers every later call on that
+// display without the server); the process-wide I/O error handler stays
+// quiet for them and passes other displays on to the one it replaced.
+XIOErrorHandler g_previousIOHandler = nullptr;
+
+int QuietForOurDisplays(Display* display) {
+    {
+        OurDisplays& ours = Ours();
+        std::lock_guard<std::mutex> hold(ours.lock);
+        if (ours.Contains(display)) return 0;
+    }
+    return g_previousIOHandler ? g_previousIOHandler(display) : 0;
+}
+
+void MarkLost(Display*, void* lost) {
+    if (lost) static_cast<std::atomic<bool>*>(lost)->store(true);
 }
 
 int IgnoreOurErrors(Display* display, XErrorEvent* error) {
@@ -196,6 +222,16 @@ struct X11WindowBackend::State {
         NativePoint rootPoint;
     };
     Display* display = nullptr;
+    // Set by the display's exit handler when the connection broke: nothing
+    // more comes from the server, and no window of this connection lives.
+    std::atomic<bool> lost{false};
+    bool quieted = false;  // the lost connection's descriptor made quiet
+    // What Open was given, for a new connection after a broken one.
+    std::string displayName;
+    bool hasDisplayName = false;
+    // Broken connections replaced by a new one: kept until the back-end
+    // goes, since other layers may still hold their pointers.
+    std::vector<Display*> lostDisplays;
     Window root = 0;
     // Shown unmanaged windows, the one that holds the keyboard last.
     std::vector<NativeWindow> keyboardHolders;
@@ -280,6 +316,36 @@ struct X11WindowBackend::State {
         std::lock_guard<std::mutex> hold(queueLock);
         queue.push_back(m);
     }
+    // The connection broke: its windows are gone with it (no paint, input
+    // or message for them follows: drawing into a window of a broken
+    // connection is never tried), and so are its cursors and grabs.
+    void ForgetLostConnection() {
+        if (!quieted) {
+            // The broken connection's socket reads as its end for ever: a
+            // host's run loop that watches its descriptor would call us in a
+            // busy loop. The number now names a descriptor that never
+            // becomes readable (Xlib reads nothing more from it, and closes
+            // it with the display).
+            quieted = true;
+            const int quiet = eventfd(0, EFD_CLOEXEC);
+            if (quiet >= 0) {
+                dup2(quiet, ConnectionNumber(display));
+                close(quiet);
+            }
+        }
+        {
+            std::lock_guard<std::mutex> hold(queueLock);
+            std::erase_if(windows, [](const auto& entry) { return !entry.second.virtualWindow; });
+            std::erase_if(queue, [&](const NativeMessage& m) { return m.window != 0 && !Find(m.window); });
+        }
+        keyboardHolders.clear();
+        capture = 0;
+        drag = Drag{};
+        drops.clear();
+        standardCursors.clear();
+        customCursors.clear();
+        hiddenCursor = 0;
+    }
     void Invalidate(NativeWindow window, const NativeRect* rect) {
         Win* w = Find(window);
         if (!w || w->virtualWindow) return;
@@ -288,45 +354,101 @@ struct X11WindowBackend::State {
     }
 };
 
-std::unique_ptr<X11WindowBackend> X11WindowBackend::Open(const char* displayName) {
+_XDisplay* OpenGuardedDisplay(const char* displayName, std::atomic<bool>* lost) {
     XInitThreads();
     Display* display = XOpenDisplay(displayName);
     if (!display) return nullptr;
-    {
-        OurDisplays& ours = Ours();
-        std::lock_guard<std::mutex> hold(ours.lock);
-        ours.Add(display);
-        if (ours.count == 1) {
-            XErrorHandler previous = XSetErrorHandler(IgnoreOurErrors);
-            if (previous != IgnoreOurErrors) g_previousHandler = previous;
-        }
+    XSetIOErrorExitHandler(display, MarkLost, lost);
+    OurDisplays& ours = Ours();
+    std::lock_guard<std::mutex> hold(ours.lock);
+    ours.Add(display);
+    if (ours.count == 1) {
+        XErrorHandler previous = XSetErrorHandler(IgnoreOurErrors);
+        if (previous != IgnoreOurErrors) g_previousHandler = previous;
+        XIOErrorHandler previousIO = XSetIOErrorHandler(QuietForOurDisplays);
+        if (previousIO != QuietForOurDisplays) g_previousIOHandler = previousIO;
     }
-    auto state = std::make_unique<State>();
-    state->display = display;
-    state->root = DefaultRootWindow(display);
-    state->wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
-    state->wmDelete = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    state->wakeAtom = XInternAtom(display, "VEXHOLT_WAKE", False);
-    state->netWmName = XInternAtom(display, "_NET_WM_NAME", False);
-    state->utf8String = XInternAtom(display, "UTF8_STRING", False);
-    state->xdndAware = XInternAtom(display, "XdndAware", False);
-    state->xdndEnter = XInternAtom(display, "XdndEnter", False);
-    state->xdndPosition = XInternAtom(display, "XdndPosition", False);
-    state->xdndStatus = XInternAtom(display, "XdndStatus", False);
-    state->xdndLeave = XInternAtom(display, "XdndLeave", False);
-    state->xdndDrop = XInternAtom(display, "XdndDrop", False);
-    state->xdndFinished = XInternAtom(display, "XdndFinished", False);
-    state->xdndSelection = XInternAtom(display, "XdndSelection", False);
-    state->xdndTypeList = XInternAtom(display, "XdndTypeList", False);
-    state->xdndActionCopy = XInternAtom(display, "XdndActionCopy", False);
-    state->uriList = XInternAtom(display, "text/uri-list", False);
-    state->dropProperty = XInternAtom(display, "VEXHOLT_DROP", False);
-    state->netWorkArea = XInternAtom(display, "_NET_WORKAREA", False);
-    state->netCurrentDesktop = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
-    state->wakeWindow = XCreateSimpleWindow(display, state->root, 0, 0, 1, 1, 0, 0, 0);
-    state->guiThread = CurrentThreadId();
+    return display;
+}
+
+namespace {
+
+void ForgetGuardedDisplay(_XDisplay* display) {
+    OurDisplays& ours = Ours();
+    std::lock_guard<std::mutex> hold(ours.lock);
+    ours.Remove(display);
+    // A host outlives our library: once our last display is closed the
+    // handlers go back to what was there, unless someone replaced ours since.
+    if (ours.count == 0) {
+        const XErrorHandler current = XSetErrorHandler(g_previousHandler);
+        if (current != IgnoreOurErrors) XSetErrorHandler(current);
+        g_previousHandler = nullptr;
+        const XIOErrorHandler currentIO = XSetIOErrorHandler(g_previousIOHandler);
+        if (currentIO != QuietForOurDisplays) XSetIOErrorHandler(currentIO);
+        g_previousIOHandler = nullptr;
+    }
+}
+
+}  // namespace
+
+void CloseGuardedDisplay(_XDisplay* display) {
+    if (!display) return;
+    XCloseDisplay(display);
+    ForgetGuardedDisplay(display);
+}
+
+void X11WindowBackend::Connect(_XDisplay* display) {
+    State& s = *state_;
+    s.display = display;
+    s.lost.store(false);
+    s.quieted = false;
+    s.root = DefaultRootWindow(display);
+    s.wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    s.wmDelete = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    s.wakeAtom = XInternAtom(display, "VEXHOLT_WAKE", False);
+    s.netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    s.utf8String = XInternAtom(display, "UTF8_STRING", False);
+    s.xdndAware = XInternAtom(display, "XdndAware", False);
+    s.xdndEnter = XInternAtom(display, "XdndEnter", False);
+    s.xdndPosition = XInternAtom(display, "XdndPosition", False);
+    s.xdndStatus = XInternAtom(display, "XdndStatus", False);
+    s.xdndLeave = XInternAtom(display, "XdndLeave", False);
+    s.xdndDrop = XInternAtom(display, "XdndDrop", False);
+    s.xdndFinished = XInternAtom(display, "XdndFinished", False);
+    s.xdndSelection = XInternAtom(display, "XdndSelection", False);
+    s.xdndTypeList = XInternAtom(display, "XdndTypeList", False);
+    s.xdndActionCopy = XInternAtom(display, "XdndActionCopy", False);
+    s.uriList = XInternAtom(display, "text/uri-list", False);
+    s.dropProperty = XInternAtom(display, "VEXHOLT_DROP", False);
+    s.netWorkArea = XInternAtom(display, "_NET_WORKAREA", False);
+    s.netCurrentDesktop = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
+    s.wakeWindow = XCreateSimpleWindow(display, s.root, 0, 0, 1, 1, 0, 0, 0);
     XFlush(display);
-    return std::unique_ptr<X11WindowBackend>(new X11WindowBackend(std::move(state)));
+}
+
+bool X11WindowBackend::Reconnect() {
+    State& s = *state_;
+    Display* display = OpenGuardedDisplay(s.hasDisplayName ? s.displayName.c_str() : nullptr, &s.lost);
+    if (!display) return false;
+    s.ForgetLostConnection();
+    // The old connection's memory stays until the back-end goes: other
+    // layers (GL) may still hold its pointer, and Xlib answers calls on it
+    // without the server.
+    s.lostDisplays.push_back(s.display);
+    Connect(display);
+    return true;
+}
+
+std::unique_ptr<X11WindowBackend> X11WindowBackend::Open(const char* displayName) {
+    auto state = std::make_unique<State>();
+    Display* display = OpenGuardedDisplay(displayName, &state->lost);
+    if (!display) return nullptr;
+    state->hasDisplayName = displayName != nullptr;
+    if (displayName) state->displayName = displayName;
+    state->guiThread = CurrentThreadId();
+    std::unique_ptr<X11WindowBackend> backend(new X11WindowBackend(std::move(state)));
+    backend->Connect(display);
+    return backend;
 }
 
 X11WindowBackend::X11WindowBackend(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -339,20 +461,14 @@ X11WindowBackend::~X11WindowBackend() {
     for (auto& [id, cursor] : state_->customCursors) XFreeCursor(display, cursor);
     if (state_->hiddenCursor) XFreeCursor(display, state_->hiddenCursor);
     XDestroyWindow(display, state_->wakeWindow);
-    XCloseDisplay(display);
-    OurDisplays& ours = Ours();
-    std::lock_guard<std::mutex> hold(ours.lock);
-    ours.Remove(display);
-    // A host outlives our library: once our last display is closed the
-    // handler goes back to what was there, unless someone replaced ours since.
-    if (ours.count == 0) {
-        const XErrorHandler current = XSetErrorHandler(g_previousHandler);
-        if (current != IgnoreOurErrors) XSetErrorHandler(current);
-        g_previousHandler = nullptr;
-    }
+    // The GL layer has let go of them by now (it goes with the last window).
+    for (Display* lost : state_->lostDisplays) CloseGuardedDisplay(lost);
+    CloseGuardedDisplay(display);
 }
 
 _XDisplay* X11WindowBackend::XDisplay() const { return state_->display; }
+
+bool X11WindowBackend::IsConnectionLost() const { return state_->lost.load(); }
 
 void X11WindowBackend::SetDoubleClickInterval(uint32_t milliseconds) { state_->clicks.SetInterval(milliseconds); }
 
@@ -360,6 +476,10 @@ void X11WindowBackend::SetDoubleClickInterval(uint32_t milliseconds) { state_->c
 
 void X11WindowBackend::DrainEvents() {
     State& s = *state_;
+    if (s.lost.load()) {
+        s.ForgetLostConnection();
+        return;
+    }
     while (XPending(s.display) > 0) {
         XEvent e;
         XNextEvent(s.display, &e);
@@ -454,6 +574,7 @@ void X11WindowBackend::DrainEvents() {
         default: break;
         }
     }
+    if (s.lost.load()) s.ForgetLostConnection();
 }
 
 // ---- windows
@@ -477,6 +598,8 @@ NativeWindow X11WindowBackend::CreateWindow(const NativeWindowCreate& create) {
     attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | LeaveWindowMask |
                             EnterWindowMask;
+    // A window after the connection broke (the next editor) opens a new one.
+    if (s.lost.load() && !Reconnect()) return 0;
     attributes.background_pixel = BlackPixel(s.display, DefaultScreen(s.display));
     const bool unmanaged = (create.exStyle & WS_EX_NOACTIVATE) != 0 && !create.parent;
     attributes.override_redirect = unmanaged ? True : False;
@@ -1198,7 +1321,7 @@ bool X11WindowBackend::SetTimer(NativeWindow window, uint64_t id, uint32_t perio
 
 void X11WindowBackend::KillTimer(NativeWindow window, uint64_t id) { state_->timers.Kill(window, id); }
 
-int X11WindowBackend::FileDescriptor() const { return ConnectionNumber(state_->display); }
+int X11WindowBackend::FileDescriptor() const { return state_->lost.load() ? -1 : ConnectionNumber(state_->display); }
 
 int32_t X11WindowBackend::MillisecondsToNextTimer() const { return state_->timers.MillisecondsToNext(); }
 
@@ -1207,6 +1330,12 @@ void X11WindowBackend::WaitForMessages(int32_t timeoutMs) {
     {
         std::lock_guard<std::mutex> hold(s.queueLock);
         if (!s.queue.empty() || s.quitPosted) return;
+    }
+    if (s.lost.load()) {
+        // Nothing can come from a broken connection: only our own timers
+        // and posted messages are waited for.
+        poll(nullptr, 0, timeoutMs < 0 ? kLostWaitMs : std::min(timeoutMs, kLostWaitMs));
+        return;
     }
     if (XPending(s.display) > 0) return;
     pollfd fd{ConnectionNumber(s.display), POLLIN, 0};

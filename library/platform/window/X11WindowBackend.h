@@ -15,12 +15,25 @@
 // everything else runs on the GUI thread.
 #include "platform/window/WindowBackend.h"
 
+#include <atomic>
 #include <memory>
 
 struct _XDisplay;
 union _XEvent;
 
 namespace platform {
+
+// Every display connection of ours opens here (the window back-ends', the
+// clipboard's): X errors of our requests are noted and ignored, and a broken
+// connection (the server gone, or our client killed) never ends the host
+// through Xlib's default, which exits the process: lost (may be null) is set
+// and Xlib answers every later call on that display without the server.
+// Needs libX11 1.7 or later (the per-display exit handler). Null when the
+// display cannot be opened.
+_XDisplay* OpenGuardedDisplay(const char* displayName, std::atomic<bool>* lost);
+// Closes a display OpenGuardedDisplay opened; the error handlers go back to
+// the host's once the last one is closed.
+void CloseGuardedDisplay(_XDisplay* display);
 
 class X11WindowBackend : public WindowBackend {
 public:
@@ -30,6 +43,11 @@ public:
 
     // For the GL layer (GLX) and for tests.
     _XDisplay* XDisplay() const;
+    // True once the display connection broke (the server went away, or it
+    // killed our client): the host process lives on, nothing more arrives
+    // from the server and no window of the connection exists there any more.
+    // The next real window opens a new connection.
+    bool IsConnectionLost() const;
     // Reads pending X events into the queue without blocking.
     void DrainEvents();
     void SetDoubleClickInterval(uint32_t milliseconds);
@@ -103,6 +121,12 @@ private:
     void OnDropData(const _XEvent& event);
     void SendDragReply(unsigned long source, NativeWindow target, unsigned long type, long flags, bool copy);
     explicit X11WindowBackend(std::unique_ptr<State> state);
+    // Takes the display: its atoms, root, wake window and exit handler.
+    void Connect(_XDisplay* display);
+    // After the connection broke: a new connection in place, the old one's
+    // windows forgotten (our timers, helper windows and queue kept); false
+    // when the display cannot be opened.
+    bool Reconnect();
     std::unique_ptr<State> state_;
 };
 

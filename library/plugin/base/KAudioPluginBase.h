@@ -16,6 +16,7 @@
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KReadWriteLock.h"
 #include "core/text/strings/KString.h"
+#include "platform/system/PlatformThread.h"
 #include "plugin/base/KParameterMenu.h"
 #include "plugin/base/frame/KOfferedInputLevel.h"
 #include "plugin/hostparams/KHostAutomation.h"
@@ -181,9 +182,18 @@ public:
     // The missing-parameter report of the load goes out once, posted.
     void ShowParameterReplacementLog(bool force);
     const KString& GetMissingParameterReport() const { return missingReport_; }
-    // Whether the host shows the editor (KAudioPlugin::SetEditorOpen sets it).
-    bool IsEditorOpen() const { return editorOpen_; }
-    void SetEditorOpenFlag(bool open) { editorOpen_ = open; }
+    // Whether the host shows the editor (KAudioPlugin::SetEditorOpen sets it,
+    // on the GUI thread; any thread may ask).
+    bool IsEditorOpen() const { return editorOpen_.load(std::memory_order_acquire); }
+    void SetEditorOpenFlag(bool open) {
+        editorThread_.store(open ? platform::CurrentThreadId() : 0, std::memory_order_relaxed);
+        editorOpen_.store(open, std::memory_order_release);
+    }
+    // Whether the editor is open and the calling thread is not the one that
+    // opened it (the GUI thread, which alone may touch its controls).
+    bool IsEditorOpenOnAnotherThread() const {
+        return IsEditorOpen() && editorThread_.load(std::memory_order_relaxed) != platform::CurrentThreadId();
+    }
 
     // --- parameter changes and automation (plugin/hostparams/) -----------------
     // A value set on the plug-in's side: reported to the host and to undo.
@@ -570,7 +580,8 @@ private:
     KString postedLog_;
     KString postedReport_;
     KPluginEvent missingParameterReport_;
-    bool editorOpen_ = false;
+    std::atomic<bool> editorOpen_{false};
+    std::atomic<uint64_t> editorThread_{0};
     KHostAutomation automation_;
     KUndoHistory undo_{*this, hostTable_};
 };

@@ -170,12 +170,20 @@ TEST_F(ClipboardTest, XmlTreesPasteBackInBothForms) {
     EXPECT_EQ(name, KString(u"h\u00e9 <&>"));
 }
 
-TEST_F(ClipboardTest, AnEmptyClipboardTextClearsTheNode) {
+// An owner that offered text and handed over none: no tree, and the node
+// keeps what it held (a paste applies what it reads).
+TEST_F(ClipboardTest, AnEmptyClipboardTextIsNoDataAndKeepsTheNode) {
     PutForeign(KClipboard::kFormatUnicodeText, Utf16Bytes(u"", true));
     KXmlNode tree;
     MakeTree(tree);
-    PasteXmlFromClipboard(tree);
-    EXPECT_EQ(tree.GetChildCount(), 0);
+    try {
+        PasteXmlFromClipboard(tree);
+        ADD_FAILURE() << "an empty text pasted";
+    } catch (const KException& e) {
+        EXPECT_TRUE(e.Message().StartsWith(KString("No data present in clipboard"))) << e.Message().ToUtf8();
+    }
+    EXPECT_EQ(tree.GetChildCount(), 1);
+    EXPECT_EQ(tree.GetName(), KString("Preset"));
 }
 
 }  // namespace

@@ -6,16 +6,21 @@
 #include "core/errors/KException.h"
 #include "gui/windows/KWin32WindowSystem.h"
 #include "gui/windows/KWindows.h"
+#include "io/xml/KXmlNode.h"
 #include "platform/clipboard/ClipboardBackend.h"
 #include "platform/window/WindowBackend.h"
 #include "platform/window/X11WindowBackend.h"
 #include "support/DataHome.h"
+#include "support/Watchdog.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -110,6 +115,92 @@ TEST_F(X11ClipboardTest, PrivateFormatsAndMissingOwnerAnswer) {
     // The owner goes away: reading finds nothing, within the timeout.
     first_.reset();
     second_->SetReadTimeout(200);
+    EXPECT_THROW(KClipboard::GetText(), KException);
+}
+
+// Another program that owns the clipboard, lists UTF8_STRING among its
+// TARGETS and goes away when it is asked for the text (it crashed, or was
+// closed just then): the paste finds no data, says so, and leaves the tree
+// it was given as it was.
+TEST_F(X11ClipboardTest, AnOwnerThatVanishesOnTheRequestGivesNoDataAndNoTree) {
+    Display* owner = XOpenDisplay(nullptr);
+    ASSERT_NE(owner, nullptr);
+    const Window window = XCreateSimpleWindow(owner, DefaultRootWindow(owner), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(owner, "CLIPBOARD", False);
+    const Atom targets = XInternAtom(owner, "TARGETS", False);
+    const Atom utf8 = XInternAtom(owner, "UTF8_STRING", False);
+    XSetSelectionOwner(owner, clipboard, window, CurrentTime);
+    XSync(owner, False);
+    ASSERT_EQ(XGetSelectionOwner(owner, clipboard), window);
+    std::atomic<bool> asked{false};
+    std::thread program([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            while (XPending(owner) > 0) {
+                XEvent event;
+                XNextEvent(owner, &event);
+                if (event.type != SelectionRequest) continue;
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                if (request.target == targets) {
+                    const Atom offered[] = {targets, utf8};
+                    XChangeProperty(owner, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(offered), 2);
+                    XEvent reply{};
+                    reply.xselection.type = SelectionNotify;
+                    reply.xselection.requestor = request.requestor;
+                    reply.xselection.selection = request.selection;
+                    reply.xselection.target = request.target;
+                    reply.xselection.property = request.property;
+                    reply.xselection.time = request.time;
+                    XSendEvent(owner, request.requestor, False, 0, &reply);
+                    XFlush(owner);
+                    continue;
+                }
+                // Asked for the text: the program is gone.
+                XCloseDisplay(owner);
+                asked = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    platform::InstallClipboard(second_.get());
+    second_->SetReadTimeout(300);
+    KXmlNode tree(KString("Kept"));
+    tree.AddSubItem(KString("Child"));
+    const std::string message = testsupport::ReturnsInTime("A paste from a vanished owner", [&] {
+        try {
+            PasteXmlFromClipboard(tree);
+        } catch (const KException& e) { return e.Message().ToUtf8(); }
+        return std::string("(a tree pasted)");
+    });
+    EXPECT_EQ(message.rfind("No data present in clipboard", 0), 0u) << message;
+    program.join();
+    EXPECT_TRUE(asked.load()) << "the owner was never asked for the text";
+    EXPECT_EQ(tree.GetName(), KString("Kept"));
+    EXPECT_EQ(tree.GetChildCount(), 1);
+}
+
+// The server ends the clipboard's own connection (its selection window
+// killed, or the server gone): the program lives on, and the clipboard
+// answers that there is nothing.
+TEST_F(X11ClipboardTest, ABrokenClipboardConnectionLeavesTheProgramAlive) {
+    platform::InstallClipboard(first_.get());
+    KClipboard::SetText(KString("copied"));
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const Window owner = XGetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False));
+    ASSERT_NE(owner, static_cast<Window>(0));
+    XKillClient(other, owner);
+    XSync(other, False);
+    XCloseDisplay(other);
+    for (int i = 0; i < 20; ++i) {
+        pollfd fd{first_->ConnectionFd(), POLLIN, 0};
+        poll(&fd, 1, 10);
+        first_->ServeRequests();
+    }
+    platform::InstallClipboard(second_.get());
+    second_->SetReadTimeout(100);
     EXPECT_THROW(KClipboard::GetText(), KException);
 }
 

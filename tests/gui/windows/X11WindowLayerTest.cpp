@@ -151,4 +151,50 @@ TEST_F(X11WindowLayer, UnhandledKeysOfAnEmbeddedEditorReachTheHostWindow) {
     EXPECT_EQ(XLookupKeysym(&event.xkey, 0), static_cast<KeySym>(XK_space));
 }
 
+// The server ends the editor's connection (XKillClient on its window, as a
+// window manager's kill does, or the server going away): Xlib's default
+// would exit the host. The host lives, the back-end knows its connection is
+// lost, the editor's window layer keeps pumping, ticking and painting
+// without a server, and the next window opens a new connection.
+TEST_F(X11WindowLayer, AKilledConnectionLeavesTheHostAliveAndALaterConnectionWorks) {
+    editor_ = std::make_unique<RecordingControl>(module_->GetRoot(), "Editor");
+    editor_->SetSize(200, 100);
+    editor_->SetCaption(KString("Editor"), 0);
+    ASSERT_TRUE(editor_->EnsureNativeWindow(false, true));
+    system_->SetHostWindow(editor_.get(), hostWindow_);
+    system_->ShowNativeWindow(editor_.get());
+    XSync(backend_->XDisplay(), False);
+    platform::WindowPump pump(*backend_);
+    RunHostLoop(pump, std::chrono::milliseconds(200), [] { return false; });
+    ASSERT_FALSE(backend_->IsConnectionLost());
+    const int watched = pump.FileDescriptor();
+
+    XKillClient(host_, static_cast<XID>(system_->GetNativeHandle(editor_.get())));
+    XSync(host_, False);
+    RunHostLoop(pump, std::chrono::seconds(5), [&] { return backend_->IsConnectionLost(); });
+    ASSERT_TRUE(backend_->IsConnectionLost()) << "the back-end did not see its connection end";
+    // Ticks, paints and posted messages go on without the server.
+    editor_->Invalidate();
+    RunHostLoop(pump, std::chrono::milliseconds(200), [] { return false; });
+    KWindows::Get()->OnTimer();
+    EXPECT_EQ(pump.FileDescriptor(), -1) << "a host would keep watching a closed connection";
+    // A host's loop that still watches the old descriptor is not woken for ever.
+    pollfd old{watched, POLLIN, 0};
+    EXPECT_EQ(poll(&old, 1, 0), 0) << "the broken connection's descriptor stays readable";
+
+    // The next window (a later editor's) opens a new connection in place:
+    // whatever holds the back-end keeps it.
+    platform::NativeWindowCreate create;
+    create.width = 50;
+    create.height = 40;
+    const platform::NativeWindow window = backend_->CreateWindow(create);
+    ASSERT_NE(window, 0u);
+    EXPECT_FALSE(backend_->IsConnectionLost());
+    EXPECT_GE(pump.FileDescriptor(), 0);
+    XWindowAttributes attributes{};
+    EXPECT_NE(XGetWindowAttributes(host_, static_cast<Window>(window), &attributes), 0);
+    EXPECT_EQ(attributes.width, 50);
+    backend_->DestroyWindow(window);
+}
+
 }  // namespace

@@ -4,10 +4,15 @@
 // makes one for each editor, must paint its picture again, not a white
 // window. Runs in a process of its own (ctest tools_render_editor_first_run)
 // so that the libraries are loaded for the first time with the fresh folder.
+// The VST 2 library's fresh folder also holds FIFOs where the editor's files
+// go ("GPU.xml", the font cache, a font of the user's fonts folder): a read
+// of any of them would block the open, which must go on as without them.
 // Needs a display: run under scripts/with_xvfb.sh.
 #include "EditorSession.h"
 #include "PluginHost.h"
 #include "support/EditorHostUser.h"
+#include "support/HostileFiles.h"
+#include "support/Watchdog.h"
 
 // Before Xlib, whose None macro breaks GoogleTest's headers.
 #include <gtest/gtest.h>
@@ -59,6 +64,14 @@ public:
         }
     }
     bool Ready() const { return !root_.empty(); }
+    // FIFOs (no writer: an ordinary open blocks) under the names of the files
+    // an editor's open reads, in the user's data and fonts folders.
+    void PlaceFifos() {
+        for (const std::filesystem::path& file :
+             {root_ / "data" / "Tarnwick" / "GPU.xml", root_ / "data" / "Tarnwick" / "SystemFonts11all.cache",
+              root_ / "data" / "fonts" / "Hostile.ttf"})
+            testsupport::PlaceHostileFile(testsupport::HostileFile::Fifo, file.string());
+    }
     // Any font cache written below the user data folder.
     bool HasFontCache() const {
         std::error_code ignored;
@@ -105,10 +118,14 @@ TEST_P(FirstRunEditor, EveryEditorAfterTheFirstPaintsItsPicture) {
     static std::map<std::string, std::unique_ptr<FreshDataFolders>> foldersOf;
     std::unique_ptr<FreshDataFolders>& made = foldersOf[GetParam()];
     const bool firstLoad = !made;
-    if (firstLoad) made = std::make_unique<FreshDataFolders>();
+    const bool vst3 = std::string(GetParam()).find(".vst3") != std::string::npos;
+    if (firstLoad) {
+        made = std::make_unique<FreshDataFolders>();
+        ASSERT_TRUE(made->Ready());
+        if (!vst3) made->PlaceFifos();
+    }
     FreshDataFolders& folders = *made;
     ASSERT_TRUE(folders.Ready());
-    const bool vst3 = std::string(GetParam()).find(".vst3") != std::string::npos;
     std::string error;
     // Kept loaded for the program's life, as hosts keep the plug-ins they
     // showed (the GL stack an editor brings stays loaded too).
@@ -121,7 +138,10 @@ TEST_P(FirstRunEditor, EveryEditorAfterTheFirstPaintsItsPicture) {
         // A host window of its own for each editor, as a host makes one.
         render::EditorSession session(*instance);
         ASSERT_TRUE(session.StartAudio(error)) << error;
-        ASSERT_TRUE(session.OpenEditor(error)) << "round " << round << ": " << error;
+        {
+            const testsupport::HangGuard guard("The editor's open, round " + std::to_string(round));
+            ASSERT_TRUE(session.OpenEditor(error)) << "round " << round << ": " << error;
+        }
         const Picture picture = WaitForPicture(session);
         testsupport::PinLoadedLibraries();
         const std::string name =

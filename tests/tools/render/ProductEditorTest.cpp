@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -257,6 +258,75 @@ TEST_P(ProductEditor, OpensAndClosesFiftyTimesWhileAudioRunsAndResizes) {
     EXPECT_GT(stats.blocks, 0);
     EXPECT_EQ(stats.nonFiniteBlocks, 0);
     if (IsVst3()) { EXPECT_EQ(session_->Loop().EventHandlerCount(), 1) << "the closed view left its handler"; }
+}
+
+// The server ends the editor's own X connection (a window manager's kill of
+// its window, XKillClient): Xlib's default would end the host's process with
+// it. The host lives and its audio runs on, the editor closes when the host
+// closes it, and a later editor opens and paints in a new connection.
+TEST_P(ProductEditor, AKilledEditorConnectionLeavesTheHostAliveAndALaterEditorWorks) {
+    OpenAndWaitForPaint();
+    Display* server = user_.Connection();
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    ASSERT_NE(XQueryTree(server, session_->Window().Id(), &root, &parent, &children, &count), 0);
+    ASSERT_GE(count, 1u) << "no editor window inside the host's";
+    const Window editor = children[0];
+    XFree(children);
+    XKillClient(server, editor);
+    XSync(server, False);
+    const int64_t blocksBefore = session_->Stats().blocks;
+    session_->Run(1500ms);
+    EXPECT_GT(session_->Stats().blocks, blocksBefore) << "audio stopped with the editor's connection";
+    session_->CloseEditor();
+    session_->Run(100ms);
+    OpenAndWaitForPaint();
+    session_->CloseEditor();
+    session_->Run(50ms);
+    EXPECT_EQ(session_->Stats().nonFiniteBlocks, 0);
+}
+
+// A host loads state on a thread of its own (a project load, undo in the
+// host) while the editor is open: the editor's update after each load runs
+// on the GUI thread, never on the loading one (the race checker runs this
+// in CI), and the editor shows the last state loaded.
+TEST_P(ProductEditor, StateLoadsOnAHostThreadBesideTheOpenEditor) {
+    const int32_t output = outputGain_;
+    ASSERT_GE(output, 0);
+    OpenAndWaitForPaint();
+    std::string error;
+    std::vector<uint8_t> quiet, loud;
+    ASSERT_TRUE(instance_->SaveState(quiet, error)) << error;
+    const double quietValue = instance_->GetParameter(output);
+    // The host's own setting goes in between blocks (the render host's
+    // parameter queue is not one for a running audio thread).
+    session_->StopAudio();
+    ASSERT_TRUE(instance_->SetParameter(output, 0.8, error)) << error;
+    ASSERT_TRUE(session_->StartAudio(error)) << error;
+    session_->Run(200ms);
+    ASSERT_TRUE(instance_->SaveState(loud, error)) << error;
+    const double loudValue = instance_->GetParameter(output);
+    ASSERT_GT(loudValue, quietValue + 0.05);
+    std::atomic<int32_t> loaded{0};
+    std::atomic<bool> failed{false};
+    std::thread host([&] {
+        std::string loadError;
+        for (int32_t i = 0; i < 12; ++i) {
+            if (!instance_->LoadState(i % 2 == 0 ? quiet : loud, loadError)) failed = true;
+            loaded.fetch_add(1);
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+    session_->Run(20s, [&] { return loaded.load() == 12; });
+    host.join();
+    EXPECT_FALSE(failed.load()) << "a state load was refused";
+    session_->Run(400ms);
+    EXPECT_NEAR(instance_->GetParameter(output), loudValue, 1e-6);
+    double brightness = 0;
+    int32_t colours = 0;
+    EXPECT_TRUE(session_->Window().Measure(brightness, colours));
+    EXPECT_GT(colours, 64) << "the editor stopped painting after the loads";
 }
 
 // The order strip read back from the host window's pixels: the four tiles

@@ -98,4 +98,6 @@ public:
     static void Forget();
     // The cache file's path.
     static KString CachePath();
+    // The largest cache file read (some ten thousand fonts' entries).
+    static constexpr int64_t kMaxCacheBytes = int64_t{4} << 20;
 };

@@ -14,13 +14,20 @@
 #include "io/files/KSystemFolders.h"
 #include "io/files/filters/KFileFilter.h"
 #include "io/xml/KXmlNode.h"
+#include "platform/files/PlatformCheckedOpen.h"
 #include "platform/fonts/FreeTypeLibrary.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,6 +53,61 @@ void DropStale() {
 }
 
 bool PathLess(const KString& a, const KString& b) { return a.CompareNoCase(0, b) < 0; }
+
+// A font file of a folder the user fills, opened for FreeType through the
+// checked open: a FIFO or device under a font's name never blocks the scan,
+// and a file above the font cap is not opened. FreeType reads only what it
+// needs of the file (the scan asks for names), through the descriptor.
+class CheckedFontFile {
+public:
+    CheckedFontFile() = default;
+    CheckedFontFile(const CheckedFontFile&) = delete;
+    CheckedFontFile& operator=(const CheckedFontFile&) = delete;
+    ~CheckedFontFile() {
+#ifndef _WIN32
+        if (descriptor_ >= 0) ::close(descriptor_);
+#endif
+    }
+    // The face, or null; it must be done before this object goes.
+    FT_Face Open(FT_Library library, const KString& path) {
+        FT_Face face = nullptr;
+#ifndef _WIN32
+        std::int64_t size = 0;
+        descriptor_ = platform::OpenCheckedFile(path.ToUtf8().c_str(), KFontFace::kMaxFontFileBytes, &size);
+        if (descriptor_ < 0) return nullptr;
+        stream_.size = static_cast<unsigned long>(size);
+        stream_.descriptor.value = descriptor_;
+        stream_.read = &ReadAt;
+        stream_.close = nullptr;
+        FT_Open_Args args{};
+        args.flags = FT_OPEN_STREAM;
+        args.stream = &stream_;
+        if (FT_Open_Face(library, &args, 0, &face) != 0) return nullptr;
+#else
+        if (!platform::ReadCheckedFile(path.ToUtf8().c_str(), KFontFace::kMaxFontFileBytes, bytes_)) return nullptr;
+        if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes_.data()),
+                               static_cast<FT_Long>(bytes_.size()), 0, &face) != 0)
+            return nullptr;
+#endif
+        return face;
+    }
+
+private:
+#ifndef _WIN32
+    // FreeType's stream read: count 0 is a seek, answered 0 when it lies
+    // within the file.
+    static unsigned long ReadAt(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+        if (count == 0) return offset > stream->size ? 1 : 0;
+        const ssize_t got =
+            ::pread(static_cast<int>(stream->descriptor.value), buffer, count, static_cast<off_t>(offset));
+        return got > 0 ? static_cast<unsigned long>(got) : 0;
+    }
+    int descriptor_ = -1;
+    FT_StreamRec stream_{};
+#else
+    std::string bytes_;
+#endif
+};
 
 void StoreInfo(KXmlNode& node, KFontFileInfo& info, bool storing) {
     if (storing) {
@@ -131,7 +193,7 @@ void KSystemFonts::ReScan() {
         KGuardedVoid("Load font cache", [&] {
             if (!KFile::Exists(cachePath)) return;
             KXmlNode loaded(KString("KSystemFontCacheAll"));
-            loaded.LoadFile(cachePath);
+            loaded.LoadFile(cachePath, kMaxCacheBytes);
             for (KXmlNode* child = loaded.GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
                 if (child->GetName().CompareNoCase(0, KString("Font")) == 0) {
                     KString path;
@@ -155,9 +217,10 @@ void KSystemFonts::ReScan() {
         FT_Library library = GetFontLibrary();
         for (size_t i = 0; i < paths.size() && library != nullptr; ++i) {
             if (known[i]) continue;
-            FT_Face face = nullptr;
             CountFontFileOpen();
-            if (FT_New_Face(library, paths[i].ToUtf8().c_str(), 0, &face) != 0) continue;
+            CheckedFontFile file;
+            FT_Face face = file.Open(library, paths[i]);
+            if (face == nullptr) continue;
             auto info = std::make_unique<KFontFileInfo>();
             info->path = paths[i];
             const bool named = KGuarded("KFont::ReScanSystemFonts", false, [&] {

@@ -74,8 +74,8 @@ void KPluginEditorHooks::InvalidateIfOpen(const KPluginEditorSubject& plugin) {
 }
 
 void KPluginEditorHooks::ApplyEditorSize(bool keepMinimum) {
-    if (root_ && storedWidth_ > 0 && storedHeight_ > 0)
-        root_->ApplyStoredEditorSize(storedWidth_, storedHeight_, keepMinimum);
+    const int32_t width = GetStoredWidth(), height = GetStoredHeight();
+    if (root_ && width > 0 && height > 0) root_->ApplyStoredEditorSize(width, height, keepMinimum);
 }
 
 bool KPluginEditorHooks::ShowMissingResources(const KString& message) {

@@ -13,6 +13,7 @@
 #include "core/text/strings/KString.h"
 #include "plugin/base/editor/KPluginEditorRoot.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -76,16 +77,18 @@ public:
     KPluginEditorRoot* GetOwnRoot() const { return root_.get(); }
     void SetSecondRoot(KPluginEditorRoot* root) { secondRoot_ = root; }
 
-    int32_t GetStoredWidth() const { return storedWidth_; }
-    int32_t GetStoredHeight() const { return storedHeight_; }
+    // The stored size is written by the editor's layout on the GUI thread and
+    // by a state load on the host's thread: one word, so that a reader never
+    // sees the width of one size with the height of another.
+    int32_t GetStoredWidth() const { return static_cast<int32_t>(storedSize_.load() & 0xFFFFFFFFu); }
+    int32_t GetStoredHeight() const { return static_cast<int32_t>(storedSize_.load() >> 32); }
     void SetStoredSize(int32_t width, int32_t height) {
-        storedWidth_ = width;
-        storedHeight_ = height;
+        storedSize_.store(static_cast<uint64_t>(static_cast<uint32_t>(width)) |
+                          (static_cast<uint64_t>(static_cast<uint32_t>(height)) << 32));
     }
 
 private:
     std::unique_ptr<KPluginEditorRoot> root_;
     KPluginEditorRoot* secondRoot_ = nullptr;  // belongs to its display
-    int32_t storedWidth_ = 0;
-    int32_t storedHeight_ = 0;
+    std::atomic<uint64_t> storedSize_{0};
 };

@@ -55,9 +55,14 @@ KPluginDefinition::KPluginDefinition()
 }
 
 int32_t KPluginDefinition::GetOption(const char* key, int32_t fallback) const {
-    const KXmlName name(KString::FromLatin1(key));
-    if (!root_.HasAttribute(name)) return fallback;
-    return root_.GetAttribute().GetInteger();
+    // A lookup that leaves the node's attribute cache alone: the editor's
+    // layout (the GUI thread) and a state load (a host's thread) both ask.
+    KString text;
+    root_.GetAttributeText(text, KXmlName(KString::FromLatin1(key)), KString());
+    if (text.IsEmpty()) return fallback;
+    KVariant value;
+    value.SetText(text);
+    return value.GetInteger();
 }
 
 void KPluginDefinition::ApplyOptions() {

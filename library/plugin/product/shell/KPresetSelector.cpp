@@ -1,6 +1,7 @@
 #include "plugin/product/shell/KPresetSelector.h"
 
 #include "core/errors/KException.h"
+#include "core/locks/KTryLockHold.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/drawing/labels/KTextLabel.h"
@@ -18,6 +19,13 @@ void KPresetSelector::ReadImageAttributes(KXmlNode& element, KImageLibrary* libr
 
 KString KPresetSelector::GetShownText() const {
     if (plugin_ == nullptr) return KString();
+    // A host's state load writes the current preset names on the host's
+    // thread, under the plug-in's state lock: they are read under the same
+    // lock, and while a load holds it the text shown last stays (and the
+    // selector paints again later).
+    const KTryLockHold hold = KTryLockHold::TryShared(&plugin_->StateLock());
+    stale_ = hold.Failed();
+    if (stale_) return shown_;
     KPluginDefinition& d = plugin_->Definition();
     const int32_t group = d.FindPresetIndex(groupId_);
     KString text;
@@ -27,6 +35,7 @@ KString KPresetSelector::GetShownText() const {
     }
     text.Append(d.GetCurrentPresetName(group));
     if (font_.upperCase) text.MakeUpperAscii();
+    shown_ = text;
     return text;
 }
 
@@ -34,6 +43,7 @@ bool KPresetSelector::Paint(KDrawer& drawer) {
     KImageTextButton::Paint(drawer);
     const KString text = GetShownText();
     if (!text.IsEmpty()) PaintCentredText(drawer, text, GetCaptionColour(false));
+    if (stale_) Invalidate();
     return false;
 }
 

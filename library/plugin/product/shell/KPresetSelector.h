@@ -4,7 +4,9 @@
 // before it) and opens and closes the preset window when clicked; Alt-click
 // on a named group's selector randomizes that group instead (Ctrl+Alt varies
 // it). It keeps no preset state: every paint reads the definition's current
-// folder and name, so it shows a change at its next repaint.
+// folder and name, so it shows a change at its next repaint (while a state
+// load holds the plug-in's state lock, the text it showed last, and it paints
+// again later).
 //
 // A group id the definition does not know makes painting throw "Unknown
 // preset ID."; a click shows that message in an error box.
@@ -34,4 +36,6 @@ public:
 private:
     CustomPlugin* plugin_;
     KString groupId_;
+    mutable KString shown_;       // the text read last
+    mutable bool stale_ = false;  // the last read found a load in progress
 };

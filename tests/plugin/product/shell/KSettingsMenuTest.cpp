@@ -224,6 +224,23 @@ TEST_F(SettingsMenu, CopiedSettingsPasteIntoASecondInstance) {
     ASSERT_EQ(user.boxes.size(), 1u);
     EXPECT_EQ(user.boxes[0].title, "Error");
     EXPECT_NEAR(second.plugin->MultiParameters().GetMultiParameter(3)->Value().GetNormalizedValue(), 0.2, 1e-9);
+
+    // Text offered and none handed over (its owner went away): no data, and
+    // every setting stays as it was.
+    KBuffer none;
+    none.Resize(2);
+    none.GetData()[0] = 0;
+    none.GetData()[1] = 0;
+    KClipboard::SetData(KClipboard::kFormatUnicodeText, std::move(none));
+    user.AnswerBox(ScriptedModals::Press(1));
+    Choose(kPasteSettings, second.plugin);
+    ASSERT_EQ(user.boxes.size(), 2u);
+    EXPECT_EQ(user.boxes[1].title, "Error");
+    EXPECT_EQ(user.boxes[1].message.Find(KString("No data present in clipboard")), 0) << user.boxes[1].message.ToUtf8();
+    for (int32_t i = 0; i < 17; ++i)
+        EXPECT_NEAR(second.plugin->MultiParameters().GetMultiParameter(i)->Value().GetNormalizedValue(), 0.05 * (i + 1),
+                    1e-9)
+            << i;
 }
 
 TEST_F(SettingsMenu, AScreenshotIsAPngFileWhateverTheChosenName) {
