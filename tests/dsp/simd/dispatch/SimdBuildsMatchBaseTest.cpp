@@ -558,6 +558,8 @@ bool Close(T base, T wide, const Rule& rule) {
 template <typename T>
 bool SameValues(const std::vector<T>& a, const std::vector<T>& b, const Rule& rule) {
     if (a.size() != b.size()) return false;
+    // Most builds give the base build's bits: one comparison of the whole.
+    if (std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0) return true;
     for (size_t i = 0; i < a.size(); ++i)
         if (!Close(a[i], b[i], rule)) return false;
     return true;
@@ -622,7 +624,7 @@ class SimdBuilds : public simdtest::FreshTable {};
 
 TEST_F(SimdBuilds, EveryKernelMatchesTheBaseBuildAtEveryLevelOfThisMachine) {
     // Levels above the machine's would run builds it cannot execute.
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     // prepared[finite][offset][in place]
     Workspace prepared[2][std::size(kOffsets)][2];
     for (int finite = 0; finite < 2; ++finite)
@@ -643,6 +645,7 @@ TEST_F(SimdBuilds, EveryKernelMatchesTheBaseBuildAtEveryLevelOfThisMachine) {
                     EXPECT_TRUE(GuardsIntact(base))
                         << c.name << ", count " << count << ", offset " << kOffsets[k] << how;
                     for (int level = 1; level <= machine; ++level) {
+                        if (!simdtest::ChecksLevel(level)) continue;
                         UseLevel(level);
                         RunCase(start, wide, c, count);
                         // Only the AVX2 build fuses and approximates (and the

@@ -237,9 +237,9 @@ const Example kExamples[] = {
 class SimdExamples : public simdtest::FreshTable {};
 
 TEST_F(SimdExamples, HoldInEveryBuild) {
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     for (int level : {7, 8, 9}) {
-        if (level > machine) continue;
+        if (level > machine || !simdtest::ChecksLevel(level)) continue;
         UseLevel(level);
         for (const Example& e : kExamples) {
             SCOPED_TRACE(testing::Message() << e.name << " at level " << level);
@@ -272,9 +272,9 @@ TEST_F(SimdExamples, FusedInTheWideBuilds) {
         {"MultiplyAddScaled", [](float* o, const float* in) { MultiplyAddScaled(o, in, in, kCount, 1.0f); }, 1.0f},
         {"BlendInto", [x](float* o, const float* in) { BlendInto(o, in, kCount, 1.0f, x); }, 1.0f},
     };
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     for (int level : {7, 8, 9}) {
-        if (level > machine) continue;
+        if (level > machine || !simdtest::ChecksLevel(level)) continue;
         UseLevel(level);
         for (const Row& row : rows) {
             std::vector<float> in(kCount, x), out(kCount, -1.0f);

@@ -46,7 +46,7 @@ TEST_F(SimdTable, FirstCallInstallsTheBuildOfTheLevel) {
                         {7, SimdEntryOf(&VectorF32_11_Sse)},
                         {8, SimdEntryOf(&VectorF32_11_Avx2)},
                         {9, SimdEntryOf(&VectorF32_11_Avx512)}};
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     for (const Row& row : rows) {
         if (row.level > machine) continue;  // that build would fault here
         UseLevel(row.level);

@@ -23,7 +23,7 @@ class Avx512Rules : public simdtest::FreshTable {
 protected:
     void SetUp() override {
         simdtest::FreshTable::SetUp();
-        if (GetCPUFeatureLevel() < kSimdLevelAvx512) GTEST_SKIP() << "no AVX-512 here: its build is not run";
+        if (simdtest::MachineLevel() < kSimdLevelAvx512) GTEST_SKIP() << "no AVX-512 here: its build is not run";
         UseLevel(kSimdLevelAvx512);
     }
 };
