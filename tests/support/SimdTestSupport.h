@@ -30,12 +30,11 @@ inline SimdKernels::SimdLevel MachineLevel() {
     return level;
 }
 
-// Whether a test checks the builds of this level here: every level up to
-// the machine's, except that the program with the emulated AVX-512 builds
-// checks only level 9 (its lower levels run the very objects the kernel
-// tests run already).
+// Whether a test checks the builds of a level the machine runs: every one,
+// except that the program with the emulated AVX-512 builds checks only level
+// 9 (its lower levels run the very objects the kernel tests run already).
+// It asks nothing of the processor: a fake one may be installed.
 inline bool ChecksLevel(SimdKernels::SimdLevel level) {
-    if (level > MachineLevel()) return false;
     return &vexholt_avx512_emulated == nullptr || level == SimdKernels::kSimdLevelAvx512;
 }
 

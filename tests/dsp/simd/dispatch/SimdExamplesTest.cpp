@@ -290,4 +290,34 @@ TEST_F(SimdExamples, FusedInTheWideBuilds) {
     }
 }
 
+// The float sine segments for arguments from 1e7 to 2e9, an amplitude-1 sine
+// about 0: every value lies within [-1, 1] (a float's spacing there is a
+// radian or more, so its sine is otherwise open), and below 1.3e7, where the
+// octant count still fits a float, near the true sine. The vector steps, the
+// part-vector steps and the scalar tail all see such arguments.
+TEST_F(SimdExamples, FloatSineOfLargeArgumentsStaysASine) {
+    const double record[6] = {0.0, 0.0, 0.0, 1.0, 0.0, 1.0};  // x0 0, centre 0, amplitude 1, rate 1
+    std::vector<float> x;
+    for (double v = 1e7; v <= 2e9; v *= 1.0173) x.push_back(static_cast<float>(v));
+    for (float v : {3.3e7f, 8.3174e7f, 1.7e9f, 16777216.0f, 13176794.0f, 13176796.0f}) x.push_back(v);
+    for (size_t i = 0, n = x.size(); i < n; ++i) x.push_back(-x[i]);
+    const SimdLevel machine = simdtest::MachineLevel();
+    for (int level : {7, 8, 9}) {
+        if (level > machine || !simdtest::ChecksLevel(level)) continue;
+        UseLevel(level);
+        for (int count : {static_cast<int>(x.size()), 13, 7, 3}) {
+            std::vector<float> y(x.size(), 99.0f);
+            SegmentSineAt(record, y.data(), x.data(), count);
+            for (int i = 0; i < count; ++i) {
+                const float w = x[static_cast<size_t>(i)] - 1.5707964f;
+                ASSERT_LE(std::fabs(y[static_cast<size_t>(i)]), 1.0f + 1e-6f)
+                    << "sin(" << w << ") at level " << level << ": " << y[static_cast<size_t>(i)];
+                if (std::fabs(w) < 1.3e7f)
+                    EXPECT_NEAR(y[static_cast<size_t>(i)], std::sin(static_cast<double>(w)), 2e-3)
+                        << "sin(" << w << ") at level " << level;
+            }
+        }
+    }
+}
+
 }  // namespace
