@@ -320,4 +320,44 @@ TEST_F(SimdExamples, FloatSineOfLargeArgumentsStaysASine) {
     }
 }
 
+// One rule at every level: the accumulating two-output kernels with one array
+// as both outputs add the product twice; the clamps turn a NaN element into
+// upper (lower when lower is above upper). Counts reach every step: whole
+// blocks, part-vectors and single elements.
+TEST_F(SimdExamples, AliasedOutputsAndNanClampsFollowOneRule) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const SimdLevel machine = simdtest::MachineLevel();
+    for (int level : {7, 8, 9}) {
+        if (level > machine || !simdtest::ChecksLevel(level)) continue;
+        UseLevel(level);
+        for (int n : {1, 7, 8, 16, 33, 71}) {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", count " << n);
+            const std::vector<float> src(static_cast<size_t>(n), 1.5f), other(static_cast<size_t>(n), 2.0f);
+            std::vector<float> both(static_cast<size_t>(n), 1.0f);
+            MultiplyAddConstantToBoth(both.data(), both.data(), src.data(), n, 0.5f);
+            for (float v : both) EXPECT_EQ(v, 2.5f);  // 1 + 0.75 + 0.75
+            both.assign(static_cast<size_t>(n), 1.0f);
+            MultiplyAddToBoth(both.data(), both.data(), src.data(), other.data(), n);
+            for (float v : both) EXPECT_EQ(v, 7.0f);  // 1 + 3 + 3
+            std::vector<float> x(static_cast<size_t>(n), 0.5f), out(static_cast<size_t>(n));
+            x.front() = nan;
+            x.back() = nan;
+            ClampBetween(out.data(), x.data(), n, -1.0f, 1.0f);
+            EXPECT_EQ(out.front(), 1.0f);
+            EXPECT_EQ(out.back(), 1.0f);
+            OffsetScaleClamp(out.data(), x.data(), n, 0.0f, 1.0f, -1.0f, 0.75f);
+            EXPECT_EQ(out.front(), 0.75f);
+            EXPECT_EQ(out.back(), 0.75f);
+            OffsetScaleClamp(out.data(), x.data(), n, 0.0f, 1.0f, 1.0f, -1.0f);
+            EXPECT_EQ(out.front(), 1.0f);
+            std::vector<double> xd(static_cast<size_t>(n), 0.5), od(static_cast<size_t>(n));
+            xd.front() = std::numeric_limits<double>::quiet_NaN();
+            xd.back() = xd.front();
+            ClampBetweenF64(od.data(), xd.data(), n, -1.0, 0.25);
+            EXPECT_EQ(od.front(), 0.25);
+            EXPECT_EQ(od.back(), 0.25);
+        }
+    }
+}
+
 }  // namespace
