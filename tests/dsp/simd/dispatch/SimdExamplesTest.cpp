@@ -312,9 +312,10 @@ TEST_F(SimdExamples, FloatSineOfLargeArgumentsStaysASine) {
                 const float w = x[static_cast<size_t>(i)] - 1.5707964f;
                 ASSERT_LE(std::fabs(y[static_cast<size_t>(i)]), 1.0f + 1e-6f)
                     << "sin(" << w << ") at level " << level << ": " << y[static_cast<size_t>(i)];
-                if (std::fabs(w) < 1.3e7f)
+                if (std::fabs(w) < 1.3e7f) {
                     EXPECT_NEAR(y[static_cast<size_t>(i)], std::sin(static_cast<double>(w)), 2e-3)
                         << "sin(" << w << ") at level " << level;
+                }
             }
         }
     }
