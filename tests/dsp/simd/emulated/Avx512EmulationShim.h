@@ -285,6 +285,26 @@ inline simde__m512i MaskzSrliEpi32(simde__mmask16 k, simde__m512i a, unsigned sh
     return v;
 }
 inline simde__mmask16 Cvtu32Mask16(unsigned bits) { return static_cast<simde__mmask16>(bits); }
+// Lane products modulo 2^32 and 2^64, as the processor's (SIMDe's forms
+// multiply signed integers, whose overflow the sanitizer build reports).
+inline simde__m512i MulloEpi32(simde__m512i a, simde__m512i b) {
+    const I32x16 x = Get<I32x16>(&a), y = Get<I32x16>(&b);
+    I32x16 r;
+    for (int i = 0; i < 16; ++i)
+        r.lane[i] = static_cast<int32_t>(static_cast<uint32_t>(x.lane[i]) * static_cast<uint32_t>(y.lane[i]));
+    simde__m512i v;
+    Put(&v, r);
+    return v;
+}
+inline simde__m512i MulloEpi64(simde__m512i a, simde__m512i b) {
+    const I64x8 x = Get<I64x8>(&a), y = Get<I64x8>(&b);
+    I64x8 r;
+    for (int i = 0; i < 8; ++i)
+        r.lane[i] = static_cast<int64_t>(static_cast<uint64_t>(x.lane[i]) * static_cast<uint64_t>(y.lane[i]));
+    simde__m512i v;
+    Put(&v, r);
+    return v;
+}
 inline simde__m512 InsertF32x8(simde__m512 a, simde__m256 b, int high) {
     F16 r = Get<F16>(&a);
     const F8 x = Get<F8>(&b);
@@ -365,3 +385,7 @@ inline simde__m512 MaskzInsertF32x8(simde__mmask16 k, simde__m512 a, simde__m256
 #define _mm512_maskz_srli_epi32 avx512emulation::MaskzSrliEpi32
 #undef _cvtu32_mask16
 #define _cvtu32_mask16 avx512emulation::Cvtu32Mask16
+#undef _mm512_mullo_epi32
+#define _mm512_mullo_epi32 avx512emulation::MulloEpi32
+#undef _mm512_mullo_epi64
+#define _mm512_mullo_epi64 avx512emulation::MulloEpi64
