@@ -13,11 +13,13 @@
 // chosen once per process.)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -80,17 +82,35 @@ struct Kernel {
     std::string name;
     Run run;
     bool avx512 = false;  // timed in its AVX-512 build as well
+    // Whether level 8's slot runs the base build itself (asked after a call).
+    bool (*baseAtLevel8)() = nullptr;
 };
 
-#define PICK(Name) (build != 0 ? &Name##_Avx2 : &Name##_Sse)
-#define PICK3(Name) (build == 2 ? &Name##_Avx512 : build == 1 ? &Name##_Avx2 : &Name##_Sse)
-#define K(Name, ...)                                                             \
-    {                                                                            \
-#Name, [](int build, int n) { auto& w = B(); (void)w; PICK(Name)(__VA_ARGS__); } \
+template <typename Fn>
+bool SlotHolds(int32_t slot, Fn build) {
+    return SimdKernelTable::Get<Fn>(slot) == build;
+}
+
+// Build 1 is what the kernel's slot runs at level 8 (the bench forces that
+// level): the AVX2 build, or the base build (or another body) where the
+// AVX2 build cannot beat it. The base build is called through a pointer as
+// well, so that both pay the same indirect call.
+template <typename Fn>
+Fn Opaque(Fn f) {
+    Fn volatile held = f;
+    return held;
+}
+#define PICK(Name) (build != 0 ? &Name : Opaque(&Name##_Sse))
+#define PICK3(Name) (build == 2 ? &Name##_Avx512 : build == 1 ? &Name : Opaque(&Name##_Sse))
+#define K(Name, ...)                                                                                   \
+    {                                                                                                  \
+#Name, [](int build, int n) { auto& w = B(); (void)w; PICK(Name)(__VA_ARGS__); }, false,             \
+            [] { return SlotHolds(SimdSlot::Name, &Name##_Sse); } \
     }
-#define K512(Name, ...)                                                                 \
-    {                                                                                   \
-#Name, [](int build, int n) { auto& w = B(); (void)w; PICK3(Name)(__VA_ARGS__); }, true \
+#define K512(Name, ...)                                                                                \
+    {                                                                                                  \
+#Name, [](int build, int n) { auto& w = B(); (void)w; PICK3(Name)(__VA_ARGS__); }, true,             \
+            [] { return SlotHolds(SimdSlot::Name, &Name##_Sse); } \
     }
 
 // The sections of the IIR rows: five of an EQ-like cascade, and the
@@ -212,7 +232,7 @@ std::vector<Kernel> Kernels() {
         K512(VectorF32_46, w.o1.data(), w.a.data(), n, 0.3f),
         {"VectorF32_47", [](int build, int n) {
              auto& w = B();
-             (build == 2 ? &VectorF32_11_Avx512 : build != 0 ? &VectorF32_11_Avx2 : &VectorF32_47_Sse)(
+             (build == 2 ? &VectorF32_11_Avx512 : build != 0 ? &VectorF32_47 : Opaque(&VectorF32_47_Sse))(
                  w.o1.data(), w.a.data(), n, 1e-3f);
          }, true},
         K512(VectorF32_48, w.o1.data(), w.a.data(), n, 1e-3f),
@@ -283,26 +303,43 @@ std::vector<Kernel> Kernels() {
 }
 // clang-format on
 
-// Nanoseconds per element of every benchmark run, by name.
-std::map<std::string, double> gTimes;
-
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            const double n = static_cast<double>(r.counters.at("elements"));
-            gTimes[r.benchmark_name()] = r.GetAdjustedRealTime() / n;
-        }
-        ConsoleReporter::ReportRuns(runs);
+// Nanoseconds per element of one build of a kernel over reps calls.
+double TimeBuild(const Kernel& k, int build, int n, int reps) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < reps; ++r) {
+        k.run(build, n);
+        benchmark::ClobberMemory();
     }
-    using Run = benchmark::BenchmarkReporter::Run;
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    return took.count() / (static_cast<double>(reps) * n);
+}
+
+struct Ratios {
+    double logSum = 0.0;
+    int count = 0;
+    double worst = 1e300;
+    std::string worstName;
+    void Add(double ratio, const std::string& name) {
+        logSum += std::log(ratio);
+        ++count;
+        if (ratio < worst) {
+            worst = ratio;
+            worstName = name;
+        }
+    }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The AVX-512 column runs where the processor has its instruction groups;
+    // the slots run the builds of level 8 (a forced level only lowers).
+    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                        __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512bw") &&
+                        __builtin_cpu_supports("avx512vl") && GetCPUFeatureLevel() > kSimdLevelAvx2;
+    setenv("VEXHOLT_CPU_LEVEL", "8", 1);
+    SimdKernelTable::ResetForTesting();
     const bool avx2 = GetCPUFeatureLevel() >= kSimdLevelAvx2;
-    const bool avx512 = GetCPUFeatureLevel() > kSimdLevelAvx2;
     const std::vector<Kernel> kernels = Kernels();
     static const char* const kBuildNames[3] = {"/base", "/avx2", "/avx512"};
     for (const Kernel& k : kernels)
@@ -322,27 +359,53 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kNanosecond);
         }
     benchmark::Initialize(&argc, argv);
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-28s %6s %12s %12s %8s %12s %8s\n", "kernel", "n", "base ns/el", "avx2 ns/el", "ratio",
-                "avx512 ns/el", "ratio");
+    // The table: each build of a kernel timed in turn with its base build,
+    // the fastest of kRounds such turns each (a loaded machine slows single
+    // turns, never speeds them up), so that a passing load does not make
+    // one build look slower than the other.
+    constexpr int kRounds = 15;
+    std::printf("\n%-28s %6s %12s %12s %8s %12s %8s\n", "kernel", "n", "base ns/el", "level 8", "ratio", "avx512 ns/el",
+                "ratio");
+    Ratios level8, level9;
     for (const Kernel& k : kernels)
         for (int n : {64, 1024}) {
-            const std::string suffix = "/" + std::to_string(n);
-            const auto base = gTimes.find(k.name + "/base" + suffix);
-            const auto wide = gTimes.find(k.name + "/avx2" + suffix);
-            if (base == gTimes.end()) continue;
-            if (wide == gTimes.end())
-                std::printf("%-28s %6d %12.3f %12s %8s\n", k.name.c_str(), n, base->second, "-", "-");
-            else if (const auto widest = gTimes.find(k.name + "/avx512" + suffix); widest != gTimes.end())
-                std::printf("%-28s %6d %12.3f %12.3f %8.2f %12.3f %8.2f\n", k.name.c_str(), n, base->second,
-                            wide->second, base->second / wide->second, widest->second, base->second / widest->second);
-            else
-                std::printf("%-28s %6d %12.3f %12.3f %8.2f\n", k.name.c_str(), n, base->second, wide->second,
-                            base->second / wide->second);
+            const int builds = avx2 ? (avx512 && k.avx512 ? 3 : 2) : 1;
+            const int reps = std::max(8, 200000 / n);
+            double best[3] = {1e300, 1e300, 1e300};
+            for (int b = 0; b < builds; ++b) k.run(b, n);  // warm
+            // Where level 8 runs the base build itself, its ratio is 1 by
+            // construction: the two columns would time one function.
+            const bool same = k.baseAtLevel8 != nullptr && k.baseAtLevel8();
+            for (int round = 0; round < kRounds; ++round)
+                for (int b = 0; b < builds; ++b)
+                    if (!(same && b == 1)) best[b] = std::min(best[b], TimeBuild(k, b, n, reps));
+            if (same) best[1] = best[0];
+            const std::string row = k.name + " at " + std::to_string(n);
+            if (builds == 1) {
+                std::printf("%-28s %6d %12.3f %12s %8s\n", k.name.c_str(), n, best[0], "-", "-");
+                continue;
+            }
+            level8.Add(best[0] / best[1], row);
+            if (builds == 3) {
+                level9.Add(best[0] / best[2], row);
+                std::printf("%-28s %6d %12.3f %12.3f %8.2f %12.3f %8.2f\n", k.name.c_str(), n, best[0], best[1],
+                            best[0] / best[1], best[2], best[0] / best[2]);
+            } else {
+                std::printf("%-28s %6d %12.3f %12.3f %8.2f%s\n", k.name.c_str(), n, best[0], best[1], best[0] / best[1],
+                            same ? "  (level 8 runs the base build)" : "");
+            }
         }
-    if (!avx2) std::printf("(no AVX2 with FMA on this processor: base builds only)\n");
+    if (!avx2) {
+        std::printf("(no AVX2 with FMA on this processor: base builds only)\n");
+        return 0;
+    }
+    if (level9.count > 0)
+        std::printf("level 9 over level 7: geometric mean %.3f, worst %.3f (%s)\n",
+                    std::exp(level9.logSum / level9.count), level9.worst, level9.worstName.c_str());
+    std::printf("level 8 over level 7: geometric mean %.3f, worst %.3f (%s)\n", std::exp(level8.logSum / level8.count),
+                level8.worst, level8.worstName.c_str());
     return 0;
 }

@@ -170,7 +170,7 @@ set(VEXHOLT_TESTS_OPTIMIZE "" CACHE STRING "Optimisation flags of the test progr
 # tests, whose own files run the long reference loops the libraries are
 # compared with, which unoptimised cost more run time (in every stage that
 # runs them) than the compile saves.
-set(VEXHOLT_TESTS_AT_VARIANT_LEVEL test_dsp test_dsp_simd)
+set(VEXHOLT_TESTS_AT_VARIANT_LEVEL test_dsp test_dsp_simd test_dsp_simd_levels test_dsp_simd_level9)
 function(vexholt_test_program target)
   set_target_properties(${target} PROPERTIES VEXHOLT_TEST_PROGRAM ON)
   if(VEXHOLT_TESTS_OPTIMIZE AND NOT target IN_LIST VEXHOLT_TESTS_AT_VARIANT_LEVEL)

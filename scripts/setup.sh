@@ -27,6 +27,8 @@ packages=(
   zlib1g-dev libbz2-dev bzip2 libfreetype-dev libflac-dev
   libpng-dev libjpeg62-turbo-dev
   libkissfft-dev libfftw3-dev libxml2-dev
+  # the AVX-512 builds emulated for the tests on processors without AVX-512
+  libsimde-dev
   libsndfile1-dev libmad0-dev sox lame
   gnuplot-nox
   # the Debian package: dpkg-shlibdeps, and file, with which CPack finds the libraries

@@ -15,7 +15,28 @@
 #include "dsp/simd/dispatch/SimdLevel.h"
 #include "platform/cpu/KCpuId.h"
 
+// Defined only by the program that links the AVX-512 builds compiled over
+// SIMDe (tests/dsp/simd/emulated): there level 9 runs on an AVX2 processor.
+extern "C" __attribute__((weak)) const bool vexholt_avx512_emulated;
+
 namespace simdtest {
+
+// The highest level whose builds run here: the processor's, or 9 where the
+// AVX-512 builds are the emulated ones (which need AVX2 and FMA underneath).
+inline SimdKernels::SimdLevel MachineLevel() {
+    const SimdKernels::SimdLevel level = SimdKernels::GetCPUFeatureLevel();
+    if (&vexholt_avx512_emulated != nullptr && level == SimdKernels::kSimdLevelAvx2)
+        return SimdKernels::kSimdLevelAvx512;
+    return level;
+}
+
+// Whether a test checks the builds of a level the machine runs: every one,
+// except that the program with the emulated AVX-512 builds checks only level
+// 9 (its lower levels run the very objects the kernel tests run already).
+// It asks nothing of the processor: a fake one may be installed.
+inline bool ChecksLevel(SimdKernels::SimdLevel level) {
+    return &vexholt_avx512_emulated == nullptr || level == SimdKernels::kSimdLevelAvx512;
+}
 
 class FakeCpu final : public KCpu::ProcessorIdentification {
 public:
@@ -82,12 +103,13 @@ protected:
     // for each it lacks: a build above the hardware would fault.
     template <typename Check>
     void AtEveryLevel(Check&& check) {
-        const SimdKernels::SimdLevel machine = SimdKernels::GetCPUFeatureLevel();
+        const SimdKernels::SimdLevel machine = MachineLevel();
         for (int level : {7, 8, 9}) {
             if (level > machine) {
                 std::printf("level %d: this processor does not run its builds; not checked\n", level);
                 continue;
             }
+            if (!ChecksLevel(level)) continue;
             UseLevel(level);
             SCOPED_TRACE(testing::Message() << "at level " << level);
             check(level);

@@ -120,8 +120,13 @@ inline void SinCosStepsF32(__m256 a, __m256i* k, __m256* s, __m256* c) {
     *c = _mm256_fmadd_ps(
         _mm256_fmadd_ps(z2, Ps(2.4433157e-05f), _mm256_fmadd_ps(z, Ps(-0.0013887316f), Ps(0.041666646f))), z2,
         _mm256_fmadd_ps(Ps(-0.5f), z, Ps(1.0f)));
-    // The truncation overflows at and above 2^31 (NaN never compares).
-    const __m256 overflow = _mm256_cmp_ps(scaled, Ps(2147483648.0f), _CMP_GE_OQ);
+    // From 2^24 on the octant count no longer fits a float's mantissa (y
+    // rounds it) and the three-part pi/4 cannot reduce such arguments: the
+    // polynomials would be evaluated far outside their range (values up to
+    // 6e10). There a float's spacing is at least one radian, so its sine
+    // says nothing; those arguments take the overflow rule of the truncation
+    // (which fails at 2^31): s = 0, c = 1. NaN never compares.
+    const __m256 overflow = _mm256_cmp_ps(scaled, Ps(16777216.0f), _CMP_GE_OQ);
     *s = _mm256_andnot_ps(overflow, *s);
     *c = _mm256_blendv_ps(*c, Ps(1.0f), overflow);
 }

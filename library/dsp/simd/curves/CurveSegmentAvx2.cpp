@@ -144,7 +144,7 @@ struct PowerBlock {
     T o, s, y0, r, e, ie;
 };
 
-void PowerBodyF32(const PowerBlock<float>& b, float* out, const float* x, int32_t count) {
+void PowerCurveBodyF32_Avx2(const PowerBlock<float>& b, float* out, const float* x, int32_t count) {
     const __m256 o = _mm256_set1_ps(b.o), s = _mm256_set1_ps(b.s), y0 = _mm256_set1_ps(b.y0);
     const __m256 r = _mm256_set1_ps(b.r), e = _mm256_set1_ps(b.e), ie = _mm256_set1_ps(b.ie);
     const __m256 one = _mm256_set1_ps(1.0f);
@@ -161,7 +161,7 @@ void PowerBodyF32(const PowerBlock<float>& b, float* out, const float* x, int32_
     for (int32_t i = done; i < count; ++i) out[i] = b.Tail(x[i]);
 }
 
-void PowerBodyF64(const PowerBlock<double>& b, double* out, const double* x, int32_t count) {
+void PowerCurveBodyF64_Avx2(const PowerBlock<double>& b, double* out, const double* x, int32_t count) {
     const __m256d o = _mm256_set1_pd(b.o), s = _mm256_set1_pd(b.s), y0 = _mm256_set1_pd(b.y0);
     const __m256d r = _mm256_set1_pd(b.r), e = _mm256_set1_pd(b.e), ie = _mm256_set1_pd(b.ie);
     const __m256d one = _mm256_set1_pd(1.0);
@@ -179,10 +179,10 @@ void PowerBodyF64(const PowerBlock<double>& b, double* out, const double* x, int
 }
 
 inline void PowerBody(const double* r, float* out, const float* x, int32_t count) {
-    PowerBodyF32(PowerBlock<float>(r), out, x, count);
+    PowerCurveBodyF32_Avx2(PowerBlock<float>(r), out, x, count);
 }
 inline void PowerBody(const double* r, double* out, const double* x, int32_t count) {
-    PowerBodyF64(PowerBlock<double>(r), out, x, count);
+    PowerCurveBodyF64_Avx2(PowerBlock<double>(r), out, x, count);
 }
 
 // Split power: pow for every element, in double for both widths.
@@ -306,7 +306,7 @@ void SineBody(const double* rec, float* out, const float* x, int32_t count) {
 }
 
 // The double sine of both forms: the block (x0, rate, centre, amplitude).
-void SineCurveBodyF64(const double (&b)[4], double* out, const double* x, int32_t count) {
+void SineCurveBodyF64_Avx2(const double (&b)[4], double* out, const double* x, int32_t count) {
     constexpr double kMinusHalfPi = -1.5707963267948966;
     const __m256d vx0 = _mm256_set1_pd(b[0]), vr = _mm256_set1_pd(b[1]), vc = _mm256_set1_pd(b[2]);
     const __m256d va = _mm256_set1_pd(b[3]), vq = _mm256_set1_pd(kMinusHalfPi);
@@ -325,7 +325,7 @@ void SineCurveBodyF64(const double (&b)[4], double* out, const double* x, int32_
 
 inline void SineBody(const double* rec, double* out, const double* x, int32_t count) {
     const double block[4] = {rec[1], rec[5], rec[2], rec[3]};
-    SineCurveBodyF64(block, out, x, count);
+    SineCurveBodyF64_Avx2(block, out, x, count);
 }
 
 // ---- the kernels, over the output type ----

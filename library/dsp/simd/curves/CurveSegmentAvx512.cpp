@@ -442,26 +442,29 @@ void CurveSegmentF64_11_Avx512(const double* r, double* o, const double* x, int3
 // ---- power curve ----
 
 namespace {
-template <class Out>
-void PowerCurveLoop(const PowerCurve<Out>& f, Out* out, const Out* in, int32_t n) {
+void PowerCurveLoopF32_Avx512(const PowerCurve<float>& f, float* out, const float* in, int32_t n) {
+    HalvingLoop(f, out, in, n);
+}
+void PowerCurveLoopF64_Avx512(const PowerCurve<double>& f, double* out, const double* in, int32_t n) {
     HalvingLoop(f, out, in, n);
 }
 }  // namespace
 
 void CurveSegmentF32_11_Avx512(const double* r, float* o, double s, double d, int32_t n) {
     const PowerCurve<float> f(r);
-    LaidOutRamp([&f](float* out, const float* in, int32_t m) { PowerCurveLoop(f, out, in, m); }, o, s, d, n);
+    LaidOutRamp([&f](float* out, const float* in, int32_t m) { PowerCurveLoopF32_Avx512(f, out, in, m); }, o, s, d, n);
 }
 void CurveSegmentF32_12_Avx512(const double* r, float* o, const float* x, int32_t n) {
-    PowerCurveLoop(PowerCurve<float>(r), o, x, n);
+    PowerCurveLoopF32_Avx512(PowerCurve<float>(r), o, x, n);
 }
 void CurveSegmentF32_13_Avx512(const double* r, float* o, const float* x, int32_t n) { SplitPower(r, o, x, n); }
 void CurveSegmentF64_12_Avx512(const double* r, double* o, double s, double d, int32_t n) {
     const PowerCurve<double> f(r);
-    LaidOutRamp([&f](double* out, const double* in, int32_t m) { PowerCurveLoop(f, out, in, m); }, o, s, d, n);
+    LaidOutRamp([&f](double* out, const double* in, int32_t m) { PowerCurveLoopF64_Avx512(f, out, in, m); }, o, s, d,
+                n);
 }
 void CurveSegmentF64_13_Avx512(const double* r, double* o, const double* x, int32_t n) {
-    PowerCurveLoop(PowerCurve<double>(r), o, x, n);
+    PowerCurveLoopF64_Avx512(PowerCurve<double>(r), o, x, n);
 }
 void CurveSegmentF64_14_Avx512(const double* r, double* o, const double* x, int32_t n) { SplitPower(r, o, x, n); }
 
@@ -523,19 +526,28 @@ void CurveSegmentF64_22_Avx512(const double* r, double* o, const double* x, int3
 
 // ---- sine ----
 
+namespace {
+void SineCurveLoopF32_Avx512(const SineCurve<float>& f, float* out, const float* in, int32_t n) {
+    HalvingLoop(f, out, in, n);
+}
+void SineCurveLoopF64_Avx512(const SineCurve<double>& f, double* out, const double* in, int32_t n) {
+    HalvingLoop(f, out, in, n);
+}
+}  // namespace
+
 void CurveSegmentF32_22_Avx512(const double* r, float* o, double s, double d, int32_t n) {
     const SineCurve<float> f(r);
-    LaidOutRamp([&f](float* out, const float* in, int32_t m) { HalvingLoop(f, out, in, m); }, o, s, d, n);
+    LaidOutRamp([&f](float* out, const float* in, int32_t m) { SineCurveLoopF32_Avx512(f, out, in, m); }, o, s, d, n);
 }
 void CurveSegmentF32_23_Avx512(const double* r, float* o, const float* x, int32_t n) {
-    HalvingLoop(SineCurve<float>(r), o, x, n);
+    SineCurveLoopF32_Avx512(SineCurve<float>(r), o, x, n);
 }
 void CurveSegmentF64_23_Avx512(const double* r, double* o, double s, double d, int32_t n) {
     const SineCurve<double> f(r);
-    LaidOutRamp([&f](double* out, const double* in, int32_t m) { HalvingLoop(f, out, in, m); }, o, s, d, n);
+    LaidOutRamp([&f](double* out, const double* in, int32_t m) { SineCurveLoopF64_Avx512(f, out, in, m); }, o, s, d, n);
 }
 void CurveSegmentF64_24_Avx512(const double* r, double* o, const double* x, int32_t n) {
-    HalvingLoop(SineCurve<double>(r), o, x, n);
+    SineCurveLoopF64_Avx512(SineCurve<double>(r), o, x, n);
 }
 
 }  // namespace SimdKernels

@@ -19,20 +19,27 @@ VEXHOLT_KERNELS_CURVE_SEGMENT_F64(VEXHOLT_SIMD_DECLARE_BUILDS)
 namespace detail {
 // The linear segments at given x (slots 85 and 117) only call the scale and
 // offset through its slot, so they have no AVX-512 build: above level 8 they
-// keep their AVX2 build.
+// keep the build of level 8.
 template <typename Fn>
 constexpr Fn CurveBuildAboveAvx2(int32_t slot, Fn avx2, Fn avx512) {
     return slot == SimdSlot::CurveSegmentF32_01 || slot == SimdSlot::CurveSegmentF64_02 ? avx2 : avx512;
 }
 }  // namespace detail
 
-#define VEXHOLT_CURVE_DISPATCHER(Name, Ret, Params, Args)                                                 \
-    inline constexpr Name##_Fn Name##_Dispatch = &::SimdKernels::SimdDispatcher<Name##_Fn>::template Run< \
-        ::SimdKernels::SimdSlot::Name, &Name##_Sse, &Name##_Avx2,                                         \
-        detail::CurveBuildAboveAvx2<Name##_Fn>(::SimdKernels::SimdSlot::Name, &Name##_Avx2, &Name##_Avx512)>;
+// Level 8 runs the AVX2 build, or the base build where it is the faster
+// (BaseAtLevelEight); the segments without an AVX-512 build keep that choice
+// above.
+#define VEXHOLT_CURVE_LEVEL_EIGHT(Name) \
+    (::SimdKernels::BaseAtLevelEight(::SimdKernels::SimdSlot::Name) ? &Name##_Sse : &Name##_Avx2)
+#define VEXHOLT_CURVE_DISPATCHER(Name, Ret, Params, Args)                                                      \
+    inline constexpr Name##_Fn Name##_Dispatch = &::SimdKernels::SimdDispatcher<Name##_Fn>::template Run<      \
+        ::SimdKernels::SimdSlot::Name, &Name##_Sse, VEXHOLT_CURVE_LEVEL_EIGHT(Name),                           \
+        detail::CurveBuildAboveAvx2<Name##_Fn>(::SimdKernels::SimdSlot::Name, VEXHOLT_CURVE_LEVEL_EIGHT(Name), \
+                                               &Name##_Avx512)>;
 VEXHOLT_KERNELS_CURVE_SEGMENT_F32(VEXHOLT_CURVE_DISPATCHER)
 VEXHOLT_KERNELS_CURVE_SEGMENT_F64(VEXHOLT_CURVE_DISPATCHER)
 #undef VEXHOLT_CURVE_DISPATCHER
+#undef VEXHOLT_CURVE_LEVEL_EIGHT
 
 namespace detail {
 // The slot calls of the AVX2 build, compiled for the base instruction set:

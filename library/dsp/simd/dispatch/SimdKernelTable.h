@@ -119,9 +119,42 @@ struct SimdDispatcher<R (*)(A...)> {
     inline constexpr Name##_Fn Name##_Dispatch =          \
         &::SimdKernels::SimdDispatcher<Name##_Fn>::template Run<::SimdKernels::SimdSlot::Name, &Base, &Avx2, &Avx512>;
 
-// The usual dispatcher: the kernel's own three builds.
-#define VEXHOLT_SIMD_OWN_DISPATCHER(Name, Ret, Params, Args) \
-    VEXHOLT_SIMD_DISPATCHER(Name, Name##_Sse, Name##_Avx2, Name##_Avx512)
+namespace SimdKernels {
+// The kernels whose AVX2 build does not beat the base build at 64 and at
+// 1024 elements on the AVX2 processors measured (bench_SimdAvx2BuildsBench:
+// the base loops are already vectorised or bound by memory, or the AVX2
+// build's set-up costs more than it saves): level 8 runs their base build,
+// so that no kernel is slower there than at level 7. Their AVX2 builds stay
+// for the tests and the bench.
+constexpr bool BaseAtLevelEight(int32_t slot) noexcept {
+    switch (slot) {
+    case SimdSlot::VectorF32_01:
+    case SimdSlot::VectorF32_07:
+    case SimdSlot::VectorF32_09:
+    case SimdSlot::VectorF32_25:
+    case SimdSlot::VectorF32_41:
+    case SimdSlot::PhaseWarp23:
+    case SimdSlot::CurveSegmentF32_01:
+    case SimdSlot::CurveSegmentF32_13:
+    case SimdSlot::CurveSegmentF32_16:
+    case SimdSlot::CurveSegmentF32_17:
+    case SimdSlot::CurveSegmentF64_02:
+    case SimdSlot::CurveSegmentF64_14:
+    case SimdSlot::CurveSegmentF64_17: return true;
+    default: return false;
+    }
+}
+}  // namespace SimdKernels
+
+// The usual dispatcher: the kernel's own three builds (the base build at
+// level 8 where BaseAtLevelEight says so).
+#define VEXHOLT_SIMD_OWN_DISPATCHER(Name, Ret, Params, Args)                                                  \
+    inline constexpr Name##_Fn Name##_Dispatch =                                                              \
+        &::SimdKernels::SimdDispatcher<Name##_Fn>::template Run < ::SimdKernels::SimdSlot::Name,              \
+                               &Name##_Sse,                                                                   \
+                               ::SimdKernels::BaseAtLevelEight(::SimdKernels::SimdSlot::Name) ? &Name##_Sse   \
+                                                                                              : &Name##_Avx2, \
+                               &Name##_Avx512 > ;
 
 // Wide builds that run the base build, for families whose wide builds are
 // not written yet: distinct entry points, so dispatch is observable.

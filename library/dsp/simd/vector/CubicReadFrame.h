@@ -15,6 +15,10 @@
 namespace SimdKernels::cubic {
 namespace {
 
+// A read position: the sample index in the high 32 bits, the fraction in
+// the low 32 (position times 2^32).
+using PositionEntry = int64_t;
+
 constexpr int32_t kPositionChunk = 1024;
 
 // trunc(value * 2^32) when it fits a signed 64-bit integer.
@@ -40,7 +44,7 @@ inline void Read(float* out, int32_t count, const float* source, int32_t limit, 
     if (rate > 0.0 && limit >= -1 && ToFixed(startPosition, &start) && ToFixed(rate, &step) && step > 0) {
         const int64_t fixedLimit = static_cast<int64_t>(limit) * 4294967296LL;
         const int64_t last = static_cast<int64_t>(limit) + 1;
-        alignas(64) int64_t positions[kPositionChunk];
+        alignas(64) PositionEntry positions[kPositionChunk];
         int64_t p = start;
         while (done < count) {
             const int32_t n = count - done < kPositionChunk ? count - done : kPositionChunk;

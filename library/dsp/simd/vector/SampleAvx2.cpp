@@ -61,7 +61,8 @@ inline void SplitPositions(const int64_t* positions, __m256i* fraction, __m256i*
 // gathers; near the ends of the source each lane's taps are read one by one
 // with the indices held inside source[0 .. last]. (Positions only grow, so
 // the first and last lane bound the block.)
-void CubicReadBody(const float* source, int64_t last, float* out, const int64_t* positions, int32_t n) {
+void CubicReadBody_Avx2(const float* source, int64_t last, float* out, const cubic::PositionEntry* positions,
+                        int32_t n) {
     auto block = [&](int32_t i, bool full) {
         const int lanes = full ? 8 : 4;
         alignas(32) int64_t eight[8];
@@ -121,7 +122,7 @@ void CubicReadBody(const float* source, int64_t last, float* out, const int64_t*
 
 void VariableRateCubicRead_Avx2(float* out, int32_t count, const float* source, int32_t limit, double startPosition,
                                 double rate) {
-    cubic::Read(out, count, source, limit, startPosition, rate, CubicReadBody);
+    cubic::Read(out, count, source, limit, startPosition, rate, CubicReadBody_Avx2);
 }
 
 void DbGainRamp_Avx2(float* out, const float* in, int32_t n, double slope, double sampleRate) {

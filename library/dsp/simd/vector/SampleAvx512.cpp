@@ -76,7 +76,8 @@ inline void CubicStep(const float* source, int64_t last, float* out, const int64
 }
 
 // The interpolation loop: eight at a time, then four at a time, then one.
-void CubicReadLoop(const float* source, int64_t last, float* out, const int64_t* positions, int32_t n) {
+void VariableRateCubicReadLoop_Avx512(const float* source, int64_t last, float* out,
+                                      const cubic::PositionEntry* positions, int32_t n) {
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) CubicStep<8>(source, last, out + i, positions + i);
     for (; i + 4 <= n; i += 4) CubicStep<4>(source, last, out + i, positions + i);
@@ -99,7 +100,7 @@ inline __m256 SlopeGain(__m256 t, __m256 x, __m256 f) {
 
 void VariableRateCubicRead_Avx512(float* out, int32_t count, const float* source, int32_t limit, double startPosition,
                                   double rate) {
-    cubic::Read(out, count, source, limit, startPosition, rate, CubicReadLoop);
+    cubic::Read(out, count, source, limit, startPosition, rate, VariableRateCubicReadLoop_Avx512);
 }
 
 void DbGainRamp_Avx512(float* out, const float* in, int32_t n, double slope, double sampleRate) {

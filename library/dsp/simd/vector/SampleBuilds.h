@@ -21,6 +21,8 @@ VEXHOLT_KERNELS_SAMPLE_WIDE(VEXHOLT_SIMD_OWN_DISPATCHER)
 int32_t ByteScrambler_Sse(uint8_t* buffer, int32_t length, uint8_t* state);
 int32_t ByteScrambler_Avx2(uint8_t* buffer, int32_t length, uint8_t* state);
 // No AVX-512 build: level 9 runs the base build, not the AVX2 one.
-VEXHOLT_SIMD_DISPATCHER(ByteScrambler, ByteScrambler_Sse, ByteScrambler_Avx2, ByteScrambler_Sse)
+// Level 8 keeps the base build too: the AVX2 build does not beat it (about
+// 0.9 of its speed at 64 and 1024 bytes).
+VEXHOLT_SIMD_DISPATCHER(ByteScrambler, ByteScrambler_Sse, ByteScrambler_Sse, ByteScrambler_Sse)
 
 }  // namespace SimdKernels

@@ -15,10 +15,10 @@
 // below are one rounding (the last bit); ramps are walked in double from
 // fused seeds (k*d + s for 16 lanes, advanced by 16*d) (the last bits);
 // minimum and maximum against a parameter keep the element when either is
-// NaN, so the modulation pulls and the offset clamp let a NaN element
-// through (and a NaN source of the pulls gives NaN). The plain clamp keeps
-// the base build's rule (a NaN element gives upper), which the plug-in's
-// output stage relies on at every processor level.
+// NaN, so the modulation pulls let a NaN element through (and a NaN source
+// of the pulls gives NaN). The clamps keep the base build's rule (a NaN
+// element gives upper), which the plug-in's output stage relies on at every
+// processor level.
 //
 // The kernels that the base and AVX2 builds share with the detectors and
 // meters (VectorF32LoopBodies.h) compile their base loops here.
@@ -593,7 +593,8 @@ void VectorF32_14_Avx512(float* output, const float* input, int32_t count, float
                          float upper) {
     Map<64>(output, input, count, [=](auto x) {
         using V = decltype(x);
-        return Max(Splat<V>(lower), Min(Splat<V>(upper), (x + Splat<V>(offset)) * Splat<V>(scale)));
+        // The value first in the minimum: a NaN gives upper, as in the clamp.
+        return Max(Min((x + Splat<V>(offset)) * Splat<V>(scale), Splat<V>(upper)), Splat<V>(lower));
     });
 }
 
@@ -652,9 +653,10 @@ void VectorF32_17_Avx512(float* first, float* second, const float* input, int32_
     Steps<32, true>(count, [&](int32_t i, auto v) {
         using V = decltype(v);
         const V p = Load<V>(input + i) * Splat<V>(gain);
-        const V a = Load<V>(first + i) + p, b = Load<V>(second + i) + p;
-        Store(first + i, a);
-        Store(second + i, b);
+        // The second output is read after the first is stored: with both on
+        // one array the product is added twice, as at every level.
+        Store(first + i, Load<V>(first + i) + p);
+        Store(second + i, Load<V>(second + i) + p);
     });
 }
 
@@ -671,9 +673,9 @@ void VectorF32_19_Avx512(float* first, float* second, const float* a, const floa
     Steps<32, true>(count, [&](int32_t i, auto v) {
         using V = decltype(v);
         const V p = Load<V>(a + i) * Load<V>(b + i);
-        const V x = Load<V>(first + i) + p, y = Load<V>(second + i) + p;
-        Store(first + i, x);
-        Store(second + i, y);
+        // As the gain form: with both outputs on one array, added twice.
+        Store(first + i, Load<V>(first + i) + p);
+        Store(second + i, Load<V>(second + i) + p);
     });
 }
 

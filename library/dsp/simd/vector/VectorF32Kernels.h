@@ -180,18 +180,19 @@ inline constexpr auto& MultiplyAddConstant = VectorF32_11;
 inline constexpr auto& MultiplyAddRamp = VectorF32_12;
 // output = (x + offset) * scale.
 inline constexpr auto& OffsetThenScale = VectorF32_13;
-// output = max(min((x + offset) * scale, upper), lower) (in the AVX-512 build
-// with the limits first, so a NaN passes).
+// output = max(min((x + offset) * scale, upper), lower): NaN gives upper at
+// every level, as in ClampBetween.
 inline constexpr auto& OffsetScaleClamp = VectorF32_14;
 // output = x * factor + addend.
 inline constexpr auto& ScaleThenOffset = VectorF32_15;
 // first = second = x * gain.
 inline constexpr auto& ScaleToBoth = VectorF32_16;
-// first += x * gain; second += x * gain.
+// first += x * gain; second += x * gain (in that order: one array as both
+// outputs gets the product twice, at every level).
 inline constexpr auto& MultiplyAddConstantToBoth = VectorF32_17;
 // first = second = a * b.
 inline constexpr auto& MultiplyToBoth = VectorF32_18;
-// first += a * b; second += a * b.
+// first += a * b; second += a * b (one array as both: added twice).
 inline constexpr auto& MultiplyAddToBoth = VectorF32_19;
 // output = (a * gain) * b.
 inline constexpr auto& MultiplyScaled = VectorF32_20;

@@ -51,8 +51,16 @@ void VectorF64_02_Avx2(double* output, const double* input, int32_t count, doubl
     }
 }
 
+// The maps below are written in whole vectors: the compiler's vectorised
+// loops test the arrays for overlap and peel first, which made them slower
+// than the base build at 64 elements (0.7 of its speed). The same operations,
+// so the base build's bits.
 void VectorF64_03_Avx2(double* output, const double* input, int32_t count, double offset, double scale) {
-    for (int32_t i = 0; i < count; ++i) output[i] = (input[i] + offset) * scale;
+    const __m256d o = _mm256_set1_pd(offset), k = _mm256_set1_pd(scale);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        _mm256_storeu_pd(output + i, _mm256_mul_pd(_mm256_add_pd(_mm256_loadu_pd(input + i), o), k));
+    for (; i < count; ++i) output[i] = (input[i] + offset) * scale;
 }
 
 void VectorF64_04_Avx2(double* output, const double* input, int32_t count, double factor, double addend) {
@@ -70,7 +78,14 @@ void VectorF64_05_Avx2(double* output, const double* input, int32_t count) {
 }
 
 void VectorF64_06_Avx2(double* output, const double* input, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
+    // Two pairs a step: (x, y) becomes (-y, x).
+    const __m256d sign = _mm256_castsi256_pd(_mm256_set_epi64x(0, INT64_MIN, 0, INT64_MIN));
+    int32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const __m256d v = _mm256_loadu_pd(input + 2 * i);
+        _mm256_storeu_pd(output + 2 * i, _mm256_xor_pd(_mm256_permute_pd(v, 0x5), sign));
+    }
+    for (; i < count; ++i) {
         const double x = input[2 * i], y = input[2 * i + 1];
         output[2 * i] = __builtin_bit_cast(double, __builtin_bit_cast(uint64_t, y) ^ 0x8000000000000000ull);
         output[2 * i + 1] = x;
@@ -85,7 +100,13 @@ void VectorF64_07_Avx2(double* output, const double* input, int32_t count) {
 }
 
 void VectorF64_08_Avx2(double* output, const double* input, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256d x = _mm256_loadu_pd(input + i);
+        const __m256d square = _mm256_mul_pd(x, x);
+        _mm256_storeu_pd(output + i, _mm256_mul_pd(square, square));
+    }
+    for (; i < count; ++i) {
         const double x = input[i];
         output[i] = (x * x) * (x * x);
     }

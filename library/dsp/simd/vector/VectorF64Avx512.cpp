@@ -72,10 +72,12 @@ double VectorF64_01_Avx512(double* array, int32_t count, double start, double st
     return v;
 }
 
+// The element first in the minimum: a NaN element gives upper, as in the
+// other builds and in the float clamp.
 void VectorF64_02_Avx512(double* output, const double* input, int32_t count, double lower, double upper) {
     MapF64(output, input, count, [=](auto x) {
         using V = decltype(x);
-        return Max(Splat<V>(lower), Min(Splat<V>(upper), x));
+        return Max(Min(x, Splat<V>(upper)), Splat<V>(lower));
     });
 }
 

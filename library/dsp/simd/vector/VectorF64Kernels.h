@@ -38,9 +38,8 @@ VEXHOLT_KERNELS_VECTOR_F64(VEXHOLT_SIMD_DECLARE_CALLER)
 // array[i] = start + i*step, walked in lanes of four (see SimdRamp.h);
 // returns start + count*step.
 inline constexpr auto& FillRampF64 = VectorF64_01;
-// output = max(min(x, upper), lower): NaN gives upper (in the AVX-512 build
-// NaN passes: the limit goes first in its minimum and maximum), lower >
-// upper gives lower.
+// output = max(min(x, upper), lower): NaN gives upper at every level (as the
+// float clamp), lower > upper gives lower.
 inline constexpr auto& ClampBetweenF64 = VectorF64_02;
 // output = (x + offset) * scale.
 inline constexpr auto& OffsetThenScaleF64 = VectorF64_03;

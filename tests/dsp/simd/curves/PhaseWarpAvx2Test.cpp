@@ -320,7 +320,8 @@ TEST(PhaseWarpAvx2, NothingToRenderTouchesNoTable) {
     }
 }
 
-// Through the dispatch: at level 8 every slot of the family holds its AVX2 build.
+// Through the dispatch: at level 8 every slot of the family holds its AVX2
+// build, or the base build where that is the faster (BaseAtLevelEight).
 class PhaseWarpAvx2Dispatch : public simdtest::FreshTable {};
 
 TEST_F(PhaseWarpAvx2Dispatch, LevelEightInstallsTheAvx2Builds) {
@@ -330,7 +331,9 @@ TEST_F(PhaseWarpAvx2Dispatch, LevelEightInstallsTheAvx2Builds) {
     std::vector<float> out(12);
     for (int32_t type = 1; type <= 29; ++type) {
         PhaseWarpKernelForType(type)(Wave().Ref(), out.data(), phase.data(), amount.data(), 0, 12, 0);
-        EXPECT_EQ(SimdKernelTable::Load(type + 4), SimdEntryOf(Warps()[static_cast<size_t>(type - 1)].avx2)) << type;
+        const auto& warp = Warps()[static_cast<size_t>(type - 1)];
+        EXPECT_EQ(SimdKernelTable::Load(type + 4), SimdEntryOf(BaseAtLevelEight(type + 4) ? warp.base : warp.avx2))
+            << type;
     }
 }
 

@@ -27,7 +27,7 @@ using simdtest::RampTable;
 using simdtest::Wavetable;
 
 #define SKIP_WITHOUT_AVX512() \
-    if (GetCPUFeatureLevel() < kSimdLevelAvx512) GTEST_SKIP() << "no AVX-512 here: its build is not run"
+    if (simdtest::MachineLevel() < kSimdLevelAvx512) GTEST_SKIP() << "no AVX-512 here: its build is not run"
 
 const Wavetable& Wave() {
     static const Wavetable table([](int k) {

@@ -245,13 +245,15 @@ const std::vector<KernelCase>& Cases() {
         {"MultiplyAddConstant", [](W& w, int32_t n) { MultiplyAddConstant(w.F(2), w.F(0), n, 0.7f); }, kFusedF32, kAvx512Too},
         {"MultiplyAddRamp", [](W& w, int32_t n) { MultiplyAddRamp(w.F(2), w.F(0), n, 0.9, -2e-3); }, kFusedF32, kAvx512Too},
         {"OffsetThenScale", [](W& w, int32_t n) { OffsetThenScale(w.F(2), w.F(0), n, 0.1f, 1.3f); }},
-        {"OffsetScaleClamp", [](W& w, int32_t n) { OffsetScaleClamp(w.F(2), w.F(0), n, 0.1f, 1.3f, -1.0f, 0.8f); },
-         0.0, kAvx512NanPasses},
+        {"OffsetScaleClamp", [](W& w, int32_t n) { OffsetScaleClamp(w.F(2), w.F(0), n, 0.1f, 1.3f, -1.0f, 0.8f); }},
         {"ScaleThenOffset", [](W& w, int32_t n) { ScaleThenOffset(w.F(2), w.F(0), n, 1.3f, 0.1f); }, kFusedF32, kAvx512Too},
         {"ScaleToBoth", [](W& w, int32_t n) { ScaleToBoth(w.F(2), w.F(3), w.F(0), n, 0.6f); }},
         {"MultiplyAddConstantToBoth", [](W& w, int32_t n) { MultiplyAddConstantToBoth(w.F(2), w.F(3), w.F(0), n, 0.6f); }},
         {"MultiplyToBoth", [](W& w, int32_t n) { MultiplyToBoth(w.F(2), w.F(3), w.F(0), w.F(1), n); }},
         {"MultiplyAddToBoth", [](W& w, int32_t n) { MultiplyAddToBoth(w.F(2), w.F(3), w.F(0), w.F(1), n); }},
+        // One array as both outputs: the product added twice.
+        {"MultiplyAddConstantToBothOnOneArray", [](W& w, int32_t n) { MultiplyAddConstantToBoth(w.F(2), w.F(2), w.F(0), n, 0.6f); }},
+        {"MultiplyAddToBothOnOneArray", [](W& w, int32_t n) { MultiplyAddToBoth(w.F(2), w.F(2), w.F(0), w.F(1), n); }},
         {"MultiplyScaled", [](W& w, int32_t n) { MultiplyScaled(w.F(2), w.F(0), w.F(1), n, 0.8f); }},
         {"MultiplyAddScaled", [](W& w, int32_t n) { MultiplyAddScaled(w.F(2), w.F(0), w.F(1), n, 0.8f); }, kFusedF32, kAvx512Too},
         {"WeightedSum", [](W& w, int32_t n) { WeightedSum(w.F(2), w.F(0), w.F(1), n, 0.3f, 0.6f); }, kFusedF32, kAvx512Too},
@@ -333,7 +335,7 @@ const std::vector<KernelCase>& Cases() {
         {"ModulateMin", [](W& w, int32_t n) { ModulateMin(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly | kAvx512NanPasses},
         // Double vector kernels
         {"FillRampF64", [](W& w, int32_t n) { w.Result(FillRampF64(w.D(2), n, -0.37, 0.0071)); }, kFusedF64, kAvx512Too},
-        {"ClampBetweenF64", [](W& w, int32_t n) { ClampBetweenF64(w.D(2), w.D(0), n, -0.5, 0.75); }, 0.0, kAvx512NanPasses},
+        {"ClampBetweenF64", [](W& w, int32_t n) { ClampBetweenF64(w.D(2), w.D(0), n, -0.5, 0.75); }},
         {"OffsetThenScaleF64", [](W& w, int32_t n) { OffsetThenScaleF64(w.D(2), w.D(0), n, 0.1, 1.3); }},
         {"ScaleThenOffsetF64", [](W& w, int32_t n) { ScaleThenOffsetF64(w.D(2), w.D(0), n, 1.3, 0.1); }, kFusedF64, kAvx512Too},
         {"NormalizePairsF64", [](W& w, int32_t n) { NormalizePairsF64(w.D(2), w.D(0), n); }, kFusedF64, kAvx512NanPasses},
@@ -558,6 +560,8 @@ bool Close(T base, T wide, const Rule& rule) {
 template <typename T>
 bool SameValues(const std::vector<T>& a, const std::vector<T>& b, const Rule& rule) {
     if (a.size() != b.size()) return false;
+    // Most builds give the base build's bits: one comparison of the whole.
+    if (std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0) return true;
     for (size_t i = 0; i < a.size(); ++i)
         if (!Close(a[i], b[i], rule)) return false;
     return true;
@@ -622,7 +626,7 @@ class SimdBuilds : public simdtest::FreshTable {};
 
 TEST_F(SimdBuilds, EveryKernelMatchesTheBaseBuildAtEveryLevelOfThisMachine) {
     // Levels above the machine's would run builds it cannot execute.
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     // prepared[finite][offset][in place]
     Workspace prepared[2][std::size(kOffsets)][2];
     for (int finite = 0; finite < 2; ++finite)
@@ -643,6 +647,7 @@ TEST_F(SimdBuilds, EveryKernelMatchesTheBaseBuildAtEveryLevelOfThisMachine) {
                     EXPECT_TRUE(GuardsIntact(base))
                         << c.name << ", count " << count << ", offset " << kOffsets[k] << how;
                     for (int level = 1; level <= machine; ++level) {
+                        if (!simdtest::ChecksLevel(level)) continue;
                         UseLevel(level);
                         RunCase(start, wide, c, count);
                         // Only the AVX2 build fuses and approximates (and the

@@ -237,9 +237,9 @@ const Example kExamples[] = {
 class SimdExamples : public simdtest::FreshTable {};
 
 TEST_F(SimdExamples, HoldInEveryBuild) {
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     for (int level : {7, 8, 9}) {
-        if (level > machine) continue;
+        if (level > machine || !simdtest::ChecksLevel(level)) continue;
         UseLevel(level);
         for (const Example& e : kExamples) {
             SCOPED_TRACE(testing::Message() << e.name << " at level " << level);
@@ -272,9 +272,9 @@ TEST_F(SimdExamples, FusedInTheWideBuilds) {
         {"MultiplyAddScaled", [](float* o, const float* in) { MultiplyAddScaled(o, in, in, kCount, 1.0f); }, 1.0f},
         {"BlendInto", [x](float* o, const float* in) { BlendInto(o, in, kCount, 1.0f, x); }, 1.0f},
     };
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     for (int level : {7, 8, 9}) {
-        if (level > machine) continue;
+        if (level > machine || !simdtest::ChecksLevel(level)) continue;
         UseLevel(level);
         for (const Row& row : rows) {
             std::vector<float> in(kCount, x), out(kCount, -1.0f);
@@ -287,6 +287,77 @@ TEST_F(SimdExamples, FusedInTheWideBuilds) {
         ScaleThenOffsetF64(out.data(), in.data(), kCount, y, -1.0);
         const double want = std::ldexp(1.0, -29) + (level >= 8 ? std::ldexp(1.0, -60) : 0.0);
         for (int i = 0; i < kCount; ++i) EXPECT_EQ(out[i], want) << "ScaleThenOffsetF64 at level " << level;
+    }
+}
+
+// The float sine segments for arguments from 1e7 to 2e9, an amplitude-1 sine
+// about 0: every value lies within [-1, 1] (a float's spacing there is a
+// radian or more, so its sine is otherwise open), and below 1.3e7, where the
+// octant count still fits a float, near the true sine. The vector steps, the
+// part-vector steps and the scalar tail all see such arguments.
+TEST_F(SimdExamples, FloatSineOfLargeArgumentsStaysASine) {
+    const double record[6] = {0.0, 0.0, 0.0, 1.0, 0.0, 1.0};  // x0 0, centre 0, amplitude 1, rate 1
+    std::vector<float> x;
+    for (double v = 1e7; v <= 2e9; v *= 1.0173) x.push_back(static_cast<float>(v));
+    for (float v : {3.3e7f, 8.3174e7f, 1.7e9f, 16777216.0f, 13176794.0f, 13176796.0f}) x.push_back(v);
+    for (size_t i = 0, n = x.size(); i < n; ++i) x.push_back(-x[i]);
+    const SimdLevel machine = simdtest::MachineLevel();
+    for (int level : {7, 8, 9}) {
+        if (level > machine || !simdtest::ChecksLevel(level)) continue;
+        UseLevel(level);
+        for (int count : {static_cast<int>(x.size()), 13, 7, 3}) {
+            std::vector<float> y(x.size(), 99.0f);
+            SegmentSineAt(record, y.data(), x.data(), count);
+            for (int i = 0; i < count; ++i) {
+                const float w = x[static_cast<size_t>(i)] - 1.5707964f;
+                ASSERT_LE(std::fabs(y[static_cast<size_t>(i)]), 1.0f + 1e-6f)
+                    << "sin(" << w << ") at level " << level << ": " << y[static_cast<size_t>(i)];
+                if (std::fabs(w) < 1.3e7f) {
+                    EXPECT_NEAR(y[static_cast<size_t>(i)], std::sin(static_cast<double>(w)), 2e-3)
+                        << "sin(" << w << ") at level " << level;
+                }
+            }
+        }
+    }
+}
+
+// One rule at every level: the accumulating two-output kernels with one array
+// as both outputs add the product twice; the clamps turn a NaN element into
+// upper (lower when lower is above upper). Counts reach every step: whole
+// blocks, part-vectors and single elements.
+TEST_F(SimdExamples, AliasedOutputsAndNanClampsFollowOneRule) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const SimdLevel machine = simdtest::MachineLevel();
+    for (int level : {7, 8, 9}) {
+        if (level > machine || !simdtest::ChecksLevel(level)) continue;
+        UseLevel(level);
+        for (int n : {1, 7, 8, 16, 33, 71}) {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", count " << n);
+            const std::vector<float> src(static_cast<size_t>(n), 1.5f), other(static_cast<size_t>(n), 2.0f);
+            std::vector<float> both(static_cast<size_t>(n), 1.0f);
+            MultiplyAddConstantToBoth(both.data(), both.data(), src.data(), n, 0.5f);
+            for (float v : both) EXPECT_EQ(v, 2.5f);  // 1 + 0.75 + 0.75
+            both.assign(static_cast<size_t>(n), 1.0f);
+            MultiplyAddToBoth(both.data(), both.data(), src.data(), other.data(), n);
+            for (float v : both) EXPECT_EQ(v, 7.0f);  // 1 + 3 + 3
+            std::vector<float> x(static_cast<size_t>(n), 0.5f), out(static_cast<size_t>(n));
+            x.front() = nan;
+            x.back() = nan;
+            ClampBetween(out.data(), x.data(), n, -1.0f, 1.0f);
+            EXPECT_EQ(out.front(), 1.0f);
+            EXPECT_EQ(out.back(), 1.0f);
+            OffsetScaleClamp(out.data(), x.data(), n, 0.0f, 1.0f, -1.0f, 0.75f);
+            EXPECT_EQ(out.front(), 0.75f);
+            EXPECT_EQ(out.back(), 0.75f);
+            OffsetScaleClamp(out.data(), x.data(), n, 0.0f, 1.0f, 1.0f, -1.0f);
+            EXPECT_EQ(out.front(), 1.0f);
+            std::vector<double> xd(static_cast<size_t>(n), 0.5), od(static_cast<size_t>(n));
+            xd.front() = std::numeric_limits<double>::quiet_NaN();
+            xd.back() = xd.front();
+            ClampBetweenF64(od.data(), xd.data(), n, -1.0, 0.25);
+            EXPECT_EQ(od.front(), 0.25);
+            EXPECT_EQ(od.back(), 0.25);
+        }
     }
 }
 

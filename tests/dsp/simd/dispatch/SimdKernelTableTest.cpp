@@ -46,7 +46,7 @@ TEST_F(SimdTable, FirstCallInstallsTheBuildOfTheLevel) {
                         {7, SimdEntryOf(&VectorF32_11_Sse)},
                         {8, SimdEntryOf(&VectorF32_11_Avx2)},
                         {9, SimdEntryOf(&VectorF32_11_Avx512)}};
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     for (const Row& row : rows) {
         if (row.level > machine) continue;  // that build would fault here
         UseLevel(row.level);
@@ -92,7 +92,7 @@ TEST_F(SimdTable, SlotsWithoutBuildsOfTheirOwn) {
         EXPECT_EQ(SimdKernelTable::Load(SimdSlot::Misc01), SimdEntryOf(&Misc01_Sse)) << level;
         const SimdEntry scrambler = SimdKernelTable::Load(SimdSlot::ByteScrambler);
         if (level == 8) {
-            EXPECT_EQ(scrambler, SimdEntryOf(&ByteScrambler_Avx2));
+            EXPECT_EQ(scrambler, SimdEntryOf(&ByteScrambler_Sse));  // its AVX2 build is the slower
             EXPECT_EQ(SimdKernelTable::Load(SimdSlot::VectorF32_47), SimdKernelTable::Load(SimdSlot::VectorF32_11));
         } else if (level == 9) {
             EXPECT_EQ(scrambler, SimdEntryOf(&ByteScrambler_Sse));  // the base build, not the AVX2 one
@@ -122,16 +122,21 @@ TEST_F(SimdTable, ForcedLevelsPickTheBuildsOfTheFrame) {
     const Row rows[] = {
         {"VectorF32_47", SimdSlot::VectorF32_47, [] { VectorF32_47(nullptr, nullptr, 0, 1.0f); },
          SimdEntryOf(&VectorF32_47_Sse), SimdEntryOf(&VectorF32_11_Avx2), SimdEntryOf(&VectorF32_11_Avx512)},
+        // The base build at level 8 and above: its AVX2 build is the slower
+        // and it has no AVX-512 build.
         {"CurveSegmentF32_01", SimdSlot::CurveSegmentF32_01, [&] { CurveSegmentF32_01(record, nullptr, nullptr, 0); },
-         SimdEntryOf(&CurveSegmentF32_01_Sse), SimdEntryOf(&CurveSegmentF32_01_Avx2),
-         SimdEntryOf(&CurveSegmentF32_01_Avx2)},
+         SimdEntryOf(&CurveSegmentF32_01_Sse), SimdEntryOf(&CurveSegmentF32_01_Sse),
+         SimdEntryOf(&CurveSegmentF32_01_Sse)},
         {"CurveSegmentF64_02", SimdSlot::CurveSegmentF64_02, [&] { CurveSegmentF64_02(record, nullptr, nullptr, 0); },
-         SimdEntryOf(&CurveSegmentF64_02_Sse), SimdEntryOf(&CurveSegmentF64_02_Avx2),
-         SimdEntryOf(&CurveSegmentF64_02_Avx2)},
+         SimdEntryOf(&CurveSegmentF64_02_Sse), SimdEntryOf(&CurveSegmentF64_02_Sse),
+         SimdEntryOf(&CurveSegmentF64_02_Sse)},
+        // The base build at level 8 only (BaseAtLevelEight).
+        {"VectorF32_09", SimdSlot::VectorF32_09, [] { VectorF32_09(nullptr, nullptr, 0, 4); },
+         SimdEntryOf(&VectorF32_09_Sse), SimdEntryOf(&VectorF32_09_Sse), SimdEntryOf(&VectorF32_09_Avx512)},
         {"Misc01", SimdSlot::Misc01, [&] { Misc01(nullptr, 0, 0, 1, 0, &counted); }, SimdEntryOf(&Misc01_Sse),
          SimdEntryOf(&Misc01_Sse), SimdEntryOf(&Misc01_Sse)},
         {"ByteScrambler", SimdSlot::ByteScrambler, [&] { ByteScrambler(nullptr, 0, &state); },
-         SimdEntryOf(&ByteScrambler_Sse), SimdEntryOf(&ByteScrambler_Avx2), SimdEntryOf(&ByteScrambler_Sse)},
+         SimdEntryOf(&ByteScrambler_Sse), SimdEntryOf(&ByteScrambler_Sse), SimdEntryOf(&ByteScrambler_Sse)},
         {"VectorF32_32", SimdSlot::VectorF32_32,
          [] { VectorF32_32(nullptr, nullptr, nullptr, nullptr, 0, 1.0f, 0.0f, 0, nullptr); },
          SimdEntryOf(&VectorF32_32_Sse), SimdEntryOf(&VectorF32_32_Avx2), SimdEntryOf(&VectorF32_32_Avx512)},

@@ -12,6 +12,7 @@
 #include "dsp/simd/filters/IirSectionKernels.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 #include "support/SignalTestSupport.h"
+#include "support/SimdTestSupport.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ const int kLengths[] = {1,  2,  3,   4,   5,   6,   7,   8,   9,   15,  16,  17,
 const std::vector<int> kUnevenBlocks = {1, 2, 3, 5, 64, 7, 512, 1, 4, 129, 33, 1500, 6};
 
 TEST(IirSectionChannels, EveryChannelIsTheOneChannelKernelBitForBit) {
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     for (const Build& build : kBuilds) {
         if (build.level > machine) continue;
         for (const Design& d : kDesigns) {
@@ -189,7 +190,7 @@ TEST(IirSectionChannels, DivergingLanesAreHeldAtTheLimitOnTheirOwn) {
     KBiquadFilter f;
     const double c[5] = {1.0, 2.0, 0.0, 0.0, 0.0};
     std::memcpy(f.c, c, sizeof c);
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     for (const Build& build : kBuilds) {
         if (build.level > machine) continue;
         for (int channels : {2, 4, 8}) {

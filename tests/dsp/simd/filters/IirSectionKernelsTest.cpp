@@ -256,7 +256,7 @@ TEST_F(IirSlots, EachLevelInstallsItsBuildAndSlot151HasNoAvx512Build) {
     namespace Slot = SimdKernels::SimdSlot;
     // A slot is installed by its first call, which runs the build chosen:
     // a level above the processor's would fault, so it is left out.
-    const SimdKernels::SimdLevel machine = SimdKernels::GetCPUFeatureLevel();
+    const SimdKernels::SimdLevel machine = simdtest::MachineLevel();
     for (int level : {6, 8, 9}) {
         if (level > machine) {
             std::printf("level %d: this processor does not run its builds; not checked\n", level);

@@ -68,7 +68,7 @@ protected:
     // The levels to run: the base build, and the wide builds this machine has.
     std::vector<int> Levels() {
         std::vector<int> levels{7};
-        const SimdLevel machine = GetCPUFeatureLevel();
+        const SimdLevel machine = simdtest::MachineLevel();
         for (int level : {8, 9})
             if (level <= machine) levels.push_back(level);
         return levels;

@@ -19,6 +19,7 @@
 #include "dsp/simd/dispatch/SimdLevel.h"
 #include "dsp/simd/vector/VectorF32Builds.h"
 #include "support/SignalTestSupport.h"
+#include "support/SimdTestSupport.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ std::vector<float> RunBuild(const Kernel& kernel, int build, int count, int offs
 }
 
 TEST(VectorF32LoopBuilds, WideBuildsGiveTheBaseBits) {
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
     const int counts[] = {0, 1, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 255, 512, 513, 1000};
     int checked = 0;
@@ -304,7 +305,7 @@ std::vector<float> ExtremesInput(int count, int nanAt, int secondNanAt, uint32_t
 uint32_t LoopBits(float v) { return std::bit_cast<uint32_t>(v); }
 
 TEST(VectorF32LoopBuilds, MeterExtremesGiveTheBaseBits) {
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
     const VectorF32_52_Fn largest[] = {&VectorF32_52_Sse, &VectorF32_52_Avx2, &VectorF32_52_Avx512};
     const VectorF32_53_Fn smallest[] = {&VectorF32_53_Sse, &VectorF32_53_Avx2, &VectorF32_53_Avx512};
@@ -381,7 +382,7 @@ TEST(VectorF32LoopBuilds, MeterExtremesOfTheBaseBuild) {
 // and nothing written past the block. NaN elements compare as NaN (which of
 // two NaN operands passes is the instruction's choice).
 TEST(VectorF32LoopBuilds, FusedKernelsOfTheWideBuildsRoundOnce) {
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     if (machine < kSimdLevelAvx2) GTEST_SKIP() << "no AVX2 build runs here";
     const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
     struct Fused {
@@ -460,7 +461,7 @@ TEST(VectorF32LoopBuilds, FusedKernelsOfTheWideBuildsRoundOnce) {
 // peak finds in the stored block, for limits that keep NaN out (NaN inputs
 // store the upper limit) and limits that store NaN (the wide builds' fallback).
 TEST(VectorF32LoopBuilds, ClampWithItsPeakIsTheClampThenThePeak) {
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
     const VectorF32_65_Fn fused[] = {&VectorF32_65_Sse, &VectorF32_65_Avx2, &VectorF32_65_Avx512};
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -501,7 +502,7 @@ TEST(VectorF32LoopBuilds, ClampWithItsPeakIsTheClampThenThePeak) {
 // leftover elements; the keys hold negative sums (the floor), zeros of
 // either sign and an infinity.
 TEST(VectorF32LoopBuilds, LinkedLevelsReturnTheirPeak) {
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
     const VectorF32_67_Fn fused[] = {&VectorF32_67_Sse, &VectorF32_67_Avx2, &VectorF32_67_Avx512};
     const float inf = std::numeric_limits<float>::infinity();
@@ -532,7 +533,7 @@ TEST(VectorF32LoopBuilds, LinkedLevelsReturnTheirPeak) {
 // and roots it stores with the peak, NaN and infinite keys included, and
 // returns 0.
 TEST(VectorF32LoopBuilds, LinkedLevelsWithoutThePeakStoreTheSame) {
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
     const VectorF32_67_Fn fused[] = {&VectorF32_67_Sse, &VectorF32_67_Avx2, &VectorF32_67_Avx512};
     for (int count : {1, 4, 7, 8, 9, 16, 31, 32, 33, 100, 513}) {
@@ -560,7 +561,7 @@ TEST(VectorF32LoopBuilds, LinkedLevelsWithoutThePeakStoreTheSame) {
 // the count (0 * infinity is NaN there), which must not reach the peak; the
 // peak and the stored levels are the base build's.
 TEST(VectorF32LoopBuilds, LinkedLevelsPeakWithAGainThatIsNotFinite) {
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
     const VectorF32_67_Fn fused[] = {&VectorF32_67_Sse, &VectorF32_67_Avx2, &VectorF32_67_Avx512};
     const float inf = std::numeric_limits<float>::infinity();
@@ -594,7 +595,7 @@ TEST(VectorF32LoopBuilds, LinkedLevelsPeakWithAGainThatIsNotFinite) {
 // goes on from there); an infinity or a NaN in the input, never both (two
 // NaNs in one addition pick by operand order, which the step never fixed).
 TEST(VectorF32LoopBuilds, MovingSumRunIsTheSampleStep) {
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     const SimdLevel levels[] = {0, kSimdLevelAvx2, kSimdLevelAvx512};
     const VectorF32_66_Fn builds[] = {&VectorF32_66_Sse, &VectorF32_66_Avx2, &VectorF32_66_Avx512};
     const int counts[] = {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 64, 513};

@@ -29,21 +29,14 @@ TEST(VectorF64, RampFillsAndReturnsTheNextValue) {
 TEST(VectorF64, ClampAndAffineMaps) {
     const double in[5] = {1.5, -2.0, std::nan(""), 0.25, 1.0};
     double out[5];
-    // A NaN element gives upper, except in the AVX-512 build, which takes
-    // the limit first in the minimum and maximum and lets it through.
-    const bool nanPasses = GetCPUFeatureLevel() > kSimdLevelAvx2;
+    // A NaN element gives upper, at every level (SimdExamples).
     VectorF64_02(out, in, 5, 0.0, 1.0);
     EXPECT_EQ(out[0], 1.0);
     EXPECT_EQ(out[1], 0.0);
-    if (nanPasses)
-        EXPECT_TRUE(std::isnan(out[2]));
-    else
-        EXPECT_EQ(out[2], 1.0);
+    EXPECT_EQ(out[2], 1.0);
     EXPECT_EQ(out[3], 0.25);
     VectorF64_02(out, in, 5, 1.0, 0.0);  // swapped limits give the lower one
-    for (int i = 0; i < 5; ++i) {
-        if (!(nanPasses && i == 2)) { EXPECT_EQ(out[i], 1.0); }
-    }
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(out[i], 1.0);
     const double corners[2] = {-1.0, 1.0};
     VectorF64_03(out, corners, 2, 1.0, 0.5);
     EXPECT_EQ(out[0], 0.0);

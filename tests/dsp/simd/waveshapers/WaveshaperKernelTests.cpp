@@ -127,7 +127,7 @@ TEST_F(WaveshaperSlot, WidePolynomialKernelsEqualTheBaseBitForBit) {
     std::vector<float> x = {0.0f, -0.0f,  0.05f, -0.29f, 0.31f, 0.5f,  -0.99f,  1.0f,   -1.0f, 1.37f,
                             2.5f, -3.75f, 7.0f,  2.2e9f, -3e9f, 1e30f, -1e-30f, 0.123f, 0.9f,  -0.6f};
     for (int i = 0; i < 19; ++i) x.push_back(1.9f * std::sin(0.37f * static_cast<float>(i)));
-    const auto machine = GetCPUFeatureLevel();
+    const auto machine = simdtest::MachineLevel();
     for (int type : {1, 2, 7})
         for (int variant = 0; variant < 4; ++variant)
             for (float even : {0.0f, 0.3f}) {
@@ -431,7 +431,7 @@ struct Build {
 // The builds this machine runs: the base build and the wide ones it has.
 std::vector<Build> Builds() {
     std::vector<Build> builds{{"base", WaveshaperSelect_Sse, 0}};
-    const SimdLevel machine = GetCPUFeatureLevel();
+    const SimdLevel machine = simdtest::MachineLevel();
     if (machine >= kSimdLevelAvx2) builds.push_back({"AVX2", WaveshaperSelect_Avx2, kSimdLevelAvx2});
     if (machine > kSimdLevelAvx2) builds.push_back({"AVX-512", WaveshaperSelect_Avx512, kSimdLevelAvx2 + 1});
     return builds;
