@@ -262,7 +262,11 @@ void KFileSelectionWindow::Finish(int32_t result) {
     if (result == 1 && IsSaveMode() && (windowFlags_ & kAskOverwrite) && KFile::Exists(GetFilePath())) {
         const KString question = KStringFormatter::Format(
             "Are you sure you want to rewrite the file?<p><p singleline=1><cred>{0}</cred>", GetFilePath());
-        if (!AskQuestion(this, KTextLabel(question), false, KString("Question"))) return;
+        // Inside a host's call the question is asked non-modally: its "Yes"
+        // ends the window then.
+        AskQuestionThen(
+            this, KTextLabel(question), false, [this, result] { EndModal(result); }, KString("Question"));
+        return;
     }
     EndModal(result);
 }
