@@ -100,6 +100,8 @@ void KFileSelectionWindow::BuildContent(bool save, const KString& rootPath, cons
     pathField_->SetHelp(
         KString("<name>Path</name> contains the current path. Write a different one and press Enter to jump into it."));
     top->AddControl(AddLabelFor(KTextLabel(KString("Path")), pathField_));
+    // The fields take the row's width that their labels and buttons leave.
+    pathField_->SetLayoutRatio(KPoint{100, 0});
     top->AddControl(pathField_);
     if (selectorOptions & KFileSelector::kListOnly) {
         pathField_->SetVisible(false);
@@ -123,6 +125,7 @@ void KFileSelectionWindow::BuildContent(bool save, const KString& rootPath, cons
     if (save) {
         nameLabel = new KStatic(this, KString("filenamelabel"), KTextLabel(KString("Filename")), 0);
         nameField_ = new KEditControl(this, KString("filename"), KString(), 1);
+        nameField_->SetLayoutRatio(KPoint{100, 0});
         nameField_->SetHelp(
             KString("<name>Filename</name> contains the current filename into which to save data. It is modified "
                     "automatically when you select an existing file or you can modify it manually."));

@@ -91,6 +91,9 @@ void KTextLabelData::SetRichText(const KString& markup) {
     if (maker == nullptr) throw KException(KString("Rich text is not implemented."));
     contentFlags = kRichText;
     richText_ = maker(markup, (remembered & 16) != 0);
+    // Kept (without the text bit) so that the label's text still tells
+    // what it shows.
+    text = markup;
 }
 
 KTextLabelData::RichTextMaker KTextLabelData::SetRichTextMaker(RichTextMaker maker) {

@@ -80,7 +80,7 @@ public:
     // Rich text from its markup, single-line when the layout flags had the
     // single-line bit; the markup's own KException passes on. Needs the
     // GUI's rich text (SetRichTextMaker), else "Rich text is not
-    // implemented.".
+    // implemented.". The markup stays the label's text (GetText).
     void SetRichText(const KString& markup);
     const KLabelDrawable* GetRichText() const { return richText_.get(); }
 

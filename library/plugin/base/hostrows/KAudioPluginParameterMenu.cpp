@@ -55,7 +55,7 @@ void RunParameterMenuCommand(KAudioPluginBase& plugin, int32_t row, int32_t comm
         const KParameter& parameter = entry->GetParameter();
         const KString help = !parameter.GetHelp().IsEmpty()
                                  ? parameter.GetHelp()
-                                 : KString("<name>") + parameter.GetName(false) + KString("</name>");
+                                 : KString("<name>") + plugin.GetHostParameterName(row, true) + KString("</name>");
         presenter->ShowHelp(parent, KString::FromLatin1(kParameterHelpTagSets) + help);
     }
 }
