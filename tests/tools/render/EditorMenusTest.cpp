@@ -6,8 +6,9 @@
 // did: a zoom entry sizes the editor, "Default value" resets the knob. The
 // windows the menus open reach the screen while the host's loop runs: the
 // knob's "Help" shows the help box, which its button closes; the settings
-// menu's "Save screenshot" opens the file window ($HOME, where it starts, is
-// a folder of the build's, see tools/render/CMakeLists.txt).
+// menu's "Save screenshot" opens the file window, and a typed name saves the
+// editor's picture as a PNG file in the user's home, where the window starts
+// ($HOME: a folder of the build's, see tools/render/CMakeLists.txt).
 //
 // A menu that ran a loop of its own inside the host's call would hold the
 // host's thread until it closed: the user acts from a second thread, on a
@@ -31,6 +32,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,6 +125,17 @@ bool WindowPicture(Display* display, Window window, int32_t& width, int32_t& hei
         }
     XDestroyImage(image);
     return true;
+}
+
+// A PNG file's size from its header (0 x 0 for anything else).
+void PngSize(const std::string& path, uint32_t& width, uint32_t& height) {
+    width = height = 0;
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return;
+    if (header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return;
+    width = (uint32_t{header[16]} << 24) | (uint32_t{header[17]} << 16) | (uint32_t{header[18]} << 8) | header[19];
+    height = (uint32_t{header[20]} << 24) | (uint32_t{header[21]} << 16) | (uint32_t{header[22]} << 8) | header[23];
 }
 
 class EditorMenus : public ::testing::TestWithParam<const char*> {
@@ -303,7 +317,12 @@ TEST_P(EditorMenus, HelpInAKnobsMenuShowsTheHelpBoxWhichItsButtonCloses) {
     EXPECT_FALSE(Shows(user_.Connection(), box)) << "the help box did not close with its button";
 }
 
-TEST_P(EditorMenus, SaveScreenshotOpensThePaintedFileWindowWhileTheHostLoopRuns) {
+TEST_P(EditorMenus, SaveScreenshotOpensTheFileWindowAndATypedNameSavesTheEditorsPicture) {
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    const std::string name = "editorshot" + Tag();
+    const std::filesystem::path saved = std::filesystem::path(home) / (name + ".png");
+    std::filesystem::remove(saved);
     const std::vector<Window> before = ShownWindows(user_.Connection());
     const MenuRun run = RightClickMenu(ToScreen(kFreeX), ToScreen(kFreeY), kScreenshotRow);
     ASSERT_TRUE(run.opened) << "no settings menu opened";
@@ -317,8 +336,28 @@ TEST_P(EditorMenus, SaveScreenshotOpensThePaintedFileWindowWhileTheHostLoopRuns)
     session_->Run(20s, [&] { return ticks.load() >= 5; });
     session_->Loop().RemoveHostWork(timer);
     EXPECT_GE(ticks.load(), 5) << "the file window stopped the host's loop";
-    // Not covered yet: a name typed into the window and Ok saving the PNG
-    // (the window's name field is laid out a few pixels wide).
+    // The name field has the focus (the window starts in the home folder);
+    // Return presses the default button, "Ok".
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(Shows(user_.Connection(), files, &attributes));
+    user_.MoveTo(files, attributes.width / 2, attributes.height / 2);
+    session_->Run(100ms);
+    for (char c : name) {
+        const char key[2] = {c, 0};
+        user_.Key(XStringToKeysym(key));
+        session_->Run(30ms);
+    }
+    PaintedPicture(files, "editor-menus-file-window-named");
+    user_.Key(XK_Return);
+    session_->Run(20s, [&] { return std::filesystem::exists(saved) && !Shows(user_.Connection(), files); });
+    EXPECT_FALSE(Shows(user_.Connection(), files)) << "the file window stayed open";
+    ASSERT_TRUE(std::filesystem::exists(saved)) << "no picture at " << saved;
+    uint32_t width = 0, height = 0;
+    PngSize(saved.string(), width, height);
+    EXPECT_EQ(width, static_cast<uint32_t>(session_->EditorWidth())) << "not the editor's picture";
+    EXPECT_EQ(height, static_cast<uint32_t>(session_->EditorHeight())) << "not the editor's picture";
+    // A drawn editor, not an empty frame: its picture packs to tens of KB.
+    EXPECT_GT(std::filesystem::file_size(saved), 20000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EditorMenus, ::testing::Values(VEXHOLT_PRODUCT_VST3, VEXHOLT_PRODUCT_VST2),

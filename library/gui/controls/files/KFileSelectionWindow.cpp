@@ -82,6 +82,11 @@ KFileSelectionWindow::KFileSelectionWindow(KControl* owner, const KString& name,
 
 KFileSelectionWindow::~KFileSelectionWindow() = default;
 
+namespace {
+// The width of the path and name fields, in style units.
+constexpr int32_t kFieldWidth = 400;
+}  // namespace
+
 void KFileSelectionWindow::BuildContent(bool save, const KString& rootPath, const KFileFilterList* filters,
                                         uint16_t selectorOptions) {
     windowFlags_ = static_cast<uint8_t>((save ? kSaveMode : 0) | kAskOverwrite);
@@ -100,8 +105,9 @@ void KFileSelectionWindow::BuildContent(bool save, const KString& rootPath, cons
     pathField_->SetHelp(
         KString("<name>Path</name> contains the current path. Write a different one and press Enter to jump into it."));
     top->AddControl(AddLabelFor(KTextLabel(KString("Path")), pathField_));
-    // The fields take the row's width that their labels and buttons leave.
-    pathField_->SetLayoutRatio(KPoint{100, 0});
+    // A side layout gives each control its own size: the fields ask for
+    // room for a path or a name.
+    pathField_->SetMinimalClientSize(KSize{kFieldWidth, pathField_->GetMinimalClientSize().height});
     top->AddControl(pathField_);
     if (selectorOptions & KFileSelector::kListOnly) {
         pathField_->SetVisible(false);
@@ -125,7 +131,10 @@ void KFileSelectionWindow::BuildContent(bool save, const KString& rootPath, cons
     if (save) {
         nameLabel = new KStatic(this, KString("filenamelabel"), KTextLabel(KString("Filename")), 0);
         nameField_ = new KEditControl(this, KString("filename"), KString(), 1);
-        nameField_->SetLayoutRatio(KPoint{100, 0});
+        nameField_->SetMinimalClientSize(KSize{kFieldWidth, nameField_->GetMinimalClientSize().height});
+        // Enter in the field takes the name as Ok does (the field keeps the
+        // key from the window's default button).
+        nameField_->CommitEvent.AddHandler(this, &KFileSelectionWindow::OnNameEnter);
         nameField_->SetHelp(
             KString("<name>Filename</name> contains the current filename into which to save data. It is modified "
                     "automatically when you select an existing file or you can modify it manually."));
@@ -223,6 +232,8 @@ void KFileSelectionWindow::GoToPath(const KString& relativePath, bool keepRestor
     ShowPathText(selector_->GetCurrentRelativePath());
     pathField_->SetStateBit(11, 2, !keepRestoreFlag);
 }
+
+void KFileSelectionWindow::OnNameEnter(const KControlEventArgs&) { OnOk(KMouseEventArgs{}); }
 
 void KFileSelectionWindow::OnPathEnter(const KControlEventArgs&) {
     KString relative;
