@@ -69,6 +69,8 @@ std::vector<Line> Flow(KDrawer& drawer, const KTextLabelData& label, const KCont
     std::vector<Line> lines(1);
     for (Piece& piece : PiecesOf(drawer, label, text)) {
         Line* line = &lines.back();
+        // Blanks alone (a piece with no word) do not start a line.
+        if (line->pieces.empty() && !piece.text.IsEmpty() && IsBlank(piece.text[0])) continue;
         if (!singleLine && !line->pieces.empty() && line->width + piece.inkWidth > width) {
             lines.emplace_back();
             line = &lines.back();
