@@ -74,8 +74,8 @@ void LoadAudioFile(KAudioSample& sample, const KString& path) {
     if (sample.GetLength() <= 0) throw KException(KString("Empty audio file."));
 }
 
-bool LoadAudioFileDialog(void*, KAudioSample& sample, const KString& title, const KString& stateKey, KString* pathOut,
-                         const KString& startPath) {
+bool LoadAudioFileDialog(void* parent, KAudioSample& sample, const KString& title, const KString& stateKey,
+                         KString* pathOut, const KString& startPath) {
     platform::FileChooserRequest request;
     request.title = (title.IsEmpty() ? KString("Load audio file") : title).ToUtf8();
     request.stateKey = (stateKey.IsEmpty() ? KString("LoadAudio") : stateKey).ToUtf8();
@@ -83,6 +83,8 @@ bool LoadAudioFileDialog(void*, KAudioSample& sample, const KString& title, cons
     request.extensions = {"wav", "rf64", "kaf", "aif", "aiff", "mp3", "flac"};
     request.startPath = startPath.ToUtf8();
     request.options = kDialogSelectorOptions;
+    request.sampleFolder = true;
+    request.owner = parent;
     const platform::FileChoice choice = platform::ChooseFile(request);
     if (!choice.chosen) return false;
     const KString path = KFile::CombinePath(KString::FromUtf8(choice.folder), KString::FromUtf8(choice.fileName));

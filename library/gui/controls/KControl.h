@@ -502,6 +502,9 @@ public:
     void RepaintNow();
     bool IsWindowVisible() const;
     virtual bool QueryClose();
+    // Closes the window when QueryClose agrees; inside a host's call the
+    // question is asked non-modally and its "Yes" closes the window.
+    void CloseWhenAgreed();
     virtual void OnCloseWindow();
     virtual void FireCloseEvent();
     // A close request (Escape, the caption, the system): result 2.

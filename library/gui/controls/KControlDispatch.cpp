@@ -408,7 +408,7 @@ int32_t KControl::OnEvent(KInputEvent& event) {
                 return 1;
             }
             if (!window->ClosesOnEscape()) return 0;
-            if (window->QueryClose()) window->Close();
+            window->CloseWhenAgreed();
             return 1;
         case 37:
         case 38:

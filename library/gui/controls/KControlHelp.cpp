@@ -1,11 +1,14 @@
-// Help texts of controls and the help bubble: a modal information box
-// titled "Help" whose rich text joins the help of a control (or of the
-// parent it takes its help from) and of its marked parts.
+// Help texts of controls and the help bubble: an information box titled
+// "Help" whose rich text joins the help of a control (or of the parent it
+// takes its help from) and of its marked parts. It is modal, except inside
+// a host's call, where it shows non-modally (as every notice does).
+#include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/menus/KPopupMenu.h"
+#include "gui/description/richtext/KContentLabel.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
-#include "platform/gui/MessageSink.h"
 
 #include <memory>
 
@@ -69,7 +72,18 @@ KString KControl::CollectPartHelp(KWindowsModule* module, int32_t flags, KContro
 void KControl::ShowHelpBubble(KWindowsModule* module, int32_t flags, KControl* c) {
     const KString markup = HelpBubbleMarkup(module, flags, c);
     if (markup.IsEmpty()) return;
-    platform::ShowMessage("Help", markup.ToUtf8(), platform::MessageKind::Information);
+    KControl* window = c->GetWindow() != nullptr ? c->GetWindow() : c;
+    InstallContentLabels();
+    KTextLabel label;
+    try {
+        label.Edit().SetRichText(markup);
+    } catch (const KException& e) {
+        // A help text the rich text cannot read is a fault of its writer:
+        // the user still learns that something went wrong.
+        ShowErrorMessage(window, KTextLabel(e.Message(), 24));
+        return;
+    }
+    ShowInformationMessage(window, label, KString("Help"));
 }
 
 KString KControl::HelpBubbleMarkup(KWindowsModule* module, int32_t flags, KControl* c) {

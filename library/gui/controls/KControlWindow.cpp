@@ -5,12 +5,12 @@
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/style/KStyle.h"
 #include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 #include "gui/windows/KWindowsModule.h"
-#include "platform/gui/MessageSink.h"
 
 #include <algorithm>
 
@@ -244,10 +244,24 @@ void KControl::FireCloseEvent() {
     CloseEvent.Post(&GetMainEventQueue(), args);
 }
 
+namespace {
+constexpr const char* kCloseQuestion = "Are you sure you want to close the application?";
+}  // namespace
+
 bool KControl::QueryClose() {
     if (!StateBit(7, 7)) return true;
-    return platform::ShowMessage("Question", "Are you sure you want to close the application?",
-                                 platform::MessageKind::Question) == platform::MessageAnswer::Yes;
+    return AskQuestion(this, KTextLabel(KString::FromLatin1(kCloseQuestion), 24), true);
+}
+
+void KControl::CloseWhenAgreed() {
+    // Inside a host's call the question cannot wait for its answer: it is
+    // asked non-modally and a "Yes" closes the window (not when the window
+    // went meanwhile).
+    if (StateBit(7, 7) && KWindows::IsInsideHostCall() && !KMessageBox::HasResponder()) {
+        AskQuestionThen(this, KTextLabel(KString::FromLatin1(kCloseQuestion), 24), true, [this] { Close(); });
+        return;
+    }
+    if (QueryClose()) Close();
 }
 
 KControl* KControl::FindOpenOwnedWindow() const {
@@ -389,9 +403,7 @@ void KControl::Restore() {
     SetStateBit(9, 1, false);
 }
 
-void KControl::OnCloseButton() {
-    if (QueryClose()) Close();
-}
+void KControl::OnCloseButton() { CloseWhenAgreed(); }
 
 bool KControl::IsMaximized() const {
     KWindowSystem* system = WindowSystem();

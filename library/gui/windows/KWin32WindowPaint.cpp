@@ -103,7 +103,20 @@ bool KWin32WindowSystem::CaptureWindowImage(KControl* control, KBitmap& out) {
     KWin32WindowData* record = KWin32WindowData::Of(control);
     if (!record) return false;
     KWindowPaintData& data = KWindowPaintData::Of(*record);
-    if (data.gl.HasContext()) return data.gl.GetScreenShot(out);
+    if (data.gl.HasContext()) {
+        // Without a framebuffer object the picture is only certain before it
+        // is presented (a window's front buffer reads back black on some
+        // systems): a whole repaint now reads it at the frame's end.
+        if (!data.gl.KeepsPicture()) {
+            data.gl.RequestScreenShot(&out);
+            control->Invalidate();
+            control->RepaintNow();
+            const bool taken = !data.gl.ScreenShotPending();
+            data.gl.RequestScreenShot(nullptr);
+            if (taken) return true;
+        }
+        return data.gl.GetScreenShot(out);
+    }
     if (data.backBuffer.IsEmpty()) return false;
     out.Assign(data.backBuffer);
     return true;

@@ -420,6 +420,11 @@ int32_t KWin32WindowSystem::RunModalLoop(KControl* control) {
     modalLoopStart_ = platform::TimeGetTime();
     KMessageLoopCounter counted(*this);
     NativeMessage message;
+    // Without a screen nobody answers: once only timers and paints have
+    // come for a long while (no input was injected), the window ends as
+    // cancelled rather than running forever.
+    constexpr int32_t kIdleLimitWithoutUser = 400;
+    int32_t idle = 0;
     for (;;) {
         if (!backend_.GetMessage(message)) {
             // The quit belongs to the loop outside this one: hand it on.
@@ -435,6 +440,9 @@ int32_t KWin32WindowSystem::RunModalLoop(KControl* control) {
         if (message.message == WM_USER && message.lParam == static_cast<int64_t>(reinterpret_cast<intptr_t>(control)))
             return control->GetEndResult();
         backend_.DispatchMessage(message);
+        idle = message.message == WM_TIMER || message.message == WM_PAINT ? idle + 1 : 0;
+        if (control->GetEndResult() == 0 && idle >= kIdleLimitWithoutUser && !backend_.HasUser())
+            control->SetEndResult(2);
         if (control->GetEndResult() != 0) {
             // The end message posted with the result must not end the
             // window's next modal loop.

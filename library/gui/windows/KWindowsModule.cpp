@@ -4,7 +4,9 @@
 #include "core/errors/KGuard.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/editor/KPluginEditorControl.h"
+#include "gui/controls/files/KFileChooserWindow.h"
 #include "gui/controls/menus/KParameterMenuWindow.h"
+#include "gui/description/richtext/KContentLabel.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 
@@ -39,6 +41,8 @@ void KWindowsModule::InitializeGui(const KXmlNode* description, KStyle* style,
         }
         InstallPluginEditorControlFactory();
         InstallParameterMenuWindow();
+        InstallContentLabels();
+        InstallFileChooserWindows();
     } catch (const KException& e) {
         (KString("Could not initialize the GUI subsystem.\n\nError: ") + e.Message()).ShowWarning();
         root_.reset();

@@ -10,6 +10,7 @@ namespace {
 constexpr std::size_t kMaxRecords = 256;
 
 std::atomic<FileChooserPresenter> gPresenter{nullptr};
+std::atomic<FileChooserOpener> gOpener{nullptr};
 
 struct Headless {
     std::mutex mutex;
@@ -30,6 +31,23 @@ FileChooserPresenter SetFileChooserPresenter(FileChooserPresenter presenter) {
 
 FileChoice ChooseFile(const FileChooserRequest& request) {
     if (FileChooserPresenter presenter = gPresenter.load(std::memory_order_acquire)) return presenter(request);
+    return ChooseFileHeadless(request);
+}
+
+FileChooserOpener SetFileChooserOpener(FileChooserOpener opener) {
+    return gOpener.exchange(opener, std::memory_order_acq_rel);
+}
+
+void ChooseFileThen(const FileChooserRequest& request, std::function<void(const FileChoice&)> done) {
+    if (FileChooserOpener opener = gOpener.load(std::memory_order_acquire)) {
+        opener(request, std::move(done));
+        return;
+    }
+    const FileChoice choice = ChooseFile(request);
+    if (done) done(choice);
+}
+
+FileChoice ChooseFileHeadless(const FileChooserRequest& request) {
     Headless& s = State();
     std::lock_guard<std::mutex> hold(s.mutex);
     if (s.records.size() < kMaxRecords) s.records.push_back(request);

@@ -5,6 +5,7 @@
 // installs a presenter that shows a real window. Never blocks in the
 // headless form.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct FileChooserRequest {
     std::string startPath;
     int32_t options = 0;  // file selector option bits
     bool save = false;    // a save window (which asks before replacing a file)
+    // Without a start path the window is rooted at the window layer's
+    // sample folder ("SampleRoot").
+    bool sampleFolder = false;
+    void* owner = nullptr;  // the window the file window belongs to (a KControl), or null
 };
 
 struct FileChoice {
@@ -34,6 +39,18 @@ FileChooserPresenter SetFileChooserPresenter(FileChooserPresenter presenter);
 
 // Shows the window through the installed presenter or records the request.
 FileChoice ChooseFile(const FileChooserRequest& request);
+
+// The form for callers that may run inside a host's call, where a window
+// cannot wait for its answer: done gets the choice, before this returns
+// (headless, or a modal window) or once the window has closed (done is
+// then dropped without a call when the owner window went first).
+using FileChooserOpener = void (*)(const FileChooserRequest& request, std::function<void(const FileChoice&)> done);
+FileChooserOpener SetFileChooserOpener(FileChooserOpener opener);
+void ChooseFileThen(const FileChooserRequest& request, std::function<void(const FileChoice&)> done);
+
+// The headless form itself (record, then the next scripted choice), for a
+// presenter that has nobody to show its window to.
+FileChoice ChooseFileHeadless(const FileChooserRequest& request);
 
 // Headless choices, used oldest first.
 void ScriptFileChoice(const FileChoice& choice);

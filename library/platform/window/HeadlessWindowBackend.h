@@ -146,6 +146,7 @@ public:
     bool PeekMessage(NativeMessage& message, NativeWindow window, uint32_t first, uint32_t last,
                      uint32_t remove) override;
     bool GetMessage(NativeMessage& message) override;
+    bool HasUser() const override { return false; }
     int64_t DispatchMessage(const NativeMessage& message) override;
     int64_t SendMessage(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam) override;
     int64_t DefWindowProc(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam) override;

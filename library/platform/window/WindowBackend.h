@@ -154,6 +154,9 @@ public:
                              uint32_t remove) = 0;
     // Waits for the next message; false for WM_QUIT.
     virtual bool GetMessage(NativeMessage& message) = 0;
+    // Whether a person can answer a window (false without a screen, where
+    // only injected input arrives).
+    virtual bool HasUser() const { return true; }
     // Calls the target window's procedure (nothing for an unknown window).
     virtual int64_t DispatchMessage(const NativeMessage& message) = 0;
     // Calls the window's procedure now.

@@ -4,6 +4,7 @@
 #include "gui/controls/standard/KButton.h"
 #include "platform/gui/MessageSink.h"
 #include "support/ControlTreeRig.h"
+#include "support/ScriptedModals.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +220,9 @@ TEST(KControlDispatch, RightClickOnAControlWithHelpOffersTheHelpMenuUnlessSomeon
     ControlTreeRig rig;
     ProbeControl* leaf = rig.Leaf(3, 3, 3);
     leaf->SetHelp(KString("<name>Gain</name>"));
-    platform::ClearRecordedMessages();
+    // The user who reads the help box and closes it.
+    ScriptedModals user(rig);
+    user.AnswerBox(ScriptedModals::Press(1));
     static int32_t offered = 0;
     static ControlTreeRig* at = nullptr;
     offered = 0;
@@ -238,10 +241,9 @@ TEST(KControlDispatch, RightClickOnAControlWithHelpOffersTheHelpMenuUnlessSomeon
     rig.Press(ControlTreeRig::CentreOf(3, 3, 3), true, 1);
     rig.Press(ControlTreeRig::CentreOf(3, 3, 3), false, 1);
     EXPECT_EQ(offered, 1);
-    auto messages = platform::RecordedMessages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "Help");
-    EXPECT_NE(messages[0].text.find("<p><s/><name>Gain</name>"), std::string::npos);
+    ASSERT_EQ(user.boxes.size(), 1u) << "no help box";
+    EXPECT_EQ(user.boxes[0].title, "Help");
+    EXPECT_GE(user.boxes[0].message.Find(KString("<p><s/><name>Gain</name>")), 0);
     // With a handler connected the click is posted instead.
     leaf->RightClickEvent.AddHandler(leaf, &ProbeControl::OnClicked);
     rig.backend.Advance(1000);

@@ -3,6 +3,7 @@
 #include "gui/description/KLayout.h"
 #include "platform/gui/MessageSink.h"
 #include "support/ControlTreeRig.h"
+#include "support/ScriptedModals.h"
 
 #include <gtest/gtest.h>
 
@@ -110,24 +111,27 @@ TEST(KControlWindow, F1ShowsTheHelpOfTheControlUnderThePointerOrOfTheParentItUse
         const char* ownHelp;
         const char* shown;
     };
+    // The user who reads each help box and closes it.
+    ScriptedModals user(rig);
     for (const Case c : {Case{"", "panel help"}, Case{"leaf help", "panel help"}}) {
         leaf->SetHelp(KString::FromLatin1(c.ownHelp));
         leaf->SetStateBit(6, 4, true);
-        platform::ClearRecordedMessages();
+        user.boxes.clear();
+        user.AnswerBox(ScriptedModals::Press(1));
         rig.Move(ControlTreeRig::CentreOf(7, 1, 1));
         rig.backend.InjectKey(rig.native, platform::native::VK_F1, true);
         rig.Pump();
-        const auto messages = platform::RecordedMessages();
-        ASSERT_EQ(messages.size(), 1u) << c.ownHelp;
-        EXPECT_EQ(messages[0].title, "Help");
-        EXPECT_NE(messages[0].text.find(std::string("<p><s/>") + c.shown), std::string::npos) << messages[0].text;
+        ASSERT_EQ(user.boxes.size(), 1u) << c.ownHelp;
+        EXPECT_EQ(user.boxes[0].title, "Help");
+        EXPECT_GE(user.boxes[0].message.Find(KString("<p><s/>") + KString::FromLatin1(c.shown)), 0)
+            << user.boxes[0].message.ToUtf8();
     }
     // Over a control without help or parts nothing is shown.
-    platform::ClearRecordedMessages();
+    user.boxes.clear();
     rig.Move(ControlTreeRig::CentreOf(2, 0, 0));
     rig.backend.InjectKey(rig.native, platform::native::VK_F1, true);
     rig.Pump();
-    EXPECT_TRUE(platform::RecordedMessages().empty());
+    EXPECT_TRUE(user.boxes.empty());
 }
 
 TEST(KControlWindow, FileWindowsOfTwoNamesKeepStatesOfTheirOwn) {

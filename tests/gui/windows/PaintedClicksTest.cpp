@@ -109,6 +109,37 @@ TEST_P(PaintedClicks, TheAnswersOfAQuestionBox) {
     }
 }
 
+TEST_P(PaintedClicks, TheHelpBubbleShowsItsRichTextAndItsCloseButtonClosesIt) {
+    FontTestHome fonts;
+    OwnerWindowRig rig;
+    UseScale(rig, GetParam());
+    ScriptedModals user(rig);
+    auto* knob = new KButton(rig.owner.get(), KString("knob"), KTextLabel(KString("Attack"), 24));
+    knob->SetHelp(KString("<name>Attack</name>How fast the <control>detectors</control> follow a rise."));
+    KRect text = KRect::Empty(), close = KRect::Empty();
+    int32_t textHeight = 0;
+    bool stillOpen = false;
+    std::string title;
+    user.AnswerBox([&](KControl& box) {
+        auto* message = dynamic_cast<KMessageBox*>(&box);
+        ASSERT_NE(message, nullptr);
+        title = box.GetCaption().ToUtf8();
+        text = PaintedRect(rig, *message->GetInfo());
+        textHeight = message->GetInfo()->GetHeight();
+        close = PaintedRect(rig, *message->GetButton(0));
+        if (!close.IsEmpty()) ClickAt(rig, box, CentreOf(close));
+        stillOpen = box.GetEndResult() == 0;
+        if (stillOpen) box.EndModal(99);
+    });
+    KControl::ShowHelpBubble(rig.owner->GetModule(), 0, knob);
+    EXPECT_EQ(title, "Help");
+    EXPECT_FALSE(text.IsEmpty()) << "the help text is not painted";
+    // A heading line and a text line at least.
+    EXPECT_GE(textHeight, 2 * 12 * GetParam());
+    ASSERT_FALSE(close.IsEmpty()) << "Close is not painted";
+    EXPECT_FALSE(stillOpen) << "a click on the painted Close left the help box open";
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, PaintedClicks, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
                              return std::to_string(info.param * 100) + "Percent";

@@ -36,6 +36,17 @@ KSize LabelUnits(KControl& control, const KTextLabel& label) {
     return KSize{static_cast<int32_t>(std::ceil(width / scale)), static_cast<int32_t>(std::ceil(height / scale))};
 }
 
+// The height of a label at the box's widest, in style units.
+int32_t WrappedHeightUnits(KControl& control, const KTextLabel& label) {
+    KStyleInterface* style = control.GetWindowStyle();
+    const KTextLabelData* data = label.Data();
+    if (!style || !data) return 0;
+    KDrawerToKBitmap drawer(nullptr, style, &control, control.GetPaintState());
+    const double scale = style->GetScale() > 0.0 ? style->GetScale() : 1.0;
+    const int32_t height = data->GetHeightForWidth(drawer, style->ToPixelsX(kMaxMessageWidthUnits), nullptr);
+    return static_cast<int32_t>(std::ceil(height / scale));
+}
+
 constexpr int32_t kButtonTextMargin = 12;
 constexpr int32_t kMinButtonWidth = 64;
 constexpr int32_t kButtonHeight = 24;
@@ -123,7 +134,10 @@ KMessageBox::KMessageBox(KControl* parent, const KString& title, KTextLabel mess
     info_ = new KStatic(this, KString("Info"), message, 0);
     info_->SetLayoutRatio(KPoint{100, 100});
     info_->SetLayoutBorder(KPoint{10, 10});
-    const KSize text = LabelUnits(*this, message);
+    KSize text = LabelUnits(*this, message);
+    // A message that wraps (rich text) is as high as it is at the box's
+    // widest.
+    if (text.width > kMaxMessageWidthUnits && data.CanWrap()) text.height = WrappedHeightUnits(*this, message);
     info_->SetMinimalClientSize(KSize{std::clamp(text.width, 150, kMaxMessageWidthUnits),
                                       std::max(text.height, info_->GetMinimalClientSize().height)});
     SetClientControl(info_);

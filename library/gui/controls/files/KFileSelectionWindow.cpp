@@ -82,6 +82,11 @@ KFileSelectionWindow::KFileSelectionWindow(KControl* owner, const KString& name,
 
 KFileSelectionWindow::~KFileSelectionWindow() = default;
 
+namespace {
+// The width of the path and name fields, in style units.
+constexpr int32_t kFieldWidth = 400;
+}  // namespace
+
 void KFileSelectionWindow::BuildContent(bool save, const KString& rootPath, const KFileFilterList* filters,
                                         uint16_t selectorOptions) {
     windowFlags_ = static_cast<uint8_t>((save ? kSaveMode : 0) | kAskOverwrite);
@@ -100,6 +105,9 @@ void KFileSelectionWindow::BuildContent(bool save, const KString& rootPath, cons
     pathField_->SetHelp(
         KString("<name>Path</name> contains the current path. Write a different one and press Enter to jump into it."));
     top->AddControl(AddLabelFor(KTextLabel(KString("Path")), pathField_));
+    // A side layout gives each control its own size: the fields ask for
+    // room for a path or a name.
+    pathField_->SetMinimalClientSize(KSize{kFieldWidth, pathField_->GetMinimalClientSize().height});
     top->AddControl(pathField_);
     if (selectorOptions & KFileSelector::kListOnly) {
         pathField_->SetVisible(false);
@@ -123,6 +131,10 @@ void KFileSelectionWindow::BuildContent(bool save, const KString& rootPath, cons
     if (save) {
         nameLabel = new KStatic(this, KString("filenamelabel"), KTextLabel(KString("Filename")), 0);
         nameField_ = new KEditControl(this, KString("filename"), KString(), 1);
+        nameField_->SetMinimalClientSize(KSize{kFieldWidth, nameField_->GetMinimalClientSize().height});
+        // Enter in the field takes the name as Ok does (the field keeps the
+        // key from the window's default button).
+        nameField_->CommitEvent.AddHandler(this, &KFileSelectionWindow::OnNameEnter);
         nameField_->SetHelp(
             KString("<name>Filename</name> contains the current filename into which to save data. It is modified "
                     "automatically when you select an existing file or you can modify it manually."));
@@ -221,6 +233,8 @@ void KFileSelectionWindow::GoToPath(const KString& relativePath, bool keepRestor
     pathField_->SetStateBit(11, 2, !keepRestoreFlag);
 }
 
+void KFileSelectionWindow::OnNameEnter(const KControlEventArgs&) { OnOk(KMouseEventArgs{}); }
+
 void KFileSelectionWindow::OnPathEnter(const KControlEventArgs&) {
     KString relative;
     if (ResolveBelowRoot(selector_->GetRootPath(), pathField_->GetText(), relative)) GoToPath(relative, false);
@@ -262,7 +276,11 @@ void KFileSelectionWindow::Finish(int32_t result) {
     if (result == 1 && IsSaveMode() && (windowFlags_ & kAskOverwrite) && KFile::Exists(GetFilePath())) {
         const KString question = KStringFormatter::Format(
             "Are you sure you want to rewrite the file?<p><p singleline=1><cred>{0}</cred>", GetFilePath());
-        if (!AskQuestion(this, KTextLabel(question), false, KString("Question"))) return;
+        // Inside a host's call the question is asked non-modally: its "Yes"
+        // ends the window then.
+        AskQuestionThen(
+            this, KTextLabel(question), false, [this, result] { EndModal(result); }, KString("Question"));
+        return;
     }
     EndModal(result);
 }

@@ -57,6 +57,7 @@ public:
     void SelectFilter(int32_t index);
 
     void OnPathEnter(const KControlEventArgs& args);
+    void OnNameEnter(const KControlEventArgs& args);
     void OnLocate(const KMouseEventArgs& args);
     void OnOk(const KMouseEventArgs& args);
     void OnFilterButton(const KMouseEventArgs& args);

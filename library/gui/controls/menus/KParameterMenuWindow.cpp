@@ -2,6 +2,7 @@
 
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/menus/KPopupMenu.h"
+#include "gui/description/richtext/KContentLabel.h"
 
 void KParameterMenuWindow::ShowMenu(void* parent, const std::vector<KParameterMenuItem>& items,
                                     std::function<void(int32_t command)> chosen) {
@@ -18,10 +19,9 @@ void KParameterMenuWindow::ShowMenu(void* parent, const std::vector<KParameterMe
 }
 
 void KParameterMenuWindow::ShowHelp(void* parent, const KString& markup) {
+    InstallContentLabels();
     KTextLabel label;
-    KTextLabelData& data = label.Edit();
-    data.SetText(markup);
-    data.contentFlags |= KTextLabelData::kRichText;
+    label.Edit().SetRichText(markup);
     ShowInformationMessage(static_cast<KControl*>(parent), label, KString("Help"));
 }
 

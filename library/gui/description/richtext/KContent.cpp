@@ -3,6 +3,7 @@
 #include "gui/drawing/keywords/LabelKeywordLists.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <string>
 
@@ -12,6 +13,12 @@ bool IsTagNameChar(char16_t ch) {
     return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u'_' ||
            ch == u'-';
 }
+
+// The colours of "<cred>" and "<cgreen>", readable on the styles' dark
+// panels, and the style font of a heading ("large1").
+constexpr uint32_t kContentRed = 0xFFFF6A5Au;
+constexpr uint32_t kContentGreen = 0xFF7AD97Au;
+constexpr int32_t kContentHeadingFont = 4;
 
 bool IsSpace(char16_t ch) { return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n'; }
 
@@ -143,6 +150,8 @@ void KContent::ResetParser() {
     std::vector<uint8_t>().swap(italicStack_);
     std::vector<uint8_t>().swap(alphaStack_);
     std::vector<uint32_t>().swap(colourStack_);
+    std::vector<int32_t>().swap(fontStack_);
+    capturing_ = nullptr;
     std::vector<KContentTableRow*>().swap(openRows_);
     container_ = nullptr;
     paragraph_ = nullptr;
@@ -170,18 +179,59 @@ void KContent::OnText(const KString& text) {
     run.bold = boldStack_.empty() ? 0 : boldStack_.back();
     run.italic = italicStack_.empty() ? 0 : italicStack_.back();
     run.alpha = alphaStack_.empty() ? 255 : alphaStack_.back();
+    run.colour = colourStack_.empty() ? 0 : colourStack_.back();
+    run.font = fontStack_.empty() ? -1 : fontStack_.back();
+    if (capturing_) return;
     CurrentLine().runs.push_back(run);
 }
 
 void KContent::OnTag(const KString& name, const KXmlNode& attributes, bool closing) {
+    if (TagIs(name, "tagset")) {
+        KString setName;
+        if (!closing) attributes.GetAttributeText(setName, KXmlName("name"), KString());
+        capturing_ = closing || setName.IsEmpty() ? nullptr : DefineTagSet(setName);
+        return;
+    }
+    if (capturing_) {
+        if (!closing) {
+            auto entry = std::make_unique<KContentTagEntry>(name);
+            entry->attributes.Assign(attributes);
+            capturing_->entries.AddOwned(entry.release());
+        }
+        return;
+    }
+    if (const KContentElement* set = tagSets_.Find(name)) {
+        const int32_t count = set->entries.Count();
+        for (int32_t i = 0; i < count; ++i) {
+            const KContentTagEntry* entry = set->entries[closing ? count - 1 - i : i];
+            OnTag(entry->name, entry->attributes, closing);
+        }
+        return;
+    }
     auto pushOrPop = [closing](std::vector<uint8_t>& stack, uint8_t value) {
         if (!closing)
             stack.push_back(value);
         else if (!stack.empty())
             stack.pop_back();
     };
+    auto pushOrPopColour = [this, closing](uint32_t colour) {
+        if (!closing)
+            colourStack_.push_back(colour);
+        else if (!colourStack_.empty())
+            colourStack_.pop_back();
+    };
     if (TagIs(name, "b")) {
         pushOrPop(boldStack_, 1);
+    } else if (TagIs(name, "cred")) {
+        pushOrPopColour(kContentRed);
+    } else if (TagIs(name, "cgreen")) {
+        pushOrPopColour(kContentGreen);
+    } else if (TagIs(name, "l1")) {
+        paragraph_ = nullptr;
+        if (!closing)
+            fontStack_.push_back(kContentHeadingFont);
+        else if (!fontStack_.empty())
+            fontStack_.pop_back();
     } else if (TagIs(name, "i")) {
         pushOrPop(italicStack_, 1);
     } else if (TagIs(name, "alpha")) {

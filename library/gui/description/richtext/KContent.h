@@ -3,8 +3,11 @@
 // text lines of runs ("<b>", "<i>", "<alpha value=N>" change the runs that
 // follow until their closing tag; "<p>" and a line feed start a new line),
 // "<hline>", "<rectangle width=W height=H>", "<indicator value=V>",
-// "<img icon=name>" and tables ("<tr>" rows of "<td width=N%>" cells). Tags
-// it does not know are skipped.
+// "<img icon=name>" and tables ("<tr>" rows of "<td width=N%>" cells).
+// "<cred>" and "<cgreen>" colour the runs they enclose, "<l1>" makes them a
+// heading on lines of their own. "<tagset name=N>" followed by tags and
+// "</tagset>" defines the tag N: "<N>" opens those tags, "</N>" closes them
+// again. Tags it does not know are skipped.
 //
 // Besides its blocks a content knows the tag sets defined for it and keeps
 // its parser's state. A clone (Clone) is a plain container with copies of
@@ -90,6 +93,8 @@ private:
     std::vector<uint8_t> italicStack_;
     std::vector<uint8_t> alphaStack_;
     std::vector<uint32_t> colourStack_;
+    std::vector<int32_t> fontStack_;
+    KContentElement* capturing_ = nullptr;  // the tag set being defined
     std::vector<KContentTableRow*> openRows_;
     KContentBase* container_ = nullptr;      // not owned
     KContentTextLine* paragraph_ = nullptr;  // not owned

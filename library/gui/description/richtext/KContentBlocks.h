@@ -106,6 +106,8 @@ public:
         uint8_t bold = 0;
         uint8_t italic = 0;
         uint8_t alpha = 255;
+        uint32_t colour = 0;  // 0xAARRGGBB; 0: the label's text colour
+        int32_t font = -1;    // a style font; -1: by bold and italic
     };
     KContentTextLine() = default;
     KContentBlock* Clone() const override { return new KContentTextLine(*this); }

@@ -10,8 +10,13 @@
 
 #include <algorithm>
 
+#include "core/errors/KException.h"
+
+#include <atomic>
+
 namespace {
 bool Vertical(int32_t position) { return position == 2 || position == 3; }
+std::atomic<KTextLabelData::RichTextMaker> g_richTextMaker{nullptr};
 }  // namespace
 
 // ---- content
@@ -41,6 +46,7 @@ void KTextLabelData::Clear() {
     ownedDrawable_.reset();
     drawable_ = nullptr;
     ownedBitmap_.reset();
+    richText_.reset();
 }
 
 void KTextLabelData::CopyFrom(const KTextLabelData& s) {
@@ -69,6 +75,29 @@ void KTextLabelData::CopyFrom(const KTextLabelData& s) {
     drawable_ = s.ownedDrawable_ ? ownedDrawable_.get() : s.drawable_;
     ownedBitmap_ = s.ownedBitmap_ ? std::make_unique<KBitmap>(*s.ownedBitmap_) : nullptr;
     if (s.ownedBitmap_ && s.imageBitmap == s.ownedBitmap_.get()) imageBitmap = ownedBitmap_.get();
+    richText_ = s.richText_ ? s.richText_->Clone() : nullptr;
+}
+
+void KTextLabelData::SetContent(std::unique_ptr<KLabelDrawable> richText) {
+    Clear();
+    contentFlags = kRichText;
+    richText_ = std::move(richText);
+}
+
+void KTextLabelData::SetRichText(const KString& markup) {
+    const uint8_t remembered = layoutFlags;
+    Clear();
+    RichTextMaker maker = g_richTextMaker.load();
+    if (maker == nullptr) throw KException(KString("Rich text is not implemented."));
+    contentFlags = kRichText;
+    richText_ = maker(markup, (remembered & 16) != 0);
+    // Kept (without the text bit) so that the label's text still tells
+    // what it shows.
+    text = markup;
+}
+
+KTextLabelData::RichTextMaker KTextLabelData::SetRichTextMaker(RichTextMaker maker) {
+    return g_richTextMaker.exchange(maker);
 }
 
 void KTextLabelData::SetText(const KString& value) {
@@ -216,6 +245,10 @@ void KTextLabelData::Paint(KDrawer& drawer, const KRect& rect, int32_t placement
             drawable_->Paint(*this, drawer, content, colour.Alpha());
         return;
     }
+    if (KLabelDrawable* rich = Rich()) {
+        rich->Paint(*this, drawer, content, colour.Alpha());
+        return;
+    }
     const auto ai = static_cast<uint8_t>(((uint32_t{callerAlpha} + 1) * imageAlpha) >> 8);
     const bool hasText = (contentFlags & kText) != 0, hasImage = (contentFlags & kImage) != 0;
     if (hasText && hasImage) {
@@ -275,6 +308,11 @@ int32_t KTextLabelData::GetHeightForWidth(KDrawer& drawer, int32_t width, int32_
         if (outWidth) *outWidth += 2 * bx;
         return h;
     }
+    if (KLabelDrawable* rich = Rich()) {
+        const int32_t h = rich->GetHeightForWidth(*this, drawer, iw, outWidth) + 2 * by;
+        if (outWidth) *outWidth += 2 * bx;
+        return h;
+    }
     const bool hasImage = (contentFlags & kImage) != 0;
     const ImageSize size = hasImage ? SizeOf(drawer, GetImage(drawer)) : ImageSize{};
     const int32_t wi = size.width, hi = size.height, g = hasImage ? Gap(drawer) : 0;
@@ -307,6 +345,7 @@ int32_t KTextLabelData::GetWidthForHeight(KDrawer& drawer, int32_t height) const
         if (paintCallback || drawable_ == nullptr) return 0;
         return drawable_->GetWidthForHeight(*this, drawer, ih) + 2 * bx;
     }
+    if (KLabelDrawable* rich = Rich()) return rich->GetWidthForHeight(*this, drawer, ih) + 2 * bx;
     const bool hasImage = (contentFlags & kImage) != 0;
     const ImageSize size = hasImage ? SizeOf(drawer, GetImage(drawer)) : ImageSize{};
     const int32_t wi = size.width, hi = size.height, g = hasImage ? Gap(drawer) : 0;
@@ -329,6 +368,12 @@ void KTextLabelData::GetSize(KDrawer& drawer, int32_t& width, int32_t& height) c
     width = height = 0;
     if (contentFlags & kCustom) {
         if (!paintCallback && drawable_ != nullptr) drawable_->GetSize(*this, drawer, width, height);
+        return;
+    }
+    if (KLabelDrawable* rich = Rich()) {
+        rich->GetSize(*this, drawer, width, height);
+        if (width > 0) width += 2 * bx;
+        height += 2 * by;
         return;
     }
     const bool hasImage = (contentFlags & kImage) != 0;
@@ -363,6 +408,7 @@ int32_t KTextLabelData::GetMinimalWidth(KDrawer& drawer) const {
         if (paintCallback || drawable_ == nullptr) return 0;
         return drawable_->GetMinimalWidth(*this, drawer) + 2 * bx;
     }
+    if (KLabelDrawable* rich = Rich()) return rich->GetMinimalWidth(*this, drawer) + 2 * bx;
     const bool hasImage = (contentFlags & kImage) != 0;
     const ImageSize size = hasImage ? SizeOf(drawer, GetImage(drawer)) : ImageSize{};
     const int32_t wi = size.width;
@@ -385,6 +431,7 @@ int32_t KTextLabelData::GetHeight(KDrawer& drawer) const {
         if (paintCallback || drawable_ == nullptr) return 0;
         return drawable_->GetHeight(*this, drawer) + 2 * by;
     }
+    if (KLabelDrawable* rich = Rich()) return rich->GetHeight(*this, drawer) + 2 * by;
     const bool hasImage = (contentFlags & kImage) != 0;
     const ImageSize size = hasImage ? SizeOf(drawer, GetImage(drawer)) : ImageSize{};
     const int32_t hi = size.height;
@@ -403,6 +450,7 @@ int32_t KTextLabelData::GetHeight(KDrawer& drawer) const {
 
 bool KTextLabelData::CanWrap() const {
     if (contentFlags & kCustom) return !paintCallback && drawable_ != nullptr && drawable_->CanWrap(*this);
+    if (KLabelDrawable* rich = Rich()) return rich->CanWrap(*this);
     if (contentFlags & kText) return (layoutFlags & 16) == 0;
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // KTextLabel: what static texts, buttons, list items, menu rows and tabs
-// show: a text, an image, both side by side, or content painted by its owner.
+// show: a text, an image, both side by side, rich text, or content painted by
+// its owner.
 // The label measures itself and paints itself into a rectangle through a
 // drawer, taking font, colours, borders and spacings from the drawer's style
 // unless it carries its own.
@@ -73,6 +74,20 @@ public:
     void SetStyleBitmap(int32_t number);
     void SetBorders(int16_t x, int16_t y);
     void SetDrawable(std::unique_ptr<KLabelDrawable> drawable);
+    // Rich text (content flag bit 3): everything else is cleared first and
+    // the label owns the object, which paints and measures the content.
+    void SetContent(std::unique_ptr<KLabelDrawable> richText);
+    // Rich text from its markup, single-line when the layout flags had the
+    // single-line bit; the markup's own KException passes on. Needs the
+    // GUI's rich text (SetRichTextMaker), else "Rich text is not
+    // implemented.". The markup stays the label's text (GetText).
+    void SetRichText(const KString& markup);
+    const KLabelDrawable* GetRichText() const { return richText_.get(); }
+
+    using RichTextMaker = std::unique_ptr<KLabelDrawable> (*)(const KString& markup, bool singleLine);
+    // Installs the maker of rich text objects (the GUI's, which builds after
+    // the labels); returns the previous one.
+    static RichTextMaker SetRichTextMaker(RichTextMaker maker);
 
     int32_t GetBorderX(KDrawer& drawer) const;
     int32_t GetBorderY(KDrawer& drawer) const;
@@ -131,6 +146,12 @@ private:
     std::unique_ptr<KLabelDrawable> ownedDrawable_;
     KLabelDrawable* drawable_ = nullptr;
     std::unique_ptr<KBitmap> ownedBitmap_;
+    std::unique_ptr<KLabelDrawable> richText_;
+    // The rich text that paints and measures the label, when that is what
+    // it shows (custom content comes first).
+    KLabelDrawable* Rich() const {
+        return (contentFlags & (kCustom | kRichText)) == kRichText ? richText_.get() : nullptr;
+    }
 };
 
 struct KTextLabelShared {

@@ -86,6 +86,12 @@ public:
     // 255: outside a frame the framebuffer object's, else what the window
     // shows; inside a frame the bitmap is filled when the frame ends, before
     // it is presented (it must live until then).
+    // The next frame's picture, read into out when the frame ends, before
+    // it is presented; ScreenShotPending tells whether no frame took it yet.
+    void RequestScreenShot(KBitmap* out) { wantScreenShot_ = out; }
+    bool ScreenShotPending() const { return wantScreenShot_ != nullptr; }
+    // Whether the last frame's picture is kept in a framebuffer object.
+    bool KeepsPicture() const { return framebuffer_ != 0 && textureWidth_ > 0; }
     bool GetScreenShot(KBitmap& out);
     // Releases the shared contexts and the queued textures; every window's
     // context must be gone.

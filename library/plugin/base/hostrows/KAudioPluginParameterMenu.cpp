@@ -51,7 +51,12 @@ void RunParameterMenuCommand(KAudioPluginBase& plugin, int32_t row, int32_t comm
         KParameterMenuPresenter* presenter = GetParameterMenuPresenter();
         const KHostParameter* entry = plugin.GetHostRow(row);
         if (presenter == nullptr || entry == nullptr) return;
-        presenter->ShowHelp(parent, KString::FromLatin1(kParameterHelpTagSets) + entry->GetParameter().GetHelp());
+        // A parameter without help of its own still tells which one it is.
+        const KParameter& parameter = entry->GetParameter();
+        const KString help = !parameter.GetHelp().IsEmpty()
+                                 ? parameter.GetHelp()
+                                 : KString("<name>") + plugin.GetHostParameterName(row, true) + KString("</name>");
+        presenter->ShowHelp(parent, KString::FromLatin1(kParameterHelpTagSets) + help);
     }
 }
 

@@ -28,39 +28,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 // The copy button's Ctrl and Alt clicks: a settings file chosen in the file
-// window and saved, or loaded; a cancelled window does nothing. Errors of the
-// file go to the caller.
+// window and saved, or loaded; a cancelled window does nothing. Inside a
+// host's call the window is non-modal and the file is written or read once
+// it closes; errors of the file are shown on the editor.
 namespace {
 
-// The chosen path, or empty when the window was cancelled.
-KString ChooseSettingsFile(bool save) {
+void ChooseSettingsFileThen(KControl& editor, bool save, std::function<void(const KString& path)> then) {
     platform::FileChooserRequest request;
     request.title = save ? "Save settings" : "Load settings";
-    request.stateKey = "SettingsFile";
+    request.stateKey = "SaveSettings";
     request.typeName = "Settings files";
     request.extensions = {"settings"};
-    request.options = save ? 1 : 0;
-    const platform::FileChoice choice = platform::ChooseFile(request);
-    if (!choice.chosen || choice.fileName.empty()) return KString();
-    std::string path = choice.folder;
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += choice.fileName;
-    return KString::FromUtf8(path);
+    request.options = 62;
+    request.save = save;
+    request.owner = &editor;
+    platform::ChooseFileThen(request, [&editor, then = std::move(then)](const platform::FileChoice& choice) {
+        if (!choice.chosen || choice.fileName.empty()) return;
+        const KString path = KFile::CombinePath(KString::FromUtf8(choice.folder), KString::FromUtf8(choice.fileName));
+        try {
+            then(path);
+        } catch (const KException& e) { ShowErrorMessage(&editor, KTextLabel(e.Message(), 0)); }
+    });
 }
 
 }  // namespace
-
-void SaveSettingsFileChosen(CustomPlugin& plugin) {
-    const KString path = ChooseSettingsFile(true);
-    if (!path.IsEmpty()) SaveSettingsFile(plugin, path);
-}
-
-void LoadSettingsFileChosen(CustomPlugin& plugin) {
-    const KString path = ChooseSettingsFile(false);
-    if (!path.IsEmpty()) LoadSettingsFile(plugin, path);
-}
 
 namespace {
 
@@ -298,9 +292,9 @@ void KCustomPluginEditor::OpenSupportMail() { ::OpenSupportMail(plugin_); }
 void KCustomPluginEditor::OnCopyClick(uint8_t modifiers) {
     try {
         if (modifiers & 0x10) {
-            SaveSettingsFileChosen(plugin_);
+            ChooseSettingsFileThen(*this, true, [this](const KString& path) { SaveSettingsFile(plugin_, path); });
         } else if (modifiers & 0x20) {
-            LoadSettingsFileChosen(plugin_);
+            ChooseSettingsFileThen(*this, false, [this](const KString& path) { LoadSettingsFile(plugin_, path); });
         } else {
             plugin_.CopySlot();
         }

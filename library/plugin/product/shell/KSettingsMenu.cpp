@@ -7,6 +7,7 @@
 #include "gui/controls/KControl.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/editor/KPluginEditorControl.h"
+#include "gui/controls/files/KFileSelector.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/images/KImageFiles.h"
@@ -237,12 +238,20 @@ void KSettingsMenu::SaveScreenshot() {
     request.stateKey = "SaveScreenshot";
     request.typeName = "PNG files";
     request.extensions = {"png"};
+    request.options = KFileSelector::kTreeToolBar | KFileSelector::kTreeIcons | KFileSelector::kFileIcons;
     request.save = true;
-    const platform::FileChoice choice = platform::ChooseFile(request);
-    if (!choice.chosen || choice.fileName.empty()) return;
-    KString path = KFile::CombinePath(KString::FromUtf8(choice.folder), KString::FromUtf8(choice.fileName));
-    if (KFile::ExtractExtension(path).IsEmpty()) path = path + KString(".png");
-    SavePngFile(shot, path);
+    request.owner = window;
+    // Inside a host's call the file window is non-modal: the picture is
+    // written once it closes with a name (errors shown on the window then).
+    auto picture = std::make_shared<KBitmap>(std::move(shot));
+    platform::ChooseFileThen(request, [window, picture](const platform::FileChoice& choice) {
+        if (!choice.chosen || choice.fileName.empty()) return;
+        KString path = KFile::CombinePath(KString::FromUtf8(choice.folder), KString::FromUtf8(choice.fileName));
+        if (KFile::ExtractExtension(path).IsEmpty()) path = path + KString(".png");
+        try {
+            SavePngFile(*picture, path);
+        } catch (const KException& e) { ShowErrorMessage(window, KTextLabel(e.Message(), 0)); }
+    });
 }
 
 void KSettingsMenu::CopySettings() {

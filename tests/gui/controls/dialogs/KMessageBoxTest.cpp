@@ -10,6 +10,7 @@
 #include "gui/windows/KWindows.h"
 #include "platform/window/NativeMessages.h"
 #include "support/OwnerWindowRig.h"
+#include "support/ScriptedModals.h"
 
 #include <gtest/gtest.h>
 
@@ -216,4 +217,31 @@ TEST(KMessageBox, InsideAHostsCallBoxesReturnAtOnceAndActWhenTheyClose) {
         EXPECT_EQ(yes, c.yes ? 1 : 0) << c.what;
         EXPECT_FALSE(KWindows::Get()->ContainsWindow(box)) << c.what << ": the closed box is still there";
     }
+}
+
+// Without a screen nobody answers a box that no test scripted: it ends as
+// cancelled once only timers have come for a while, instead of holding the
+// test for ever.
+TEST(KMessageBox, AnUnansweredBoxWithoutAScreenEndsAsCancelled) {
+    OwnerWindowRig rig;
+    EXPECT_FALSE(AskQuestion(rig.owner.get(), KTextLabel(KString("Replace the preset?")), true));
+    ShowErrorMessage(rig.owner.get(), KTextLabel(KString("Could not write the file.")));
+}
+
+// A window that asks before it closes asks in the framework's question box;
+// its "No" keeps the window, its "Yes" lets it close.
+TEST(KMessageBox, TheCloseQuestionIsAFrameworkQuestionBox) {
+    OwnerWindowRig rig;
+    rig.owner->SetStateBit(7, 7, true);
+    ScriptedModals user(rig);
+    user.AnswerBox(ScriptedModals::Press(4));
+    EXPECT_FALSE(rig.owner->QueryClose()) << "No lets the window close";
+    user.AnswerBox(ScriptedModals::Press(3));
+    EXPECT_TRUE(rig.owner->QueryClose()) << "Yes keeps the window";
+    ASSERT_EQ(user.boxes.size(), 2u);
+    EXPECT_EQ(user.boxes[0].title, "Question");
+    EXPECT_EQ(user.boxes[0].message.ToUtf8(), "Are you sure you want to close the application?");
+    rig.owner->SetStateBit(7, 7, false);
+    EXPECT_TRUE(rig.owner->QueryClose());
+    EXPECT_EQ(user.boxes.size(), 2u) << "asked without the bit";
 }

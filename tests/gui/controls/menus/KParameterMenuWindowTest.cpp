@@ -90,13 +90,12 @@ TEST(KParameterMenuWindow, HelpShowsTheParametersHelpTextInABox) {
 TEST(KParameterMenuWindow, HelpOverAControlWithHelpOfItsOwnOpensItsHelpBubble) {
     ParameterMenuRig r;
     r.knobs[1]->SetHelp(KString("Places the <value>sound</value>."));
-    platform::ClearRecordedMessages();
     r.user.ChooseInMenu(4);
+    r.user.AnswerBox(ScriptedModals::Press(1));
     r.RightClick(1);
-    EXPECT_TRUE(r.user.boxes.empty()) << "not the parameter's box";
-    const std::vector<platform::MessageRecord> shown = platform::RecordedMessages();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, "Help");
-    EXPECT_EQ(shown[0].text, KControl::HelpBubbleMarkup(r.knobs[1]->GetModule(), 0, r.knobs[1]).ToUtf8());
-    EXPECT_NE(shown[0].text.find("Places the <value>sound</value>."), std::string::npos);
+    ASSERT_EQ(r.user.boxes.size(), 1u) << "no help box";
+    EXPECT_EQ(r.user.boxes[0].title, "Help");
+    // The knob's own bubble, not the parameter's box.
+    EXPECT_EQ(r.user.boxes[0].message, KControl::HelpBubbleMarkup(r.knobs[1]->GetModule(), 0, r.knobs[1]));
+    EXPECT_GE(r.user.boxes[0].message.Find(KString("Places the <value>sound</value>.")), 0);
 }

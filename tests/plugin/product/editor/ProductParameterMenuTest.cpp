@@ -76,13 +76,12 @@ TEST_F(ProductKnobMenu, HelpOpensTheKnobsOwnHelp) {
     attack->SetHelp(KString("How fast the <name>detectors</name> follow a rise."));
     const double before = Value(kAttackMultiParameter);
     user.ChooseInMenu(4);
+    user.AnswerBox(ScriptedModals::Press(1));
     RightClick(*attack);
     ASSERT_EQ(user.menus.size(), 1u);
-    const std::vector<platform::MessageRecord> shown = platform::RecordedMessages();
-    ASSERT_EQ(shown.size(), 1u) << "the help was not shown";
-    EXPECT_EQ(shown[0].title, "Help");
-    EXPECT_EQ(shown[0].kind, platform::MessageKind::Information);
-    EXPECT_EQ(shown[0].text, KControl::HelpBubbleMarkup(attack->GetModule(), 0, attack).ToUtf8());
-    EXPECT_NE(shown[0].text.find("How fast the <name>detectors</name> follow a rise."), std::string::npos);
+    ASSERT_EQ(user.boxes.size(), 1u) << "the help was not shown";
+    EXPECT_EQ(user.boxes[0].title, "Help");
+    EXPECT_EQ(user.boxes[0].message, KControl::HelpBubbleMarkup(attack->GetModule(), 0, attack));
+    EXPECT_GE(user.boxes[0].message.Find(KString("How fast the <name>detectors</name> follow a rise.")), 0);
     EXPECT_DOUBLE_EQ(Value(kAttackMultiParameter), before) << "Help changes nothing";
 }
