@@ -29,6 +29,10 @@ public:
     bool IsVertical() const { return vertical_; }
     bool IsPathMode() const { return pathMode_; }
 
+protected:
+    // The handle's travel: it follows the pointer.
+    double GetDragRange() const override;
+
 private:
     double Position() const;
     // The handle (or its shadow) over the handle rectangle.
