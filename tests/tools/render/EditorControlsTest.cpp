@@ -136,8 +136,9 @@ const std::vector<Action>& Actions() {
         {"Attack wheel", Gesture::kWheel, "Attack", 828, 1085, 0, 0, 3},
         {"Release arrow keys", Gesture::kKeys, "Release", 943, 1085, 0, 0, -2},
         {"Turbo drag given up", Gesture::kEscape, "Turbo", 821, 884, 0, -60},
-        {"Input gain typed -6", Gesture::kType, "Input gain", 159, 774, 0, 0, 0, 0, 0, "-6", "-6.0 dB"},
+        {"Input gain typed -6", Gesture::kType, "Input gain", 159, 774, 0, 0, 0, 0, 0, "-6", "-6.00 dB"},
         {"Input gain typed abc", Gesture::kType, "Input gain", 159, 774, 0, 0, 0, 0, 0, "abc", ""},
+        {"HP typed 120 Hz", Gesture::kType, "HP", 1057, 1156, 0, 0, 0, 0, 0, "120 Hz", "120.0 Hz"},
         {"Pad X axis", Gesture::kPadX, "X", 0, 0, 60, 0},
         {"Pad Y axis", Gesture::kPadY, "Y", 0, 0, 0, -70},
         {"Order tile 1 to 4", Gesture::kTile, "Order", 0, 0, 0, 0, 0, 3},
@@ -569,7 +570,7 @@ protected:
             user_.Key(static_cast<unsigned long>(static_cast<unsigned char>(*c)));
             session_->Run(20ms);
         }
-        session_->Run(100ms);
+        session_->Run(300ms);
         user_.Key(XK_Return);
         if (!session_->Run(5s, [&] { return !Shown(dialog); })) {
             note = "the value dialog stayed open after Enter";

@@ -33,7 +33,14 @@ class KValueByTextDialog : public KDialogWindow, public KValueEntryField, public
 public:
     KValueByTextDialog(KControl* parent, const KString& title, const KString& text)
         : KDialogWindow(parent, KString("ValueByText"), title, text, true, KEditControl::kAnyText, false,
-                        KDialogWindow::kSingleLine, false) {}
+                        KDialogWindow::kSingleLine, false) {
+        // Room for a value with its unit and a few more characters.
+        GetEditor()->SetMinimalClientSize(KSize{180, 0});
+    }
+    // Placed (and sized) again once the picker is in.
+    void PlaceBy(KControl* control) {
+        if (control && !control->IsTopLevel() && !control->IsGuiRoot()) PlaceNear(control, true);
+    }
 
     KString GetEntryText() const override { return GetEditor()->GetText(); }
     void SetEntryText(const KString& text) override {
@@ -138,10 +145,14 @@ void KParameterControl::OpenValueDialog() {
     KRangedValue* value = GetValue();
     if (value == nullptr || !textEntry_) return;
     const KString text = value->GetDisplayText();
-    const KString title = parameter_ != nullptr ? parameter_->GetName(false) : GetName();
+    // A multiparameter is known by its own name, not its host row's.
+    const KString title = parameter_ == nullptr             ? GetName()
+                          : parameter_->HasCustomHostName() ? parameter_->GetCustomHostName(false)
+                                                            : parameter_->GetName(false);
     auto dialog = std::make_unique<KClosingWindow<KValueByTextDialog>>(this, title, text);
     value->AddValueEditor(*dialog);
     dialog->AddPickerForText(text);
+    dialog->PlaceBy(this);
     dialog->ConfirmEvent.AddHandler(this, &KParameterControl::OnValueTextConfirmed);
     dialog.release()->OpenNonModal([](KValueByTextDialog&) {});
 }
