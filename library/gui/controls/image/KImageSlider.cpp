@@ -22,12 +22,7 @@ KImageSlider::KImageSlider(KControl* parent, const KString& name, KRangedValue* 
 }
 
 double KImageSlider::GetDragRange() const {
-    // Along a path the handle travels about as far as between its ends.
-    if (pathMode_) return std::hypot((path_[2].x - path_[0].x) * scaleX_, (path_[2].y - path_[0].y) * scaleY_);
-    const KRectF handle = GetHandleRect();
-    const double travel =
-        vertical_ ? GetHeight() - (handle.bottom - handle.top + 1.0) : GetWidth() - (handle.right - handle.left + 1.0);
-    return std::max(travel, 1.0);
+    return kImageDragRange * ((GetFlags() & kHorizontalDrag) != 0 ? scaleX_ : scaleY_);
 }
 
 void KImageSlider::Invalidate() {

@@ -30,7 +30,7 @@ public:
     bool IsPathMode() const { return pathMode_; }
 
 protected:
-    // The handle's travel: it follows the pointer.
+    // As the knob's: about 250 pixels at 100 % zoom for the whole range.
     double GetDragRange() const override;
 
 private:

@@ -84,6 +84,8 @@ private:
     void AttachPiano(KControl& picker, OnKey onKey) {
         auto* piano = new KPianoControl(&picker, KString("Piano"), 2);
         piano->SetPianoFlags(static_cast<uint8_t>(piano->GetPianoFlags() | KPianoControl::kKeepSelectedInView));
+        // Two and a half octaves in view, the rest a scroll away.
+        piano->SetMinimalClientSize(KSize{280, 64});
         picker.SetClientControl(piano);
         piano_.control = piano;
         onKey_ = onKey;
