@@ -564,7 +564,9 @@ protected:
         session_->Run(300ms);
         XWindowAttributes a{};
         XGetWindowAttributes(user_.Connection(), dialog, &a);
-        user_.MoveTo(dialog, a.width / 2, a.height / 4);
+        // Over the field at the top, where no help bubble opens (one left
+        // over the piano would lie over the next popup menu).
+        user_.MoveTo(dialog, a.width / 2, std::min(a.height / 4, 34));
         session_->Run(100ms);
         for (const char* c = action.typed; *c != 0; ++c) {
             user_.Key(static_cast<unsigned long>(static_cast<unsigned char>(*c)));
