@@ -124,8 +124,9 @@ const KControl* ChildNamed(const KControl& parent, const char* name) {
 // value's text selected in the field, the piano picker below it, and "Ok"
 // applying what was typed through the value's own parsing.
 TEST(KDialogWindow, TheValueDialogOfAFrequencyHasThePianoAndOkAppliesTheText) {
-    OwnerWindowRig rig;
+    // Outlives the knob, which the rig's window deletes.
     KValueLogFrequency frequency(std::log10(1000.0), std::log10(20.0), std::log10(20000.0));
+    OwnerWindowRig rig;
     auto* knob = new KValueControl(rig.owner.get(), KString("Knob"), &frequency, 0);
     knob->SetPosition(KPoint{20, 20});
     knob->SetSize(40, 40);
@@ -148,4 +149,8 @@ TEST(KDialogWindow, TheValueDialogOfAFrequencyHasThePianoAndOkAppliesTheText) {
     dialog->EndModal(1);
     rig.Pump();
     EXPECT_NEAR(std::pow(10.0, frequency.Get()), 440.0, 1e-6);
+    // The headless window layer keeps a closed window's native state: the
+    // dialog goes here, not by itself.
+    if (rig.owner->OwnedWindows().size() > before) delete rig.owner->OwnedWindows().back();
+    delete knob;
 }

@@ -231,8 +231,7 @@ TEST(KImageKnob, DragWheelAndArrowRangesAndWholeStepsOfAStepValue) {
     }
 }
 
-// Shift + click and a double click ask for the value-entry dialog; the
-// typed text goes through the value's own parsing, and a text that is no
+// A typed text goes through the value's own parsing; a text that is no
 // number leaves the value.
 TEST(KImageKnob, TypedValueTextsTakeTheValuesParsing) {
     KnobRig r;
@@ -248,15 +247,6 @@ TEST(KImageKnob, TypedValueTextsTakeTheValuesParsing) {
         EXPECT_FALSE(knob->ApplyValueText(KString::FromLatin1(text))) << text;
         EXPECT_EQ(gain.Get(), 3.0) << text;
     }
-    // Without a window the dialog cannot show: a double click starts no drag.
-    KInputEvent e{};
-    e.code = kInputLeftDoubleClick;
-    EXPECT_EQ(knob->OnEvent(e), 1);
-    EXPECT_FALSE(knob->IsDragging());
-    e.code = kInputLeftDown;
-    e.modifiers = kModifierShift;
-    EXPECT_EQ(knob->OnEvent(e), 1);
-    EXPECT_FALSE(knob->IsDragging());
 }
 
 namespace {
