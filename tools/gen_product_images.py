@@ -52,6 +52,7 @@ class Sources:
         self.knobs = look['knobs']
         self.segments = look['meterSegments']
         self.level_scale = look['levelScale']
+        self.gain_scale = look['gainScale']
         self.controls = [c.attrib for c in ET.parse(os.path.join(folder, 'plugin.xml')).getroot()
                          if c.tag == 'control']
         self.parameter_names = {}
@@ -66,6 +67,13 @@ class Sources:
 
     def color(self, key):
         return hex_color(self.colors[key])
+
+    def value_display(self, target):
+        """The rectangle of the value text ("units") of a multiparameter, or None."""
+        for c in self.controls:
+            if c.get('type') == 'units' and c['target'] == target:
+                return self.rect(c)
+        return None
 
     def model(self, name):
         return next(m for m in self.models if m['name'] == name)
@@ -407,15 +415,8 @@ class Artist:
         cap_left, cap_width = self.slider_cap(control_image)
         surface, ctx = canvas(w, h)
         cy = h / 2.0
-        # Pointer across the meter.
-        ctx.set_source_rgba(*with_alpha(self.c('pointer'), 0.9))
-        ctx.rectangle(cap_left + cap_width - 2, cy - 1.5, w - (cap_left + cap_width - 2), 3)
-        ctx.fill()
-        ctx.move_to(cap_left + cap_width - 1, cy - 7)
-        ctx.line_to(cap_left + cap_width + 8, cy)
-        ctx.line_to(cap_left + cap_width - 1, cy + 7)
-        ctx.close_path()
-        ctx.fill()
+        # No pointer reaches over the meter beside it: the fader reads on its
+        # own scale, left of its track.
         # Shadow, then the cap.
         for spread, alpha in ((6, 0.10), (4, 0.14), (2, 0.2)):
             rounded(ctx, cap_left - spread + 1, cy - 34 - spread + 4, cap_width + 2 * spread - 2, 68 + 2 * spread, 10 + spread)
@@ -601,8 +602,11 @@ class Artist:
         sx, sy, sw, sh = self.src.rect(slider)
         mx, my, mw, mh = self.src.rect(self.meter_beside(slider))
         scale = self.src.level_scale
-        left, right = min(sx, mx) - 18, max(sx + sw, mx + mw) + 16 + scale['width']
-        top, bottom = sy - 42, sy + sh + 14
+        gain = self.src.gain_scale
+        left, right = min(sx, mx) - 18 - gain['width'], max(sx + sw, mx + mw) + 16 + scale['width']
+        top = sy - 42
+        value = self.src.value_display(slider['target'])
+        bottom = max(sy + sh + 14, value[1] + value[3] + 8) if value else sy + sh + 14
         panel(ctx, left, top, right - left, bottom - top, 18, self.c('panel'), self.c('line'), 2)
         text(ctx, self.name_of(slider), (left + right) / 2.0, top + 22, 20, self.c('textDim'), self.label_font,
              spacing=1.0)
@@ -613,11 +617,19 @@ class Artist:
         half = self.src.table[handle]['height'] / 2.0
         y0, y1 = sy + half, sy + sh - half
         panel(ctx, tx - 5, y0 - 8, 10, y1 - y0 + 16, 5, self.c('well'), self.c('line'), 1.5)
-        for i in range(11):
-            y = y1 - (y1 - y0) * i / 10.0
-            length = 10 if i % 5 == 0 else 6
+        # The fader's own scale, left of its track: the gain runs linearly in
+        # decibels from its lowest to its highest, 0 dB in the middle.
+        low, high = gain['min'], gain['max']
+        for db in range(high, low - 1, -gain['step']):
+            y = y1 - (y1 - y0) * (db - low) / float(high - low)
+            labelled = db in gain['labels']
+            length = 10 if labelled else 6
             ctx.rectangle(sx + cap_left - 4 - length, round(y) - 1, length, 2)
-            fill(ctx, self.c('textFaint') if i % 5 else self.c('textDim'))
+            fill(ctx, self.c('textDim') if labelled else self.c('textFaint'))
+            if labelled:
+                words = '0' if db == 0 else ('%+d' % db).replace('-', '\u2212')
+                text(ctx, words, sx + cap_left - 20, y, 16, self.c('text'), self.label_font, bold=False,
+                     align='right')
         self.meter_well(ctx, mx, my, mw, mh, None)
         # The level scale beside the meter: the meter rises linearly in
         # decibels from the floor to 0 dB.
@@ -690,6 +702,13 @@ class Artist:
             ly = y + 24 if 'top' in model['corner'] else y + h - 24
             text(ctx, model['name'].upper(), lx, ly, 19, with_alpha(hex_color(model['color']), 0.85),
                  self.label_font, align='left' if on_left else 'right', spacing=1.5)
+        # The pad's two value texts, each named before it.
+        pad_control = src.control(type='xypad')
+        for target, name in ((pad_control['target'], 'X'), (pad_control['target2'], 'Y')):
+            value = src.value_display(target)
+            if value:
+                vx, vy, vw, vh = value
+                text(ctx, name, vx - 2, vy + vh / 2.0, 19, self.c('textDim'), self.label_font, align='right')
         # The order control's slot, named to its left.
         ox, oy, ow, oh = order
         panel(ctx, ox - 6, oy - 6, ow + 12, oh + 12, 12, self.c('well'), self.c('line'), 1.5)
@@ -707,17 +726,22 @@ class Artist:
             outer = geometry['arc'] + geometry['arcWidth'] / 2.0 + 12
             left = min(x + w / 2.0 - outer for x, y, w, h in rects) - 20
             right = max(x + w / 2.0 + outer for x, y, w, h in rects) + 20
-            top = min(y + h / 2.0 - outer for x, y, w, h in rects) - (40 if image == 'knobsmall' else 14)
-            label_gap = {'knob': 24, 'knobwet': 22}.get(image, 26)
+            top = min(y + h / 2.0 - outer for x, y, w, h in rects) - (34 if image == 'knobsmall' else 14)
+            label_gap = {'knob': 20, 'knobwet': 22}.get(image, 18)
             bottom = max(y + h for x, y, w, h in rects) + label_gap + 22
+            # Each knob's value text sits under its name.
+            for c in controls:
+                value = src.value_display(c['target'])
+                if value:
+                    bottom = max(bottom, value[1] + value[3] + 6)
             panel(ctx, left, top, right - left, bottom - top, 18, self.c('panel'), self.c('line'), 2)
             groups_named = {src.parameter_groups.get(int(c['target']), '') for c in controls}
             if len(groups_named) == 1 and '' not in groups_named:
-                self.label(ctx, groups_named.pop().upper(), left + 20, top + 24, 18, self.c('textDim'), align='left')
+                self.label(ctx, groups_named.pop().upper(), left + 20, top + 22, 18, self.c('textDim'), align='left')
             for c, (x, y, w, h) in zip(controls, rects):
                 cx, cy = x + w / 2.0, y + h / 2.0
                 self.ticks(ctx, cx, cy, geometry)
-                size = 24 if image == 'knobwet' else (21 if image == 'knob' else 19)
+                size = 24 if image == 'knobwet' else (21 if image == 'knob' else 18)
                 self.label(ctx, self.name_of(c), cx, y + h + label_gap, size,
                            self.c('text'))
                 if image == 'knobwet':

@@ -225,6 +225,8 @@ public:
     void SetCyclic(bool on) { cyclic_ = on; }
     bool IsRandomizer() const { return randomizer_; }
     void SetRandomizer(bool on) { randomizer_ = on; }
+    // A trigger that randomizes when it fires: loads set it without firing it.
+    bool IsRandomizingTrigger() const { return mode_ == KMultiParameterMode::Trigger && randomizer_; }
     bool IsXYPad4Banks() const { return xyPad4Banks_; }
     void SetXYPad4Banks(bool on) { xyPad4Banks_ = on; }
     double GetXYRatioPower() const { return xyRatioPower_; }
@@ -303,7 +305,6 @@ private:
     void PropagateDependents(LockMode lockMode);
     double GetSpeedSeconds() const { return speed_.DoubleValue().Get(); }
     double GetSwitchSeconds() const { return switchTime_.DoubleValue().Get(); }
-    bool IsRandomizingTrigger() const { return mode_ == KMultiParameterMode::Trigger && randomizer_; }
     KMultiParameter* GetNeighbour(int32_t offset) const;
 
     void StoreEditorMode(KXmlNode& node, const KStoreContext& context);

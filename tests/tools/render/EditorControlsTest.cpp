@@ -56,8 +56,33 @@ constexpr DesignRect kStrip{420, 730, 440, 48};
 constexpr int32_t kTiles = 4;
 // The pad and its dot.
 constexpr DesignRect kPad{392, 215, 494, 494};
-// The sliders' thumbs (96 x 128) run over 596 pixels.
-constexpr double kThumbHeight = 128.0, kSliderTravel = 596.0;
+// The sliders' thumbs (96 x 128) run over 570 pixels.
+constexpr double kThumbHeight = 128.0, kSliderTravel = 570.0;
+// The value texts the editor shows under (or, for the pad, in) the
+// controls, by parameter.
+struct ValueText {
+    const char* parameter;
+    DesignRect rect;
+};
+constexpr ValueText kValueTexts[] = {
+    {"X", {540, 673, 92, 28}},
+    {"Y", {662, 673, 92, 28}},
+    {"Input gain", {64, 758, 190, 32}},
+    {"Dry/wet", {225, 1117, 160, 32}},
+    {"Output gain", {1014, 758, 200, 32}},
+    {"Turbo", {751, 970, 140, 28}},
+    {"Saturator", {934, 970, 140, 28}},
+    {"Link", {659, 1143, 110, 26}},
+    {"Attack", {773, 1143, 110, 26}},
+    {"Release", {888, 1143, 110, 26}},
+    {"HP", {1002, 1143, 110, 26}},
+    {"LP", {1116, 1143, 110, 26}},
+};
+const DesignRect* ValueTextOf(const std::string& parameter) {
+    for (const ValueText& v : kValueTexts)
+        if (parameter == v.parameter) return &v.rect;
+    return nullptr;
+}
 // Painted regions that follow the audio, not the parameters: the six meters,
 // and the top bar, which shows the A/B slot, the preset's name and undo's
 // state (none of them parameters a host holds).
@@ -75,6 +100,10 @@ enum class Gesture {
     kClick,     // press and release at the point
     kHostSets,  // not the editor: the host sets the parameter to `value`
     kZoom,      // the settings menu's zoom entry `from` (0 = 50 % ... 4 = 200 %)
+    kWheel,     // `from` notches of the wheel at the point (positive: away from the user)
+    kKeys,      // a click on the control, then `from` presses of the up arrow (down when negative)
+    kEscape,    // a drag by (dx, dy) given up with Escape before the release: nothing changes
+    kType,      // a double click on the value text, `typed` and Enter in the dialog that opens
 };
 
 struct Action {
@@ -85,6 +114,8 @@ struct Action {
     double dx = 0, dy = 0;  // the drag in screen pixels
     int32_t from = 0, to = 0;
     double value = 0;
+    const char* typed = "";  // kType: the text typed; the value's text the host then shows
+    const char* shows = "";  // (empty: the value stays, and the editor says why)
 };
 
 constexpr double kZoomPercent[] = {50, 75, 100, 150, 200};
@@ -95,13 +126,19 @@ const std::vector<Action>& Actions() {
         {"Input gain fader", Gesture::kSlider, "Input gain", 132, 0, 0, -40},
         {"Output gain fader", Gesture::kSlider, "Output gain", 1088, 0, 0, 30},
         {"Dry/wet knob", Gesture::kDrag, "Dry/wet", 305, 969, 0, 50},
-        {"Turbo knob", Gesture::kDrag, "Turbo", 821, 890, 0, -50},
-        {"Saturator knob", Gesture::kDrag, "Saturator", 1004, 890, 0, -40},
+        {"Turbo knob", Gesture::kDrag, "Turbo", 821, 884, 0, -50},
+        {"Saturator knob", Gesture::kDrag, "Saturator", 1004, 884, 0, -40},
         {"Link knob", Gesture::kDrag, "Link", 714, 1085, 0, 40},
         {"Attack knob", Gesture::kDrag, "Attack", 828, 1085, 0, -40},
         {"Release knob", Gesture::kDrag, "Release", 943, 1085, 0, 40},
         {"HP knob", Gesture::kDrag, "HP", 1057, 1085, 0, -40},
         {"LP knob", Gesture::kDrag, "LP", 1171, 1085, 0, 40},
+        {"Attack wheel", Gesture::kWheel, "Attack", 828, 1085, 0, 0, 3},
+        {"Release arrow keys", Gesture::kKeys, "Release", 943, 1085, 0, 0, -2},
+        {"Turbo drag given up", Gesture::kEscape, "Turbo", 821, 884, 0, -60},
+        {"Input gain typed -6", Gesture::kType, "Input gain", 159, 774, 0, 0, 0, 0, 0, "-6", "-6.00 dB"},
+        {"Input gain typed abc", Gesture::kType, "Input gain", 159, 774, 0, 0, 0, 0, 0, "abc", ""},
+        {"HP typed 120 Hz", Gesture::kType, "HP", 1057, 1156, 0, 0, 0, 0, 0, "120 Hz", "120.0 Hz"},
         {"Pad X axis", Gesture::kPadX, "X", 0, 0, 60, 0},
         {"Pad Y axis", Gesture::kPadY, "Y", 0, 0, 0, -70},
         {"Order tile 1 to 4", Gesture::kTile, "Order", 0, 0, 0, 0, 0, 3},
@@ -467,6 +504,89 @@ protected:
         return middles;
     }
 
+    // The shown top-level windows but the host's and the popups, bottom to top.
+    std::vector<unsigned long> TopWindows() {
+        Display* display = user_.Connection();
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::vector<unsigned long> shown;
+        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return shown;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            if (children[i] != session_->Window().Id() && XGetWindowAttributes(display, children[i], &a) &&
+                a.map_state == IsViewable && !a.override_redirect && a.width > 32 && a.height > 32)
+                shown.push_back(children[i]);
+        }
+        if (children != nullptr) XFree(children);
+        return shown;
+    }
+    // The topmost shown window that `before` did not have (0: none).
+    unsigned long NewWindow(const std::vector<unsigned long>& before) {
+        const std::vector<unsigned long> now = TopWindows();
+        for (auto it = now.rbegin(); it != now.rend(); ++it)
+            if (std::find(before.begin(), before.end(), *it) == before.end()) return *it;
+        return 0;
+    }
+    bool Shown(unsigned long window) {
+        const std::vector<unsigned long> now = TopWindows();
+        return std::find(now.begin(), now.end(), window) != now.end();
+    }
+    // Enter in a window of the editor's (the pointer in it takes the keys
+    // under a bare Xvfb); true once it has gone.
+    bool EnterIn(unsigned long window) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(user_.Connection(), window, &a);
+        user_.MoveTo(window, a.width / 2, a.height / 4);
+        session_->Run(100ms);
+        user_.Key(XK_Return);
+        return session_->Run(5s, [&] { return !Shown(window); });
+    }
+    // A double click on the value text opens the value dialog; the text is
+    // typed over the selected value and Enter takes it. A text that is no
+    // value gets a message, which Enter closes.
+    void TypeValue(const Action& action, std::string& note) {
+        const std::vector<unsigned long> before = TopWindows();
+        const unsigned long host = session_->Window().Id();
+        user_.MoveTo(host, ToScreen(action.x), ToScreen(action.y));
+        Settle();
+        for (int click = 0; click < 2; ++click) {
+            user_.Button(true);
+            session_->Run(20ms);
+            user_.Button(false);
+            session_->Run(20ms);
+        }
+        unsigned long dialog = 0;
+        session_->Run(10s, [&] { return (dialog = NewWindow(before)) != 0; });
+        if (dialog == 0) {
+            note = "a double click on the value text opened no dialog";
+            return;
+        }
+        session_->Run(300ms);
+        XWindowAttributes a{};
+        XGetWindowAttributes(user_.Connection(), dialog, &a);
+        // Over the field at the top, where no help bubble opens (one left
+        // over the piano would lie over the next popup menu).
+        user_.MoveTo(dialog, a.width / 2, std::min(a.height / 4, 34));
+        session_->Run(100ms);
+        for (const char* c = action.typed; *c != 0; ++c) {
+            user_.Key(static_cast<unsigned long>(static_cast<unsigned char>(*c)));
+            session_->Run(20ms);
+        }
+        session_->Run(300ms);
+        user_.Key(XK_Return);
+        if (!session_->Run(5s, [&] { return !Shown(dialog); })) {
+            note = "the value dialog stayed open after Enter";
+            return;
+        }
+        if (action.shows[0] != 0) return;
+        unsigned long message = 0;
+        session_->Run(5s, [&] { return (message = NewWindow(before)) != 0; });
+        if (message == 0)
+            note = "the refused text got no message";
+        else if (!EnterIn(message))
+            note = "the message about the refused text did not close on Enter";
+    }
+
     void Perform(const Action& action, std::string& note) {
         const int32_t index = action.parameter[0] != 0 ? ParameterNamed(action.parameter) : -1;
         const std::vector<double>& host = session_->HostValues();
@@ -499,6 +619,42 @@ protected:
             break;
         }
         case Gesture::kZoom: ChooseZoom(action.from, note); break;
+        case Gesture::kWheel:
+            user_.MoveTo(session_->Window().Id(), ToScreen(action.x), ToScreen(action.y));
+            Settle();
+            for (int32_t n = 0; n < std::abs(action.from); ++n) {
+                user_.Button(true, action.from > 0 ? 4 : 5);
+                user_.Button(false, action.from > 0 ? 4 : 5);
+                session_->Run(20ms);
+            }
+            break;
+        case Gesture::kKeys:
+            Click(ToScreen(action.x), ToScreen(action.y));
+            for (int32_t n = 0; n < std::abs(action.from); ++n) {
+                user_.Key(action.from > 0 ? XK_Up : XK_Down);
+                session_->Run(20ms);
+            }
+            break;
+        case Gesture::kEscape: {
+            const unsigned long window = session_->Window().Id();
+            const int32_t x = ToScreen(action.x), y = ToScreen(action.y);
+            user_.MoveTo(window, x, y);
+            Settle();
+            user_.Button(true);
+            Settle();
+            for (int step = 1; step <= 6; ++step) {
+                user_.MoveTo(window, x + static_cast<int>(std::lround(action.dx * step / 6)),
+                             y + static_cast<int>(std::lround(action.dy * step / 6)));
+                session_->Run(15ms);
+            }
+            SettledPicture(*session_);
+            user_.Key(XK_Escape);
+            Settle();
+            user_.Button(false);
+            Settle();
+            break;
+        }
+        case Gesture::kType: TypeValue(action, note); break;
         }
         PointerAway();
         // Edits reach the host and the processor, the editor repaints.
@@ -565,13 +721,31 @@ protected:
                 Fail(action, 'a', text);
             }
         }
+        const bool keeps = action.gesture == Gesture::kEscape || (action.gesture == Gesture::kType && !*action.shows);
         if (const int32_t index = action.parameter[0] != 0 ? ParameterNamed(action.parameter) : -1;
             index >= 0 && action.gesture != Gesture::kHostSets) {
-            if (std::abs(host[static_cast<std::size_t>(index)] - before_[static_cast<std::size_t>(index)]) < 1e-6)
-                Fail(action, 'a', std::string("the host saw no change of ") + action.parameter);
+            const bool changed =
+                std::abs(host[static_cast<std::size_t>(index)] - before_[static_cast<std::size_t>(index)]) >= 1e-6;
+            if (!changed && !keeps) Fail(action, 'a', std::string("the host saw no change of ") + action.parameter);
+            if (changed && keeps) Fail(action, 'a', std::string("the host saw a change of ") + action.parameter);
+            const std::string text = instance_->ParameterDisplay(index);
+            if (action.gesture == Gesture::kType && *action.shows && text != action.shows)
+                Fail(action, 'a', "the host shows " + text + " for " + action.parameter + ", not " + action.shows);
         }
         // The picture the user sees now.
         const Picture shown = SettledPicture(*session_);
+        // Its value text moved with the host's value ((b) below checks that
+        // it shows that value).
+        if (const DesignRect* rect = ValueTextOf(action.parameter); rect && !keeps && !shownBefore_.rgb.empty()) {
+            const Picture& a = shownBefore_;
+            int64_t differing = a.width == shown.width && a.height == shown.height ? 0 : -1;
+            for (int32_t y = ToScreen(rect->y); differing >= 0 && y < ToScreen(rect->y + rect->h) && y < a.height; ++y)
+                for (int32_t x = ToScreen(rect->x); x < ToScreen(rect->x + rect->w) && x < a.width; ++x) {
+                    const uint8_t *p = a.At(x, y), *q = shown.At(x, y);
+                    if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 48) ++differing;
+                }
+            if (differing == 0) Fail(action, 'b', std::string("the value text of ") + action.parameter + " stayed");
+        }
         const std::string tag =
             std::string(Format()[4] == '3' ? "vst3-" : "vst2-") + (step < 10 ? "0" : "") + std::to_string(step);
         session_->Window().WriteScreenshot(
@@ -690,6 +864,7 @@ protected:
     std::optional<render::EditorSession> session_;
     std::vector<std::vector<int32_t>> tiles_;
     std::vector<double> before_;
+    Picture shownBefore_;  // before an action on a control with a value text
     std::vector<std::string> failures_;
 };
 
@@ -709,6 +884,9 @@ TEST_P(EditorControls, EveryControlReachesTheHostThePictureAndTheSound) {
             ASSERT_GE(ParameterNamed(action.parameter), 0) << action.parameter;
         }
         before_ = session_->HostValues();
+        shownBefore_ = ValueTextOf(action.parameter) != nullptr && action.gesture != Gesture::kHostSets
+                           ? SettledPicture(*session_)
+                           : Picture{};
         const auto began = std::chrono::steady_clock::now();
         std::string note;
         Perform(action, note);

@@ -61,6 +61,8 @@ KDialogWindow::KDialogWindow(KControl* parent, const KString& windowName, const 
         below->AddControl(spacer_);
     }
     editor_->ChangeEvent.AddHandler(this, &KDialogWindow::OnEditorChanged);
+    // The single-line field takes Enter itself: it stands for the default "Ok".
+    if (layoutKind == kSingleLine) editor_->CommitEvent.AddHandler(this, &KDialogWindow::OnEditorCommitted);
     if (readOnly)
         editor_->SetReadOnly(true);
     else
@@ -89,6 +91,10 @@ KEditControl* KDialogWindow::MakeEditor(const KString& text) {
 void KDialogWindow::OnEditorChanged(const KControlEventArgs&) {
     KControlEventArgs args{nullptr, this};
     ChangeEvent.Post(&GetMainEventQueue(), args);
+}
+
+void KDialogWindow::OnEditorCommitted(const KControlEventArgs&) {
+    if (ok_ != nullptr && ok_->IsInputEnabled()) EndModal(1);
 }
 
 void KDialogWindow::FireCloseEvent() {

@@ -2,8 +2,8 @@
 // KDialogWindow: the text dialogs of the editor: one or two edit controls
 // (the main one named "Editor"), an on-screen keyboard tied to the main
 // editor, an "Ok" button (modal value 1) and an optional "Cancel" (2).
-// Layout kinds: 0 a single line, 1 a multi-line field, 2 a single line
-// above a multi-line information field. Every edit raises the dialog's own
+// Layout kinds: 0 a single line (Enter in it is "Ok"), 1 a multi-line
+// field, 2 a single line above a multi-line information field. Every edit raises the dialog's own
 // change event. A dialog shown non-modally fires its confirm event with the
 // text when "Ok" ends it.
 //
@@ -46,6 +46,7 @@ public:
 
 private:
     void OnEditorChanged(const KControlEventArgs& args);
+    void OnEditorCommitted(const KControlEventArgs& args);
     KEditControl* MakeEditor(const KString& text);
 
     KButton* ok_ = nullptr;

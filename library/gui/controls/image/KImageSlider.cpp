@@ -18,6 +18,11 @@ KImageSlider::KImageSlider(KControl* parent, const KString& name, KRangedValue* 
     SetControlType(kControlTypeNoBackground);
     SetStateBit(5, 4, true);
     SetFlag(kHalfCoarseSteps, true);
+    SetWheelRange(kImageWheelRange);
+}
+
+double KImageSlider::GetDragRange() const {
+    return kImageDragRange * ((GetFlags() & kHorizontalDrag) != 0 ? scaleX_ : scaleY_);
 }
 
 void KImageSlider::Invalidate() {

@@ -29,6 +29,10 @@ public:
     bool IsVertical() const { return vertical_; }
     bool IsPathMode() const { return pathMode_; }
 
+protected:
+    // As the knob's: about 250 pixels at 100 % zoom for the whole range.
+    double GetDragRange() const override;
+
 private:
     double Position() const;
     // The handle (or its shadow) over the handle rectangle.

@@ -22,6 +22,7 @@
 
 class KParameter;
 class KRangedValue;
+struct KDialogConfirmArgs;
 struct KParameterEvent;
 
 class KParameterControl : public KStaticText, public KBoundControl {
@@ -94,6 +95,16 @@ public:
     // Text entry of the value (shift-click or double click), offered when set.
     bool HasTextEntry() const { return textEntry_; }
     void SetTextEntry(bool on) { textEntry_ = on; }
+    // The value-entry dialog ("ValueByText", non-modal, next to the
+    // control): the value's text selected for typing over, the picker of
+    // the value's kind (a piano for frequencies, note lengths at the tempo
+    // for times in ms) below it; "Ok" applies the text (ApplyValueText),
+    // and a text that is no value of it leaves the value and says so.
+    void OpenValueDialog();
+    // A typed text as the user's edit in one gesture: the name of one of
+    // the value's steps, or a number read by the value's own parsing
+    // (its unit may follow). False, the value unchanged, for anything else.
+    bool ApplyValueText(const KString& text);
 
     // ---- look fields the style reads
     uint8_t GetLookFlags() const { return look_; }
@@ -123,6 +134,7 @@ protected:
 
 private:
     void OnParameterChangedLater(const KParameterEvent&);
+    void OnValueTextConfirmed(const KDialogConfirmArgs& args);
     void Unbind();
     void UnbindSecond();
     void Touch(int32_t state, uint8_t modifiers);

@@ -89,6 +89,15 @@ private:
     bool held_ = false;
 };
 
+// Switch and trigger kinds, and banks shown as check boxes, switchers or
+// selectors (editor modes 8 to 15), move in steps of their own.
+bool IsContinuous(const KMultiParameter& multi) {
+    const KMultiParameterMode mode = multi.GetMode();
+    if (mode == KMultiParameterMode::Switch || mode == KMultiParameterMode::Trigger) return false;
+    const int32_t editorMode = multi.GetEditorMode();
+    return !(mode == KMultiParameterMode::Banks && editorMode >= 8 && editorMode <= 15);
+}
+
 bool IsType(const KString& type, const char* name) { return type.CompareNoCase(0, KString::FromLatin1(name)) == 0; }
 
 int32_t IntegerOf(KXmlNode& node, const char* key, int32_t fallback) {
@@ -214,6 +223,7 @@ void KElementBuilder::BuildByType(KXmlNode& element, const KString& type, const 
         out.control = knob;
         const int32_t editorMode = multi->GetEditorMode();
         if (editorMode == kMeterDownHorizontal || editorMode == kMeterDown) knob->SetFillerInverted(true);
+        if (!IsContinuous(*multi)) knob->SetContinuous(false);
         if (multi->GetMode() == KMultiParameterMode::Meter) knob->SetStateBit(5, 3, true);
         if (imageattr::Integer(element, "followprevctrl", 0) != 0 && previous != nullptr) {
             knob->Follow(previous);
@@ -231,6 +241,7 @@ void KElementBuilder::BuildByType(KXmlNode& element, const KString& type, const 
         }
     } else if (IsType(type, "slider")) {
         out.control = CreateImageControl(type, &editor_, element, images, parameter);
+        if (!IsContinuous(*multi)) static_cast<KImageSlider*>(out.control)->SetContinuous(false);
         if (multi->GetMode() == KMultiParameterMode::Meter) out.control->SetStateBit(5, 3, true);
         previousValueControl_ = out.control;
     } else if (IsType(type, "xypad")) {
@@ -287,6 +298,9 @@ void KElementBuilder::BuildByType(KXmlNode& element, const KString& type, const 
                IsType(type, "set")) {
         out.control = CreateImageControl(type, &editor_, element, images, parameter);
         out.scaled = !IsType(type, "image");
+        // A value display moves as the knob of the same multiparameter would.
+        if (auto* display = dynamic_cast<KValueControl*>(out.control); display && multi && !IsContinuous(*multi))
+            display->SetContinuous(false);
     } else if (IsType(type, "menu")) {
         // The menu shows the multiparameter's entries, not its value: the
         // chosen entry comes back through the control's change event.

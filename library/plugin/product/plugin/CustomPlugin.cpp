@@ -32,12 +32,17 @@ public:
     double GetMultiDefault(int32_t i) const override { return Mp(i).Value().GetDefaultNormalized(); }
     double GetMultiMin(int32_t) const override { return 0.0; }
     double GetMultiMax(int32_t) const override { return 1.0; }
-    bool IsMultiRestoredBySlots(int32_t i) const override {
-        const KMultiParameter& mp = Mp(i);
-        return mp.IsStorable() && !mp.IsControllingMultiParameters() && mp.GetMode() != KMultiParameterMode::Trigger;
-    }
+    bool IsMultiRestoredBySlots(int32_t i) const override { return Mp(i).IsStorable(); }
     void ApplyMultiValue(int32_t i, double value) override {
-        KMultiParameterValue& v = Mp(i).Value();
+        KMultiParameter& mp = Mp(i);
+        KMultiParameterValue& v = mp.Value();
+        if (mp.IsControllingMultiParameters() || mp.IsRandomizingTrigger()) {
+            // A driver's targets took their own slot values already, and a
+            // randomizing trigger would fire: the value alone comes back.
+            v.SetValueAndProcessing(v.DoubleValue().NormalizedToValue(value));
+            mp.Refresh();
+            return;
+        }
         if (v.SetNormalizedValue(value)) v.NotifyChanged(v.GetNormalizedValue());
     }
 

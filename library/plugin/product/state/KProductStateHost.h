@@ -18,10 +18,11 @@ public:
     virtual void SetEditorSize(int32_t width, int32_t height) = 0;
 
     // Public multiparameter i: its value, default and range, whether a slot
-    // restores it (a storable one that neither drives other multiparameters,
-    // which would move them after they took their own slot values, nor fires
-    // as a trigger), and taking a value (already within its range) and
-    // passing it on to its linked targets.
+    // restores it (a storable one), and taking a value (already within its
+    // range) and passing it on to its linked targets; one that drives other
+    // multiparameters (which would move them after they took their own slot
+    // values) or a randomizing trigger (which would fire) takes the value
+    // without passing it on.
     virtual double GetMultiValue(int32_t i) const = 0;
     virtual double GetMultiDefault(int32_t i) const = 0;
     virtual double GetMultiMin(int32_t i) const = 0;

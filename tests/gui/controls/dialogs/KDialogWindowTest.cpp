@@ -1,12 +1,19 @@
 #include "core/events/KEventQueue.h"
+#include "gui/controls/containers/KPanel.h"
 #include "gui/controls/dialogs/KDialogWindow.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/standard/KButton.h"
+#include "gui/controls/values/KValueControl.h"
 #include "platform/window/NativeMessages.h"
+#include "plugin/values/units/KValueLogFrequency.h"
+#include "support/ControlTreePicture.h"
 #include "support/OwnerWindowRig.h"
+#include "support/PictureCompare.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -101,4 +108,49 @@ TEST(KDialogWindow, ANonModalDialogConfirmsOnlyWithOk) {
     dialog->EndModal(1);
     EXPECT_EQ(confirm.count, 1);
     EXPECT_EQ(confirm.text, KString("abc"));
+}
+
+namespace {
+
+const KControl* ChildNamed(const KControl& parent, const char* name) {
+    for (int32_t i = 0; i < parent.ChildCount(); ++i)
+        if (parent.Child(i)->GetName() == KString::FromLatin1(name)) return parent.Child(i);
+    return nullptr;
+}
+
+}  // namespace
+
+// The value-entry dialog of a frequency, opened from its control: the
+// value's text selected in the field, the piano picker below it, and "Ok"
+// applying what was typed through the value's own parsing.
+TEST(KDialogWindow, TheValueDialogOfAFrequencyHasThePianoAndOkAppliesTheText) {
+    // Outlives the knob, which the rig's window deletes.
+    KValueLogFrequency frequency(std::log10(1000.0), std::log10(20.0), std::log10(20000.0));
+    OwnerWindowRig rig;
+    auto* knob = new KValueControl(rig.owner.get(), KString("Knob"), &frequency, 0);
+    knob->SetPosition(KPoint{20, 20});
+    knob->SetSize(40, 40);
+    rig.Pump();
+    const size_t before = rig.owner->OwnedWindows().size();
+    knob->OpenValueDialog();
+    rig.Pump();
+    ASSERT_EQ(rig.owner->OwnedWindows().size(), before + 1);
+    auto* dialog = dynamic_cast<KDialogWindow*>(rig.owner->OwnedWindows().back());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetName(), KString("ValueByText"));
+    EXPECT_EQ(dialog->GetEditor()->GetText(), frequency.GetDisplayText());
+    EXPECT_EQ(dialog->GetEditor()->GetSelectedText(), dialog->GetEditor()->GetText());
+    ASSERT_NE(dialog->GetCancelButton(), nullptr);
+    const KControl* picker = ChildNamed(*dialog->GetSpacer(), "NoteToFrequency");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_NE(ChildNamed(*picker, "Piano"), nullptr);
+    vexholt_test::ExpectMatchesPicture(testsupport::PaintControlTreePicture(*dialog), "value_dialog_piano");
+    dialog->GetEditor()->SetText(KString("440 Hz"));
+    dialog->EndModal(1);
+    rig.Pump();
+    EXPECT_NEAR(std::pow(10.0, frequency.Get()), 440.0, 1e-6);
+    // The headless window layer keeps a closed window's native state: the
+    // dialog goes here, not by itself.
+    if (rig.owner->OwnedWindows().size() > before) delete rig.owner->OwnedWindows().back();
+    delete knob;
 }

@@ -72,17 +72,20 @@ TEST_F(EmbeddedPluginDefinition, RootCarriesTheProductOptionsAsNumbers) {
         EXPECT_EQ(AttributeText(root, absent), "<missing>") << absent;
 }
 
-TEST_F(EmbeddedPluginDefinition, EditorHasTheMenuAndThirtyTwoControlsInOrder) {
+// Each value control is followed by the value text that shows its value
+// (the pad by two, X and Y).
+TEST_F(EmbeddedPluginDefinition, EditorHasTheMenuAndFortyFourControlsInOrder) {
     const auto all = Children(root);
-    ASSERT_EQ(all.size(), 33u);
+    ASSERT_EQ(all.size(), 45u);
     EXPECT_EQ(Utf8(all[0]->GetName()), "menu");
     EXPECT_EQ(AttributeText(*all[0], "target"), "oversampling");
-    const char* const targets[] = {"a",      "b",   "copyab", "presetprev", "presets", "presetnext", "undo", "redo",
-                                   "bypass", "www", "18",     "19",         "20",      "21",         "22",   "23",
-                                   "14",     "15",  "16",     "17",         "1",       "8",          "3",    "4",
-                                   "5",      "6",   "7",      "9",          "10",      "11",         "12",   "13"};
+    const char* const targets[] = {
+        "a",  "b",  "copyab", "presetprev", "presets", "presetnext", "undo", "redo", "bypass", "www", "18",
+        "19", "20", "21",     "22",         "23",      "14",         "15",   "16",   "17",     "1",   "1",
+        "2",  "8",  "3",      "3",          "4",       "4",          "5",    "5",    "6",      "6",   "7",
+        "7",  "9",  "9",      "10",         "10",      "11",         "11",   "12",   "12",     "13",  "13"};
     const auto controls = Children(root, "control");
-    ASSERT_EQ(controls.size(), 32u);
+    ASSERT_EQ(controls.size(), 44u);
     for (size_t i = 0; i < controls.size(); ++i) EXPECT_EQ(AttributeText(*controls[i], "target"), targets[i]) << i;
 }
 
@@ -93,14 +96,15 @@ TEST_F(EmbeddedPluginDefinition, ControlDetailsTheEditorBuilderReads) {
         const char* key;
         const char* text;
     };
-    const Row rows[] = {{4, "size", "412,42"},         {4, "font", "roboto"},        {4, "color", "2e4157"},
-                        {10, "image", "meter"},        {12, "image", "meterstress"}, {16, "type", "switch"},
-                        {16, "image", "BypassStress"}, {20, "type", "xypad"},        {20, "target2", "2"},
-                        {20, "size", "494,494"},       {21, "type", "order"},        {21, "pos", "420,730"},
-                        {23, "image", "knobwet"},      {31, "pos", "1139,1053"}};
+    const Row rows[] = {
+        {4, "size", "412,42"},        {4, "font", "roboto"},    {4, "color", "2e4157"},        {10, "image", "meter"},
+        {12, "image", "meterstress"}, {16, "type", "switch"},   {16, "image", "BypassStress"}, {20, "type", "xypad"},
+        {20, "target2", "2"},         {20, "size", "494,494"},  {21, "type", "units"},         {21, "static", "1"},
+        {23, "type", "order"},        {23, "pos", "420,730"},   {25, "type", "units"},         {25, "size", "190,32"},
+        {26, "image", "knobwet"},     {42, "pos", "1139,1053"}, {43, "type", "units"}};
     for (const Row& r : rows) EXPECT_EQ(AttributeText(*controls[r.index], r.key), r.text) << r.index << r.key;
-    // Image strips hold whole frames: heights of 596, 230, 114 and 64 rows.
-    const std::pair<size_t, int32_t> heights[] = {{22, 596}, {23, 230}, {25, 114}, {27, 64}, {31, 64}};
+    // Image strips hold whole frames: heights of 570, 230, 114 and 64 rows.
+    const std::pair<size_t, int32_t> heights[] = {{24, 570}, {26, 230}, {30, 114}, {34, 64}, {42, 64}};
     for (const auto& [i, h] : heights) EXPECT_EQ(IntAttribute(*controls[i], "height"), h) << i;
     for (size_t i = 10; i < 16; ++i) {
         EXPECT_EQ(IntAttribute(*controls[i], "count"), 32);

@@ -107,14 +107,19 @@ TEST_F(ProductEditor, EveryControlOfTheDefinitionStandsAtItsDesignRectangle) {
     EXPECT_EQ(pad->GetWidth(), 494);
 }
 
-TEST_F(ProductEditor, PicturesOfTheWholeEditorAtHalfAndFullDesignSize) {
+// The zooms of 100 %, 200 % and 50 %.
+TEST_F(ProductEditor, PicturesOfTheWholeEditorAtAQuarterHalfAndFullDesignSize) {
     ASSERT_NE(editor, nullptr);
     const KBitmap half = testsupport::PaintControlTreePicture(*editor);
     Resize(1280, 1180);
     const KBitmap full = testsupport::PaintControlTreePicture(*editor);
     ASSERT_EQ(full.Height(), 1180);
+    Resize(320, 295);
+    const KBitmap quarter = testsupport::PaintControlTreePicture(*editor);
+    ASSERT_EQ(quarter.Height(), 295);
     vexholt_test::ExpectMatchesPicture(half, "product_editor_640");
     vexholt_test::ExpectMatchesPicture(full, "product_editor_1280");
+    vexholt_test::ExpectMatchesPicture(quarter, "product_editor_320");
 }
 
 TEST_F(ProductEditor, DraggingAKnobASliderAndThePadMovesTheirHostParameters) {

@@ -371,23 +371,32 @@ TEST_F(Product, EitherSlotButtonTogglesAndTheCopyTakesThePresetNames) {
     EXPECT_EQ(y.GetNormalizedValue(), 0.25);
 }
 
-// A slot restores neither a multiparameter that drives other
-// multiparameters nor a trigger: each keeps the value it had before the
-// switch while a plain one next to it is restored.
-TEST_F(Product, SlotsLeaveOutDriversOfMultiparametersAndTriggers) {
+// A slot gives every storable multiparameter its value back; one that
+// drives other multiparameters and a randomizing trigger take it without
+// passing it on (their targets stay where they were), while a plain one and
+// a trigger that only fires move their targets.
+TEST_F(Product, SlotsRestoreDriversAndTriggersWithoutPassingThemOn) {
     using Slot = KPluginDefinition::Slot;
-    constexpr int32_t kSaturator = 6;
+    constexpr int32_t kSaturator = 6, kLink = 8;
     KPluginMultiParameters& mps = plugin->MultiParameters();
     mps.GetMultiParameter(kTurbo)->SetControllingMultiParameters(true);
     mps.GetMultiParameter(kSaturator)->SetMode(KMultiParameterMode::Trigger);
+    mps.GetMultiParameter(kSaturator)->SetRandomizer(true);
+    mps.GetMultiParameter(kLink)->SetMode(KMultiParameterMode::Trigger);
     const auto value = [&](int32_t i) { return mps.GetMultiParameter(i)->Value().GetNormalizedValue(); };
-    for (int32_t i : {kY, kTurbo, kSaturator}) SetMulti(i, 0.25);
+    const int32_t all[] = {kY, kTurbo, kSaturator, kLink};
+    for (int32_t i : all) SetMulti(i, 0.25);
     plugin->SelectSlot(Slot::B);
-    for (int32_t i : {kY, kTurbo, kSaturator}) SetMulti(i, 0.75);
+    for (int32_t i : all) SetMulti(i, 0.75);
+    Render(Drums(4800));
+    const double turboTarget = TargetOf(*plugin, kTurbo, 0), saturatorTarget = TargetOf(*plugin, kSaturator, 0);
+    const double linkTarget = TargetOf(*plugin, kLink, 0);
     plugin->SelectSlot(Slot::A);
-    EXPECT_EQ(value(kY), 0.25);
-    EXPECT_EQ(value(kTurbo), 0.75);
-    EXPECT_EQ(value(kSaturator), 0.75);
+    Render(Drums(4800));
+    for (int32_t i : all) EXPECT_EQ(value(i), 0.25) << i;
+    EXPECT_EQ(TargetOf(*plugin, kTurbo, 0), turboTarget);
+    EXPECT_EQ(TargetOf(*plugin, kSaturator, 0), saturatorTarget);
+    EXPECT_NE(TargetOf(*plugin, kLink, 0), linkTarget);
 }
 
 TEST_F(Product, AtItsDefaultsQuietMaterialPassesAtUnityAndLoudIsReduced) {

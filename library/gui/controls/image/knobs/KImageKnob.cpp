@@ -27,6 +27,11 @@ KImageKnob::KImageKnob(KControl* parent, const KString& name, KRangedValue* valu
     : KValueControl(parent, name, value, option) {
     SetControlType(kControlTypeNoBackground);
     SetStateBit(5, 4, true);  // hover highlighting
+    SetWheelRange(kImageWheelRange);
+}
+
+double KImageKnob::GetDragRange() const {
+    return kImageDragRange * ((GetFlags() & kHorizontalDrag) != 0 ? scaleX_ : scaleY_);
 }
 
 void KImageKnob::Follow(KControl* leader) {

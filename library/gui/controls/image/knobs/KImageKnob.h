@@ -68,6 +68,9 @@ public:
     static KBlend BlendAt(int32_t frames, double v);
 
 protected:
+    // A drag of about 250 pixels at 100 % zoom (the artwork is twice the
+    // size it shows at) moves the whole range.
+    double GetDragRange() const override;
     // v and o of the painting (position and origin).
     double PaintPosition() const;
     double PaintOrigin() const;

@@ -14,6 +14,11 @@
 KImageButton::KImageButton(KControl* parent, const KString& name, KParameter* parameter)
     : KValueControl(parent, name, parameter, false) {
     SetControlType(kControlTypeNoBackground);
+    SetWheelRange(kImageWheelRange);
+}
+
+double KImageButton::GetDragRange() const {
+    return kImageDragRange * ((GetFlags() & kHorizontalDrag) != 0 ? scaleX_ : scaleY_);
 }
 
 void KImageButton::ReadImageAttributes(KXmlNode& element, KImageLibrary* library) {

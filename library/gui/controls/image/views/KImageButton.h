@@ -21,6 +21,10 @@ public:
     // The bar's columns for the value (control coordinates, inclusive).
     KRect HighlightBar(double cornerScale) const;
 
+protected:
+    // As the knob's: about 250 pixels at 100 % zoom for the whole range.
+    double GetDragRange() const override;
+
 private:
     KFontTemplate font_;
     double scaleX_ = 1.0;

@@ -6,6 +6,7 @@
 #include "gui/controls/image/knobs/KImageKnob.h"
 #include "gui/controls/image/knobs/KImageKnobButton.h"
 #include "plugin/values/numbers/KValueDouble.h"
+#include "plugin/values/numbers/KValueInt.h"
 #include "support/FontTestHome.h"
 #include "support/HostParameterPlugin.h"
 #include "support/ImageControlRig.h"
@@ -184,6 +185,82 @@ TEST(KImageKnob, AnInjectedDragMovesTheBoundParameterAndItsEndRepaintsTheWindow)
     EXPECT_FALSE(knob->IsDragging());
     EXPECT_GT(plugin->ValueAt(0).GetNormalizedValue(), 0.0);
     EXPECT_DOUBLE_EQ(plugin->ValueAt(0).GetNormalizedValue(), knob->GetValue()->GetNormalized());
+}
+
+// At the editor's zoom of 100 % (scale 0.5 of the artwork) a drag of 250
+// pixels spans the whole range, Ctrl ten times less; 80 wheel notches or
+// arrow presses do; a value of few steps moves one step a notch, and whole
+// steps while dragging.
+TEST(KImageKnob, DragWheelAndArrowRangesAndWholeStepsOfAStepValue) {
+    KnobRig r;
+    KValueDouble fine(0.0, 0.0, 1.0);
+    KValueInt steps(0, 0, 4);
+    struct Case {
+        const char* what;
+        bool stepped;
+        int32_t code;
+        int32_t dy;  // drag upwards, or wheel notches and arrow presses (negative: down)
+        uint8_t modifiers;
+        double expected;
+    };
+    const Case cases[] = {
+        {"drag 125 px", false, kInputMouseMove, 125, 0, 0.5},
+        {"drag 400 px", false, kInputMouseMove, 400, 0, 1.0},
+        {"Ctrl drag 125 px", false, kInputMouseMove, 125, kModifierControl, 0.05},
+        {"2 notches", false, kInputWheel, 2, 0, 2.0 / 80},
+        {"Ctrl notch", false, kInputWheel, 1, kModifierControl, 0.1 / 80},
+        {"up arrow", false, kInputKeyDown, 1, 0, 1.0 / 80},
+        {"steps: notch", true, kInputWheel, 1, 0, 0.25},
+        {"steps: drag 40 px", true, kInputMouseMove, 40, 0, 0.25},
+        {"steps: down arrow", true, kInputKeyDown, -1, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        KRangedValue* value = c.stepped ? static_cast<KRangedValue*>(&steps) : &fine;
+        value->SetNormalized(0.0);
+        KImageKnob* knob = r.Read("<control image='strip' height='100'/>", value);
+        knob->SetScale(0.5, 0.5);
+        knob->SetContinuous(!c.stepped);
+        KInputEvent e{};
+        e.modifiers = c.modifiers;
+        if (c.code == kInputMouseMove) {
+            e.code = kInputLeftDown;
+            e.y = 500;
+            knob->OnEvent(e);
+            e.code = kInputMouseMove;
+            e.y = 500 - c.dy;
+            knob->OnEvent(e);
+            e.code = kInputLeftUp;
+            knob->OnEvent(e);
+        } else if (c.code == kInputWheel) {
+            e.code = kInputWheel;
+            e.wheelDelta = 120 * c.dy;
+            knob->OnEvent(e);
+        } else {
+            e.code = kInputKeyDown;
+            e.keyCode = c.dy > 0 ? 0x26 : 0x28;
+            knob->OnEvent(e);
+        }
+        EXPECT_NEAR(value->GetNormalized(), c.expected, 1e-9) << c.what;
+        delete knob;
+    }
+}
+
+// A typed text goes through the value's own parsing; a text that is no
+// number leaves the value.
+TEST(KImageKnob, TypedValueTextsTakeTheValuesParsing) {
+    KnobRig r;
+    KValueDouble gain(0.0, -24.0, 24.0);
+    KImageKnob* knob = r.Read("<control image='strip' height='100'/>", &gain);
+    for (const char* text : {"-6", "-6.0 dB", " -6,0"}) {
+        gain.Set(0.0);
+        EXPECT_TRUE(knob->ApplyValueText(KString::FromLatin1(text))) << text;
+        EXPECT_NEAR(gain.Get(), -6.0, 1e-9) << text;
+    }
+    for (const char* text : {"abc", "", "dB -6"}) {
+        gain.Set(3.0);
+        EXPECT_FALSE(knob->ApplyValueText(KString::FromLatin1(text))) << text;
+        EXPECT_EQ(gain.Get(), 3.0) << text;
+    }
 }
 
 namespace {
