@@ -4,9 +4,8 @@
 #include "gui/drawing/KDrawer.h"
 #include "gui/style/KStyle.h"
 
-#include <climits>
-
 #include <algorithm>
+#include <climits>
 
 KScrollBar::KScrollBar(KControl* parent, const KString& name, int32_t orientation, int32_t minimum, int32_t maximum,
                        int32_t position, int32_t page)

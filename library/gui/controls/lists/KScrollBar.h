@@ -53,7 +53,7 @@ public:
     void GetContentSize(KSize& size) override;
     // Mouse buttons and moves go through the style, which knows the arrows.
     int32_t OnEvent(KInputEvent& event) override;
-    int32_t GetCursorAt(KPoint point, KCursorImage*& bitmap) override;
+    int32_t GetCursorAt(KPoint point, struct KCursorImage*& bitmap) override;
     void PaintContent(KDrawer& drawer) override;
 
 private:
