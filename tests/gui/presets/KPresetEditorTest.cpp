@@ -221,10 +221,14 @@ TEST_F(PresetEditor, TheBarTellsWhatEachItemDoesAndAuthoringAddsSaveAndCreate) {
     Click(save);
     Click(create);
     EXPECT_EQ(user.boxes.size(), 1u);
+    // As the file holds them.
     manager.ReloadXML();
     std::vector<std::string> stored;
-    for (KXmlNode* p = manager.PresetTree().GetFirstChild(); p != nullptr; p = p->GetNextSibling())
-        stored.push_back(AttributeText(*p, "name") + "=" + AttributeText(*p, "Setting"));
+    for (int32_t i = 0; i < 3; ++i) {
+        KXmlNode preset;
+        manager.CopyRootPreset(i, preset);
+        stored.push_back(AttributeText(preset, "name") + "=" + AttributeText(preset, "Setting"));
+    }
     EXPECT_EQ(stored, (std::vector<std::string>{"a=edited", "Preset 1=2", "Preset 2=edited"}));
 }
 

@@ -229,7 +229,8 @@ TEST(Vst2EditorModule, TheGuiTakesTheModulesDataNameForItsOwnStyleSettings) {
     vst2::AEffect* effect = adapter->GetEffect();
     ASSERT_EQ(effect->dispatcher(effect, vst2::kEffEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t{0x2a00001}), 0),
               1);
-    KWindowsModule* gui = plugin->editorRoot->GetModule();
+    ASSERT_NE(plugin->editorRoot, nullptr);
+    KWindowsModule* gui = adapter->EditorGui().GetModule();
     ASSERT_NE(gui, nullptr);
     EXPECT_NE(gui, rig.module.get());
     EXPECT_EQ(gui->GetDataName().ToUtf8(), "Vexholt Editor Test");

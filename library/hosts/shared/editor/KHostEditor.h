@@ -78,6 +78,8 @@ public:
     // data name, when there is one, names the GUI's own folder, so each
     // plug-in keeps its own style settings beside the shared ones.
     bool Ensure(KAudioPlugin& plugin, const KModule* module = nullptr);
+    // The GUI module once started, else null.
+    KWindowsModule* GetModule() const { return module_.get(); }
 
 private:
     std::unique_ptr<KWindowsModule> module_;

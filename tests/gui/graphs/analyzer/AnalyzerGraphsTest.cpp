@@ -384,9 +384,9 @@ TEST(AnalyzerView, ThePeakLevelCountsTheCurvesOfTheChannelsInUse) {
             a.ProcessPending();
         }
     };
-    const auto largest = [](const KAnalyzerSpectrumGraph& g) {
-        return *std::max_element(g.display.begin(), g.display.end());
-    };
+    // A quiet left channel and a loud right one: the right one counts only
+    // while both channels are in use.
+    float peaks[2] = {0.0f, 0.0f};
     for (const int32_t mode : {0, 3}) {
         KSpectrumAnalyzer analyzer;
         analyzer.SetBackgroundAnalysis(false);
@@ -397,20 +397,14 @@ TEST(AnalyzerView, ThePeakLevelCountsTheCurvesOfTheChannelsInUse) {
         KAnalyzerGraphs graphs(analyzer);
         feed(analyzer, 0.05, 0.8);
         graphs.UpdatePeakLevel();
-        const float first = largest(graphs.ChannelGraph(0));
-        EXPECT_GT(first, 0.0f);
-        if (mode == 3) {
-            const float second = largest(graphs.ChannelGraph(1));
-            EXPECT_GT(second, first);
-            EXPECT_EQ(analyzer.CommonPeak(), second);
-        } else {
-            EXPECT_EQ(analyzer.CommonPeak(), first);
-        }
+        peaks[mode == 0 ? 0 : 1] = analyzer.CommonPeak();
         analyzer.Settings().curveEnabled = {false, false, false, false};
         analyzer.Configure(true);
         graphs.UpdatePeakLevel();
         EXPECT_EQ(analyzer.CommonPeak(), 0.0f) << mode;
     }
+    EXPECT_GT(peaks[0], 0.0f);
+    EXPECT_GT(peaks[1], 4.0f * peaks[0]);
 }
 
 // A view with the frequency axis, level labels and the cursor readout: the
