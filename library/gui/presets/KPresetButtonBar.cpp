@@ -63,7 +63,7 @@ const bool colorEditorPresetsInstalled = (InstallColorEditorPresets(), true);
 void InstallColorEditorPresets() {
     KColorEditor::presetItems = [](KColorEditor& editor, KPresetManager& presets) {
         presets.CreateButtonBar(&editor, true, false, true, true);
-        presets.CreateClipboardButtons(&editor);
+        presets.CreateClipboardBar(&editor);
     };
 }
 
@@ -75,17 +75,29 @@ void KPresetManager::CreateButtonBar(KControl* parent, bool showPresetName, bool
                                                     MakeIconLabel(KPresetManagerEditor::kIconPresets, 0));
     KPresetsButton* button = presets.get();
     button->DestroyedEvent.AddHandler(&side, &KPresetManagerEditor::OnPresetsButtonDestroyed);
-    Attach(parent, std::move(presets), 156, nullptr, side,
-           menuOption ? &KPresetManagerEditor::OnMenuPresets : &KPresetManagerEditor::OnPlainPresets);
+    Attach(parent, std::move(presets), 156,
+           "<name><img icon=presets /> Presets</name> button displays a window where you can load and manage "
+           "available presets. Hold <control>Ctrl</control> when clicking to load a random preset instead.",
+           side, menuOption ? &KPresetManagerEditor::OnMenuPresets : &KPresetManagerEditor::OnPlainPresets);
     if (withArrows) {
-        Attach(parent, MakeItem("Previous", MakeIconLabel(KPresetManagerEditor::kIconPrevious, 0)), 157, nullptr, side,
+        Attach(parent, MakeItem("Previous", MakeIconLabel(KPresetManagerEditor::kIconPrevious, 0)), 157,
+               "<name><img icon=lefttriangle> Left arrow</name> button loads the previous preset.", side,
                &KPresetManagerEditor::OnPrevious);
-        Attach(parent, MakeItem("Next", MakeIconLabel(KPresetManagerEditor::kIconNext, 0)), 158, nullptr, side,
+        Attach(parent, MakeItem("Next", MakeIconLabel(KPresetManagerEditor::kIconNext, 0)), 158,
+               "<name><img icon=righttriangle> Right arrow</name> button loads the next preset.", side,
                &KPresetManagerEditor::OnNext);
     }
     if (withRandom) {
-        Attach(parent, MakeItem("Random", MakeIconLabel(KPresetManagerEditor::kIconRandom, 0)), 159, nullptr, side,
+        Attach(parent, MakeItem("Random", MakeIconLabel(KPresetManagerEditor::kIconRandom, 0)), 159,
+               "<name><img icon=randomize> Randomize</name> button loads a random preset.", side,
                &KPresetManagerEditor::OnRandomPreset);
+    }
+    if (withArrows && showPresetName && PresetAuthoringEnabled) {
+        Attach(parent, MakeItem("Save", MakeIconLabel(KPresetManagerEditor::kIconSave, 0)), 160,
+               "<name><img icon=save> Save</name> button replaces the current preset.", side,
+               &KPresetManagerEditor::OnSavePreset);
+        Attach(parent, MakeItem("Create", MakeIconLabel(KPresetManagerEditor::kIconAdd, 0)), 161, nullptr, side,
+               &KPresetManagerEditor::OnCreatePreset);
     }
     side.showPresetName = showPresetName;
     side.presetsButton = button;
@@ -110,7 +122,7 @@ KCaptionMenuItem* KPresetManager::CreateRandomButton(KControl* parent, bool show
                   side, connect ? &KPresetManagerEditor::OnRandomize : nullptr);
 }
 
-void KPresetManager::CreateClipboardButtons(KControl* parent) {
+void KPresetManager::CreateClipboardBar(KControl* parent) {
     if (parent == nullptr) return;
     KPresetManagerEditor& side = KPresetManagerEditor::Of(*this);
     side.buttons.push_back(

@@ -122,6 +122,14 @@ void KPresetManagerEditor::OnRandomPreset(const KControlEventArgs& args) {
     Guarded(args.source, [&] { manager_->LoadRandomPreset(); });
 }
 
+void KPresetManagerEditor::OnSavePreset(const KControlEventArgs& args) {
+    Guarded(args.source, [&] { manager_->ReplaceCurrentPreset(); });
+}
+
+void KPresetManagerEditor::OnCreatePreset(const KControlEventArgs& args) {
+    Guarded(args.source, [&] { manager_->CreateNumberedPreset(); });
+}
+
 void KPresetManagerEditor::OnRandomize(const KControlEventArgs& args) {
     Guarded(args.source, [&] { manager_->OnRandomizeButton(); });
 }

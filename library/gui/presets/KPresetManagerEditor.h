@@ -29,6 +29,7 @@ public:
     static constexpr int32_t kIconNext = 8;
     static constexpr int32_t kIconPrevious = 9;
     static constexpr int32_t kIconAdd = 12;
+    static constexpr int32_t kIconSave = 36;
     static constexpr int32_t kIconEdit = 48;
     static constexpr int32_t kIconCopy = 63;
     static constexpr int32_t kIconPaste = 64;
@@ -71,6 +72,8 @@ public:
     void OnPrevious(const KControlEventArgs& args);
     void OnNext(const KControlEventArgs& args);
     void OnRandomPreset(const KControlEventArgs& args);
+    void OnSavePreset(const KControlEventArgs& args);
+    void OnCreatePreset(const KControlEventArgs& args);
     void OnRandomize(const KControlEventArgs& args);
     void OnCopy(const KControlEventArgs& args);
     void OnPaste(const KControlEventArgs& args);

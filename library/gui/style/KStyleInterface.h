@@ -136,8 +136,10 @@ public:
     virtual KColor GetValueControlColor(KControl* /*control*/) { return KColor(0); }
     virtual KColor GetSelectorColor(KControl* /*control*/) { return KColor(0); }
     virtual KColor GetBarMeterColor(KControl* /*control*/) { return KColor(0); }
-    virtual void HandleScrollBarMouse(KControl* /*scrollBar*/, KInputEvent& /*event*/) {}
-    virtual int32_t HitTestScrollBar(KControl* /*scrollBar*/, KPoint /*point*/) { return 0; }
+    // A scroll bar's mouse events and cursor; a style without arrows of its
+    // own gives the bar none.
+    virtual void HandleScrollBarMouse(KControl* scrollBar, KInputEvent& event);
+    virtual int32_t HitTestScrollBar(KControl* scrollBar, KPoint point);
     virtual void PaintCheckMark(KControl*, KDrawer&, int32_t /*checkState*/, const KRect&) {}
     virtual void PaintItemBackground(KControl*, KDrawer&, const KRect&, uint32_t /*itemFlags*/, bool /*current*/) {}
     virtual void PaintTreeExpander(KControl*, KDrawer&, const KRect&, int32_t /*cx*/, int32_t /*cy*/, bool /*open*/) {}

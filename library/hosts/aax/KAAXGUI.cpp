@@ -22,7 +22,8 @@ void KAAXGUI::CreateViewContents() {
         if (adapter == nullptr) return;
         adapter_ = adapter;
         adapter_->SetGUI(this);
-        if (KAudioPlugin* plugin = adapter_->GetPlugin()) khost::CreateEditorIn(adapter_->EditorGui(), *plugin);
+        if (KAudioPlugin* plugin = adapter_->GetPlugin())
+            khost::CreateEditorIn(adapter_->EditorGui(), *plugin, adapter_->GetKModule());
     });
 }
 

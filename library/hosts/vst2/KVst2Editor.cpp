@@ -39,7 +39,9 @@ vst2::ERect& KAudioPluginVSTAdapter::KEditor::SharedRect() {
 bool KAudioPluginVSTAdapter::KEditor::GetRect(vst2::ERect** rect) {
     return KGuarded("KAudioPluginVSTAdapter::KEditor::getRect", false, [&] {
         KAudioPlugin* plugin = adapter_.GetPlugin();
-        if (rect == nullptr || plugin == nullptr || !khost::CreateEditorIn(adapter_.EditorGui(), *plugin)) return false;
+        if (rect == nullptr || plugin == nullptr ||
+            !khost::CreateEditorIn(adapter_.EditorGui(), *plugin, adapter_.GetKModule()))
+            return false;
         KControl* root = khost::EditorRootControl(*plugin);
         if (root == nullptr) return false;
         const KSize size = khost::EditorViewSize(*root, true);
@@ -55,7 +57,8 @@ bool KAudioPluginVSTAdapter::KEditor::Open(void* parent) {
     SetSystemWindow(parent);
     return KGuarded("KAudioPluginVSTAdapter::KEditor::open", false, [&] {
         KAudioPlugin* plugin = adapter_.GetPlugin();
-        if (plugin == nullptr || !khost::CreateEditorIn(adapter_.EditorGui(), *plugin)) return false;
+        if (plugin == nullptr || !khost::CreateEditorIn(adapter_.EditorGui(), *plugin, adapter_.GetKModule()))
+            return false;
         KControl* root = khost::EditorRootControl(*plugin);
         if (root == nullptr) return false;
         // A size request the editor makes while it opens is refused; the

@@ -67,6 +67,8 @@ public:
     // shown in a warning box and attaching goes on) and sets the channel
     // counts to its maximum. With a module, holds a reference on it.
     void AttachPlugin(std::unique_ptr<KAudioPlugin> plugin, const KString& formatName, KModule* module = nullptr);
+    // The framework module the plug-in came from (null when none was given).
+    KModule* GetKModule() const { return module_; }
     KAudioPlugin* GetPlugin() const { return plugin_.get(); }
 
     void SetHostName(const KString& name) { hostName_ = name; }

@@ -6,6 +6,8 @@
 #include "io/xml/KXmlName.h"
 #include "plugin/presets/KPresetTypeName.h"
 
+#include <string>
+
 KPresetManager::KPresetManager() = default;
 
 KPresetManager::~KPresetManager() {
@@ -112,12 +114,17 @@ bool KPresetManager::LoadRandomPreset() {
     return true;
 }
 
-bool KPresetManager::CreatePreset(const KString& name) {
+bool KPresetManager::CreatePreset(const KString& name, bool silent) {
     if (!IsBound() || target_ == nullptr) return false;
     LoadXML();
     KXmlNode* preset = presetTree_.AddSubItem(KString("preset"));
     // A cancelled name leaves the empty element; the next compaction drops it.
-    if (!target_->SavePreset(*preset, 0, false, name)) return false;
+    if (!target_->SavePreset(*preset, 0, silent, name)) return false;
+    if (silent) {
+        KVariant text;
+        text.SetText(name);
+        preset->SetAttribute(KXmlName(KString("name")), text);
+    }
     try {
         SaveXML();
     } catch (const KException&) {
@@ -128,4 +135,49 @@ bool KPresetManager::CreatePreset(const KString& name) {
         throw;
     }
     return true;
+}
+
+bool PresetAuthoringEnabled = false;
+
+bool KPresetManager::ReplaceCurrentPreset() {
+    if (!IsBound() || target_ == nullptr) return false;
+    LoadXML();
+    KPresetList list;
+    CollectPresets(presetTree_, list, false);
+    const int32_t index = FindPresetIndex(presetTree_, list, CurrentPreset().identifier);
+    if (index < 0 || CurrentPreset().identifier.IsEmpty()) throw KException(KString("No preset is selected."));
+    KXmlNode& preset = *list[static_cast<size_t>(index)];
+    const KXmlName nameKey(KString("name"));
+    KString name;
+    preset.GetAttributeText(name, nameKey, KString());
+    preset.Clear();
+    // Written as a preset of the tree, as the preset window's Replace does.
+    presetTree_.SetFlags(static_cast<uint8_t>(presetTree_.GetFlags() | KXmlNode::kFlagPreset));
+    target_->SavePreset(preset, index, true, name);
+    presetTree_.SetFlags(static_cast<uint8_t>(presetTree_.GetFlags() & ~KXmlNode::kFlagPreset));
+    if (!name.IsEmpty()) {
+        KVariant text;
+        text.SetText(name);
+        preset.SetAttribute(nameKey, text);
+    }
+    SaveXML();
+    return true;
+}
+
+bool KPresetManager::CreateNumberedPreset() {
+    if (!IsBound()) return false;
+    LoadXML();
+    KPresetList list;
+    CollectPresets(presetTree_, list, false);
+    const KXmlName nameKey(KString("name"));
+    for (int32_t n = 1;; ++n) {
+        const KString name = KString::FromUtf8("Preset " + std::to_string(n));
+        bool used = false;
+        for (KXmlNode* preset : list) {
+            KString existing;
+            preset->GetAttributeText(existing, nameKey, KString());
+            used = used || existing == name;
+        }
+        if (!used) return CreatePreset(name, true);
+    }
 }

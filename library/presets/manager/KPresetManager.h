@@ -63,6 +63,10 @@ class KTextLabel;
 
 using KPresetList = std::vector<KXmlNode*>;
 
+// Preset authoring: off unless a program turns it on; it adds the editors'
+// Save and Create buttons. GUI thread only.
+extern bool PresetAuthoringEnabled;
+
 class KPresetManager : public KEventReceiver, public KPresetManagerLink {
 public:
     KPresetManager();
@@ -167,7 +171,14 @@ public:
     // saves the file when the target's SavePreset agreed; its result. A save
     // that fails takes the preset out of the tree again and passes its
     // KException on.
-    bool CreatePreset(const KString& name);
+    // silent: no question, the preset is named name.
+    bool CreatePreset(const KString& name, bool silent = false);
+    // Writes the target's present settings over the current preset (its name
+    // kept) and saves the file; false when unbound. Throws KException "No
+    // preset is selected." when no preset is current.
+    bool ReplaceCurrentPreset();
+    // A new preset without a question, under the first free name "Preset N".
+    bool CreateNumberedPreset();
 
     // ---- the randomizer (KPresetRandomizer.cpp)
     // 0 when the target did not accept the result (declined or threw), when
@@ -185,13 +196,15 @@ public:
     // The editor's preset buttons as caption items of parent: Presets (the
     // current preset's name or the caption; with menuOption it opens the
     // presets menu, else the preset window, Ctrl: a random preset),
-    // Previous and Next (withArrows), Random (withRandom: a random preset).
+    // Previous and Next (withArrows), Random (withRandom: a random preset);
+    // with arrows, the name shown and preset authoring on also Save (over
+    // the current preset) and Create (a new one).
     void CreateButtonBar(KControl* parent, bool showPresetName, bool menuOption, bool withRandom, bool withArrows);
     // The randomizer's Random button (order key 166); connect wires it to
     // Randomize.
     KCaptionMenuItem* CreateRandomButton(KControl* parent, bool showText, bool connect);
     // "Copy" and "Paste" (order key 165), wired to the clipboard operations.
-    void CreateClipboardButtons(KControl* parent);
+    void CreateClipboardBar(KControl* parent);
     // The Presets button's plain handler: Ctrl held, a random preset; else
     // the preset window. Nothing when unbound.
     void OnPresetsButton(KControl* control);

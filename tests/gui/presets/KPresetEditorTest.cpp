@@ -84,7 +84,7 @@ TEST_F(PresetEditor, TheButtonBarKeepsItsOrderAndItsButtonsStepThroughThePresets
         "<preset name='a' Setting='1'/><Directory Name='d'><preset name='b' Setting='2'/></Directory>"
         "<Directory Name='Randomizer'><preset name='r1' Setting='r'/><preset name='r2' Setting='r'/></Directory>");
     manager.CreateRandomButton(rig.owner.get(), false, true);
-    manager.CreateClipboardButtons(rig.owner.get());
+    manager.CreateClipboardBar(rig.owner.get());
     manager.CreateButtonBar(rig.owner.get(), true, false, true, true);
     EXPECT_EQ(Side().buttons.size(), 3u);
     EXPECT_EQ(ButtonText(), "Presets");
@@ -136,7 +136,7 @@ TEST_F(PresetEditor, TheCaptionBarShowsThePresetButtonsByTheirOrderKeys) {
     window.SetSize(600, 100);
     // Made in another order than they show.
     manager.CreateRandomButton(&window, false, true);
-    manager.CreateClipboardButtons(&window);
+    manager.CreateClipboardBar(&window);
     manager.CreateButtonBar(&window, true, false, true, true);
     PrepareCaptionBar(style, &window, &element);
     KCaptionButtonBar* bar = KCaptionButtonBar::Find(&window);
@@ -154,12 +154,90 @@ TEST_F(PresetEditor, TheCaptionBarShowsThePresetButtonsByTheirOrderKeys) {
     EXPECT_EQ(presets->GetCaptionLabel().GetText().ToUtf8(), "Warm");
 }
 
+TEST_F(PresetEditor, TheBarTellsWhatEachItemDoesAndAuthoringAddsSaveAndCreate) {
+    Presets("<preset name='a' Setting='1'/><preset name='Preset 1' Setting='2'/>");
+    manager.CreateButtonBar(rig.owner.get(), true, false, true, true);
+    struct Help {
+        const char* item;
+        const char* text;
+    };
+    for (const Help& h :
+         {Help{"Presets",
+               "<name><img icon=presets /> Presets</name> button displays a window where you can load and manage "
+               "available presets. Hold <control>Ctrl</control> when clicking to load a random preset instead."},
+          Help{"Previous", "<name><img icon=lefttriangle> Left arrow</name> button loads the previous preset."},
+          Help{"Next", "<name><img icon=righttriangle> Right arrow</name> button loads the next preset."},
+          Help{"Random", "<name><img icon=randomize> Randomize</name> button loads a random preset."}}) {
+        ASSERT_NE(Item(h.item), nullptr) << h.item;
+        EXPECT_EQ(Item(h.item)->help.ToUtf8(), h.text);
+    }
+    // Authoring is off unless a program turns it on.
+    EXPECT_FALSE(PresetAuthoringEnabled);
+    EXPECT_EQ(Item("Save"), nullptr);
+    EXPECT_EQ(Item("Create"), nullptr);
+
+    struct Authoring {
+        Authoring() { PresetAuthoringEnabled = true; }
+        ~Authoring() { PresetAuthoringEnabled = false; }
+    } authoring;
+    const auto count = [](KControl& owner, const char* name) {
+        int n = 0;
+        for (const auto& item : owner.AttachedItems()) n += item->name.ToUtf8() == name ? 1 : 0;
+        return n;
+    };
+    {
+        // Without the preset's name shown there is nothing to save over.
+        KControl plain(rig.module->GetRoot(), KString("Plain"));
+        manager.CreateButtonBar(&plain, false, false, true, true);
+        EXPECT_EQ(count(plain, "Save") + count(plain, "Create"), 0);
+    }
+    KControl editor(rig.module->GetRoot(), KString("Authoring"));
+    manager.CreateButtonBar(&editor, true, false, true, true);
+    const auto find = [&](const char* name) -> KCaptionMenuItem* {
+        for (const auto& item : editor.AttachedItems())
+            if (item->name.ToUtf8() == name) return dynamic_cast<KCaptionMenuItem*>(item.get());
+        return nullptr;
+    };
+    KCaptionMenuItem* save = find("Save");
+    KCaptionMenuItem* create = find("Create");
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(save->order, -96);
+    EXPECT_EQ(create->order, -95);
+    EXPECT_EQ(save->help.ToUtf8(), "<name><img icon=save> Save</name> button replaces the current preset.");
+    EXPECT_TRUE(create->help.IsEmpty());
+    EXPECT_EQ(save->label.Data()->imageNumber, 36);
+    EXPECT_EQ(create->label.Data()->imageNumber, 12);
+
+    // Nothing current: the user is told.
+    Click(save);
+    ASSERT_EQ(user.boxes.size(), 1u);
+    EXPECT_EQ(user.boxes[0].message.ToUtf8(), "No preset is selected.");
+    // Save writes the present settings over the current preset, name kept;
+    // Create adds one under a free name without asking.
+    Click(Item("Next"));
+    ASSERT_EQ(target.setting, "1");
+    target.setting = "edited";
+    Click(save);
+    Click(create);
+    EXPECT_EQ(user.boxes.size(), 1u);
+    // As the file holds them.
+    manager.ReloadXML();
+    std::vector<std::string> stored;
+    for (int32_t i = 0; i < 3; ++i) {
+        KXmlNode preset;
+        manager.CopyRootPreset(i, preset);
+        stored.push_back(AttributeText(preset, "name") + "=" + AttributeText(preset, "Setting"));
+    }
+    EXPECT_EQ(stored, (std::vector<std::string>{"a=edited", "Preset 1=2", "Preset 2=edited"}));
+}
+
 TEST_F(PresetEditor, AnEditorThatGoesFirstLeavesAUsableManager) {
     Presets("<preset name='a' Setting='1'/>");
     {
         KControl editor(rig.module->GetRoot(), KString("Editor"));
         manager.CreateButtonBar(&editor, true, true, true, true);
-        manager.CreateClipboardButtons(&editor);
+        manager.CreateClipboardBar(&editor);
         EXPECT_NE(Side().presetsButton, nullptr);
     }
     EXPECT_EQ(Side().presetsButton, nullptr);

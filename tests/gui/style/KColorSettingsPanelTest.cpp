@@ -1,6 +1,7 @@
 // The style configuration window and its colour settings panel: the size and
 // style lists it opens with, what Apply writes into the live style, and
 // Cancel putting the opening settings back.
+#include "gui/controls/entries/KMenuItem.h"
 #include "gui/controls/lists/KItemList.h"
 #include "gui/style/TexturedStyleFixture.h"
 #include "gui/style/dialogs/KColorSettingsPanel.h"
@@ -9,6 +10,8 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace styletest;
 
@@ -98,4 +101,46 @@ TEST_F(ColorSettingsPanelWindow, ApplyWritesTheControlsAndCancelRestores) {
         EXPECT_EQ(Stored(key), Text(const_cast<KXmlNode&>(opening), key)) << key;
     EXPECT_EQ(style_->GetStyleName().ToUtf8(), "Tessaly");
     EXPECT_DOUBLE_EQ(style_->GetResize(), 1.2);
+}
+
+TEST_F(ColorSettingsPanelWindow, InvertAndUpperCaseAreToggleButtonsOfTheColourGroupsCaption) {
+    const std::function<KControl*(KControl&, const char*)> find = [&](KControl& c, const char* name) -> KControl* {
+        if (c.GetName().ToUtf8() == name) return &c;
+        for (int32_t i = 0; i < c.ChildCount(); ++i)
+            if (KControl* found = find(*c.Child(i), name)) return found;
+        return nullptr;
+    };
+    KControl* group = find(*panel_, "colors");
+    ASSERT_NE(group, nullptr);
+    // No check boxes among the colour buttons: the toggles are the group's items.
+    EXPECT_EQ(find(*group, "InvertColors"), nullptr);
+    EXPECT_EQ(find(*group, "EnableUpperCase"), nullptr);
+    struct Toggle {
+        KMenuItem* item;
+        const char* name;
+        const char* caption;
+        const char* help;
+    };
+    for (const Toggle& t :
+         {Toggle{panel_->GetInvertToggle(), "InvertColors", "Invert",
+                 "<name>Invert</name> button toggles between the normal and inverted state, where bright colors "
+                 "become dark and vice versa."},
+          Toggle{panel_->GetUpperCaseToggle(), "EnableUpperCase", "Upper-case",
+                 "<name>Upper-case</name> button enables the upper-case transformation, which makes most labels "
+                 "displayed in upper-case."}}) {
+        ASSERT_NE(t.item, nullptr) << t.name;
+        EXPECT_EQ(t.item->owner, group);
+        EXPECT_EQ(t.item->name.ToUtf8(), t.name);
+        EXPECT_EQ(t.item->text.ToUtf8(), t.caption);
+        EXPECT_EQ(t.item->help.ToUtf8(), t.help);
+        // A toggle: bound to the panel's copy, applied at once when switched.
+        ASSERT_TRUE(t.item->value.present);
+        EXPECT_EQ(*t.item->value.Get(), 0);
+        *t.item->value.Get() = 1;
+        KControlEventArgs args{nullptr, group};
+        t.item->OnAction.ExecuteImmediately(&args);
+    }
+    EXPECT_TRUE(style_->GetInvertColors());
+    EXPECT_TRUE(style_->GetEnableUpperCase());
+    EXPECT_EQ(panel_->InvertCopy(), 1);
 }

@@ -3,7 +3,9 @@
 // size requests, to the host first and then to the host's windows.
 #include "Vst2FakeHost.h"
 #include "gui/windows/KWindowSystem.h"
+#include "gui/windows/KWindowsModule.h"
 #include "hosts/vst2/KVst2Editor.h"
+#include "io/module/KModule.h"
 #include "platform/window/HostWindowChain.h"
 #include "support/EditorTestPlugin.h"
 
@@ -211,3 +213,31 @@ TEST_F(Vst2Editor, AHostThatRefusesGetsItsWindowsResized) {
 }
 
 }  // namespace
+
+// A plug-in from a framework module keeps its own style settings: the
+// editor's GUI module is named after it before the style is loaded.
+TEST(Vst2EditorModule, TheGuiTakesTheModulesDataNameForItsOwnStyleSettings) {
+    HeadlessWindowRig rig;
+    vst2test::FakeHost host;
+    vst2test::gHost = &host;
+    KModule framework;
+    framework.AddRef();  // the test's own reference outlives the adapter's
+    framework.SetDataName(KString("Vexholt Editor Test"));
+    auto owned = std::make_unique<EditorTestPlugin>();
+    EditorTestPlugin* plugin = owned.get();
+    auto* adapter = new KAudioPluginVSTAdapter(&vst2test::Callback, std::move(owned), 0x56786874, &framework);
+    vst2::AEffect* effect = adapter->GetEffect();
+    ASSERT_EQ(effect->dispatcher(effect, vst2::kEffEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t{0x2a00001}), 0),
+              1);
+    ASSERT_NE(plugin->editorRoot, nullptr);
+    KWindowsModule* gui = adapter->EditorGui().GetModule();
+    ASSERT_NE(gui, nullptr);
+    EXPECT_NE(gui, rig.module.get());
+    EXPECT_EQ(gui->GetDataName().ToUtf8(), "Vexholt Editor Test");
+    const std::string own = gui->GetStyleSettingsPath(true).ToUtf8();
+    EXPECT_NE(own, gui->GetStyleSettingsPath(false).ToUtf8());
+    EXPECT_NE(own.find("/Vexholt Editor Test/StyleSettingsV13.cfg"), std::string::npos);
+    effect->dispatcher(effect, vst2::kEffEditClose, 0, 0, nullptr, 0);
+    effect->dispatcher(effect, vst2::kEffClose, 0, 0, nullptr, 0);
+    vst2test::gHost = nullptr;
+}

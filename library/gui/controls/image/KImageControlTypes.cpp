@@ -4,7 +4,7 @@
 #include "core/errors/KGuard.h"
 #include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/image/KImageAttributes.h"
-#include "gui/controls/image/KImageMenuSelector.h"
+#include "gui/controls/image/KImageMenuControl.h"
 #include "gui/controls/image/KImageOrderControl.h"
 #include "gui/controls/image/KImageSlider.h"
 #include "gui/controls/image/KImageXYPad.h"
@@ -46,7 +46,7 @@ KControl* Make(const KString& type, KControl* parent, KParameter* parameter, KPa
         sw->SetParameter(parameter);
         return sw;
     }
-    if (Is(type, "menu")) return new KImageMenuSelector(parent, name, parameter);
+    if (Is(type, "menu")) return new KImageMenuControl(parent, name, parameter);
     if (Is(type, "xypad")) return new KImageXYPad(parent, name, parameter, second);
     if (Is(type, "needle")) return new KShapeView(parent, name, value);
     if (Is(type, "text")) return new KImageText(parent, name);
@@ -62,7 +62,7 @@ void Read(KControl* control, KXmlNode& element, KImageLibrary* library) {
     if (auto* c = dynamic_cast<KImageView*>(control)) return c->ReadImageAttributes(element, library);
     if (auto* c = dynamic_cast<KImageOrderControl*>(control)) return c->ReadImageAttributes(element, library);
     if (auto* c = dynamic_cast<KImageSlider*>(control)) return c->ReadImageAttributes(element, library);
-    if (auto* c = dynamic_cast<KImageMenuSelector*>(control)) return c->ReadImageAttributes(element, library);
+    if (auto* c = dynamic_cast<KImageMenuControl*>(control)) return c->ReadImageAttributes(element, library);
     if (auto* c = dynamic_cast<KImageXYPad*>(control)) return c->ReadImageAttributes(element, library);
     if (auto* c = dynamic_cast<KShapeView*>(control)) return c->ReadImageAttributes(element, library);
     if (auto* c = dynamic_cast<KImageText*>(control)) return c->ReadImageAttributes(element, library);

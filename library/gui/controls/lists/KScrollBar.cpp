@@ -2,8 +2,10 @@
 
 #include "core/events/KEventQueue.h"
 #include "gui/drawing/KDrawer.h"
+#include "gui/style/KStyle.h"
 
 #include <algorithm>
+#include <climits>
 
 KScrollBar::KScrollBar(KControl* parent, const KString& name, int32_t orientation, int32_t minimum, int32_t maximum,
                        int32_t position, int32_t page)
@@ -53,11 +55,6 @@ void KScrollBar::Changed(bool notify) {
 void KScrollBar::GetContentSize(KSize& size) { size = KSize{kThickness, kThickness}; }
 
 int32_t KScrollBar::OnEvent(KInputEvent& event) {
-    const bool vertical = orientation_ == kVertical;
-    const KPoint local{event.x - GetWindowPosition().x, event.y - GetWindowPosition().y};
-    const int32_t along = vertical ? local.y : local.x;
-    const int32_t length = std::max(1, vertical ? GetHeight() : GetWidth());
-    const int32_t extent = std::max(1, maximum_ - minimum_ + 1);
     switch (event.code) {
     case kInputWheel: {
         if (!IsScrollable()) return 0;
@@ -66,22 +63,81 @@ int32_t KScrollBar::OnEvent(KInputEvent& event) {
         return 1;
     }
     case kInputLeftDown:
-        if (!IsScrollable()) return 0;
-        dragStart_ = along;
-        dragPosition_ = position_;
-        TakeCapture();
-        return 1;
     case kInputMouseMove:
-        if (dragStart_ < 0) return 0;
-        SetScrollPosition(dragPosition_ + static_cast<int32_t>(int64_t{along - dragStart_} * extent / length), true);
-        return 1;
-    case kInputLeftUp:
-        if (dragStart_ < 0) return 0;
-        dragStart_ = -1;
-        ReleaseCapture();
-        return 1;
+    case kInputLeftUp: {
+        const bool pressed = event.code == kInputLeftDown ? IsScrollable() : IsDraggingLocator();
+        if (!pressed && event.code != kInputLeftDown) return 0;
+        if (KStyle* style = GetStyle())
+            style->HandleScrollBarMouse(this, event);
+        else
+            OnArrowMouse(event, 0, 0);
+        return pressed ? 1 : 0;
+    }
     default: return KControl::OnEvent(event);
     }
+}
+
+void KScrollBar::OnArrowMouse(KInputEvent& event, int32_t arrow, int32_t least) {
+    const bool vertical = orientation_ == kVertical;
+    const KPoint local{event.x - GetWindowPosition().x, event.y - GetWindowPosition().y};
+    const int32_t along = vertical ? local.y : local.x;
+    const int32_t length = std::max(1, vertical ? GetHeight() : GetWidth());
+    const Span span = PlaceLocator(arrow, least);
+    switch (event.code) {
+    case kInputLeftDown: {
+        if (!IsScrollable()) return;
+        const int32_t step = std::max(1, page_ / 8);
+        if (along < arrow) {
+            SetScrollPosition(position_ - step, true);
+        } else if (along > length - 1 - arrow) {
+            SetScrollPosition(position_ + step, true);
+        } else if (span.end >= span.start && along < span.start) {
+            SetScrollPosition(position_ - page_, true);
+        } else if (span.end >= span.start && along > span.end) {
+            SetScrollPosition(position_ + page_, true);
+        } else {
+            dragStart_ = along;
+            dragPosition_ = position_;
+            // Without room for a locator the whole track stands for the range.
+            const int32_t thumb = span.end >= span.start ? span.end - span.start + 1 : 0;
+            dragTravel_ = std::max(1, length - 2 * std::max(arrow, 0) - thumb);
+            TakeCapture();
+        }
+        return;
+    }
+    case kInputMouseMove: {
+        if (!IsDraggingLocator()) return;
+        const int64_t travel = std::max<int64_t>(1, int64_t{maximum_} - minimum_ + 1 - page_);
+        const int64_t moved = span.end >= span.start ? int64_t{along - dragStart_} * travel / dragTravel_
+                                                     : int64_t{along - dragStart_} * (travel + page_) / length;
+        SetScrollPosition(static_cast<int32_t>(std::clamp<int64_t>(dragPosition_ + moved, INT32_MIN, INT32_MAX)), true);
+        return;
+    }
+    case kInputLeftUp:
+        if (!IsDraggingLocator()) return;
+        dragStart_ = -1;
+        ReleaseCapture();
+        return;
+    default: return;
+    }
+}
+
+int32_t KScrollBar::GetCursorForArrows(KPoint point, int32_t arrow, int32_t least) const {
+    constexpr int32_t kArrow = 0, kHand = 4, kMove = 9;
+    if (IsDraggingLocator()) return kMove;
+    const bool horizontal = orientation_ == kHorizontal;
+    const KSize size = GetEffectiveSize();
+    const int32_t p = horizontal ? point.x : point.y;
+    const int32_t length = horizontal ? size.width : size.height;
+    if (p < arrow || p > length - arrow) return kHand;
+    const Span span = PlaceLocator(arrow, least);
+    if (span.end >= span.start && p >= span.start && p <= span.end) return kMove;
+    return kArrow;
+}
+
+int32_t KScrollBar::GetCursorAt(KPoint point, KCursorImage*& bitmap) {
+    if (KStyle* style = GetStyle()) return style->HitTestScrollBar(this, point);
+    return KControl::GetCursorAt(point, bitmap);
 }
 
 void KScrollBar::PaintContent(KDrawer& drawer) {

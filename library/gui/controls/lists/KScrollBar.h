@@ -41,9 +41,19 @@ public:
         int32_t end = -1;
     };
     Span PlaceLocator(int32_t arrow, int32_t least) const;
+    // The bar's mouse handling with arrows of the given length at both ends
+    // (the style supplies the lengths): a press on an arrow steps, one on
+    // the track pages towards the point, one on the locator drags it.
+    void OnArrowMouse(KInputEvent& event, int32_t arrow, int32_t least);
+    // The cursor over the point: the hand over an arrow, the move cursor
+    // over the locator and all through a drag, else the arrow.
+    int32_t GetCursorForArrows(KPoint point, int32_t arrow, int32_t least) const;
+    bool IsDraggingLocator() const { return dragStart_ >= 0; }
 
     void GetContentSize(KSize& size) override;
+    // Mouse buttons and moves go through the style, which knows the arrows.
     int32_t OnEvent(KInputEvent& event) override;
+    int32_t GetCursorAt(KPoint point, struct KCursorImage*& bitmap) override;
     void PaintContent(KDrawer& drawer) override;
 
 private:
@@ -56,4 +66,6 @@ private:
     int32_t page_ = 10;
     int32_t dragStart_ = -1;
     int32_t dragPosition_ = 0;
+    // The locator's travel in pixels when the drag began.
+    int32_t dragTravel_ = 1;
 };

@@ -61,7 +61,7 @@ void InstallEnvelopeGraphTools() {
         if (KEnvelopeGraph* graph = menu.GetGraph()) KEnvelopeEditor::BindPresets(presets, *graph);
         presets.CreateRandomButton(&menu, true, true);
         presets.CreateButtonBar(&menu, true, false, true, true);
-        presets.CreateClipboardButtons(&menu);
+        presets.CreateClipboardBar(&menu);
     };
     Menu::stepEditor = [](Menu& menu, KEnvelopeGraph& graph) {
         return kenvelopeeditor::MakeStepSequencer(&menu, graph)->ShowModal();
@@ -162,7 +162,7 @@ void KEnvelopeEditorWindow::Build() {
     cancel->OnClick.AddHandler(this, &KEnvelopeEditorWindow::OnCancel);
     KEnvelopeEditor::BindPresets(*presets_, graph_);
     presets_->CreateButtonBar(this, true, false, true, true);
-    presets_->CreateClipboardButtons(this);
+    presets_->CreateClipboardBar(this);
 }
 
 void KEnvelopeEditorWindow::OnCancel(const KMouseEventArgs&) {

@@ -143,7 +143,7 @@ KHarmonicsGeneratorWindow::KHarmonicsGeneratorWindow(KSignalGenerator& generator
     presets_->SetTarget(this, KString("KOscillator_HarmonicGenerator"), this, KString());
     presets_->CreateRandomButton(this, true, true);
     presets_->CreateButtonBar(this, true, false, true, true);
-    presets_->CreateClipboardButtons(this);
+    presets_->CreateClipboardBar(this);
 
     auto* top = new KSideLayout(this, hw::kTopSide);
     auto* generatorPanel = new KPanel(this, KString("Generator"), true);

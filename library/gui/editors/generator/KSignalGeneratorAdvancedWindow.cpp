@@ -67,7 +67,7 @@ KSignalGeneratorAdvancedWindow::KSignalGeneratorAdvancedWindow(KSignalGenerator&
     presets_->SetTarget(this, KString("KOscillator_AdvancedSettings"), this, KString());
     presets_->CreateRandomButton(this, true, true);
     presets_->CreateButtonBar(this, true, false, true, true);
-    presets_->CreateClipboardButtons(this);
+    presets_->CreateClipboardBar(this);
 
     auto* columns = new KSideLayout(this, kTop);
     auto* left = new KPanel(this, KString("Left"), false);

@@ -81,7 +81,7 @@ KStepSequence::KStepSequence(KControl* parent, const KString& windowName, const 
     presets_->SetTarget(this, KString("KStepSequence"));
     presets_->CreateRandomButton(this, true, true);
     presets_->CreateButtonBar(this, true, false, true, true);
-    presets_->CreateClipboardButtons(this);
+    presets_->CreateClipboardBar(this);
 
     if (generator_ != nullptr) BuildShapePalette();
 

@@ -98,11 +98,34 @@ void KAnalyzerGraphs::Refresh() {
     if (sonogramWasRunning_ && !sonogramRunning) sonogram_.Clear();
     sonogramWasRunning_ = sonogramRunning;
     ApplyStyles();
-    float peak = 0.0f;
-    for (KAnalyzerSpectrumGraph& g : channelGraphs_)
-        if (g.IsVisible()) peak = std::max(peak, g.RefreshCurve());
+    analyzer_.CommonPeak() = PeakOfCurves();
     if (comparison_.IsVisible()) comparison_.RefreshCurve();
-    analyzer_.CommonPeak() = peak;
+}
+
+void KAnalyzerGraphs::UpdatePeakLevel() {
+    KLockGuard guard = KLockGuard::LockIfPresent(analyzer_.OwnerLock(), true, false);
+    analyzer_.CommonPeak() = PeakOfCurves();
+}
+
+float KAnalyzerGraphs::PeakOfCurves() {
+    float peak = 0.0f;
+    const auto count = [&peak](float maximum) {
+        // A maximum that is not a number leaves the peak as it is.
+        if (maximum > peak) peak = maximum;
+    };
+    for (int32_t kind = 0; kind < kChannelGraphs / 2; ++kind)
+        if (analyzer_.CurveShown(kind)) count(ChannelGraph(2 * kind).RefreshCurve());
+    if (BothChannels())
+        for (int32_t kind = 0; kind < kChannelGraphs / 2; ++kind)
+            if (analyzer_.CurveShown(kind)) count(ChannelGraph(2 * kind + 1).RefreshCurve());
+    return peak;
+}
+
+KString& AnalyzerCursorText(KString& out, const KGraphEditor* editor, const double* xy) {
+    const double hz = std::pow(10.0, xy[0]);
+    out = FormatFrequency(hz) + KString("\n") + FormatFrequencyAsNoteCents(hz) + KString("\n") +
+          editor->FormatYValue(xy[1]);
+    return out;
 }
 
 void KAnalyzerGraphs::OnBeforePaint(const KControlEventArgs& /*args*/) { Refresh(); }
@@ -113,7 +136,10 @@ void KAnalyzerGraphs::AttachGraphEditor(KGraphEditor& view) {
     for (KAnalyzerSpectrumGraph& g : channelGraphs_) view.AddGraph(&g, false);
     view.AddGraph(&comparison_, false);
     const uint8_t options = analyzer_.Options();
-    if ((options & kCursorReadout) != 0) view.axisFlags |= KGraphEditor::kValueHint;
+    if ((options & kCursorReadout) != 0) {
+        view.axisFlags |= KGraphEditor::kValueHint;
+        view.SetHintFormatter(AnalyzerCursorText);
+    }
     if ((options & kFrequencyAxis) != 0) {
         view.xRange[0] = kLogLow;
         view.xRange[1] = kLogHigh;
@@ -137,6 +163,7 @@ void KAnalyzerGraphs::AttachGraphEditor(KGraphEditor& view) {
         view.displayFlags |= KGraphEditor::kRightLabels;
     }
     views_.push_back(&view);
+    view.BindViewRange(viewRange_);
     ApplyStyles();
     view.Refresh();
 }

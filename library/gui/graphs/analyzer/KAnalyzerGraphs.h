@@ -14,6 +14,7 @@
 #include "core/events/KEventReceiver.h"
 #include "gui/graphs/analyzer/KSpectrumCurveGraph.h"
 #include "gui/graphs/analyzer/Sonogram.h"
+#include "gui/graphs/editor/KGraphView.h"
 #include "gui/graphs/scales/KScale.h"
 
 class KGraphEditor;
@@ -39,9 +40,15 @@ public:
     void AttachGraphEditor(KGraphEditor& view);
     // The styles, colours and shown flags from the analyzer's settings.
     void ApplyStyles();
-    // Refreshes every shown curve and makes the largest maximum the common
-    // peak; a sonogram switched off forgets its picture.
+    // Refreshes every shown curve and the common peak; a sonogram switched
+    // off forgets its picture.
     void Refresh();
+    // The common peak: the largest current maximum of the first curve of
+    // every enabled kind, and of the second one too while both channels are
+    // in use, under the analyzer's lock.
+    void UpdatePeakLevel();
+    // The zoom of every view of the analyzer.
+    KGraphView& ViewRange() { return viewRange_; }
 
     KAnalyzerSpectrumGraph& ChannelGraph(int32_t i) { return channelGraphs_[static_cast<size_t>(i)]; }
     KComparisonSpectrumGraph& Comparison() { return comparison_; }
@@ -52,6 +59,8 @@ public:
 
 private:
     void OnBeforePaint(const KControlEventArgs& args);
+    // UpdatePeakLevel's reading, for a caller that holds the lock.
+    float PeakOfCurves();
 
     KSpectrumAnalyzer& analyzer_;
     std::array<KAnalyzerSpectrumGraph, kChannelGraphs> channelGraphs_;
@@ -59,5 +68,11 @@ private:
     KAnalyzerSonogram sonogram_;
     KFrequencyScale frequencyScale_;
     std::vector<KGraphEditor*> views_;
+    KGraphView viewRange_;
     bool sonogramWasRunning_ = false;
 };
+
+// The cursor readout of an analyzer view at (x, y): the frequency 10^x, a
+// line feed, its note and cents, a line feed, the level as the view's
+// vertical axis labels it.
+KString& AnalyzerCursorText(KString& out, const KGraphEditor* editor, const double* xy);

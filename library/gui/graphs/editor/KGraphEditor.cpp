@@ -219,7 +219,7 @@ double KGraphEditor::PixelToRelativeY(double py) const {
     return yStart_.Get() + (h != 0 ? (yEnd_.Get() - yStart_.Get()) * (plot_.bottom - py) / h : 0.0);
 }
 
-void KGraphEditor::BindView(KGraphView& view) {
+void KGraphEditor::BindViewRange(KGraphView& view) {
     xStart_.Bind(&view.MinX);
     xEnd_.Bind(&view.MaxX);
     yStart_.Bind(&view.MinY);

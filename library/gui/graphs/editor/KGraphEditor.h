@@ -152,7 +152,7 @@ public:
     double SnapY(double y);
 
     // Points the view at an outside record and the zoom locks at its LX, LY.
-    void BindView(KGraphView& view);
+    void BindViewRange(KGraphView& view);
     // No zooming, no axis lines, no labels.
     void SetPlainDisplay();
 

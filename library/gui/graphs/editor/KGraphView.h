@@ -1,6 +1,6 @@
 #pragma once
 // KGraphView: the view of a graph editor as a display keeps it in its
-// settings and binds it to its editor (KGraphEditor::BindView): the visible
+// settings and binds it to its editor (KGraphEditor::BindViewRange): the visible
 // part of the data area as relative positions (x start, x end, y start,
 // y end) and the zoom locks of the two axes.
 //

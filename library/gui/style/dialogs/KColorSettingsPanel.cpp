@@ -2,10 +2,10 @@
 
 #include "core/text/formatting/KColorText.h"
 #include "gui/controls/containers/KPanel.h"
+#include "gui/controls/entries/KMenuItem.h"
 #include "gui/controls/lists/KItemList.h"
 #include "gui/controls/pickers/KColorButton.h"
 #include "gui/controls/standard/KButton.h"
-#include "gui/controls/values/KCheckBox.h"
 #include "gui/description/KLayout.h"
 #include "gui/style/KStyle.h"
 #include "gui/style/textured/KTexturedStyle.h"
@@ -125,23 +125,26 @@ KColorSettingsPanel::KColorSettingsPanel(KControl* owner, KStyle* style)
         colourGroup->AddLabelFor(KTextLabel(KString::FromLatin1(kColorLabels[i]), 24), button);
         colourButtons_[static_cast<size_t>(i)] = button;
     }
-    KCheckBinding invert;
-    invert.shared = &invert_;
-    invertToggle_ = new KCheckBox(colourGroup, KString("InvertColors"), KTextLabel(KString("Invert"), 24), invert);
-    invertToggle_->SetHelp(
-        KString("<name>Invert</name> button toggles between the normal and inverted state, where "
-                "bright colors become dark and vice versa."));
-    KCheckBinding upper;
-    upper.shared = &upperCase_;
-    upperCaseToggle_ =
-        new KCheckBox(colourGroup, KString("EnableUpperCase"), KTextLabel(KString("Upper-case"), 24), upper);
-    upperCaseToggle_->SetHelp(
-        KString("<name>Upper-case</name> button enables the upper-case transformation, which "
-                "makes most labels displayed in upper-case."));
-    for (KCheckBox* toggle : {invertToggle_, upperCaseToggle_}) {
-        colourGroup->Layouts().back()->AddControl(toggle);
-        toggle->ClickEvent.AddHandler(this, &KColorSettingsPanel::OnToggle);
-    }
+    // Toggles of the group's caption bar, each bound to its copy.
+    const auto toggle = [&](const char* name, const char* caption, uint8_t* copy, const char* help) {
+        KByteHolder bound;
+        bound.pointer = copy;
+        bound.present = true;
+        auto item = std::make_unique<KMenuItem>(KString::FromLatin1(name), KTextLabel(KString::FromLatin1(caption), 24),
+                                                false, bound);
+        item->text = KString::FromLatin1(caption);
+        item->help = KString::FromLatin1(help);
+        item->OnAction.AddHandler(this, &KColorSettingsPanel::OnToggle);
+        KMenuItem* attached = item.get();
+        colourGroup->AttachItem(std::move(item));
+        return attached;
+    };
+    invertToggle_ = toggle("InvertColors", "Invert", &invert_,
+                           "<name>Invert</name> button toggles between the normal and inverted state, where bright "
+                           "colors become dark and vice versa.");
+    upperCaseToggle_ = toggle("EnableUpperCase", "Upper-case", &upperCase_,
+                              "<name>Upper-case</name> button enables the upper-case transformation, which makes "
+                              "most labels displayed in upper-case.");
     Schemes().OnPresetLoaded.AddHandler(this, &KColorSettingsPanel::OnSchemeLoadedHere);
 
     // Buttons.
@@ -171,8 +174,8 @@ KString KColorSettingsPanel::SelectedStyleName() const {
 
 void KColorSettingsPanel::TakeCopiesFromStyle() {
     for (int32_t i = 0; i < 5; ++i) colours_[static_cast<size_t>(i)] = style_->GetChosenMainColor(i).argb;
-    invert_ = style_->GetInvertColors();
-    upperCase_ = style_->GetEnableUpperCase();
+    invert_ = style_->GetInvertColors() ? 1 : 0;
+    upperCase_ = style_->GetEnableUpperCase() ? 1 : 0;
     // The buttons show the copies they are bound to.
     for (KColorSelectButton* button : colourButtons_)
         if (button) button->Invalidate();
@@ -195,8 +198,8 @@ void KColorSettingsPanel::Apply(bool styleChanged, bool reapplyOnly) {
         KVariant resize;
         resize.SetDouble(ResizeForSizeIndex(size_.Get()));
         settings.SetAttribute(KXmlName("Resize"), resize);
-        SetBool(settings, "InvertColors", invert_);
-        SetBool(settings, "EnableUpperCase", upperCase_);
+        SetBool(settings, "InvertColors", invert_ != 0);
+        SetBool(settings, "EnableUpperCase", upperCase_ != 0);
         if (styleChanged) SetBool(settings, "SetDefaultColors", true);
     }
     DetachModuleStyle();
@@ -211,7 +214,7 @@ void KColorSettingsPanel::OnStyleChosen(const KControlEventArgs&) { Apply(true, 
 
 void KColorSettingsPanel::OnSettingChanged(const KControlEventArgs&) { Apply(false, false); }
 
-void KColorSettingsPanel::OnToggle(const KMouseEventArgs&) { Apply(false, false); }
+void KColorSettingsPanel::OnToggle(const KControlEventArgs&) { Apply(false, false); }
 
 // A loaded scheme changes the panel's content: its own change event tells
 // whoever watches the panel.

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-class KCheckBox;
+class KMenuItem;
 class KColorSelectButton;
 class KItemList;
 
@@ -35,8 +35,11 @@ public:
     // The panel's copies the colour buttons and toggles edit.
     uint32_t GetColorCopy(int32_t index) const { return colours_[static_cast<size_t>(index)]; }
     void SetColorCopy(int32_t index, uint32_t colour) { colours_[static_cast<size_t>(index)] = colour; }
-    bool& InvertCopy() { return invert_; }
-    bool& UpperCaseCopy() { return upperCase_; }
+    uint8_t& InvertCopy() { return invert_; }
+    uint8_t& UpperCaseCopy() { return upperCase_; }
+    // The caption bar's Invert and Upper-case toggles.
+    KMenuItem* GetInvertToggle() const { return invertToggle_; }
+    KMenuItem* GetUpperCaseToggle() const { return upperCaseToggle_; }
 
 private:
     // The selected style's name (empty without styles).
@@ -44,7 +47,7 @@ private:
     void TakeCopiesFromStyle();
     void OnStyleChosen(const KControlEventArgs& args);
     void OnSettingChanged(const KControlEventArgs& args);
-    void OnToggle(const KMouseEventArgs& args);
+    void OnToggle(const KControlEventArgs& args);
     void OnSchemeLoadedHere(const KEventPayload& payload);
 
     KStyle* style_;
@@ -54,8 +57,8 @@ private:
     KItemList* sizeList_ = nullptr;
     std::array<uint32_t, 5> colours_{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     std::array<KColorSelectButton*, 5> colourButtons_{};
-    bool invert_ = false;
-    bool upperCase_ = false;
-    KCheckBox* invertToggle_ = nullptr;
-    KCheckBox* upperCaseToggle_ = nullptr;
+    uint8_t invert_ = 0;
+    uint8_t upperCase_ = 0;
+    KMenuItem* invertToggle_ = nullptr;
+    KMenuItem* upperCaseToggle_ = nullptr;
 };

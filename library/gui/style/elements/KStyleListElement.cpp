@@ -26,24 +26,31 @@ bool IsDarkColor(uint32_t colour) {
     return 19595u * r + 38469u * g + 7471u * b < 8388608u;
 }
 
-void KItemLook::HandleScrollBarMouse(KControl*, KInputEvent&) const {
-    // The scroll bar steps, pages and drags by itself; the arrow length it
-    // needs is the one PlaceLocator is given.
+namespace {
+
+// The arrow and least locator lengths of the bar's own element.
+void ScrollBarArrows(const KItemLook& look, const KScrollBar& bar, int32_t& arrow, int32_t& least) {
+    const bool horizontal = bar.GetControlType() == kControlTypeHorizontalScrollBar;
+    arrow = horizontal ? look.hScrollArrow : look.vScrollArrow;
+    least = horizontal ? look.hScrollLeast : look.vScrollLeast;
+}
+
+}  // namespace
+
+void KItemLook::HandleScrollBarMouse(KControl* scrollBar, KInputEvent& event) const {
+    auto* bar = dynamic_cast<KScrollBar*>(scrollBar);
+    if (!bar) return;
+    int32_t arrow = 0, least = 0;
+    ScrollBarArrows(*this, *bar, arrow, least);
+    bar->OnArrowMouse(event, arrow, least);
 }
 
 int32_t KItemLook::HitTestScrollBar(KControl* scrollBar, KPoint point) const {
     const auto* bar = dynamic_cast<const KScrollBar*>(scrollBar);
     if (!bar) return kCursorArrow;
-    const bool horizontal = bar->GetControlType() == kControlTypeHorizontalScrollBar;
-    const int32_t a = horizontal ? hScrollArrow : vScrollArrow;
-    const int32_t least = horizontal ? hScrollLeast : vScrollLeast;
-    const KSize size = bar->GetEffectiveSize();
-    const int32_t p = horizontal ? point.x : point.y;
-    const int32_t length = horizontal ? size.width : size.height;
-    if (p < a || p > length - a) return kCursorHand;
-    const KScrollBar::Span span = bar->PlaceLocator(a, least);
-    if (span.end >= span.start && p >= span.start && p <= span.end) return kCursorMove;
-    return kCursorArrow;
+    int32_t arrow = 0, least = 0;
+    ScrollBarArrows(*this, *bar, arrow, least);
+    return bar->GetCursorForArrows(point, arrow, least);
 }
 
 KRect KItemLook::PaintCheckMark(KDrawer& drawer, int32_t checkState, const KRect& rect) {

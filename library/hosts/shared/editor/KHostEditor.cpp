@@ -7,6 +7,7 @@
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 #include "gui/windows/KWindowsModule.h"
+#include "io/module/KModule.h"
 #include "platform/window/WindowBackend.h"
 #include "platform/window/WindowPump.h"
 #include "plugin/base/KAudioPlugin.h"
@@ -84,14 +85,18 @@ int32_t KEditorPump::Pump() {
 
 int KEditorPump::FileDescriptor() { return platform::GetWindowBackend().FileDescriptor(); }
 
-bool CreateEditorIn(KEditorGui& gui, KAudioPlugin& plugin) { return gui.Ensure(plugin) && plugin.CreateEditor(); }
+bool CreateEditorIn(KEditorGui& gui, KAudioPlugin& plugin, const KModule* module) {
+    return gui.Ensure(plugin, module) && plugin.CreateEditor();
+}
 
 KEditorGui::KEditorGui() = default;
 KEditorGui::~KEditorGui() = default;
 
-bool KEditorGui::Ensure(KAudioPlugin& plugin) {
+bool KEditorGui::Ensure(KAudioPlugin& plugin, const KModule* owner) {
     if (!module_) {
         auto module = std::make_unique<KWindowsModule>();
+        // Before the style is loaded: it reads this module's own settings file.
+        if (owner != nullptr) module->SetDataName(owner->GetDataName());
         try {
             module->InitializeGui(nullptr, nullptr, nullptr);
         } catch (const KException&) {

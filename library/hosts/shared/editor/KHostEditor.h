@@ -12,6 +12,7 @@
 #include <memory>
 
 class KAudioPlugin;
+class KModule;
 class KControl;
 class KWindowsModule;
 
@@ -73,14 +74,18 @@ public:
     KEditorGui& operator=(const KEditorGui&) = delete;
 
     // Starts the GUI module once; false when it could not start (the user
-    // has been told, and the host gets no editor).
-    bool Ensure(KAudioPlugin& plugin);
+    // has been told, and the host gets no editor). The framework module's
+    // data name, when there is one, names the GUI's own folder, so each
+    // plug-in keeps its own style settings beside the shared ones.
+    bool Ensure(KAudioPlugin& plugin, const KModule* module = nullptr);
+    // The GUI module once started, else null.
+    KWindowsModule* GetModule() const { return module_.get(); }
 
 private:
     std::unique_ptr<KWindowsModule> module_;
 };
 
 // The GUI started, then the plug-in's editor made: true when it exists.
-bool CreateEditorIn(KEditorGui& gui, KAudioPlugin& plugin);
+bool CreateEditorIn(KEditorGui& gui, KAudioPlugin& plugin, const KModule* module = nullptr);
 
 }  // namespace khost

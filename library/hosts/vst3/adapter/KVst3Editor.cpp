@@ -105,7 +105,8 @@ tresult KAudioPluginVST3Adapter::KEditor::isPlatformTypeSupported(FIDString type
 tresult KAudioPluginVST3Adapter::KEditor::attached(void* parent, FIDString) {
     return KGuarded("KAudioPluginVST3Adapter::KEditor::attached", kResultFalse, [&]() -> tresult {
         KAudioPlugin* plugin = Plugin();
-        if (plugin == nullptr || !khost::CreateEditorIn(adapter_->EditorGui(), *plugin)) return kResultFalse;
+        if (plugin == nullptr || !khost::CreateEditorIn(adapter_->EditorGui(), *plugin, adapter_->GetKModule()))
+            return kResultFalse;
         KControl* root = khost::EditorRootControl(*plugin);
         if (root == nullptr) return kResultFalse;
         {
@@ -153,7 +154,8 @@ tresult KAudioPluginVST3Adapter::KEditor::onKeyUp(char16 key, int16_t keyCode, i
 tresult KAudioPluginVST3Adapter::KEditor::getSize(ViewRect* size) {
     return KGuarded("KAudioPluginVST3Adapter::KEditor::getSize", kResultOk, [&]() -> tresult {
         KAudioPlugin* plugin = Plugin();
-        if (size == nullptr || plugin == nullptr || !khost::CreateEditorIn(adapter_->EditorGui(), *plugin))
+        if (size == nullptr || plugin == nullptr ||
+            !khost::CreateEditorIn(adapter_->EditorGui(), *plugin, adapter_->GetKModule()))
             return kResultOk;
         KControl* root = khost::EditorRootControl(*plugin);
         if (root == nullptr) return kResultOk;

@@ -4,7 +4,7 @@
 #include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/controls/image/KImageControlTypes.h"
-#include "gui/controls/image/KImageMenuSelector.h"
+#include "gui/controls/image/KImageMenuControl.h"
 #include "gui/controls/image/KImageOrderControl.h"
 #include "gui/controls/image/KImageSlider.h"
 #include "gui/controls/image/KImageXYPad.h"
@@ -305,7 +305,7 @@ void KElementBuilder::BuildByType(KXmlNode& element, const KString& type, const 
         // The menu shows the multiparameter's entries, not its value: the
         // chosen entry comes back through the control's change event.
         KValueLabelList& entries = editor_.MultiControls().MakeListValue(out.multi, *multi);
-        auto* menu = new KImageMenuSelector(&editor_, KString("IDNotDefined"), nullptr);
+        auto* menu = new KImageMenuControl(&editor_, KString("IDNotDefined"), nullptr);
         out.control = menu;
         menu->SetPosition(out.position);
         menu->ReadImageAttributes(element, images);

@@ -6,7 +6,7 @@
 #include "core/text/formatting/KColorText.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/image/KImageAttributes.h"
-#include "gui/controls/image/KImageMenuSelector.h"
+#include "gui/controls/image/KImageMenuControl.h"
 #include "gui/controls/values/KOrderControl.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/drawing/labels/KTextLabel.h"
@@ -213,7 +213,7 @@ void KMultiParameterControls::ClearControls() {
         if (entry.listOwner != nullptr) {
             // No control may show the list past its deletion.
             for (KControl* control : entry.controls)
-                if (auto* menu = dynamic_cast<KImageMenuSelector*>(control); menu && menu->GetValue() == entry.list)
+                if (auto* menu = dynamic_cast<KImageMenuControl*>(control); menu && menu->GetValue() == entry.list)
                     menu->ShowList(nullptr, false, nullptr);
             entry.listOwner->ClearListItems();
         }

@@ -3,9 +3,11 @@
 // peak labels, and a picture of a view showing a live 1 kHz sine.
 #include "core/locks/KLockGuard.h"
 #include "core/locks/KReadWriteLock.h"
+#include "core/text/formatting/KValueText.h"
 #include "gui/graphs/analyzer/KAnalyzerGraphs.h"
 #include "gui/graphs/analyzer/KSpectrumCurveGraph.h"
 #include "gui/graphs/analyzer/Sonogram.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "io/xml/KXmlNode.h"
 #include "multiband/analyzer/KSpectrumAnalyzer.h"
 
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -362,4 +365,70 @@ TEST(AnalyzerSettings, ReadingStoredSettingsWhileTheViewPaints) {
     graphtest::PaintEditor(rig.editor, style);
     EXPECT_EQ(analyzer.Settings().viewType, 1);
     EXPECT_TRUE(graphs.SonogramGraph().IsVisible());
+}
+
+// The common peak counts the first curve of each enabled kind, the second
+// one as well while both channels are in use, and nothing without a kind.
+TEST(AnalyzerView, ThePeakLevelCountsTheCurvesOfTheChannelsInUse) {
+    const auto feed = [](KSpectrumAnalyzer& a, double left, double right) {
+        std::vector<float> l(512), r(512);
+        int64_t t = 0;
+        for (int32_t done = 0; done < 24000; done += 512) {
+            for (size_t i = 0; i < l.size(); ++i, ++t) {
+                const double s = std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(t) / 48000.0);
+                l[i] = static_cast<float>(left * s);
+                r[i] = static_cast<float>(right * s);
+            }
+            const float* channels[2] = {l.data(), r.data()};
+            a.ProcessInput(channels, 512, 2, -1);
+            a.ProcessPending();
+        }
+    };
+    // A quiet left channel and a loud right one: the right one counts only
+    // while both channels are in use.
+    float peaks[2] = {0.0f, 0.0f};
+    for (const int32_t mode : {0, 3}) {
+        KSpectrumAnalyzer analyzer;
+        analyzer.SetBackgroundAnalysis(false);
+        analyzer.SetDisplayed(true);
+        analyzer.SetSampleRate(48000.0);
+        analyzer.Settings().channelMode = mode;
+        analyzer.Configure(true);
+        KAnalyzerGraphs graphs(analyzer);
+        feed(analyzer, 0.05, 0.8);
+        graphs.UpdatePeakLevel();
+        peaks[mode == 0 ? 0 : 1] = analyzer.CommonPeak();
+        analyzer.Settings().curveEnabled = {false, false, false, false};
+        analyzer.Configure(true);
+        graphs.UpdatePeakLevel();
+        EXPECT_EQ(analyzer.CommonPeak(), 0.0f) << mode;
+    }
+    EXPECT_GT(peaks[0], 0.0f);
+    EXPECT_GT(peaks[1], 4.0f * peaks[0]);
+}
+
+// A view with the frequency axis, level labels and the cursor readout: the
+// readout is frequency, note and level on three lines, and the view's zoom
+// is the analyzer's.
+TEST(AnalyzerView, TheCursorReadoutAndTheZoomOfAnAttachedView) {
+    KSpectrumAnalyzer analyzer;
+    analyzer.SetOptions(static_cast<uint8_t>(KAnalyzerGraphs::kFrequencyAxis | KAnalyzerGraphs::kLeftLevelLabels |
+                                             KAnalyzerGraphs::kCursorReadout));
+    EditorRig rig(200, 120);
+    KAnalyzerGraphs graphs(analyzer);
+    graphs.AttachGraphEditor(rig.editor);
+    EXPECT_NE(rig.editor.axisFlags & KGraphEditor::kValueHint, 0);
+    KString text;
+    const double xy[2] = {3.0, -6.0};
+    AnalyzerCursorText(text, &rig.editor, xy);
+    const std::string expected = FormatFrequency(1000.0).ToUtf8() + "\n" + FormatFrequencyAsNoteCents(1000.0).ToUtf8() +
+                                 "\n" + rig.editor.FormatYValue(-6.0).ToUtf8();
+    EXPECT_EQ(text.ToUtf8(), expected);
+    EXPECT_EQ(text.ToUtf8().substr(0, text.ToUtf8().find('\n')), FormatFrequency(1000.0).ToUtf8());
+    EXPECT_EQ(rig.editor.FormatYValue(-6.0).ToUtf8(), "-6.00 dB");
+
+    const KRect plot = rig.editor.GetPlotRect();
+    rig.editor.ZoomInAt(KPoint{(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2}, 1);
+    EXPECT_LT(graphs.ViewRange().MaxX - graphs.ViewRange().MinX, 1.0);
+    EXPECT_DOUBLE_EQ(graphs.ViewRange().MinX, rig.editor.ViewXStart());
 }

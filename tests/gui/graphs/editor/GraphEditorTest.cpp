@@ -189,7 +189,7 @@ TEST(KGraphEditor, TheWheelOverTheLeftMarginZoomsYEvenWhenItIsOffOrLocked) {
     EditorRig rig(241, 101, KGraphEditor::kLeftLabels);
     KGraphView view;
     view.LY = 1;
-    rig.editor.BindView(view);
+    rig.editor.BindViewRange(view);
     const KRect& plot = rig.editor.GetPlotRect();
     Send(rig.editor, kInputWheel, plot.left - 10, (plot.top + plot.bottom) / 2, 0, 120);
     EXPECT_DOUBLE_EQ(view.MaxX - view.MinX, 1.0);
@@ -364,7 +364,7 @@ TEST(KGraphView, StoreWritesOnlyWhatDiffersAndKeepsReadViewsOrdered) {
 TEST(KGraphEditor, ABoundViewMovesTheZoomersAtTheNextLayout) {
     EditorRig rig(201, 101);
     KGraphView view;
-    rig.editor.BindView(view);
+    rig.editor.BindViewRange(view);
     view.MinX = 0.4;
     view.MaxX = 0.6;
     rig.editor.UpdateRectangles();

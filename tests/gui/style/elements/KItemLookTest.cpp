@@ -3,6 +3,7 @@
 #include "../StyleRecordingDrawer.h"
 #include "../StyleTestSupport.h"
 #include "gui/controls/lists/KScrollBar.h"
+#include "gui/windows/KInputEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -146,4 +147,45 @@ TEST(KItemLook, SplittersShowTheirDragAndScrollBarsTheirArrows) {
     EXPECT_EQ(rig.look.HitTestScrollBar(&bar, KPoint{16, 5}), KItemLook::kCursorMove);
     EXPECT_EQ(rig.look.HitTestScrollBar(&bar, KPoint{150, 5}), KItemLook::kCursorArrow);
     EXPECT_EQ(rig.look.HitTestScrollBar(&bar, KPoint{185, 5}), KItemLook::kCursorHand);
+}
+
+// The style's scroll bar handling with its arrows: a press on an arrow
+// steps, on the track pages, on the locator drags; the move cursor stays all
+// through the drag, wherever the mouse is.
+TEST(KItemLook, ScrollBarsStepPageAndDragWithTheStylesArrows) {
+    ItemRig rig;
+    rig.look.hScrollArrow = 16;
+    KScrollBar bar(nullptr, KString("bar"), KScrollBar::kHorizontal, 0, 99, 20, 50);
+    bar.SetSize(200, 12);
+    const auto mouse = [&](int32_t code, int32_t x) {
+        KInputEvent event;
+        event.code = code;
+        event.x = x;
+        event.y = 5;
+        rig.look.HandleScrollBarMouse(&bar, event);
+    };
+    const auto click = [&](int32_t x) {
+        mouse(kInputLeftDown, x);
+        mouse(kInputLeftUp, x);
+        return bar.GetScrollPosition();
+    };
+    // Steps of an eighth of the page; pages towards the press; the track is
+    // 168 pixels and the locator 84 between the arrows.
+    EXPECT_EQ(click(5), 14);
+    EXPECT_EQ(click(190), 20);
+    EXPECT_EQ(click(20), 0);
+    EXPECT_EQ(click(190), 6);
+    EXPECT_EQ(click(195), 12);
+    EXPECT_EQ(click(180), 50);
+    EXPECT_FALSE(bar.IsDraggingLocator());
+
+    mouse(kInputLeftDown, 120);  // on the locator (100..183)
+    ASSERT_TRUE(bar.IsDraggingLocator());
+    EXPECT_EQ(rig.look.HitTestScrollBar(&bar, KPoint{5, 5}), KItemLook::kCursorMove);
+    EXPECT_EQ(rig.look.HitTestScrollBar(&bar, KPoint{150, 5}), KItemLook::kCursorMove);
+    mouse(kInputMouseMove, 78);  // 42 of the 84 free pixels: half the travel back
+    EXPECT_EQ(bar.GetScrollPosition(), 25);
+    mouse(kInputLeftUp, 78);
+    EXPECT_FALSE(bar.IsDraggingLocator());
+    EXPECT_EQ(rig.look.HitTestScrollBar(&bar, KPoint{5, 5}), KItemLook::kCursorHand);
 }

@@ -2,7 +2,7 @@
 // the variant choice, the first size, the element errors, the layout pass
 // and the aspect-ratio constraint.
 #include "core/events/KEventQueue.h"
-#include "gui/controls/image/KImageMenuSelector.h"
+#include "gui/controls/image/KImageMenuControl.h"
 #include "gui/controls/image/KImageOrderControl.h"
 #include "gui/controls/image/knobs/KImageKnob.h"
 #include "gui/controls/image/knobs/KImageSwitch.h"
@@ -431,7 +431,7 @@ TEST_F(EditorBuild, AMenuShowsItsMultiparametersEntriesAndSetsTheValueOfTheChose
     multi.Value().SetNormalizedValue(1.0 / 3);
     Build("<plugin Background='bg'><control target='10' type='menu' size='80,20'/></plugin>");
     ASSERT_EQ(editor->ChildCount(), 1);
-    auto* menu = dynamic_cast<KImageMenuSelector*>(editor->Child(0));
+    auto* menu = dynamic_cast<KImageMenuControl*>(editor->Child(0));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->ShownText().ToUtf8(), "Firm");
     EXPECT_EQ(menu->GetValue(), editor->MultiControls().GetListValue(9));

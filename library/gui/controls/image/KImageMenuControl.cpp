@@ -1,4 +1,4 @@
-#include "gui/controls/image/KImageMenuSelector.h"
+#include "gui/controls/image/KImageMenuControl.h"
 
 #include "core/errors/KException.h"
 #include "gui/controls/image/KImageAttributes.h"
@@ -23,19 +23,19 @@ constexpr uint8_t kTouchModifiers = 0x70;
 
 }  // namespace
 
-KImageMenuSelector::KImageMenuSelector(KControl* parent, const KString& name, KParameter* parameter)
+KImageMenuControl::KImageMenuControl(KControl* parent, const KString& name, KParameter* parameter)
     : KParameterControl(parent, name, parameter, false) {
     SetControlType(kControlTypeNoBackground);
 }
 
-KImageMenuSelector::~KImageMenuSelector() { ForgetListParameter(); }
+KImageMenuControl::~KImageMenuControl() { ForgetListParameter(); }
 
-void KImageMenuSelector::ForgetListParameter() {
+void KImageMenuControl::ForgetListParameter() {
     if (listParameter_ != nullptr && listParameter_->GetControl() == this) listParameter_->SetControl(nullptr);
     listParameter_ = nullptr;
 }
 
-void KImageMenuSelector::ShowList(KRangedValue* list, bool owned, KParameter* parameter) {
+void KImageMenuControl::ShowList(KRangedValue* list, bool owned, KParameter* parameter) {
     ForgetListParameter();
     BindValue(list, owned);
     if (list == nullptr || parameter == nullptr) return;
@@ -44,16 +44,16 @@ void KImageMenuSelector::ShowList(KRangedValue* list, bool owned, KParameter* pa
     parameter->SetControl(this);
 }
 
-bool KImageMenuSelector::IsResetClick(uint8_t modifiers) const {
+bool KImageMenuControl::IsResetClick(uint8_t modifiers) const {
     return ((modifiers & kTouchModifiers) == kModifierControl) != InvertsResetClick();
 }
 
-void KImageMenuSelector::DetachParameter() {
+void KImageMenuControl::DetachParameter() {
     listParameter_ = nullptr;
     KParameterControl::DetachParameter();
 }
 
-void KImageMenuSelector::ReadImageAttributes(KXmlNode& element, KImageLibrary* library) {
+void KImageMenuControl::ReadImageAttributes(KXmlNode& element, KImageLibrary* library) {
     font_.ReadAttributes(element);
     const KColorAdjustment adjustment = ReadColorAdjustment(&element);
     LoadImageAttribute(image_, element, "image", library, adjustment);
@@ -85,7 +85,7 @@ void KImageMenuSelector::ReadImageAttributes(KXmlNode& element, KImageLibrary* l
     resize_ = imageattr::Double(element, "resize", 1.0);
 }
 
-KString KImageMenuSelector::ShownText() const {
+KString KImageMenuControl::ShownText() const {
     KRangedValue* value = GetValue();
     KString text = value ? value->GetDisplayText() : KString();
     if (hideCategory_) {
@@ -95,7 +95,7 @@ KString KImageMenuSelector::ShownText() const {
     return text;
 }
 
-bool KImageMenuSelector::Paint(KDrawer& drawer) {
+bool KImageMenuControl::Paint(KDrawer& drawer) {
     const KSize size = GetEffectiveSize();
     const int32_t W = size.width, H = size.height;
     if (W <= 0 || H <= 0 || !IsVisibleInTree()) return false;
@@ -142,26 +142,26 @@ bool KImageMenuSelector::Paint(KDrawer& drawer) {
     return false;
 }
 
-int32_t KImageMenuSelector::WheelNotches(int32_t delta) {
+int32_t KImageMenuControl::WheelNotches(int32_t delta) {
     if (std::abs(delta) >= 120) return delta / 120;
     return delta > 0 ? 1 : delta < 0 ? -1 : 0;
 }
 
-int32_t KImageMenuSelector::ZoneSize() const {
+int32_t KImageMenuControl::ZoneSize() const {
     return arrowZoneHeight_ == 0 ? RoundToInt(arrowZoneWidth_ * scaleX_) : RoundToInt(arrowZoneHeight_ * scaleY_);
 }
 
-int32_t KImageMenuSelector::DistanceOf(KPoint local) const {
+int32_t KImageMenuControl::DistanceOf(KPoint local) const {
     return arrowZoneHeight_ == 0 ? local.x : GetHeight() - local.y;
 }
 
-int32_t KImageMenuSelector::ZoneAt(int32_t d, int32_t extent, int32_t z) const {
+int32_t KImageMenuControl::ZoneAt(int32_t d, int32_t extent, int32_t z) const {
     if (d < z) return -1;
     if (d <= extent - z) return 0;
     return 1;
 }
 
-void KImageMenuSelector::StepBy(int32_t count) {
+void KImageMenuControl::StepBy(int32_t count) {
     KRangedValue* value = GetValue();
     if (!value) return;
     const int32_t n = value->GetStepCount();
@@ -171,7 +171,7 @@ void KImageMenuSelector::StepBy(int32_t count) {
     Invalidate();
 }
 
-void KImageMenuSelector::StepCyclic(int32_t direction) {
+void KImageMenuControl::StepCyclic(int32_t direction) {
     KRangedValue* value = GetValue();
     if (!value) return;
     const int32_t n = value->GetStepCount();
@@ -182,7 +182,7 @@ void KImageMenuSelector::StepCyclic(int32_t direction) {
     Invalidate();
 }
 
-int32_t KImageMenuSelector::OnEvent(KInputEvent& event) {
+int32_t KImageMenuControl::OnEvent(KInputEvent& event) {
     const KPoint local{event.x - GetWindowPosition().x, event.y - GetWindowPosition().y};
     switch (event.code) {
     case kInputLeftDown:
@@ -249,7 +249,7 @@ int32_t KImageMenuSelector::OnEvent(KInputEvent& event) {
     return KControl::OnEvent(event);
 }
 
-int32_t KImageMenuSelector::GetCursorAt(KPoint point, KCursorImage*& /*bitmap*/) {
+int32_t KImageMenuControl::GetCursorAt(KPoint point, KCursorImage*& /*bitmap*/) {
     const int32_t z = ZoneSize();
     if (z <= 0) return 0;
     const int32_t extent = arrowZoneHeight_ == 0 ? GetWidth() : GetHeight();

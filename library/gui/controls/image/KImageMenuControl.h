@@ -1,5 +1,5 @@
 #pragma once
-// KImageMenuSelector: the list selector of an editor definition ("menu"):
+// KImageMenuControl: the list selector of an editor definition ("menu"):
 // the current entry's name over an optional nine-patch picture, between two
 // optional arrows. A click in an arrow zone steps to the previous or next
 // entry, between them it opens the list of all entries; with "clickswitch"
@@ -15,10 +15,10 @@
 #include "gui/controls/values/KParameterControl.h"
 #include "gui/drawing/images/KImageLibrary.h"
 
-class KImageMenuSelector : public KParameterControl {
+class KImageMenuControl : public KParameterControl {
 public:
-    KImageMenuSelector(KControl* parent, const KString& name, KParameter* parameter);
-    ~KImageMenuSelector() override;
+    KImageMenuControl(KControl* parent, const KString& name, KParameter* parameter);
+    ~KImageMenuControl() override;
 
     // Shows the entries of list (deleted with the control when owned) for
     // parameter; a null list shows nothing and lets go of the parameter.

@@ -1,6 +1,6 @@
-// The image menu selector: its zones, cyclic clicks, wheel and keys, the
+// The image menu control: its zones, cyclic clicks, wheel and keys, the
 // shown entry name, and its pictures.
-#include "gui/controls/image/KImageMenuSelector.h"
+#include "gui/controls/image/KImageMenuControl.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "platform/window/NativeMessages.h"
 #include "plugin/parameters/kinds/KParameterList.h"
@@ -19,8 +19,8 @@ const char* const kEntries[] = {"Vintage # Warm", "Clean", "Modern # Bright"};
 struct MenuRig : ImageControlRig {
     MenuRig() : parameter(kEntries, 3) {}
     ~MenuRig() { DropControls(); }
-    KImageMenuSelector* Read(const std::string& element) {
-        auto* menu = new KImageMenuSelector(window, KString("Menu"), &parameter);
+    KImageMenuControl* Read(const std::string& element) {
+        auto* menu = new KImageMenuControl(window, KString("Menu"), &parameter);
         menu->ReadImageAttributes(Element(element), &library);
         return menu;
     }
@@ -53,9 +53,9 @@ void ChooseLast(KPopupMenu& menu) {
 
 }  // namespace
 
-TEST(KImageMenuSelector, ArrowZonesStepOrOpenTheList) {
+TEST(KImageMenuControl, ArrowZonesStepOrOpenTheList) {
     MenuRig r;
-    KImageMenuSelector* menu = r.Read("<control size='200,20' arrowwidth='20'/>");
+    KImageMenuControl* menu = r.Read("<control size='200,20' arrowwidth='20'/>");
     typingRig = &r.rig;
     const KPopupMenu::Responder previous = KPopupMenu::SetResponder(ChooseLast);
     menusShown = 0;
@@ -80,13 +80,13 @@ TEST(KImageMenuSelector, ArrowZonesStepOrOpenTheList) {
     EXPECT_EQ(r.Index(), 2);
     KPopupMenu::SetResponder(previous);
 
-    KImageMenuSelector* open = r.Read("<control size='200,20'/>");
+    KImageMenuControl* open = r.Read("<control size='200,20'/>");
     EXPECT_EQ(open->GetCursorAt(KPoint{1, 1}, cursor), 0);
 }
 
-TEST(KImageMenuSelector, ClickSwitchWheelAndKeys) {
+TEST(KImageMenuControl, ClickSwitchWheelAndKeys) {
     MenuRig r;
-    KImageMenuSelector* menu = r.Read("<control size='100,20' clickswitch='1'/>");
+    KImageMenuControl* menu = r.Read("<control size='100,20' clickswitch='1'/>");
     r.parameter.SetNormalizedValue(1.0);
     MenuRig::Send(*menu, kInputLeftDown, {50, 5});
     EXPECT_EQ(r.Index(), 0);
@@ -97,7 +97,7 @@ TEST(KImageMenuSelector, ClickSwitchWheelAndKeys) {
     struct Wheel {
         int32_t delta, notches;
     } wheels[] = {{240, 2}, {120, 1}, {30, 1}, {0, 0}, {-30, -1}, {-360, -3}};
-    for (const Wheel& w : wheels) EXPECT_EQ(KImageMenuSelector::WheelNotches(w.delta), w.notches) << w.delta;
+    for (const Wheel& w : wheels) EXPECT_EQ(KImageMenuControl::WheelNotches(w.delta), w.notches) << w.delta;
     r.parameter.SetNormalizedValue(0.0);
     MenuRig::Send(*menu, kInputWheel, {50, 5}, 120);
     EXPECT_EQ(r.Index(), 1);
@@ -108,10 +108,10 @@ TEST(KImageMenuSelector, ClickSwitchWheelAndKeys) {
     EXPECT_EQ(MenuRig::Send(*menu, kInputKeyUp, {0, 0}, 0, 40), 1);
 }
 
-TEST(KImageMenuSelector, TheCategoryCanBeHidden) {
+TEST(KImageMenuControl, TheCategoryCanBeHidden) {
     MenuRig r;
-    KImageMenuSelector* hiding = r.Read("<control size='100,20' hidecategory='1'/>");
-    KImageMenuSelector* showing = r.Read("<control size='100,20'/>");
+    KImageMenuControl* hiding = r.Read("<control size='100,20' hidecategory='1'/>");
+    KImageMenuControl* showing = r.Read("<control size='100,20'/>");
     r.parameter.SetNormalizedValue(0.0);
     EXPECT_EQ(hiding->ShownText().ToUtf8(), "Warm");
     EXPECT_EQ(showing->Font().FormatText(showing->ShownText()).ToUtf8(), "Vintage Warm");
@@ -121,7 +121,7 @@ TEST(KImageMenuSelector, TheCategoryCanBeHidden) {
 }
 
 // A selector over a panel with arrows and one on a colour, at scale 1 and 2.
-TEST(KImageMenuSelector, PicturesAtScaleOneAndTwo) {
+TEST(KImageMenuControl, PicturesAtScaleOneAndTwo) {
     FontTestHome fonts;
     MenuRig r;
     REQUIRE_IMAGE_ART(r);
@@ -129,14 +129,14 @@ TEST(KImageMenuSelector, PicturesAtScaleOneAndTwo) {
     for (int32_t scale = 1; scale <= 2; ++scale) {
         KBitmap picture = ImageControlRig::Ground(150 * scale, 24 * scale);
         const std::string font = "font='DejaVu Sans' fontheight='8' color='F0F0F0' ";
-        KImageMenuSelector* a = r.Read(
+        KImageMenuControl* a = r.Read(
             "<control image='panel' corner='4,4' hidecategory='1' showarrows='1' arrowcolor='FFFFFF' "
             "arrowfillcolor='FFFFFF60' arrowx='2' arroww='4' arrowh='3' " +
             font + "/>");
-        KImageMenuSelector* b =
+        KImageMenuControl* b =
             r.Read("<control size='90,16' colorbg='603040' contentcorner='6,0' fontlayout='left' " + font + "/>");
         int32_t x = 2;
-        for (KImageMenuSelector* m : {a, b}) {
+        for (KImageMenuControl* m : {a, b}) {
             m->SetScale(scale, scale);
             m->SetSize(m->GetWidth() * scale, m->GetHeight() * scale);
             ImageControlRig::PaintInto(picture, *m, KPoint{x, 4 * scale});
