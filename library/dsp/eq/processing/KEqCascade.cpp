@@ -56,14 +56,24 @@ void KEqCascade::Setup(int32_t bands, int32_t channels) {
     // The sections made just now are alike and want the same room: asking
     // one of them spares a walk over the rest, which is most of the memory
     // a set-up touches.
-    size_t bytes = 0;
-    for (size_t i = 0; i < made; ++i) bytes += sections_[i]->RoomWanted(channels_, kReservedBiquads);
-    if (made < sections_.size())
-        bytes += (sections_.size() - made) * sections_[made]->RoomWanted(channels_, kReservedBiquads);
-    if (bytes > 0) {
-        reserveBlocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
-        std::byte* room = reserveBlocks_.back().get();
-        for (auto& s : sections_) s->Reserve(channels_, kReservedBiquads, room);
+    // Every section's near part first, then every far part (see
+    // KEqBandSection::Reserve): the far parts are most of the block and stay
+    // untouched until designs use them.
+    size_t nearBytes = 0, farBytes = 0;
+    for (size_t i = 0; i < made; ++i) {
+        nearBytes += sections_[i]->NearRoomWanted(channels_);
+        farBytes += sections_[i]->FarRoomWanted(channels_, kReservedBiquads);
+    }
+    if (made < sections_.size()) {
+        const size_t fresh = sections_.size() - made;
+        nearBytes += fresh * sections_[made]->NearRoomWanted(channels_);
+        farBytes += fresh * sections_[made]->FarRoomWanted(channels_, kReservedBiquads);
+    }
+    if (nearBytes + farBytes > 0) {
+        reserveBlocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(nearBytes + farBytes));
+        std::byte* near = reserveBlocks_.back().get();
+        std::byte* far = near + nearBytes;
+        for (auto& s : sections_) s->Reserve(channels_, kReservedBiquads, near, far);
     }
     work_.assign(static_cast<size_t>(2 * channels_ + 3) * kChunkFrames, 0.0f);
     runningGains_.assign(sections_.size() * static_cast<size_t>(channels_), 0.0);
