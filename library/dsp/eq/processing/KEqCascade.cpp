@@ -111,7 +111,9 @@ void KEqCascade::Build(size_t index) {
 
 KEqBandSection* KEqCascade::NextSection() {
     if (count_ >= static_cast<int32_t>(sections_.size())) return nullptr;
-    return &Section(count_);
+    const size_t i = static_cast<size_t>(count_);
+    if (!pending_[i].built) Build(i);
+    return sections_[i];
 }
 
 void KEqCascade::SetupPassFilters(const KEqShapeProcessor& eq) {

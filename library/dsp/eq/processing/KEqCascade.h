@@ -87,11 +87,8 @@ public:
 
     int32_t Count() const { return count_; }
     int32_t Capacity() const { return static_cast<int32_t>(sections_.size()); }
-    KEqBandSection& Section(int32_t index) {
-        const size_t i = static_cast<size_t>(index);
-        if (!pending_[i].built) Build(i);
-        return *sections_[i];
-    }
+    // Below Count() only: a section is built when a rebuild first takes it.
+    KEqBandSection& Section(int32_t index) { return *sections_[static_cast<size_t>(index)]; }
     int32_t ChannelCount() const { return channels_; }
     // Counts rebuilds, so channel states know when to bind their detector
     // states to the detectors again.
