@@ -51,26 +51,30 @@ void KEqBandSection::Reserve(int32_t channels, int32_t biquads) {
     linkGrid.reserve(m * m);
 }
 
-size_t KEqBandSection::RoomWanted(int32_t channels, int32_t biquads) const {
+size_t KEqBandSection::NearRoomWanted(int32_t channels) const {
     const size_t n = static_cast<size_t>(std::max(channels, 1));
-    const size_t b = static_cast<size_t>(std::max(biquads, 0));
     const size_t m = std::max(n, size_t{2});
-    size_t bytes = RoomWantedFor(groups, n);
-    // Groups not made yet have no storage.
-    bytes += (n > groups.size() ? n - groups.size() : 0) * GroupRoomWanted(KEqFilterGroup{}, b);
-    for (const KEqFilterGroup& g : groups) bytes += GroupRoomWanted(g, b);
-    return bytes + GroupRoomWanted(detectorFilter, b) + RoomWantedFor(linkGrid, m * m);
+    return RoomWantedFor(groups, n) + RoomWantedFor(linkGrid, m * m);
 }
 
-void KEqBandSection::Reserve(int32_t channels, int32_t biquads, std::byte*& room) {
+size_t KEqBandSection::FarRoomWanted(int32_t channels, int32_t biquads) const {
+    const size_t n = static_cast<size_t>(std::max(channels, 1));
+    const size_t b = static_cast<size_t>(std::max(biquads, 0));
+    // Groups not made yet have no storage.
+    size_t bytes = (n > groups.size() ? n - groups.size() : 0) * GroupRoomWanted(KEqFilterGroup{}, b);
+    for (const KEqFilterGroup& g : groups) bytes += GroupRoomWanted(g, b);
+    return bytes + GroupRoomWanted(detectorFilter, b);
+}
+
+void KEqBandSection::Reserve(int32_t channels, int32_t biquads, std::byte*& near, std::byte*& far) {
     const size_t n = static_cast<size_t>(std::max(channels, 1));
     const size_t b = static_cast<size_t>(std::max(biquads, 0));
     const size_t m = std::max(n, size_t{2});
-    LendRoom(groups, n, room);
+    LendRoom(groups, n, near);
     if (groups.size() < n) groups.resize(n);
-    for (KEqFilterGroup& g : groups) LendGroup(g, b, room);
-    LendGroup(detectorFilter, b, room);
-    LendRoom(linkGrid, m * m, room);
+    for (KEqFilterGroup& g : groups) LendGroup(g, b, far);
+    LendGroup(detectorFilter, b, far);
+    LendRoom(linkGrid, m * m, near);
 }
 
 void KEqBandSection::SetGroupCount(int32_t count) {

@@ -93,12 +93,17 @@ struct KEqBandSection {
 
     // Sized once at set-up so that a rebuild designs into kept storage.
     void Reserve(int32_t channels, int32_t biquads);
-    // The same in room the caller gives (the groups, their reserves and the
-    // link grid's): RoomWanted bytes (a multiple of 8, aligned to 8) are
-    // taken from `room`, which moves past them. The room is the caller's
+    // The same in room the caller gives, in two parts: `near` takes what
+    // set-up writes at once (the groups and the link grid: NearRoomWanted
+    // bytes), `far` the biquad reserves, written only as far as designs fill
+    // them (FarRoomWanted bytes). Each is a multiple of 8, aligned to 8;
+    // both pointers move past what they gave. Keeping every section's near
+    // part together leaves the far parts' pages untouched, so a reserve
+    // costs resident memory only where it is used. The room is the caller's
     // and must outlive the section's use of it.
-    size_t RoomWanted(int32_t channels, int32_t biquads) const;
-    void Reserve(int32_t channels, int32_t biquads, std::byte*& room);
+    size_t NearRoomWanted(int32_t channels) const;
+    size_t FarRoomWanted(int32_t channels, int32_t biquads) const;
+    void Reserve(int32_t channels, int32_t biquads, std::byte*& near, std::byte*& far);
     // Copies the band's link grid (reserved storage; set-up reserve only
     // grows when the grid is larger than the channel count).
     void CopyLinkGrid(const std::vector<std::vector<float>>& grid);

@@ -40,30 +40,59 @@ int32_t DesignModuleCascade(KBiquadFilter* cascade, int32_t type, int32_t firstO
 
 }  // namespace
 
+KEqCascade::~KEqCascade() {
+    for (size_t i = 0; i < sections_.size(); ++i)
+        if (pending_[i].built) sections_[i]->~KEqBandSection();
+}
+
 void KEqCascade::Setup(int32_t bands, int32_t channels) {
     channels_ = std::max(channels, 1);
     const size_t n = static_cast<size_t>(std::max(bands, 0)) * kSectionsPerBand + 1;
-    const size_t made = sections_.size();
-    if (made < n) {
+    if (sections_.size() < n) {
         const size_t more = n - sections_.size();
-        sectionBlocks_.push_back(std::make_unique<KEqBandSection[]>(more));
-        for (size_t i = 0; i < more; ++i) sections_.push_back(&sectionBlocks_.back()[i]);
+        sectionBlocks_.emplace_back(static_cast<std::byte*>(
+            ::operator new[](more * sizeof(KEqBandSection), std::align_val_t{alignof(KEqBandSection)})));
+        std::byte* at = sectionBlocks_.back().get();
+        for (size_t i = 0; i < more; ++i)
+            sections_.push_back(reinterpret_cast<KEqBandSection*>(at + i * sizeof(KEqBandSection)));
+        pending_.resize(n);
     }
     // Every section's reserve in one block: a cascade holds hundreds of
     // sections of three groups each, and one allocation per reserve was most
     // of the heap calls set-up made. Blocks of earlier set-ups stay: groups
-    // that had room keep it.
-    // The sections made just now are alike and want the same room: asking
-    // one of them spares a walk over the rest, which is most of the memory
-    // a set-up touches.
-    size_t bytes = 0;
-    for (size_t i = 0; i < made; ++i) bytes += sections_[i]->RoomWanted(channels_, kReservedBiquads);
-    if (made < sections_.size())
-        bytes += (sections_.size() - made) * sections_[made]->RoomWanted(channels_, kReservedBiquads);
-    if (bytes > 0) {
-        reserveBlocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
-        std::byte* room = reserveBlocks_.back().get();
-        for (auto& s : sections_) s->Reserve(channels_, kReservedBiquads, room);
+    // that had room keep it. Every section's near part comes first, then
+    // every far part (see KEqBandSection::Reserve): the far parts are most
+    // of the block and stay untouched until designs use them. Sections not
+    // built yet are alike and want what a new section wants.
+    static const KEqBandSection kFresh;
+    const size_t freshNear = kFresh.NearRoomWanted(channels_);
+    const size_t freshFar = kFresh.FarRoomWanted(channels_, kReservedBiquads);
+    size_t nearBytes = 0, farBytes = 0;
+    for (size_t i = 0; i < sections_.size(); ++i) {
+        if (pending_[i].built) {
+            nearBytes += sections_[i]->NearRoomWanted(channels_);
+            farBytes += sections_[i]->FarRoomWanted(channels_, kReservedBiquads);
+        } else if (pending_[i].channels < channels_) {
+            nearBytes += freshNear;
+            farBytes += freshFar;
+        }
+    }
+    if (nearBytes + farBytes > 0) {
+        reserveBlocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(nearBytes + farBytes));
+        std::byte* near = reserveBlocks_.back().get();
+        std::byte* far = near + nearBytes;
+        for (size_t i = 0; i < sections_.size(); ++i) {
+            PendingSection& p = pending_[i];
+            if (p.built) {
+                sections_[i]->Reserve(channels_, kReservedBiquads, near, far);
+            } else if (p.channels < channels_) {
+                p.near = near;
+                p.far = far;
+                p.channels = channels_;
+                near += freshNear;
+                far += freshFar;
+            }
+        }
     }
     work_.assign(static_cast<size_t>(2 * channels_ + 3) * kChunkFrames, 0.0f);
     runningGains_.assign(sections_.size() * static_cast<size_t>(channels_), 0.0);
@@ -71,9 +100,20 @@ void KEqCascade::Setup(int32_t bands, int32_t channels) {
     count_ = std::min(count_, static_cast<int32_t>(sections_.size()));
 }
 
+void KEqCascade::Build(size_t index) {
+    PendingSection& p = pending_[index];
+    KEqBandSection* s = ::new (static_cast<void*>(sections_[index])) KEqBandSection();
+    p.built = true;
+    // The room kept for it fits the channel count of the set-up that gave it,
+    // at least today's.
+    s->Reserve(channels_, kReservedBiquads, p.near, p.far);
+}
+
 KEqBandSection* KEqCascade::NextSection() {
     if (count_ >= static_cast<int32_t>(sections_.size())) return nullptr;
-    return sections_[static_cast<size_t>(count_)];
+    const size_t i = static_cast<size_t>(count_);
+    if (!pending_[i].built) Build(i);
+    return sections_[i];
 }
 
 void KEqCascade::SetupPassFilters(const KEqShapeProcessor& eq) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "dsp/eq/processing/KEqBandSection.h"
@@ -21,6 +22,11 @@ struct KEqBand;
 
 class KEqCascade {
 public:
+    KEqCascade() = default;
+    KEqCascade(const KEqCascade&) = delete;
+    KEqCascade& operator=(const KEqCascade&) = delete;
+    ~KEqCascade();
+
     static constexpr int32_t kModuleSections = 10;
     // A band builds its own section and up to 16 harmonics.
     static constexpr int32_t kSectionsPerBand = 17;
@@ -81,6 +87,7 @@ public:
 
     int32_t Count() const { return count_; }
     int32_t Capacity() const { return static_cast<int32_t>(sections_.size()); }
+    // Below Count() only: a section is built when a rebuild first takes it.
     KEqBandSection& Section(int32_t index) { return *sections_[static_cast<size_t>(index)]; }
     int32_t ChannelCount() const { return channels_; }
     // Counts rebuilds, so channel states know when to bind their detector
@@ -170,11 +177,28 @@ private:
     // Declared before the sections, whose filter groups keep their
     // reserves in these blocks, so that the sections go first.
     std::vector<std::unique_ptr<std::byte[]>> reserveBlocks_;
-    // The sections, made in one array per set-up that added any (a cascade
-    // holds a hundred or so, and one heap block each cost set-up and
-    // release a heap call apiece); sections_ lists them in order.
-    std::vector<std::unique_ptr<KEqBandSection[]>> sectionBlocks_;
+    // Storage for the sections, one block per set-up that added any (a
+    // cascade holds hundreds, and one heap block each cost set-up and
+    // release a heap call apiece); sections_ lists them in order. A section
+    // is built in its place when a rebuild first takes it (no heap call, so
+    // the audio thread may): most are never used, and storage never written
+    // costs no resident memory, where hundreds of kilobytes of built
+    // sections did, per cascade.
+    struct SectionStorageDelete {
+        void operator()(std::byte* p) const { ::operator delete[](p, std::align_val_t{alignof(KEqBandSection)}); }
+    };
+    std::vector<std::unique_ptr<std::byte[], SectionStorageDelete>> sectionBlocks_;
     std::vector<KEqBandSection*> sections_;
+    // Each section's state: built yet, and while not, the reserve room kept
+    // for it and the channel count that room fits.
+    struct PendingSection {
+        std::byte* near = nullptr;
+        std::byte* far = nullptr;
+        int32_t channels = 0;
+        bool built = false;
+    };
+    std::vector<PendingSection> pending_;
+    void Build(size_t index);
     std::vector<float> work_;
     std::vector<double> runningGains_;
     int32_t count_ = 0;

@@ -191,22 +191,32 @@ TEST_F(CascadeFixture, FullHarmonicSetFitsTheReserve) {
 }
 
 // A cascade set up again for more bands and channels reserves for the
-// sections it had and the ones it makes alike: the full harmonic set then
-// builds without a heap call.
+// sections it had built, those it had not built yet and the ones it makes
+// alike: the full harmonic set, a group per channel, then builds without a
+// heap call.
 TEST_F(CascadeFixture, SetUpAgainForMoreBandsFitsTheFullSetWithoutAHeapCall) {
     KEqCascade grown;
     grown.Setup(2, 1);
+    Peak(0, 20.0, 12.0).harmonicsDepth = 1.0;
+    eq.Band(0).harmonicsSemitones = 6.0;
+    grown.Rebuild(eq);  // builds the first band's sections for one channel
+    ASSERT_EQ(grown.Count(), KEqCascade::kSectionsPerBand);
     grown.Setup(5, 2);
     ASSERT_EQ(grown.Capacity(), 5 * KEqCascade::kSectionsPerBand + 1);
     for (int32_t i = 0; i < 5; ++i) {
         KEqBand& b = Peak(i, 20.0, 12.0);
         b.harmonicsDepth = 1.0;
         b.harmonicsSemitones = 6.0;
+        b.dynamics->linkChannels = 0.5;
+        b.dynamics->depth = -6.0;
+        b.SnapSmoothed();
     }
     testsupport::AllocationCounter counter;
     grown.Rebuild(eq);
     EXPECT_EQ(counter.Allocations() + counter.Frees(), 0u);
-    EXPECT_EQ(grown.Count(), 5 * KEqCascade::kSectionsPerBand);
+    ASSERT_EQ(grown.Count(), 5 * KEqCascade::kSectionsPerBand);
+    for (int32_t k : {0, KEqCascade::kSectionsPerBand - 1, 5 * KEqCascade::kSectionsPerBand - 1})
+        EXPECT_EQ(grown.Section(k).GroupCount(), 2) << k;
 }
 
 // Every design the bands can ask for fits the biquads reserved per group, so
