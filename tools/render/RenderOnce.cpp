@@ -214,11 +214,14 @@ bool BenchPlugin(const RenderOptions& options, const std::vector<int32_t>& block
     return true;
 }
 
-bool ListParameters(const std::string& pluginPath, std::vector<ParameterListing>& list, std::string& error) {
+bool ListParameters(const std::string& pluginPath, const std::vector<ParameterSetting>& settings,
+                    std::vector<ParameterListing>& list, std::string& error) {
     std::unique_ptr<PluginModule> module = OpenPluginModule(pluginPath, error);
     if (!module) return false;
     std::unique_ptr<PluginInstance> instance = module->CreateInstance(error);
     if (!instance) return false;
+    for (const ParameterSetting& p : settings)
+        if (!instance->SetParameter(p.index, p.value, error)) return false;
     const PluginInfo info = instance->Info();
     for (int32_t i = 0; i < info.parameterCount; ++i)
         list.push_back({i, instance->ParameterName(i), instance->GetParameter(i), instance->ParameterDisplay(i)});

@@ -83,7 +83,9 @@ struct ParameterListing {
     double value = 0.0;
     std::string display;
 };
-bool ListParameters(const std::string& pluginPath, std::vector<ParameterListing>& list, std::string& error);
+// Every parameter with its shown text, after the settings are made.
+bool ListParameters(const std::string& pluginPath, const std::vector<ParameterSetting>& settings,
+                    std::vector<ParameterListing>& list, std::string& error);
 
 std::string FormatRenderSummary(const RenderResult& result);
 

@@ -30,7 +30,7 @@ void Usage() {
         "  --param I=V        set parameter I to normalised value V (repeatable)\n"
         "  --automate I       move parameter I before every block, 0..1..0 (repeatable)\n"
         "  --no-restore       skip the state round trip into a second instance\n"
-        "  --list-params      print the plug-in's parameters and exit\n"
+        "  --list-params      print the plug-in's parameters (after any --param) and exit\n"
         "  --bench            time blocks of 32, 64, 128, 256, 512 and 2048 samples at 48 kHz\n"
         "  --bench-blocks L   the block sizes --bench times, as a comma-separated list\n"
         "  --repeats N        renders per block size in --bench (default 3)\n"
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     if (listParams) {
         std::vector<render::ParameterListing> list;
         std::string error;
-        if (!render::ListParameters(options.pluginPath, list, error)) {
+        if (!render::ListParameters(options.pluginPath, options.parameters, list, error)) {
             std::fprintf(stderr, "vexholt-render: %s\n", error.c_str());
             return 1;
         }

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -334,6 +335,55 @@ TEST_P(ProductHostValues, ABPresetsUndoAndRedoReachTheHost) {
     Click(kRedo, Returns(dragged));
     EXPECT_FALSE(Moved(dragged)) << "redo did not bring the drag back";
     ExpectHostHoldsWhatPlays("redo of a drag");
+}
+
+// A user's first start: the preset folder is not there yet, so the first
+// step fills it with the factory set, and the arrows go through every one
+// of them in name order and round again; each changes settings, and the
+// host follows each. A user's own file under a factory name is left alone.
+TEST_P(ProductHostValues, AFreshFolderGetsTheFactoryPresetsAndTheArrowsStepThroughEach) {
+    const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "Tarnwick" / "Documents" / "Tarnwick" / "Vexholt";
+    fs::remove_all(folder);
+    std::vector<double> before = PluginValues();
+    Click(kPresetNext, Moves(before));
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".preset") names.push_back(e.path().stem().string());
+    ASSERT_GE(names.size(), 12u) << "the fresh folder did not get the factory presets";
+    std::vector<std::vector<double>> seen;
+    for (size_t step = 0; step <= names.size(); ++step) {
+        if (step > 0) {
+            before = PluginValues();
+            Click(kPresetNext, step < names.size() ? Moves(before) : std::function<bool()>{});
+        }
+        SCOPED_TRACE("step " + std::to_string(step + 1));
+        session_->Run(300ms);
+        FollowEdits();
+        const std::vector<double> now = PluginValues();
+        for (int32_t i = 0; i < kSettings; ++i)
+            EXPECT_NEAR(host_[static_cast<size_t>(i)], now[static_cast<size_t>(i)], 1e-6)
+                << "the host's \"" << instance_->ParameterName(i) << "\" is not the plug-in's";
+        if (step < names.size()) {
+            EXPECT_TRUE(Moved(before)) << "the preset changed no setting";
+            for (const std::vector<double>& other : seen) EXPECT_TRUE(Moved(other)) << "two presets alike";
+            seen.push_back(now);
+        } else {
+            EXPECT_FALSE(Moved(seen.front())) << "the arrows did not come round to the first preset";
+        }
+    }
+    ExpectHostHoldsWhatPlays("factory presets");
+
+    // The user's own "Drum bus" stays through further steps and a new
+    // instance's first look at the folder.
+    const fs::path own = folder / "Drum bus.preset";
+    std::ofstream(own) << R"(<preset 3="0.25"/>)";
+    Click(kPresetNext);
+    std::string error;
+    auto other = module_->CreateInstance(error);
+    ASSERT_TRUE(other) << error;
+    std::ifstream in(own);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, R"(<preset 3="0.25"/>)") << "a user's preset was overwritten";
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ProductHostValues, ::testing::Values(VEXHOLT_PRODUCT_VST3, VEXHOLT_PRODUCT_VST2),

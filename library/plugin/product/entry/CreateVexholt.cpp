@@ -1,10 +1,13 @@
 #include "plugin/product/entry/CreateVexholt.h"
 
 #include "plugin/product/plugin/CustomPlugin.h"
+#include "plugin/product/presets/KFactoryPresets.h"
 
 std::unique_ptr<KAudioPlugin> CreateVexholt(const KString& name) {
-    return std::make_unique<CustomPlugin>(kProductPluginDefinition,
-                                          name.IsEmpty() ? KString::FromLatin1(CustomPlugin::kCreationName) : name);
+    auto plugin = std::make_unique<CustomPlugin>(
+        kProductPluginDefinition, name.IsEmpty() ? KString::FromLatin1(CustomPlugin::kCreationName) : name);
+    plugin->SetFactoryPresets(&kProductFactoryPresets);
+    return plugin;
 }
 
 std::unique_ptr<KAudioPlugin> CreateVexholt() {

@@ -47,6 +47,8 @@ struct KCreationContextHolder {
     KPluginCreationContext creationContext;
 };
 
+struct KFactoryPresetSet;
+
 class CustomPlugin final : private KCreationContextHolder, public KXXX {
 public:
     // The name a host entry creates the product under: its data (the
@@ -113,6 +115,11 @@ public:
     // and its deletion when the editor's contents go.
     KPresetWindowHandle& PresetWindow() { return presetWindow_; }
     void DestroyPresetWindow();
+    // The presets a user's first start writes into the user's new preset
+    // folder of the main group (KFactoryPresets.h); none unless set (the
+    // host entries set the product's own).
+    void SetFactoryPresets(const KFactoryPresetSet* set) { factoryPresets_ = set; }
+    const KFactoryPresetSet* GetFactoryPresets() const { return factoryPresets_; }
 
 private:
     void AddProductModuleTypes();
@@ -136,4 +143,5 @@ private:
     std::atomic<int32_t> editorBuild_{0};
     std::atomic<int32_t> randomizerBusy_{0};
     KPresetWindowHandle presetWindow_;
+    const KFactoryPresetSet* factoryPresets_ = nullptr;
 };

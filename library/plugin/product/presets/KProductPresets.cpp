@@ -12,6 +12,7 @@
 #include "io/streams/KCompressionStream.h"
 #include "platform/gui/MessageSink.h"
 #include "plugin/product/plugin/CustomPlugin.h"
+#include "plugin/product/presets/KFactoryPresets.h"
 #include "plugin/product/presets/KPresetNames.h"
 #include "plugin/product/state/KProductStateStore.h"
 #include "plugin/state/KStoreFlags.h"
@@ -118,6 +119,13 @@ KString GetPresetFolder(CustomPlugin& plugin, const KString& groupId, bool share
             KFile::CreatePath(path);
             CopySharedPresets(sharedPath, path);
         } catch (const KException& e) { ShowError(e); }
+        // Then the factory set, beside (never over) what came from there.
+        if (group == 0 && plugin.GetFactoryPresets() != nullptr) {
+            try {
+                KFile::CreatePath(path);
+                WriteFactoryPresets(*plugin.GetFactoryPresets(), path);
+            } catch (const KException& e) { ShowError(e); }
+        }
     }
     KFile::CreatePath(path);
     return path;

@@ -4,6 +4,7 @@
 #include "core/errors/KException.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/product/plugin/CustomPlugin.h"
+#include "plugin/product/presets/KFactoryPresets.h"
 #include "plugin/product/presets/KProductPresets.h"
 #include "support/DataHome.h"
 #include "support/PassThroughPlugin.h"
@@ -15,7 +16,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,60 @@ TEST_F(ProductPresets, EachGroupHasItsFolderBelowTheVendorAndPlugInFolders) {
     GetPresetFolder(plugin(), KString(), false);
     EXPECT_FALSE(fs::exists(root + "/@Drums/Kick.preset"));
     EXPECT_THROW(GetPresetFolder(plugin(), KString("Bass"), false), KException);
+}
+
+TEST_F(ProductPresets, AUsersFirstStartGetsTheFactoryPresetsBesideNeverOverWhatIsThere) {
+    plugin().SetFactoryPresets(&kProductFactoryPresets);
+    ASSERT_GE(kProductFactoryPresets.count, 12u);
+    const KFactoryPreset& first = kProductFactoryPresets.presets[0];
+    const std::string shared = home.Vendor() + "/../../shared/Tarnwick/Documents/Tarnwick/Vexholt/";
+    // Installed for every user under a factory preset's name: that one wins.
+    home.Write(shared + first.name + ".preset", "<preset 1=\"0.125\"/>");
+    GetPresetFolder(plugin(), KString(), false);
+    std::string text;
+    for (size_t i = 0; i < kProductFactoryPresets.count; ++i) {
+        const KFactoryPreset& p = kProductFactoryPresets.presets[i];
+        std::ifstream in(Root() + "/" + p.name + ".preset", std::ios::binary);
+        ASSERT_TRUE(in) << p.name;
+        text.assign(std::istreambuf_iterator<char>(in), {});
+        if (i == 0)
+            EXPECT_EQ(text, "<preset 1=\"0.125\"/>");
+        else
+            EXPECT_EQ(text, std::string(reinterpret_cast<const char*>(p.data), p.size)) << p.name;
+    }
+    // Only groups of the main presets get them.
+    EXPECT_TRUE(fs::is_empty(GetPresetFolder(plugin(), KString("Drums"), false).ToUtf8()));
+
+    // A user's own preset under a factory name, and one deleted: a folder
+    // that is there is never filled again.
+    home.Write(Root() + "/" + kProductFactoryPresets.presets[1].name + ".preset", "<preset 2=\"1\"/>");
+    fs::remove(Root() + "/" + kProductFactoryPresets.presets[2].name + ".preset");
+    GetPresetFolder(plugin(), KString(), false);
+    std::ifstream in(Root() + "/" + kProductFactoryPresets.presets[1].name + ".preset", std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(text, "<preset 2=\"1\"/>");
+    EXPECT_FALSE(fs::exists(Root() + "/" + kProductFactoryPresets.presets[2].name + ".preset"));
+}
+
+TEST_F(ProductPresets, EachFactoryPresetLoadsAndSetsEveryMainSetting) {
+    plugin().SetFactoryPresets(&kProductFactoryPresets);
+    const int32_t settings = d().GetPublicMultiCount();
+    std::vector<std::vector<double>> seen;
+    for (size_t i = 0; i < kProductFactoryPresets.count; ++i) {
+        const KFactoryPreset& p = kProductFactoryPresets.presets[i];
+        SCOPED_TRACE(p.name);
+        Load("", p.name);
+        EXPECT_EQ(Current(), p.name);
+        // Every setting is written, so nothing is left to a default.
+        KXmlNode tree;
+        tree.LoadFile(KString::FromUtf8(Root() + "/" + p.name + ".preset"));
+        for (int32_t k = 1; k <= settings; ++k)
+            EXPECT_TRUE(tree.HasAttribute(KXmlName(KString::FromInteger(k)))) << "no value for " << k;
+        std::vector<double> values;
+        for (int32_t k = 0; k < settings; ++k) values.push_back(Value(k));
+        for (const std::vector<double>& other : seen) EXPECT_NE(values, other) << "the same as another preset";
+        seen.push_back(values);
+    }
 }
 
 TEST_F(ProductPresets, AGroupZeroPresetHoldsTheValuesAndTheOtherGroupsCurrentPresets) {
