@@ -21,12 +21,6 @@ namespace {
 
 using kcontrol::RootOf;
 
-KVariant TextValue(const KString& text) {
-    KVariant value;
-    value.SetText(text);
-    return value;
-}
-
 bool ReadText(KXmlNode& node, const char* key, KString& out) {
     if (!node.HasAttribute(KXmlName(KString::FromLatin1(key)))) return false;
     node.GetAttribute().GetText(out);
@@ -309,9 +303,9 @@ bool KFileSelectionWindow::SaveWindowState(KXmlNode& node) {
         index.SetInteger(filterIndex_);
         node.SetAttribute(KXmlName("filterindex"), index);
     }
-    if (selector_->WasRootEmpty()) node.SetAttribute(KXmlName("RootPath"), TextValue(selector_->GetRootPath()));
-    node.SetAttribute(KXmlName("Path"), TextValue(selector_->GetCurrentRelativePath()));
-    node.SetAttribute(KXmlName("FileName"), TextValue(GetFileName()));
+    if (selector_->WasRootEmpty()) node.SetAttribute(KXmlName("RootPath"), TextVariant(selector_->GetRootPath()));
+    node.SetAttribute(KXmlName("Path"), TextVariant(selector_->GetCurrentRelativePath()));
+    node.SetAttribute(KXmlName("FileName"), TextVariant(GetFileName()));
     return true;
 }
 

@@ -63,12 +63,6 @@ KColor WithAlpha(KColor c, int32_t a) {
     return c;
 }
 
-KVariant TextValue(const char* text) {
-    KVariant value;
-    value.SetText(KString::FromLatin1(text));
-    return value;
-}
-
 }  // namespace
 
 const std::array<KPianoKeyShape, 12>& PianoKeyTable() { return kKeyTable; }
@@ -383,9 +377,9 @@ void KPianoControl::PaintContent(KDrawer& drawer) {
 
 void KPianoControl::WriteHelpInfo(KXmlNode& node) {
     KControl::WriteHelpInfo(node);
-    node.SetAttribute(KXmlName("controlname"), TextValue("Piano"));
+    node.SetAttribute(KXmlName("controlname"), TextVariant("Piano"));
     node.SetAttribute(KXmlName("control"),
-                      TextValue("Piano provides an easy way to mark a set of keys for some purpose."));
+                      TextVariant("Piano provides an easy way to mark a set of keys for some purpose."));
     node.AddSubItem(KString("controlitem"))
         ->Value()
         .SetText(KString("<control>Left mouse button</control> marks or unmarks a particular key."));

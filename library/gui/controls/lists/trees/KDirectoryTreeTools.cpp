@@ -50,12 +50,6 @@ Button* Flat(Button* button, bool flat) {
     return button;
 }
 
-KVariant TextValue(const KString& text) {
-    KVariant value;
-    value.SetText(text);
-    return value;
-}
-
 }  // namespace
 
 void ReadFavouritePaths(const KXmlNode& root, KStringArray& paths) {
@@ -93,7 +87,7 @@ bool KDirectoryTree::ReadFavourites(KXmlNode& document, KString* error) {
 bool KDirectoryTree::RemoveFavourite(KXmlNode& document, const KString& path) {
     for (KXmlNode* child = document.GetFirstChild(); child; child = child->GetNextSibling()) {
         if (child->GetName().CompareNoCase(0, KString("Path")) != 0) continue;
-        if (child->Value().Compare(TextValue(path)) == 0) {
+        if (child->Value().Compare(TextVariant(path)) == 0) {
             child->Delete();
             return true;
         }
