@@ -2,7 +2,7 @@
 // titled "Help" whose rich text joins the help of a control (or of the
 // parent it takes its help from) and of its marked parts.
 #include "gui/controls/KControl.h"
-#include "gui/controls/menus/KPopupMenu.h"
+#include "gui/controls/KHelpMenuHook.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 #include "platform/gui/MessageSink.h"
@@ -92,11 +92,13 @@ KString KControl::HelpBubbleMarkup(KWindowsModule* module, int32_t flags, KContr
     return KString::FromLatin1(kHelpStyles) + body;
 }
 
+namespace {
+KHelpMenuOpener g_helpMenuOpener = nullptr;
+}  // namespace
+
+void SetHelpMenuOpener(KHelpMenuOpener opener) { g_helpMenuOpener = opener; }
+KHelpMenuOpener GetHelpMenuOpener() { return g_helpMenuOpener; }
+
 void KControl::ShowHelpMenu(KControl* control) {
-    auto menu = std::make_unique<KRunMenu>(control);
-    menu->Add(KString("Help"), KString("Displays information about the control."), 30, 2);
-    KWindowsModule* module = control != nullptr ? control->GetModule() : nullptr;
-    RunPopupMenu(std::move(menu), [module, control](int64_t value) {
-        if (value == 2) ShowHelpBubble(module, 0, control);
-    });
+    if (g_helpMenuOpener) g_helpMenuOpener(control);
 }

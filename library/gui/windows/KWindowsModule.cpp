@@ -3,12 +3,12 @@
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "gui/controls/KControl.h"
-#include "gui/controls/editor/KPluginEditorControl.h"
-#include "gui/controls/menus/KParameterMenuWindow.h"
+#include "gui/style/KStyle.h"
+#include "gui/windows/KGuiModuleParts.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 
-KWindowsModule::KWindowsModule() { KWindows::Acquire(); }
+KWindowsModule::KWindowsModule() : warningBoxes_(HoldEditorWarningBoxes()) { KWindows::Acquire(); }
 
 KWindowsModule::~KWindowsModule() {
     CloseKWindows();
@@ -37,8 +37,7 @@ void KWindowsModule::InitializeGui(const KXmlNode* description, KStyle* style,
             }
             if (createSettingsFile_ && settingsSource_ < 0) SaveStyleSettings(-1);
         }
-        InstallPluginEditorControlFactory();
-        InstallParameterMenuWindow();
+        InstallGuiModuleParts();
     } catch (const KException& e) {
         (KString("Could not initialize the GUI subsystem.\n\nError: ") + e.Message()).ShowWarning();
         root_.reset();

@@ -3,7 +3,6 @@
 // windows. It owns the GUI root object, under which top-level windows are
 // created, and shares the process's KWindows singleton with every other
 // module: the first module creates it, the last one deletes it.
-#include "gui/controls/dialogs/KEditorWarningBoxes.h"
 #include "gui/description/KGuiTypeRegistry.h"
 
 #include "core/text/strings/KString.h"
@@ -69,7 +68,7 @@ public:
 
 private:
     // Warnings show over the open editor while the GUI module lives.
-    KEditorWarningBoxes warningBoxes_;
+    std::shared_ptr<void> warningBoxes_;
     std::unique_ptr<KControl> root_;
     KStyle* style_ = nullptr;
     KControl* modalWindow_ = nullptr;

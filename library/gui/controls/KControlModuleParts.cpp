@@ -1,0 +1,15 @@
+// The control layer's parts of a GUI module (gui/windows/KGuiModuleParts.h).
+#include "gui/windows/KGuiModuleParts.h"
+
+#include "gui/controls/dialogs/KEditorWarningBoxes.h"
+#include "gui/controls/editor/KPluginEditorControl.h"
+#include "gui/controls/menus/KHelpMenu.h"
+#include "gui/controls/menus/KParameterMenuWindow.h"
+
+void InstallGuiModuleParts() {
+    InstallPluginEditorControlFactory();
+    InstallParameterMenuWindow();
+    InstallHelpMenu();
+}
+
+std::shared_ptr<void> HoldEditorWarningBoxes() { return std::make_shared<KEditorWarningBoxes>(); }
