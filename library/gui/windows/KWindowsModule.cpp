@@ -3,7 +3,6 @@
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "gui/controls/KControl.h"
-#include "gui/style/KStyle.h"
 #include "gui/windows/KGuiModuleParts.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
@@ -29,9 +28,7 @@ void KWindowsModule::InitializeGui(const KXmlNode* description, KStyle* style,
         }
         if (!style_) {
             if (style) {
-                windows->RegisterStyle(style);
-                style_ = style;
-                style->SetModule(this);
+                AdoptStyle(*windows, style);
             } else {
                 LoadStyle(description);
             }

@@ -13,6 +13,7 @@
 class KControl;
 class KStyle;
 class KWindowSystem;
+class KWindows;
 class KXmlNode;
 
 class KWindowsModule {
@@ -67,6 +68,9 @@ public:
     void SetModalWindow(KControl* window) { modalWindow_ = window; }
 
 private:
+    // Registers the given style with the singleton and makes it this module's.
+    void AdoptStyle(KWindows& windows, KStyle* style);
+
     // Warnings show over the open editor while the GUI module lives.
     std::shared_ptr<void> warningBoxes_;
     std::unique_ptr<KControl> root_;

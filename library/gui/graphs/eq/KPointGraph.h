@@ -18,9 +18,9 @@
 // Its operations live in two files: KPointGraph.cpp (mapping, painting,
 // cursor, help, state) and KPointGraphInput.cpp (OnMouse).
 #include "core/events/KEvent.h"
+#include "gui/controls/KInputEvent.h"
 #include "gui/drawing/masks/KAlphaMask.h"
 #include "gui/graphs/KGraph.h"
-#include "gui/windows/KInputEvent.h"
 
 #include <array>
 #include <bitset>

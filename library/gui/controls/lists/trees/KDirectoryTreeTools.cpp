@@ -2,12 +2,12 @@
 // mounted file systems and the favourites file.
 #include "core/errors/KException.h"
 #include "core/text/formatting/KStringFormatter.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/dialogs/KDialogWindow.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/lists/trees/KDirectoryTree.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/controls/standard/KButton.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/labels/KIconLabels.h"
 #include "io/files/KFile.h"
 #include "io/files/KSystemFolders.h"
