@@ -6,13 +6,25 @@ to its declaration), so a source that includes a header which leads back to
 its own header closes a cycle. Prints the node and include counts, then each
 cycle (a strongly connected set of more than one node).
 
-usage: scripts/include_cycles.py [AREA]"""
+With --core FOLDER... (folders of the area) and --max-rooms N, an area
+that keeps a core knot on purpose (gui: the control tree and its windows,
+the bond every toolkit has) passes while every cycle has at most N files,
+and every cycle of more than two files lies inside the core folders; other
+areas pass only without cycles.
+
+usage: scripts/include_cycles.py [AREA] [--core FOLDER...] [--max-rooms N]"""
+import argparse
 import os
 import re
 import sys
 
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'library')
-area = sys.argv[1] if len(sys.argv) > 1 else 'plugin'
+parser = argparse.ArgumentParser()
+parser.add_argument('area', nargs='?', default='plugin')
+parser.add_argument('--core', nargs='+', default=[])
+parser.add_argument('--max-rooms', type=int, default=0)
+options = parser.parse_args()
+area = options.area
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 edges = {}
 for folder, _, files in os.walk(os.path.join(root, area)):
@@ -75,4 +87,17 @@ print(f'{len(edges)} files (header and source as one), '
 print(f'{len(cycles)} include cycles, {sum(len(c) for c in cycles)} files in them')
 for component in sorted(cycles):
     print('cycle:', ' '.join(component))
-sys.exit(1 if cycles else 0)
+if not options.core:
+    sys.exit(1 if cycles else 0)
+core = tuple(f'{area}/{folder.strip("/")}/' for folder in options.core)
+faults = 0
+for component in sorted(cycles):
+    if len(component) > options.max_rooms:
+        print(f'too large ({len(component)} files, at most {options.max_rooms}):', ' '.join(component))
+        faults += 1
+    elif len(component) > 2 and not all(node.startswith(core) for node in component):
+        print('outside the core:', ' '.join(node for node in component if not node.startswith(core)))
+        faults += 1
+largest = max((len(c) for c in cycles), default=0)
+print(f'largest cycle {largest} files; {faults} cycle(s) break the rule')
+sys.exit(1 if faults else 0)

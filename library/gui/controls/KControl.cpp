@@ -4,8 +4,8 @@
 
 #include "core/errors/KGuard.h"
 #include "gui/controls/KControlWindowLinks.h"
-#include "gui/description/KLayout.h"
-#include "gui/style/KStyle.h"
+#include "gui/controls/KLayout.h"
+#include "gui/style/KStyleInterface.h"
 #include "gui/windows/KWin32WindowData.h"
 #include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindowSystem.h"

@@ -29,9 +29,9 @@
 #include "gui/controls/KControlEvents.h"
 #include "gui/controls/KControlSideRecord.h"
 #include "gui/controls/KControlTagSlots.h"
+#include "gui/controls/KInputEvent.h"
 #include "gui/drawing/KRect.h"
 #include "gui/drawing/labels/KTextLabel.h"
-#include "gui/windows/KInputEvent.h"
 
 #include <atomic>
 #include <cstdint>

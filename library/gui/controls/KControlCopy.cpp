@@ -10,7 +10,7 @@
 #include "gui/controls/KControl.h"
 
 #include "core/errors/KException.h"
-#include "gui/description/KLayout.h"
+#include "gui/controls/KLayout.h"
 
 #include <typeinfo>
 #include <vector>

@@ -4,8 +4,8 @@
 // a host's call, where it shows non-modally (as every notice does).
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/KHelpMenuHook.h"
 #include "gui/controls/dialogs/KMessageBox.h"
-#include "gui/controls/menus/KPopupMenu.h"
 #include "gui/description/richtext/KContentLabel.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
@@ -106,11 +106,13 @@ KString KControl::HelpBubbleMarkup(KWindowsModule* module, int32_t flags, KContr
     return KString::FromLatin1(kHelpStyles) + body;
 }
 
+namespace {
+KHelpMenuOpener g_helpMenuOpener = nullptr;
+}  // namespace
+
+void SetHelpMenuOpener(KHelpMenuOpener opener) { g_helpMenuOpener = opener; }
+KHelpMenuOpener GetHelpMenuOpener() { return g_helpMenuOpener; }
+
 void KControl::ShowHelpMenu(KControl* control) {
-    auto menu = std::make_unique<KRunMenu>(control);
-    menu->Add(KString("Help"), KString("Displays information about the control."), 30, 2);
-    KWindowsModule* module = control != nullptr ? control->GetModule() : nullptr;
-    RunPopupMenu(std::move(menu), [module, control](int64_t value) {
-        if (value == 2) ShowHelpBubble(module, 0, control);
-    });
+    if (g_helpMenuOpener) g_helpMenuOpener(control);
 }

@@ -5,7 +5,7 @@
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/KControlWindowLinks.h"
-#include "gui/description/KLayout.h"
+#include "gui/controls/KLayout.h"
 #include "gui/style/KStyle.h"
 #include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindowSystem.h"

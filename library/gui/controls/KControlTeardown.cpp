@@ -6,7 +6,7 @@
 // layout-ready bit stays clear meanwhile, so no removal starts a re-layout.
 #include "gui/controls/KControl.h"
 
-#include "gui/description/KLayout.h"
+#include "gui/controls/KLayout.h"
 #include "gui/style/KStyleInterface.h"
 #include "gui/windows/KWin32WindowData.h"
 #include "gui/windows/KWindowPainter.h"

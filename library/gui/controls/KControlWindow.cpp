@@ -6,7 +6,7 @@
 #include "gui/controls/KControl.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/dialogs/KMessageBox.h"
-#include "gui/style/KStyle.h"
+#include "gui/style/KStyleInterface.h"
 #include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"

@@ -2,7 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
-#include "gui/description/KLayout.h"
+#include "gui/controls/KLayout.h"
 #include "io/files/KFile.h"
 #include "io/files/KSystemFolders.h"
 #include "io/xml/KXmlNode.h"

@@ -4,8 +4,8 @@
 // element, adds it to the parent's last layout (with a grid's "span").
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/KLayout.h"
 #include "gui/description/KGuiTypeRegistry.h"
-#include "gui/description/KLayout.h"
 #include "io/xml/KXmlNode.h"
 
 // The name of a control whose element gives no "id".

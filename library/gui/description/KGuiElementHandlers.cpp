@@ -6,6 +6,7 @@
 // a layout element, adds it to the parent's last layout.
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/containers/KSplitter.h"
 #include "gui/controls/containers/KTabSet.h"
@@ -23,7 +24,6 @@
 #include "gui/controls/values/KValueControl.h"
 #include "gui/description/KGuiControlHandler.h"
 #include "gui/description/KGuiTypeRegistry.h"
-#include "gui/description/KLayout.h"
 #include "io/xml/KXmlNode.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "gui/graphs/KBarGraph.h"
 
 #include "gui/controls/KControl.h"
+#include "gui/controls/KInputEvent.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/graphs/editor/KGraphEditor.h"
-#include "gui/windows/KInputEvent.h"
 
 #include <algorithm>
 #include <cmath>

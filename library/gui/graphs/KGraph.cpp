@@ -1,8 +1,8 @@
 #include "gui/graphs/KGraph.h"
 
+#include "gui/controls/KInputEvent.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/graphs/editor/KGraphEditor.h"
-#include "gui/windows/KInputEvent.h"
 
 #include <algorithm>
 

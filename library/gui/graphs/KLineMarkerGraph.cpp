@@ -2,12 +2,12 @@
 
 #include "core/math/KLogFrequency.h"
 #include "core/text/formatting/KValueText.h"
+#include "gui/controls/KInputEvent.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/graphs/KGraphText.h"
 #include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/style/KStyleInterface.h"
-#include "gui/windows/KInputEvent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -28,14 +28,6 @@ KString KStyleInterface::GetStylesFolder() { return stylesFolder_; }
 
 KStyleInterface* KStyleInterface::Clone() { throw KException(KString("Service \"Clone style\" is not implemented.")); }
 
-void KStyleInterface::GetInnerRects(KControl* control, KRect& frame, KRect& client) {
-    const KSize size = control->GetEffectiveSize();
-    frame = KRect{0, 0, size.width - 1, size.height - 1};
-    client = frame;
-}
-
-KSize KStyleInterface::GetCollapsedSize(KControl* control) { return KSize{control->GetWidth(), 0}; }
-
 int32_t StyleUnitsAtScale(int32_t units, double scale) {
     return std::fabs(scale - 1.0) < 0.01 ? units : ScaledUnits(units, scale);
 }

@@ -7,7 +7,6 @@
 #include "core/locks/KLockGuard.h"
 #include "gui/controls/KControl.h"
 #include "gui/drawing/opengl/KDrawerOpenGL.h"
-#include "gui/style/KStyle.h"
 #include "gui/windows/KClipboard.h"
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWin32WindowSystem.h"

@@ -22,6 +22,12 @@ class KWindowSystem;
 class KWindowsModule;
 class KXmlNode;
 
+// Deletes a style where its type is known (KWindowsStyles.cpp), so the
+// singleton's own file needs no style header.
+struct KStyleDelete {
+    void operator()(KStyle* style) const;
+};
+
 class KWindows : public KEventReceiver {
 public:
     // Reads "GPU.xml" and starts the GUI timer.
@@ -137,7 +143,7 @@ private:
     std::vector<KControl*> pendingRepaints_;
     mutable KCriticalSectionLock pendingLock_;
     bool ownMessageLoop_ = false;
-    std::vector<std::unique_ptr<KStyle>> styles_;
+    std::vector<std::unique_ptr<KStyle, KStyleDelete>> styles_;
 };
 
 // Marks the calls a host makes into the window layer (see

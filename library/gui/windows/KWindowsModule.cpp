@@ -3,14 +3,11 @@
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "gui/controls/KControl.h"
-#include "gui/controls/editor/KPluginEditorControl.h"
-#include "gui/controls/files/KFileChooserWindow.h"
-#include "gui/controls/menus/KParameterMenuWindow.h"
-#include "gui/description/richtext/KContentLabel.h"
+#include "gui/windows/KGuiModuleParts.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 
-KWindowsModule::KWindowsModule() { KWindows::Acquire(); }
+KWindowsModule::KWindowsModule() : warningBoxes_(HoldEditorWarningBoxes()) { KWindows::Acquire(); }
 
 KWindowsModule::~KWindowsModule() {
     CloseKWindows();
@@ -31,18 +28,13 @@ void KWindowsModule::InitializeGui(const KXmlNode* description, KStyle* style,
         }
         if (!style_) {
             if (style) {
-                windows->RegisterStyle(style);
-                style_ = style;
-                style->SetModule(this);
+                AdoptStyle(*windows, style);
             } else {
                 LoadStyle(description);
             }
             if (createSettingsFile_ && settingsSource_ < 0) SaveStyleSettings(-1);
         }
-        InstallPluginEditorControlFactory();
-        InstallParameterMenuWindow();
-        InstallContentLabels();
-        InstallFileChooserWindows();
+        InstallGuiModuleParts();
     } catch (const KException& e) {
         (KString("Could not initialize the GUI subsystem.\n\nError: ") + e.Message()).ShowWarning();
         root_.reset();

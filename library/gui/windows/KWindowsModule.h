@@ -3,7 +3,6 @@
 // windows. It owns the GUI root object, under which top-level windows are
 // created, and shares the process's KWindows singleton with every other
 // module: the first module creates it, the last one deletes it.
-#include "gui/controls/dialogs/KEditorWarningBoxes.h"
 #include "gui/description/KGuiTypeRegistry.h"
 
 #include "core/text/strings/KString.h"
@@ -14,6 +13,7 @@
 class KControl;
 class KStyle;
 class KWindowSystem;
+class KWindows;
 class KXmlNode;
 
 class KWindowsModule {
@@ -68,8 +68,11 @@ public:
     void SetModalWindow(KControl* window) { modalWindow_ = window; }
 
 private:
+    // Registers the given style with the singleton and makes it this module's.
+    void AdoptStyle(KWindows& windows, KStyle* style);
+
     // Warnings show over the open editor while the GUI module lives.
-    KEditorWarningBoxes warningBoxes_;
+    std::shared_ptr<void> warningBoxes_;
     std::unique_ptr<KControl> root_;
     KStyle* style_ = nullptr;
     KControl* modalWindow_ = nullptr;

@@ -26,6 +26,12 @@ KWindows& StyleRegistry() {
 
 }  // namespace
 
+void KWindowsModule::AdoptStyle(KWindows& windows, KStyle* style) {
+    windows.RegisterStyle(style);
+    style_ = style;
+    style->SetModule(this);
+}
+
 KString KWindowsModule::GetStyleSettingsPath(bool perModule) const {
     const KString folder = KDataFolders::GetDataPath_User(perModule ? dataName_ : KString(), false);
     return KFile::CombinePath(folder, KString("StyleSettingsV13.cfg"));

@@ -17,6 +17,8 @@ double KWindows::GetDpiScale() {
     return scale > 0.0 ? scale : 1.0;
 }
 
+void KStyleDelete::operator()(KStyle* style) const { delete style; }
+
 bool KWindows::IsStyleRegistered(const KStyle* style) const {
     return std::any_of(styles_.begin(), styles_.end(), [&](const auto& s) { return s.get() == style; });
 }
@@ -29,7 +31,7 @@ void KWindows::RegisterStyle(KStyle* style) {
 
 void KWindows::ReleaseStyle(KStyle* style) {
     if (!style) return;
-    std::unique_ptr<KStyle> doomed;
+    std::unique_ptr<KStyle, KStyleDelete> doomed;
     {
         KLockGuard hold(GuiLock());
         if (style->ReleaseReference() > 0) return;

@@ -5,7 +5,7 @@
 // editor view provides; without one they reach nothing.
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
-#include "gui/windows/KInputEvent.h"
+#include "gui/controls/KInputEvent.h"
 #include "hosts/aax/KAAXGUI.h"
 #include "hosts/aax/KAudioPluginAAXAdapter.h"
 #include "hosts/shared/KEchoGuard.h"

@@ -428,3 +428,11 @@ int KVariant::Compare(const KVariant& other) const {
     if (type_ > TypeDouble || other.type_ > TypeDouble) return CompareTexts(GetString(), other.GetString());
     return CompareDoubles(GetDouble(), other.GetDouble());
 }
+
+KVariant TextVariant(const KString& text) {
+    KVariant value;
+    value.SetText(text);
+    return value;
+}
+
+KVariant TextVariant(const char* latin1) { return TextVariant(KString::FromLatin1(latin1)); }

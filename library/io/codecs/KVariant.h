@@ -114,3 +114,7 @@ private:
 
 // The text form of a variant, as KVariant::GetText gives it.
 inline void SetFromVariant(KString& text, const KVariant& value) { value.GetText(text); }
+// A variant holding the text (attribute values, tree item ids); the char
+// form takes Latin-1.
+KVariant TextVariant(const KString& text);
+KVariant TextVariant(const char* latin1);

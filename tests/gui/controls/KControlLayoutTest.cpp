@@ -1,6 +1,6 @@
 #include "gui/controls/KControl.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/standard/KButton.h"
-#include "gui/description/KLayout.h"
 #include "support/HeadlessWindowRig.h"
 
 #include <gtest/gtest.h>

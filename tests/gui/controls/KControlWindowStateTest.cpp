@@ -1,5 +1,5 @@
 #include "gui/controls/KControl.h"
-#include "gui/description/KLayout.h"
+#include "gui/controls/KLayout.h"
 #include "gui/style/KStyle.h"
 #include "io/codecs/KVariant.h"
 #include "io/files/KFile.h"

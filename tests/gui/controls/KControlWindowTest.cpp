@@ -1,6 +1,6 @@
+#include "gui/controls/KLayout.h"
 #include "gui/controls/files/KFileSelectionWindow.h"
 #include "gui/controls/standard/KEditorWindow.h"
-#include "gui/description/KLayout.h"
 #include "platform/gui/MessageSink.h"
 #include "support/ControlTreeRig.h"
 #include "support/ScriptedModals.h"

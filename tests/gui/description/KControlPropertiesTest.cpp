@@ -1,5 +1,5 @@
 #include "gui/controls/KControl.h"
-#include "gui/description/KLayout.h"
+#include "gui/controls/KLayout.h"
 #include "io/xml/KXmlNode.h"
 #include "support/HeadlessWindowRig.h"
 #include "support/XmlTestSupport.h"

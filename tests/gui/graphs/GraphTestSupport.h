@@ -2,12 +2,12 @@
 // What the graph tests share: an editor laid out at a size, injected input
 // in the editor's own coordinates, a drawer style whose metrics and colours
 // are fixed, and a graph that records what the editor asked of it.
+#include "gui/controls/KInputEvent.h"
 #include "gui/drawing/KDrawerStyle.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/graphs/KGraph.h"
 #include "gui/graphs/editor/KGraphEditor.h"
-#include "gui/windows/KInputEvent.h"
 #include "io/xml/KXmlNode.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 // preset window slot, and the clipboard with its hostile texts.
 #include "gui/presets/KPresetManagerEditor.h"
 
-#include "gui/description/KLayout.h"
+#include "gui/controls/KLayout.h"
 #include "gui/presets/KPresetsButton.h"
 #include "gui/style/StyleTestSupport.h"
 #include "gui/style/elements/KCaptionElement.h"

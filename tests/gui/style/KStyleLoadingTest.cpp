@@ -2,7 +2,7 @@
 // node loads, style names that would leave the folder, the GUI module's
 // style from the built-in style or the settings file, and scaled variants.
 #include "core/errors/KException.h"
-#include "gui/description/KLayout.h"
+#include "gui/controls/KLayout.h"
 #include "gui/style/StyleRecordingDrawer.h"
 #include "gui/style/TexturedStyleFixture.h"
 #include "gui/windows/KWindowsModule.h"

@@ -3,11 +3,11 @@
 // each button is found in the window's own picture (its paint pass into the
 // back buffer), clicked at its painted centre through the window procedure,
 // and its own action has to run.
+#include "gui/controls/KLayout.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/dialogs/KLabelFactories.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/standard/KButton.h"
-#include "gui/description/KLayout.h"
 #include "support/FontTestHome.h"
 #include "support/OwnerWindowRig.h"
 #include "support/PaintedClicks.h"

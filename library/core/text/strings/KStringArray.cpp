@@ -77,3 +77,18 @@ void Split(const KString& text, char16_t separator, KStringArray& pieces) {
 void SplitWords(const KString& text, KStringArray& pieces) {
     SplitBy(text, pieces, [](char16_t c) { return c <= 32; });
 }
+
+std::vector<KString> SplitFields(const KString& text, char16_t separator) {
+    std::vector<KString> fields;
+    if (text.IsEmpty()) return fields;
+    int32_t start = 0;
+    for (;;) {
+        const int32_t at = text.FindChar(separator, start);
+        if (at < 0) {
+            fields.push_back(text.Mid(start));
+            return fields;
+        }
+        fields.push_back(text.Mid(start, at - start));
+        start = at + 1;
+    }
+}

@@ -1,8 +1,10 @@
 #pragma once
 // A heap array of KStrings with its stable merge sort, sorted insertion and
-// joining; Split and SplitWords cut a text into one.
+// joining; Split and SplitWords cut a text into one, SplitFields into a vector.
 #include "core/containers/KArray.h"
 #include "core/text/strings/KString.h"
+
+#include <vector>
 
 class KStringArray : public KArray<KString> {
 public:
@@ -38,3 +40,7 @@ public:
 void Split(const KString& text, char16_t separator, KStringArray& pieces);
 // The same where every character with a code of at most 32 is a separator.
 void SplitWords(const KString& text, KStringArray& pieces);
+// Every piece between separators, the empty ones and the one after the last
+// separator included ("a;;b;" gives "a", "", "b", ""), so a list keeps its
+// positions; an empty text gives none.
+std::vector<KString> SplitFields(const KString& text, char16_t separator);

@@ -3,6 +3,7 @@
 #include "core/events/KEventQueue.h"
 #include "gui/controls/KClosingWindow.h"
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/dialogs/KForcedCursor.h"
 #include "gui/controls/dialogs/KLabelFactories.h"
@@ -10,7 +11,6 @@
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/edits/KOnScreenKeyboard.h"
 #include "gui/controls/standard/KButton.h"
-#include "gui/description/KLayout.h"
 #include "gui/windows/KWindows.h"
 
 #include <cstdint>

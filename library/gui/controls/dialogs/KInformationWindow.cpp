@@ -1,9 +1,9 @@
 #include "gui/controls/dialogs/KInformationWindow.h"
 
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/standard/KStatic.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/style/KStyleInterface.h"
 

@@ -2,19 +2,19 @@
 
 #include "gui/controls/KClosingWindow.h"
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/KLayout.h"
+#include "gui/controls/KTextLabelUnits.h"
 #include "gui/controls/dialogs/KForcedCursor.h"
 #include "gui/controls/dialogs/KInformationWindow.h"
 #include "gui/controls/dialogs/KLabelFactories.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/standard/KStatic.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/style/KStyleInterface.h"
 #include "gui/windows/KWindows.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -22,19 +22,6 @@ namespace {
 constexpr int32_t kMaxMessageWidthUnits = 800;
 constexpr int32_t kCloseIcon = 26;
 std::atomic<KMessageBox::Responder> g_boxResponder{nullptr};
-
-// The size a label has in the window's style, in style units: the box
-// keeps the message's room and gives each button a margin round its text.
-KSize LabelUnits(KControl& control, const KTextLabel& label) {
-    KStyleInterface* style = control.GetWindowStyle();
-    const KTextLabelData* data = label.Data();
-    if (!style || !data) return KSize{0, 0};
-    KDrawerToKBitmap drawer(nullptr, style, &control, control.GetPaintState());
-    int32_t width = 0, height = 0;
-    data->GetSize(drawer, width, height);
-    const double scale = style->GetScale() > 0.0 ? style->GetScale() : 1.0;
-    return KSize{static_cast<int32_t>(std::ceil(width / scale)), static_cast<int32_t>(std::ceil(height / scale))};
-}
 
 // The height of a label at the box's widest, in style units.
 int32_t WrappedHeightUnits(KControl& control, const KTextLabel& label) {
@@ -60,7 +47,7 @@ void SetUpBox(KMessageBox& box, int32_t count, const KTextLabel* captions, const
     for (int32_t i = 0; i < count; ++i) {
         KButton* button = box.GetButton(i);
         button->SetCaptionLabel(captions[i]);
-        const KSize text = LabelUnits(*button, captions[i]);
+        const KSize text = TextLabelUnits(*button, captions[i]);
         button->SetMinimalClientSize(
             KSize{std::max(text.width + 2 * kButtonTextMargin, kMinButtonWidth), std::max(text.height, kButtonHeight)});
         button->SetModalValue(values[i]);
@@ -134,7 +121,7 @@ KMessageBox::KMessageBox(KControl* parent, const KString& title, KTextLabel mess
     info_ = new KStatic(this, KString("Info"), message, 0);
     info_->SetLayoutRatio(KPoint{100, 100});
     info_->SetLayoutBorder(KPoint{10, 10});
-    KSize text = LabelUnits(*this, message);
+    KSize text = TextLabelUnits(*this, message);
     // A message that wraps (rich text) is as high as it is at the box's
     // widest.
     if (text.width > kMaxMessageWidthUnits && data.CanWrap()) text.height = WrappedHeightUnits(*this, message);

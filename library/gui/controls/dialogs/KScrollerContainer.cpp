@@ -1,7 +1,7 @@
 #include "gui/controls/dialogs/KScrollerContainer.h"
 
+#include "gui/controls/KLayout.h"
 #include "gui/controls/lists/KScrollBar.h"
-#include "gui/description/KLayout.h"
 #include "io/xml/KXmlNode.h"
 
 #include <algorithm>

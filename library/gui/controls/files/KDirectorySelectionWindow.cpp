@@ -1,9 +1,9 @@
 #include "gui/controls/files/KDirectorySelectionWindow.h"
 
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/lists/trees/KDirectoryTree.h"
-#include "gui/description/KLayout.h"
 #include "io/xml/KXmlNode.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/text/formatting/KStringFormatter.h"
 #include "core/text/strings/KStringArray.h"
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/edits/KEditControl.h"
@@ -12,7 +13,6 @@
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/standard/KStatic.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/labels/KIconLabels.h"
 #include "io/files/KFile.h"
 #include "io/xml/KXmlNode.h"
@@ -20,12 +20,6 @@
 namespace {
 
 using kcontrol::RootOf;
-
-KVariant TextValue(const KString& text) {
-    KVariant value;
-    value.SetText(text);
-    return value;
-}
 
 bool ReadText(KXmlNode& node, const char* key, KString& out) {
     if (!node.HasAttribute(KXmlName(KString::FromLatin1(key)))) return false;
@@ -327,9 +321,9 @@ bool KFileSelectionWindow::SaveWindowState(KXmlNode& node) {
         index.SetInteger(filterIndex_);
         node.SetAttribute(KXmlName("filterindex"), index);
     }
-    if (selector_->WasRootEmpty()) node.SetAttribute(KXmlName("RootPath"), TextValue(selector_->GetRootPath()));
-    node.SetAttribute(KXmlName("Path"), TextValue(selector_->GetCurrentRelativePath()));
-    node.SetAttribute(KXmlName("FileName"), TextValue(GetFileName()));
+    if (selector_->WasRootEmpty()) node.SetAttribute(KXmlName("RootPath"), TextVariant(selector_->GetRootPath()));
+    node.SetAttribute(KXmlName("Path"), TextVariant(selector_->GetCurrentRelativePath()));
+    node.SetAttribute(KXmlName("FileName"), TextVariant(GetFileName()));
     return true;
 }
 

@@ -4,24 +4,14 @@
 #include "core/errors/KGuard.h"
 #include "core/events/KEventQueue.h"
 #include "core/math/KSharedRandom.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/containers/KSplitter.h"
 #include "gui/controls/files/KFileListBox.h"
 #include "gui/controls/lists/trees/KDirectoryTree.h"
 #include "gui/controls/standard/KButton.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/labels/KIconLabels.h"
 #include "io/files/KFile.h"
 #include "io/xml/KXmlNode.h"
-
-namespace {
-
-KVariant TextValue(const char* text) {
-    KVariant value;
-    value.SetText(KString::FromLatin1(text));
-    return value;
-}
-
-}  // namespace
 
 KFileSelector::KFileSelector(KControl* parent, const KString& name, const KString& rootPath,
                              const KFileFilterList* filters, uint16_t options)
@@ -228,13 +218,13 @@ void KFileSelector::UpdateRectangles() {
 
 void KFileSelector::WriteHelpInfo(KXmlNode& node) {
     KPanel::WriteHelpInfo(node);
-    node.SetAttribute(KXmlName("controlname"), TextValue("File selector"));
+    node.SetAttribute(KXmlName("controlname"), TextVariant("File selector"));
     node.SetAttribute(
         KXmlName("control"),
-        TextValue("File selector contains a directory tree that you use to move across the file system. In many "
-                  "cases the range is limited to a sub-tree to maintain better organisation. Next to the tree you "
-                  "can see the list of files present in the selected directory. There is a splitter between both of "
-                  "them that you can use to change the width of both of the lists."));
+        TextVariant("File selector contains a directory tree that you use to move across the file system. In many "
+                    "cases the range is limited to a sub-tree to maintain better organisation. Next to the tree you "
+                    "can see the list of files present in the selected directory. There is a splitter between both of "
+                    "them that you can use to change the width of both of the lists."));
 }
 
 void KFileSelector::LoadWindowState(KXmlNode& node) {

@@ -3,6 +3,7 @@
 #include "core/containers/KItemOrder.h"
 #include "core/errors/KException.h"
 #include "core/text/formatting/KColorText.h"
+#include "core/text/strings/KStringArray.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
@@ -11,25 +12,6 @@
 
 #include <algorithm>
 #include <vector>
-
-namespace {
-
-std::vector<KString> SplitAt(const KString& text, char16_t separator) {
-    std::vector<KString> fields;
-    if (text.IsEmpty()) return fields;
-    int32_t start = 0;
-    for (;;) {
-        const int32_t at = text.FindChar(separator, start);
-        if (at < 0) {
-            fields.push_back(text.Mid(start));
-            return fields;
-        }
-        fields.push_back(text.Mid(start, at - start));
-        start = at + 1;
-    }
-}
-
-}  // namespace
 
 KImageOrderControl::KImageOrderControl(KControl* parent, const KString& name, KRangedValue* bound)
     : KOrderControl(parent, name, bound) {
@@ -65,10 +47,10 @@ void KImageOrderControl::ReadImageAttributes(KXmlNode& element, KImageLibrary* l
         KString items = imageattr::Text(element, "items");
         if (imageattr::Integer(element, "spaceisnewline", 0) != 0) items.Replace(u' ', u'\n');
         items.Replace(u'^', u'\n');
-        const std::vector<KString> labels = SplitAt(items, u';');
+        const std::vector<KString> labels = SplitFields(items, u';');
         n = static_cast<int32_t>(labels.size());
         checkCount(n);
-        const std::vector<KString> colours = SplitAt(imageattr::Text(element, "itemcolors"), u';');
+        const std::vector<KString> colours = SplitFields(imageattr::Text(element, "itemcolors"), u';');
         if (!colours.empty() && static_cast<int32_t>(colours.size()) != n)
             throw KException(KString("Incorrect number of item colors for order control."));
         for (int32_t i = 0; i < n; ++i) {

@@ -2,13 +2,13 @@
 
 #include "core/events/KEventQueue.h"
 #include "gui/controls/KControlTagSlots.h"
+#include "gui/controls/KInputEvent.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/containers/KZoomer.h"
 #include "gui/controls/keyboard/KRepeaterButton.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/labels/KIconLabels.h"
 #include "gui/style/KStyleInterface.h"
-#include "gui/windows/KInputEvent.h"
 #include "io/xml/KXmlNode.h"
 
 #include <algorithm>
@@ -61,12 +61,6 @@ KColor Darkened(KColor c) {
 KColor WithAlpha(KColor c, int32_t a) {
     c.SetAlpha(static_cast<uint8_t>(((c.Alpha() + 1) * a) >> 8));
     return c;
-}
-
-KVariant TextValue(const char* text) {
-    KVariant value;
-    value.SetText(KString::FromLatin1(text));
-    return value;
 }
 
 }  // namespace
@@ -383,9 +377,9 @@ void KPianoControl::PaintContent(KDrawer& drawer) {
 
 void KPianoControl::WriteHelpInfo(KXmlNode& node) {
     KControl::WriteHelpInfo(node);
-    node.SetAttribute(KXmlName("controlname"), TextValue("Piano"));
+    node.SetAttribute(KXmlName("controlname"), TextVariant("Piano"));
     node.SetAttribute(KXmlName("control"),
-                      TextValue("Piano provides an easy way to mark a set of keys for some purpose."));
+                      TextVariant("Piano provides an easy way to mark a set of keys for some purpose."));
     node.AddSubItem(KString("controlitem"))
         ->Value()
         .SetText(KString("<control>Left mouse button</control> marks or unmarks a particular key."));

@@ -1,8 +1,8 @@
 #include "gui/controls/keyboard/KRepeaterButton.h"
 
 #include "core/events/KEventQueue.h"
+#include "gui/controls/KInputEvent.h"
 #include "gui/controls/lists/KListKeys.h"
-#include "gui/windows/KInputEvent.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "gui/controls/lists/KScrollList.h"
 
-#include "gui/description/KLayout.h"
+#include "gui/controls/KLayout.h"
 #include "io/xml/KXmlNode.h"
 
 KScrollList::KScrollList(KControl* parent, const KString& name) : KControl(parent, name) {

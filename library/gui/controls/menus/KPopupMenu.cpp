@@ -2,8 +2,8 @@
 
 #include "core/events/KEventQueue.h"
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/standard/KButton.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/masks/KAlphaMask.h"
 #include "gui/style/KStyleInterface.h"

@@ -1,8 +1,8 @@
 #include "gui/controls/meters/KMeterControl.h"
 
+#include "gui/controls/KLayout.h"
 #include "gui/controls/meters/KMeterBar.h"
 #include "gui/controls/standard/KButton.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/labels/KTextLabel.h"
 #include "gui/style/KStyleInterface.h"

@@ -1,6 +1,7 @@
 #include "gui/controls/pickers/KColorEditor.h"
 
 #include "core/math/KSharedRandom.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/entries/KMenuItem.h"
 #include "gui/controls/pickers/KColorButton.h"
@@ -8,7 +9,6 @@
 #include "gui/controls/standard/KColorBox.h"
 #include "gui/controls/values/KCheckBox.h"
 #include "gui/controls/values/KTracker.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/drawing/labels/KTextLabel.h"

@@ -1,8 +1,8 @@
 #include "gui/controls/pickers/KColorField.h"
 
+#include "gui/controls/KInputEvent.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/colors/KColorHSV.h"
-#include "gui/windows/KInputEvent.h"
 
 #include <algorithm>
 

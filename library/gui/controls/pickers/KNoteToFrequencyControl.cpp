@@ -1,9 +1,9 @@
 #include "gui/controls/pickers/KNoteToFrequencyControl.h"
 
+#include "gui/controls/KLayout.h"
 #include "gui/controls/pickers/KNoteLengths.h"
 #include "gui/controls/pickers/KValueEntryField.h"
 #include "gui/controls/standard/KButton.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/labels/KTextLabel.h"
 #include "platform/system/MillisecondClock.h"
 #include "plugin/base/KAudioPlugin.h"

@@ -1,10 +1,10 @@
 #include "gui/controls/pickers/KPianoFrequencyPicker.h"
 
 #include "core/text/formatting/KValueText.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/pickers/KPianoKeyboard.h"
 #include "gui/controls/pickers/KValueEntryField.h"
 #include "gui/controls/standard/KButton.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/labels/KTextLabel.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "gui/controls/pickers/KPianoNotePicker.h"
 
+#include "gui/controls/KLayout.h"
 #include "gui/controls/pickers/KPianoKeyboard.h"
 #include "gui/controls/pickers/KValueEntryField.h"
-#include "gui/description/KLayout.h"
 #include "plugin/values/numbers/KNoteNumberValue.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "gui/controls/pickers/KVectorEditor.h"
 
 #include "core/text/formatting/KStringScanner.h"
+#include "gui/controls/KInputEvent.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/style/KStyleInterface.h"
-#include "gui/windows/KInputEvent.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"
 

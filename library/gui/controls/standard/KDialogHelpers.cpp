@@ -2,9 +2,9 @@
 // "Ok"/"Cancel" and "Close" rows at the bottom, a label beside a control and
 // knobs in a two-column grid.
 #include "gui/controls/KControl.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KValueControl.h"
-#include "gui/description/KLayout.h"
 
 namespace {
 

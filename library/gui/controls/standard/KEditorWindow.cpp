@@ -2,7 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "gui/controls/KControlWindowLinks.h"
-#include "gui/description/KLayout.h"
+#include "gui/controls/KLayout.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 #include "gui/windows/KWindowsModule.h"

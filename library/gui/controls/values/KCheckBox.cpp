@@ -1,6 +1,6 @@
 #include "gui/controls/values/KCheckBox.h"
 
-#include "gui/windows/KInputEvent.h"
+#include "gui/controls/KInputEvent.h"
 
 KCheckBox::KCheckBox(KControl* parent, const KString& name, const KTextLabel& label, const KCheckBinding& binding)
     : KStaticText(parent, name, label), binding_(binding) {

@@ -1,14 +1,14 @@
 #include "gui/editors/analyzer/KTunerSettingsWindow.h"
 
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/KLayout.h"
+#include "gui/controls/KTextLabelUnits.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KCheckBox.h"
 #include "gui/controls/values/KSwitcher.h"
 #include "gui/controls/values/KValueControl.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/labels/KTextLabel.h"
-#include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/graphs/analyzer/KTunerDisplay.h"
 #include "gui/graphs/analyzer/KTunerSettingsValues.h"
 #include "gui/style/KStyleInterface.h"
@@ -17,7 +17,6 @@
 #include "presets/manager/KPresetManager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
@@ -32,18 +31,6 @@ constexpr int32_t kTextMargin = 12;
 
 KTextLabel Text(const KString& text) { return KTextLabel(text, 24); }
 
-// The size a text has in the control's window style, in style units.
-KSize TextUnits(KControl& control, const KTextLabel& label) {
-    KStyleInterface* style = control.GetWindowStyle();
-    const KTextLabelData* data = label.Data();
-    if (!style || !data) return KSize{0, 0};
-    KDrawerToKBitmap drawer(nullptr, style, &control, control.GetPaintState());
-    int32_t width = 0, height = 0;
-    data->GetSize(drawer, width, height);
-    const double scale = style->GetScale() > 0.0 ? style->GetScale() : 1.0;
-    return KSize{static_cast<int32_t>(std::ceil(width / scale)), static_cast<int32_t>(std::ceil(height / scale))};
-}
-
 // The window's labels, buttons and value controls keep the room of their
 // widest text (a value's text changes as it is edited) and paint it centred
 // in the client area their frame leaves, the value controls after their own
@@ -57,7 +44,7 @@ public:
     void Fit(std::initializer_list<KTextLabel> texts) {
         KSize room{0, 0};
         for (const KTextLabel& t : texts) {
-            const KSize s = TextUnits(*this, t);
+            const KSize s = TextLabelUnits(*this, t);
             room = KSize{std::max(room.width, s.width), std::max(room.height, s.height)};
         }
         this->SetMinimalClientSize(KSize{room.width + kTextMargin, std::max(room.height, kRowHeight)});

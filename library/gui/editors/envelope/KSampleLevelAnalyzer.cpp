@@ -2,10 +2,10 @@
 
 #include "core/errors/KException.h"
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KValueControl.h"
-#include "gui/description/KLayout.h"
 #include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
 #include "gui/graphs/envelope/tools/KEnvelopeGenerators.h"

@@ -1,12 +1,12 @@
 #include "gui/editors/generator/KSignalGeneratorEditor.h"
 
 #include "core/text/formatting/KNamedTexts.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/standard/KStatic.h"
 #include "gui/controls/values/KValueControl.h"
 #include "gui/description/KGuiControlHandler.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/KDrawMode.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/labels/KIconLabels.h"

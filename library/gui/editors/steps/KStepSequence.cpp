@@ -2,11 +2,11 @@
 #include "gui/editors/steps/KStepSequence.h"
 
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/containers/KZoomer.h"
 #include "gui/controls/entries/KMenuItem.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KValueControl.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/KDrawMode.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/labels/KTextLabel.h"

@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "core/text/formatting/KValueText.h"
+#include "gui/controls/KInputEvent.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/graphs/analyzer/KTunerSettingsValues.h"
-#include "gui/windows/KInputEvent.h"
 #include "gui/windows/KWindows.h"
 #include "multiband/analyzer/tuners/KPolyTuner.h"
 #include "multiband/analyzer/tuners/KTuner.h"

@@ -2,8 +2,8 @@
 
 #include "core/text/formatting/KValueText.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/containers/KZoomer.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/KOffsetDrawer.h"
 #include "gui/style/KStyleInterface.h"
 #include "gui/windows/KGpuSettings.h"

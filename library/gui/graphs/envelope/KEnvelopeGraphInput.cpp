@@ -2,10 +2,10 @@
 // opening of its menu. Each pointer index has its own drag state; touch
 // pointers (index above 0) grab at twice the distance.
 #include "core/locks/KLockGuard.h"
+#include "gui/controls/KInputEvent.h"
 #include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
 #include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
-#include "gui/windows/KInputEvent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,9 +18,9 @@
 // Its operations live in two files: KPointGraph.cpp (mapping, painting,
 // cursor, help, state) and KPointGraphInput.cpp (OnMouse).
 #include "core/events/KEvent.h"
+#include "gui/controls/KInputEvent.h"
 #include "gui/drawing/masks/KAlphaMask.h"
 #include "gui/graphs/KGraph.h"
-#include "gui/windows/KInputEvent.h"
 
 #include <array>
 #include <bitset>
@@ -184,6 +184,11 @@ private:
     int32_t OnRightUp(KGraphEditor& editor, KPoint p);
     int32_t OnWheel(KGraphEditor& editor, KInputEvent& event, KPoint p, PointerState& state);
     void HoldCursor(KGraphEditor& editor, KInputEvent& event, KPoint p, PointerState& state, bool hold);
+    // A drag's edit of one band inside the frame every band drag shares;
+    // edit(band) answers whether the cursor is held.
+    template <typename Edit>
+    int32_t DragBand(KGraphEditor& editor, KInputEvent& event, KPoint p, PointerState& state, int32_t band,
+                     Edit&& edit);
 
     KEqShapeProcessor& eq_;
     double xOffset_ = 0.0, xScale_ = 1.0, xInverse_ = 1.0, xOrigin_ = 0.0;

@@ -202,6 +202,25 @@ int32_t KPointGraph::OnLeftDown(KGraphEditor& editor, KInputEvent& event, KPoint
     return 0;
 }
 
+// The frame of every band drag: the edit under the band list's edit lock,
+// the positions clamped, then the band and its group reported, the graph
+// repainted and the cursor held where the drag began when the edit asks.
+template <typename Edit>
+int32_t KPointGraph::DragBand(KGraphEditor& editor, KInputEvent& event, KPoint p, PointerState& state, int32_t band,
+                              Edit&& edit) {
+    bool hold = false;
+    {
+        const KEqBandListHold lock(eq_, KEqBandAccess::Edit);
+        hold = edit(BandAt(band));
+        ClampPositions();
+    }
+    MarkBandChanged(state, true, band);
+    NotifyGroup(state, band);
+    editor.Invalidate();
+    HoldCursor(editor, event, p, state, hold);
+    return 1;
+}
+
 int32_t KPointGraph::OnMove(KGraphEditor& editor, KInputEvent& event, KPoint p, PointerState& state) {
     const KGraphPointList& g = eq_.graph;
     const bool ctrl = Held(event, kModifierControl), alt = Held(event, kModifierAlt),
@@ -209,11 +228,8 @@ int32_t KPointGraph::OnMove(KGraphEditor& editor, KInputEvent& event, KPoint p, 
     const double s = ctrl ? kFineSensitivity : kSensitivity;
     const bool group = SelectedCount() >= 2;
     if (state.draggedBand >= 0 && state.draggedBand < BandCount()) {
-        const int32_t i = state.draggedBand;
-        bool hold = false;
-        {
-            const KEqBandListHold lock(eq_, KEqBandAccess::Edit);
-            KEqBand& band = BandAt(i);
+        return DragBand(editor, event, p, state, state.draggedBand, [&](KEqBand& band) {
+            bool hold = false;
             const double x0 = band.x, y0 = band.y, w0 = band.q;
             if (alt && shift && HasWidthHandle(band)) {
                 band.x = std::clamp(ToValueX(p.x), g.minX, g.maxX);
@@ -244,38 +260,22 @@ int32_t KPointGraph::OnMove(KGraphEditor& editor, KInputEvent& event, KPoint p, 
                     b->q = Clamp01(b->q + dw);
                 }
             }
-            ClampPositions();
-        }
-        MarkBandChanged(state, true, i);
-        NotifyGroup(state, i);
-        editor.Invalidate();
-        HoldCursor(editor, event, p, state, hold);
-        return 1;
+            return hold;
+        });
     }
     if (state.widthBand >= 0 && state.widthBand < BandCount()) {
-        const int32_t j = state.widthBand;
-        {
-            const KEqBandListHold lock(eq_, KEqBandAccess::Edit);
-            KEqBand& band = BandAt(j);
+        return DragBand(editor, event, p, state, state.widthBand, [&](KEqBand& band) {
             const double w0 = band.q;
             const int32_t delta = state.inverted ? p.x - state.anchor.x : state.anchor.x - p.x;
             band.q = Clamp01(w0 - ((handleFlags & kWidthOneSided) ? -delta : delta) * s);
             if (group)
                 for (KEqBand* b : g.points)
                     if (b != &band && IsSelected(*b)) b->q = Clamp01(b->q + band.q - w0);
-            ClampPositions();
-        }
-        MarkBandChanged(state, true, j);
-        NotifyGroup(state, j);
-        editor.Invalidate();
-        HoldCursor(editor, event, p, state, true);
-        return 1;
+            return true;
+        });
     }
     if (state.dynamicBand >= 0 && state.dynamicBand < BandCount()) {
-        const int32_t j = state.dynamicBand;
-        {
-            const KEqBandListHold lock(eq_, KEqBandAccess::Edit);
-            KEqBand& band = BandAt(j);
+        return DragBand(editor, event, p, state, state.dynamicBand, [&](KEqBand& band) {
             if (band.dynamics) {
                 const double d0 = band.dynamics->depth;
                 const int32_t dy = state.inverted ? p.y - state.anchor.y : state.anchor.y - p.y;
@@ -287,13 +287,8 @@ int32_t KPointGraph::OnMove(KGraphEditor& editor, KInputEvent& event, KPoint p, 
                         if (b != &band && IsSelected(*b) && b->dynamics)
                             b->dynamics->depth = 48.0 * Clamp01((b->dynamics->depth + change + 24.0) / 48.0) - 24.0;
             }
-            ClampPositions();
-        }
-        MarkBandChanged(state, true, j);
-        NotifyGroup(state, j);
-        editor.Invalidate();
-        HoldCursor(editor, event, p, state, true);
-        return 1;
+            return true;
+        });
     }
     if (state.rubberBand) {
         rubber_[2] = ToValueX(p.x);

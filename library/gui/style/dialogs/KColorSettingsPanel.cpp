@@ -1,12 +1,13 @@
 #include "gui/style/dialogs/KColorSettingsPanel.h"
 
 #include "core/text/formatting/KColorText.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/entries/KMenuItem.h"
 #include "gui/controls/lists/KItemList.h"
 #include "gui/controls/pickers/KColorButton.h"
 #include "gui/controls/standard/KButton.h"
-#include "gui/description/KLayout.h"
+#include "gui/controls/KLayout.h"
 #include "gui/style/KStyle.h"
 #include "gui/style/textured/KTexturedStyle.h"
 

@@ -1,8 +1,8 @@
 // The caption bar of captioned windows and its buttons.
 #include "gui/style/elements/KCaptionButtonBar.h"
 
+#include "gui/controls/KLayout.h"
 #include "gui/controls/entries/KMenuItem.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/drawing/labels/KIconLabels.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"

@@ -2,8 +2,8 @@
 
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/KInputEvent.h"
 #include "gui/controls/values/KParameterControl.h"
-#include "gui/windows/KInputEvent.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 #include "gui/windows/KWindowsModule.h"

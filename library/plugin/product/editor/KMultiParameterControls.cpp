@@ -4,6 +4,7 @@
 #include "core/events/KEventQueue.h"
 #include "core/locks/KLockGuard.h"
 #include "core/text/formatting/KColorText.h"
+#include "core/text/strings/KStringArray.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/controls/image/KImageMenuControl.h"
@@ -59,21 +60,6 @@ int32_t OrderCodeOf(KMultiParameter& multi, double x) {
     return static_cast<int32_t>(std::min(code, static_cast<double>(KItemOrder::kMaxCode)));
 }
 
-// The parts of an Info text between the separators.
-std::vector<KString> InfoFields(const KString& text, char16_t separator) {
-    std::vector<KString> fields;
-    int32_t start = 0;
-    for (;;) {
-        const int32_t at = text.FindChar(separator, start);
-        if (at < 0) {
-            fields.push_back(text.Mid(start));
-            return fields;
-        }
-        fields.push_back(text.Mid(start, at - start));
-        start = at + 1;
-    }
-}
-
 }  // namespace
 
 uint32_t KMultiParameterControls::DefaultOrderColour(int32_t index) {
@@ -93,7 +79,8 @@ bool KMultiParameterControls::SetupOrderControl(KMultiParameter& multi, KPluginM
         entries = info.Mid(0, lt);
         help = info.Mid(lt);
     }
-    std::vector<KString> parts = InfoFields(entries, u';');
+    // An empty list is one unnamed entry.
+    std::vector<KString> parts = entries.IsEmpty() ? std::vector<KString>(1) : SplitFields(entries, u';');
     // The order model holds no more items than this.
     if (parts.size() > static_cast<size_t>(KItemOrder::kMaxItems)) parts.resize(KItemOrder::kMaxItems);
     control.SetItemCount(static_cast<int32_t>(parts.size()));

@@ -1,8 +1,8 @@
 // The piano keyboard and the auto-repeat button: geometry, scrolling and
 // zooming, clicks, labels, a picture, and the repeat schedule.
+#include "gui/controls/KInputEvent.h"
 #include "gui/controls/keyboard/KPianoControl.h"
 #include "gui/controls/keyboard/KRepeaterButton.h"
-#include "gui/windows/KInputEvent.h"
 #include "support/ControlPicture.h"
 #include "support/FontTestHome.h"
 #include "support/OwnerWindowRig.h"

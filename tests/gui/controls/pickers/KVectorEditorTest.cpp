@@ -2,7 +2,7 @@
 // mouse that points it from the centre, and the owner's holder.
 #include "gui/controls/pickers/KVectorEditor.h"
 
-#include "gui/windows/KInputEvent.h"
+#include "gui/controls/KInputEvent.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"
 

@@ -1,7 +1,7 @@
 // A switchable button bound to an outside flag: a press switches it and
 // the flag follows; without a flag it keeps a state of its own.
+#include "gui/controls/KInputEvent.h"
 #include "gui/controls/standard/KButton.h"
-#include "gui/windows/KInputEvent.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // display's tuners, its controls edit the display's record and reach the
 // tuners, a loaded preset is applied, Close only hides it; and its picture.
 #include "core/events/KEventQueue.h"
+#include "gui/controls/KInputEvent.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KCheckBox.h"
@@ -9,7 +10,6 @@
 #include "gui/controls/values/KValueControl.h"
 #include "gui/editors/analyzer/KTunerSettingsWindow.h"
 #include "gui/graphs/analyzer/KTunerDisplay.h"
-#include "gui/windows/KInputEvent.h"
 #include "io/xml/KXmlNode.h"
 #include "multiband/analyzer/tuners/KPolyTuner.h"
 #include "multiband/analyzer/tuners/KTuner.h"

@@ -1,9 +1,9 @@
 // The tuner display's texts, colours and clicks, and the tuner settings'
 // values bound to the display's record.
+#include "gui/controls/KInputEvent.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/graphs/analyzer/KTunerDisplay.h"
 #include "gui/graphs/analyzer/KTunerSettingsValues.h"
-#include "gui/windows/KInputEvent.h"
 #include "multiband/analyzer/tuners/KPolyTuner.h"
 #include "multiband/analyzer/tuners/KTuner.h"
 

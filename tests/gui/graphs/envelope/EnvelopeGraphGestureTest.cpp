@@ -4,7 +4,7 @@
 // stroke thinning away a point that is not free); and the plug-in's undo
 // taking each kind of gesture back.
 #include "EnvelopeGraphRig.h"
-#include "gui/windows/KInputEvent.h"
+#include "gui/controls/KInputEvent.h"
 #include "modules/dynamics/KVandrel.h"
 #include "support/SignalTestSupport.h"
 #include "support/VandrelTestEngine.h"

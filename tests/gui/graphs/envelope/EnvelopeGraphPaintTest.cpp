@@ -1,7 +1,7 @@
 // Painting, help, state and presets of the envelope graph.
 #include "EnvelopeGraphRig.h"
+#include "gui/controls/KInputEvent.h"
 #include "gui/drawing/labels/KTextLabel.h"
-#include "gui/windows/KInputEvent.h"
 #include "support/PictureCompare.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "../StyleRecordingDrawer.h"
 #include "../StyleTestSupport.h"
-#include "gui/description/KLayout.h"
+#include "gui/controls/KLayout.h"
 #include "gui/style/StyleRecordingDrawer.h"
 #include "gui/style/elements/KCaptionElement.h"
 

@@ -3,7 +3,7 @@
 #include "../StyleRecordingDrawer.h"
 #include "../StyleTestSupport.h"
 #include "gui/controls/lists/KScrollBar.h"
-#include "gui/windows/KInputEvent.h"
+#include "gui/controls/KInputEvent.h"
 
 #include <gtest/gtest.h>
 

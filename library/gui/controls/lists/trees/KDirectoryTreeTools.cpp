@@ -2,12 +2,12 @@
 // mounted file systems and the favourites file.
 #include "core/errors/KException.h"
 #include "core/text/formatting/KStringFormatter.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/dialogs/KDialogWindow.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/lists/trees/KDirectoryTree.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/controls/standard/KButton.h"
-#include "gui/description/KLayout.h"
 #include "gui/drawing/labels/KIconLabels.h"
 #include "io/files/KFile.h"
 #include "io/files/KSystemFolders.h"
@@ -50,12 +50,6 @@ Button* Flat(Button* button, bool flat) {
     return button;
 }
 
-KVariant TextValue(const KString& text) {
-    KVariant value;
-    value.SetText(text);
-    return value;
-}
-
 }  // namespace
 
 void ReadFavouritePaths(const KXmlNode& root, KStringArray& paths) {
@@ -93,7 +87,7 @@ bool KDirectoryTree::ReadFavourites(KXmlNode& document, KString* error) {
 bool KDirectoryTree::RemoveFavourite(KXmlNode& document, const KString& path) {
     for (KXmlNode* child = document.GetFirstChild(); child; child = child->GetNextSibling()) {
         if (child->GetName().CompareNoCase(0, KString("Path")) != 0) continue;
-        if (child->Value().Compare(TextValue(path)) == 0) {
+        if (child->Value().Compare(TextVariant(path)) == 0) {
             child->Delete();
             return true;
         }

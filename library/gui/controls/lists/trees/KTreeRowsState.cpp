@@ -14,12 +14,6 @@ KVariant TrueValue() {
     return value;
 }
 
-KVariant TreeStateText(const KString& text) {
-    KVariant value;
-    value.SetText(text);
-    return value;
-}
-
 // The child whose text equals the element's "id" without regard to case; an
 // empty or missing id matches nothing.
 KTreeNode* ChildMatching(KTreeNode* item, const KXmlNode& element) {
@@ -55,7 +49,7 @@ bool KTreeRows::StoreItemState(KTreeNode* item, KXmlNode& node) {
         if (text.IsEmpty()) continue;
         KXmlNode* element = node.AddSubItem(KString("item"));
         if (StoreItemState(child, *element)) {
-            element->SetAttribute(KXmlName("id"), TreeStateText(text));
+            element->SetAttribute(KXmlName("id"), TextVariant(text));
             result = true;
         } else {
             element->Delete();
@@ -72,7 +66,7 @@ bool KTreeRows::SaveWindowState(KXmlNode& node) {
             if (!at->GetName().IsEmpty()) path.push_back(at->GetName());
         KXmlNode* selected = node.AddSubItem(KString("selected"));
         for (auto text = path.rbegin(); text != path.rend(); ++text)
-            selected->AddSubItem(KString("item"))->SetAttribute(KXmlName("id"), TreeStateText(*text));
+            selected->AddSubItem(KString("item"))->SetAttribute(KXmlName("id"), TextVariant(*text));
         result = true;
     }
     if (root_) {
@@ -135,7 +129,7 @@ void KTreeRows::LoadWindowState(KXmlNode& node) {
 
 void KTreeRows::WriteHelpInfo(KXmlNode& node) {
     KScrollList::WriteHelpInfo(node);
-    node.SetAttribute(KXmlName("controlname"), TreeStateText(KString("Tree-control")));
+    node.SetAttribute(KXmlName("controlname"), TextVariant(KString("Tree-control")));
     static const char* const kLines[] = {
         "<control>Left mouse button</control> selects an item. If you click on a check-box, the item will be "
         "checked/unchecked.",

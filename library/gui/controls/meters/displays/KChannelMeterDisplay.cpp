@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "dsp/support/StoreAttributes.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/meters/KMeterControl.h"
 #include "gui/controls/meters/displays/KValueDisplay.h"
 #include "gui/controls/meters/sources/KMeterSource.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/standard/KStatic.h"
-#include "gui/description/KLayout.h"
 #include "plugin/meters/KTimeGraph.h"
 
 namespace {

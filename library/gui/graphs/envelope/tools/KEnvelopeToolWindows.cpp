@@ -2,6 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "core/text/formatting/KStringFormatter.h"
+#include "gui/controls/KLayout.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/edits/KEditControl.h"
@@ -9,7 +10,6 @@
 #include "gui/controls/files/KFileSelector.h"
 #include "gui/controls/values/KCheckBox.h"
 #include "gui/controls/values/KValueControl.h"
-#include "gui/description/KLayout.h"
 #include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
 #include "gui/graphs/envelope/tools/KEnvelopeCsv.h"

@@ -1,4 +1,4 @@
-#include "gui/description/KLayout.h"
+#include "gui/controls/KLayout.h"
 
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"

@@ -1,0 +1,14 @@
+// The style interface's answers that are the control's own geometry (a
+// style without a frame of its own gives the whole control as frame and
+// client, and collapses it to no height). They live with the controls, so
+// the style interface includes nothing of the control tree.
+#include "gui/controls/KControl.h"
+#include "gui/style/KStyleInterface.h"
+
+void KStyleInterface::GetInnerRects(KControl* control, KRect& frame, KRect& client) {
+    const KSize size = control->GetEffectiveSize();
+    frame = KRect{0, 0, size.width - 1, size.height - 1};
+    client = frame;
+}
+
+KSize KStyleInterface::GetCollapsedSize(KControl* control) { return KSize{control->GetWidth(), 0}; }
