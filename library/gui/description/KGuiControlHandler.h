@@ -20,7 +20,10 @@ public:
         // The parent owns the control from here on, also when reading fails.
         KControl* control = make_(parent);
         control->ReadProperties(node);
-        if (!placeInLayout || control->IsClientControl() || parent->Layouts().empty()) return;
+        // A control made as a window of its own (an "editor") is no member of
+        // the parent's layout.
+        if (!placeInLayout || control->IsClientControl() || parent->Layouts().empty() || control->GetParent() != parent)
+            return;
         KLayout* layout = parent->Layouts().back();
         layout->AddControl(control);
         // The layout's own keys of its members.

@@ -13,17 +13,24 @@
 #include "gui/controls/containers/KZoomer.h"
 #include "gui/controls/edits/KComboEdit.h"
 #include "gui/controls/edits/KEditControl.h"
+#include "gui/controls/files/KFileListBox.h"
+#include "gui/controls/files/KFileSelector.h"
 #include "gui/controls/image/KImageControlTypes.h"
+#include "gui/controls/keyboard/KRepeaterButton.h"
+#include "gui/controls/lists/trees/KDirectoryTree.h"
 #include "gui/controls/pickers/KColorButton.h"
 #include "gui/controls/pickers/KColorEditor.h"
 #include "gui/controls/pickers/KVectorEditor.h"
 #include "gui/controls/standard/KButton.h"
+#include "gui/controls/standard/KEditorWindow.h"
 #include "gui/controls/standard/KStatic.h"
+#include "gui/controls/values/KCheckBox.h"
 #include "gui/controls/values/KSwitcher.h"
 #include "gui/controls/values/KTracker.h"
 #include "gui/controls/values/KValueControl.h"
 #include "gui/description/KGuiControlHandler.h"
 #include "gui/description/KGuiTypeRegistry.h"
+#include "gui/graphs/editor/KGraphEditor.h"
 #include "io/xml/KXmlNode.h"
 
 namespace {
@@ -84,6 +91,9 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
     layout("left", MakeSide<0>);
     layout("right", MakeSide<1>);
     layout("bottom", MakeSide<3>);
+    layout("corner", [](KControl* parent, KXmlNode&) { return MakeCornerLayout(parent); });
+    layout("vertical", [](KControl* parent, KXmlNode&) -> KLayout* { return new KLinearLayout(parent, false); });
+    layout("horizontal", [](KControl* parent, KXmlNode&) -> KLayout* { return new KLinearLayout(parent, true); });
     layout("occupyborder", [](KControl* parent, KXmlNode& node) -> KLayout* {
         return new KOccupyBorderLayout(
             parent, IntegerAttribute(node, KXmlName("left"), 0), IntegerAttribute(node, KXmlName("top"), 0),
@@ -92,6 +102,11 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
     control("control", MakePlain<kControlTypeControl>);
     control("panel", [](KControl* parent) -> KControl* { return new KPanel(parent, kUnnamed, true); });
     control("display", MakePlain<kControlTypeDisplay>);
+    control("editor", [](KControl* parent) -> KControl* {
+        auto* editor = new KEditorWindow(parent, kUnnamed);
+        editor->SetControlType(kControlTypeEditor);
+        return editor;
+    });
     control("container", [](KControl* parent) -> KControl* {
         KControl* container = MakePlain<kControlTypeEmpty>(parent);
         container->SetStateBit(1, 1, false);
@@ -118,6 +133,11 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
         edit->SetMultiLine(true);
         return edit;
     });
+    control("repeaterbutton",
+            [](KControl* parent) -> KControl* { return new KRepeaterButton(parent, kUnnamed, KTextLabel()); });
+    control("checkbox", [](KControl* parent) -> KControl* {
+        return new KCheckBox(parent, kUnnamed, KTextLabel(), KCheckBinding{});
+    });
     control("comboedit", [](KControl* parent) -> KControl* { return new KComboEdit(parent, kUnnamed, KString(), 1); });
     control("tabset", [](KControl* parent) -> KControl* { return new KTabSet(parent, kUnnamed); });
     control("tracker", [](KControl* parent) -> KControl* { return new KTracker(parent, kUnnamed, nullptr, 0); });
@@ -128,9 +148,15 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
     control("switcher", [](KControl* parent) -> KControl* { return new KSwitcher(parent, kUnnamed, nullptr, 1, 1); });
     control("valuebutton",
             [](KControl* parent) -> KControl* { return new KValueButton(parent, kUnnamed, nullptr, 0); });
+    control("directorytree", [](KControl* parent) -> KControl* { return new KDirectoryTree(parent, kUnnamed); });
     control("coloreditor", [](KControl* parent) -> KControl* { return new KColorEditor(parent, kUnnamed); });
     control("colorselectbutton", [](KControl* parent) -> KControl* {
         return new KColorSelectButton(parent, kUnnamed, KBoundValue<uint32_t>(0xFFFFFFFFu));
+    });
+    control("filelistbox",
+            [](KControl* parent) -> KControl* { return new KFileListBox(parent, kUnnamed, false, false); });
+    control("fileselector", [](KControl* parent) -> KControl* {
+        return new KFileSelector(parent, kUnnamed, KString(), nullptr, KFileSelector::kCaptions);
     });
     control("vector2deditor", [](KControl* parent) -> KControl* { return new KVectorEditor(parent, kUnnamed); });
     RegisterListAndMenuElements(registry);

@@ -46,6 +46,8 @@ void RegisterBuiltInValueTypes(KGuiTypeRegistry& registry) {
     AddType<KValueDouble>(registry, "double", 0.0, 0.0, 1.0);
     AddType<KValueStepDouble>(registry, "stepdouble", 0.0, 0.0, 1.0);
     AddType<KValuePercent>(registry, "percents", 0.0, 0.0, 1.0);
+    // The signal generator's shape: 0 to 15 in steps, starting at 5.
+    AddType<KValueStepDouble>(registry, "signalgeneratorshape", 5.0, 0.0, 15.0);
     AddType<KValueLogDouble>(registry, "frequency", 1000.0, 20.0, 20000.0);
     AddType<KValuePanorama>(registry, "panorama", 0.0, -1.0, 1.0);
     // Starts at "Idle" with "Normal" as its default: a node without

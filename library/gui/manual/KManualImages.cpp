@@ -9,6 +9,7 @@
 #include "gui/drawing/images/KImageFiles.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/manual/KManualWriter.h"
+#include "gui/style/KStyleInterface.h"
 #include "io/files/KFile.h"
 
 #include <algorithm>
@@ -102,7 +103,12 @@ KString KControl::SaveManualImage(KManualWriter& w, const KString& prefix) {
 
 KString KControl::SaveManualItemImage(KControlItem& item, KManualWriter& w, const KString& prefix) {
     if (!HasPicture(w)) return KString();
-    // The neutral style shows no caption button for an item: its label is painted.
+    // Where the style shows the item as a button of the window's caption
+    // bar, the manual shows that button as it is drawn.
+    KControl* window = window_ ? window_ : this;
+    if (KStyleInterface* painter = GetWindowStyle())
+        if (KControl* button = painter->GetCaptionButton(window, &item)) return button->SaveManualImage(w, KString());
+    // Without one, the item's label is painted.
     KBitmap picture;
     KDrawerToKBitmap drawer(&picture, nullptr, this, 0);
     int32_t width = 0;

@@ -102,6 +102,7 @@ bool KWin32WindowSystem::IsGuiThread() const { return platform::CurrentThreadId(
 
 void KWin32WindowSystem::SuspendMessagePumping() { g_pumpAllowed.fetch_sub(1); }
 void KWin32WindowSystem::ResumeMessagePumping() { g_pumpAllowed.fetch_add(1); }
+bool KWin32WindowSystem::IsMessagePumpingAllowed() { return g_pumpAllowed.load() > 0; }
 
 KComponentInfo KWin32WindowSystem::GetComponentInfo() const {
     KComponentInfo info;

@@ -24,7 +24,7 @@ public:
 
     platform::WindowBackend& Backend() const { return backend_; }
     KWindows* GetOwner() const { return owner_; }
-    double GetSystemScale() const { return systemScale_; }
+    double GetSystemScale() const override { return systemScale_; }
     const KString& GetClassName() const { return className_; }
     int32_t GetProcessDpiAwareness() const { return processDpiAwareness_; }
     bool IsMouseInputEnabled() const { return mouseInputEnabled_; }
@@ -38,6 +38,7 @@ public:
     // ProcessPendingMessages does nothing while it is 0).
     static void SuspendMessagePumping();
     static void ResumeMessagePumping();
+    static bool IsMessagePumpingAllowed();
 
     // ---- KWindowSystem
     int32_t GetComponentType() const override { return 3; }

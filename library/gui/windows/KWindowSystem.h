@@ -40,6 +40,9 @@ public:
     virtual void OnNativeWindowChanged(KControl* control) = 0;
     virtual double GetWindowScale(KControl* control) = 0;
     virtual double GetBaseScale() = 0;
+    // The scale of the primary screen the system reports (1.0 at 96 dpi or
+    // where it reports none).
+    virtual double GetSystemScale() const = 0;
     virtual void UpdateWindowScale(KControl* control) = 0;
     virtual void ReleaseControl(KControl* control) = 0;
     virtual void SetOwnerWindow(KControl* control, KControl* owner, bool apply) = 0;

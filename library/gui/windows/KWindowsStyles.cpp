@@ -1,9 +1,11 @@
 // The live styles of the GUI singleton: windows share a style by reference;
 // a change to a shared style goes through a private copy (copy on write).
 #include "core/errors/KException.h"
+#include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
 #include "gui/controls/KControl.h"
 #include "gui/style/textured/KTexturedStyle.h"
+#include "gui/windows/KWin32WindowSystem.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 #include "io/xml/KXmlNode.h"
@@ -88,12 +90,19 @@ KStyle* KWindows::DetachStyle(KStyle* style) {
 }
 
 void KWindows::UpdateStyle(KStyle* style) {
-    for (KControl* window : windows_) {
-        try {
-            if (window->GetStyle() == style) { window->RefreshLayout(); }
-            window->Invalidate();
-        } catch (const KException&) {
-            // One window that cannot be laid out leaves the others to update.
+    // No window message is handled while windows are restyled: a paint or a
+    // resize would meet a window laid out half in the old look.
+    KWin32WindowSystem::SuspendMessagePumping();
+    try {
+        const std::vector<KControl*> windows = windows_;
+        for (KControl* window : windows) {
+            if (window->GetStyle() == style)
+                window->InvalidateLayout();
+            else
+                window->RefreshLayout();
         }
-    }
+    } catch (const KException&) {
+        // The windows not reached keep their layout until they are next laid out.
+    } catch (...) { ReportUnexpectedException("KWindows::UpdateStyle"); }
+    KWin32WindowSystem::ResumeMessagePumping();
 }

@@ -1,6 +1,8 @@
 #include "core/errors/KException.h"
+#include "core/events/KEventQueue.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/KLayout.h"
+#include "gui/controls/lists/KListControl.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "support/CountedTagObject.h"
@@ -130,6 +132,51 @@ TEST(KControlCopy, AClassWithoutACopyOfItsOwnRefusesAndACopyUnderTheRootIsAWindo
     std::unique_ptr<KControl> alone(plain->Clone(rig.module->GetRoot()));
     EXPECT_TRUE(alone->IsTopLevel());
     EXPECT_EQ(alone->GetParent(), nullptr);
+}
+
+TEST(KControlCopy, AListCopySharesTheRowsUsesItsOwnScrollBarAndHasNoHandlers) {
+    HeadlessWindowRig rig;
+    auto window = std::make_unique<KControl>(rig.module->GetRoot(), KString("W"));
+    auto* list = new KListControl(window.get(), KString("List"));
+    list->AddItem(new KListItem(KTextLabel(KString("One"))));
+    list->AddItem(new KListItem(KTextLabel(KString("Two"))));
+    list->SetCurrentRow(1, false);
+    list->SetColumnCount(2);
+    list->SetMinVisibleRows(5);
+    list->SetShowsItemChecks(true);
+    list->GetScrollBar()->SetRange(0, 40, 7, 10, false);
+    int32_t changes = 0;
+    struct Counter : KEventReceiver {
+        explicit Counter(int32_t& n) : count(n) {}
+        void On(const KControlEventArgs&) { ++count; }
+        int32_t& count;
+    } counter(changes);
+    list->CurrentItemEvent.AddHandler(&counter, &Counter::On);
+
+    auto* copy = dynamic_cast<KListControl*>(list->Clone(window.get()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(typeid(*copy), typeid(KListControl));
+    EXPECT_EQ(&copy->GetModel(), &list->GetModel());
+    EXPECT_EQ(copy->GetCount(), 2);
+    EXPECT_EQ(copy->GetCurrentRow(), 1);
+    EXPECT_EQ(copy->GetColumnCount(), 2);
+    EXPECT_EQ(copy->GetMinVisibleRows(), 5);
+    EXPECT_TRUE(copy->ShowsItemChecks());
+    KScrollBar* bar = copy->GetScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(bar, list->GetScrollBar());
+    EXPECT_EQ(bar->GetParent(), copy);
+    EXPECT_EQ(bar->GetScrollPosition(), 7);
+    EXPECT_EQ(bar->GetMaximum(), 40);
+    copy->SetCurrentRow(0, true);
+    GetMainEventQueue().ExecutePendingEvents();
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(list->GetCurrentRow(), 1);
+    // The rows outlive the source while a copy shows them.
+    delete list;
+    EXPECT_EQ(copy->GetCount(), 2);
+    EXPECT_EQ(copy->GetModel().GetItem(1)->GetLabel().GetText().ToUtf8(), "Two");
+    delete copy;
 }
 
 // Every element of the type registry, built under a window, copied under the

@@ -2,6 +2,7 @@
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/curves/KValueLogDouble.h"
 #include "plugin/values/numbers/KValueInt.h"
+#include "plugin/values/numbers/KValueStepDouble.h"
 #include "support/ExpectThrows.h"
 
 #include <gtest/gtest.h>
@@ -55,9 +56,9 @@ TEST(KGuiTypeRegistry, ElementsAreFoundInAnyAsciiCaseAndUnknownNamesAreNot) {
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(registry.FindElement(KString("GRID")), grid);
     EXPECT_EQ(registry.FindElement(KString("Grid")), grid);
-    // Bucket 17 holds grid, hscrollbar, menubar and occupyborder, sorted.
+    // Bucket 17 holds grid, menubar, occupyborder and repeaterbutton, sorted.
     const std::vector<std::string> bucket17 = Names(registry.ElementBucket(17));
-    EXPECT_EQ(bucket17, (std::vector<std::string>{"grid", "hscrollbar", "menubar", "occupyborder"}));
+    EXPECT_EQ(bucket17, (std::vector<std::string>{"grid", "menubar", "occupyborder", "repeaterbutton"}));
     for (const char* unknown : {"value", "", "gri", "grids", "sliders"})
         EXPECT_EQ(registry.FindElement(KString::FromLatin1(unknown)), nullptr) << unknown;
     // A non-ASCII capital is not folded by the hash.
@@ -90,6 +91,14 @@ TEST(KGuiTypeRegistry, ValuesAreMadeByTheirTypeAndATypelessValueIsRefused) {
     ASSERT_NE(log, nullptr);
     EXPECT_DOUBLE_EQ(log->GetMin(), 20.0);
     EXPECT_DOUBLE_EQ(log->GetMax(), 20000.0);
+    KXmlNode shape(KString("value"));
+    auto shapeValue = registry.CreateValue(Typed(shape, "signalgeneratorshape"));
+    auto* stepped = dynamic_cast<KValueStepDouble*>(shapeValue.get());
+    ASSERT_NE(stepped, nullptr);
+    EXPECT_DOUBLE_EQ(stepped->GetMin(), 0.0);
+    EXPECT_DOUBLE_EQ(stepped->GetMax(), 15.0);
+    EXPECT_DOUBLE_EQ(stepped->GetDefault(), 5.0);
+    EXPECT_DOUBLE_EQ(stepped->GetStepSize(), 0.01);
     KXmlNode unknown(KString("value"));
     EXPECT_EQ(registry.CreateValue(Typed(unknown, "nosuchtype")), nullptr);
     // A range that cannot hold is refused, whatever kind of number it is.

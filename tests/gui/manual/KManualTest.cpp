@@ -3,6 +3,7 @@
 #include "gui/drawing/images/KImageFiles.h"
 #include "gui/manual/KManualWriter.h"
 #include "gui/manual/KWindowScreenshot.h"
+#include "gui/style/KStyle.h"
 #include "io/streams/KMemoryStream.h"
 #include "io/xml/KXmlNode.h"
 #include "platform/gui/MessageSink.h"
@@ -102,6 +103,44 @@ TEST(KManualImages, AnItemTextCannotLeadThePictureOutOfTheImagesFolder) {
     EXPECT_TRUE(attributes == KString(" src=\"images/Editor_Main_Gain_evilx.png\" ")) << attributes;
     EXPECT_TRUE(m.Exists("Editor_Main_Gain_evilx.png"));
     EXPECT_FALSE(std::filesystem::exists(m.folder.Path("evil")));
+}
+
+// A style that shows one attached item as a given button of the caption bar.
+class CaptionButtonStyle : public KStyle {
+public:
+    KControl* GetCaptionButton(KControl* window, void* item) override {
+        askedWindow = window;
+        return item == shown ? button : nullptr;
+    }
+    const KControlItem* shown = nullptr;
+    KControl* button = nullptr;
+    KControl* askedWindow = nullptr;
+};
+
+TEST(KManualImages, AnItemShownByACaptionButtonIsPicturedByThatButton) {
+    CaptionButtonStyle style;  // outlives the window that uses it
+    ManualRig m;
+    style.button = new KControl(m.editor.get(), KString("Invert"));
+    style.button->SetPosition(KPoint{150, 2});
+    style.button->SetSize(16, 12);
+    KControlItem item;
+    item.text = KString("Invert");
+    item.label = KTextLabel(KString("Invert"));
+    style.shown = &item;
+    m.editor->SetStyle(&style);
+    const KString attributes = m.gain->SaveManualItemImage(item, m.writer, KString("UNUSED_"));
+    EXPECT_EQ(style.askedWindow, m.editor.get());
+    EXPECT_TRUE(attributes == KString(" src=\"images/Editor_Invert.png\" width=\"12\" ")) << attributes;
+    EXPECT_TRUE(m.Exists("Editor_Invert.png"));
+    // Another item has no button there: its label is painted, named after the control.
+    KControlItem other;
+    other.text = KString("Upper");
+    other.label = KTextLabel(KString("Upper"));
+    const KString painted = m.gain->SaveManualItemImage(other, m.writer, KString());
+    if (!painted.IsEmpty()) {
+        EXPECT_TRUE(painted == KString(" src=\"images/Editor_Main_Gain_Upper.png\" ")) << painted;
+    }
+    m.editor->SetStyle(m.rig.module->GetStyle());
 }
 
 TEST(KManualSections, AKnobInAHelpRootPanelWritesItsHeadingInsideThePanelsDivision) {

@@ -3,7 +3,14 @@
 #include "core/events/KEventQueue.h"
 #include "gui/style/KStyleInterface.h"
 
-KTabSet::KTabSet(KControl* parent, const KString& name) : KControl(parent, name) { SetControlType(kControlTypeTabSet); }
+KTabSet::KTabSet(KControl* parent, const KString& name, uint32_t flags) : KControl(parent, name), flags_(flags) {
+    SetControlType(kControlTypeTabSet);
+}
+
+uint8_t KTabSet::GetResizableFlags() {
+    KControl::GetResizableFlags();  // brings the layout border up to date, as for any control
+    return (flags_ & kFixedSize) ? 0 : 3;
+}
 
 int32_t KTabSet::AddTab(const KTextLabel& label, KControl* page) {
     tabs_.push_back(KTabEntry{label, page});

@@ -14,7 +14,10 @@ struct KTabEntry {
 
 class KTabSet : public KControl {
 public:
-    KTabSet(KControl* parent, const KString& name);
+    // Bit 0 of flags (kFixedSize) keeps the set at its size: it then reports
+    // no direction it could grow in, else both.
+    static constexpr uint32_t kFixedSize = 1;
+    KTabSet(KControl* parent, const KString& name, uint32_t flags = 0);
     // Appends a tab; returns its index. The first tab becomes the selected one.
     int32_t AddTab(const KTextLabel& label, KControl* page);
     int32_t GetTabCount() const { return static_cast<int32_t>(tabs_.size()); }
@@ -30,6 +33,7 @@ public:
 
     int32_t OnEvent(KInputEvent& event) override;
     void PaintContent(KDrawer& drawer) override;
+    uint8_t GetResizableFlags() override;
 
     KEvent<KControlEventArgs> SelectEvent;
 
@@ -37,5 +41,6 @@ private:
     void ShowSelectedPage();
     std::vector<KTabEntry> tabs_;
     int32_t selected_ = -1;
+    uint32_t flags_ = 0;
     int32_t tabHeight_ = 24;
 };

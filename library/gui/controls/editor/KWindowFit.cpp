@@ -42,7 +42,8 @@ bool EnsureWindowFitsTheScreen(KWindowsModule* module, KControl& window, bool sa
     const KXmlName resize("Resize");
     const double s = settings.HasAttribute(resize) ? settings.GetAttribute().GetDouble() : 1.0;
     int32_t step = s < 0.1 ? 5 : static_cast<int32_t>(std::nearbyint(s * 5.0));
-    const int32_t lowest = system->GetBaseScale() < 1.5 ? 5 : 3;
+    // On a screen of 150 % and more the look may shrink down to 0.6.
+    const int32_t lowest = system->GetSystemScale() < 1.5 ? 5 : 3;
     while (step > lowest) {
         --step;
         KVariant factor;

@@ -13,6 +13,13 @@
 KListControl::KListControl(KControl* parent, const KString& name, std::unique_ptr<KListModel> model)
     : KScrollList(parent, name), model_(model ? std::move(model) : std::make_unique<KListItemModel>(true)) {}
 
+KListControl::KListControl(const KListControl& source, KControl* parent)
+    : KScrollList(source, parent),
+      model_(source.model_),
+      currentRow_(source.currentRow_),
+      columns_(source.columns_),
+      listControlFlags_(source.listControlFlags_) {}
+
 KListItem* KListControl::AddItem(KListItem* item) {
     if (KListItemModel* rows = GetItemModel()) return rows->Add(item);
     return static_cast<KListItem*>(static_cast<KItemInterfaceModel&>(*model_).Add(item));

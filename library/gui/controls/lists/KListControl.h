@@ -25,6 +25,11 @@ public:
 
     // Without a model the list makes its own KListItemModel (owning its rows).
     KListControl(KControl* parent, const KString& name, std::unique_ptr<KListModel> model = nullptr);
+    // A copy that shows the same rows (it shares the source's model), with the
+    // source's current row, columns and flags; its events start without
+    // handlers. A class derived from the list copies only with a copy of its own.
+    KListControl(const KListControl& source, KControl* parent);
+    KControl* Clone(KControl* parent) const override { return CopyOf(*this, parent); }
 
     KListModel& GetModel() const { return *model_; }
     // The model as a KListItemModel, or null for another kind.
@@ -70,7 +75,8 @@ protected:
     KRect RowArea() const;
     int32_t NextEnabledRow(int32_t from, int32_t step) const;
 
-    std::unique_ptr<KListModel> model_;
+    // Shared with the list's copies.
+    std::shared_ptr<KListModel> model_;
     int32_t currentRow_ = -1;
     int32_t columns_ = 1;
     uint8_t listControlFlags_ = 0;

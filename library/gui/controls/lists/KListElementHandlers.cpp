@@ -20,10 +20,7 @@ void RegisterListAndMenuElements(KGuiTypeRegistry& registry) {
     control("selector", [](KControl* parent) -> KControl* {
         return new KItemList(parent, UnnamedControlName(), nullptr, false, false);
     });
-    control("hscrollbar", [](KControl* parent) -> KControl* {
-        return new KScrollBar(parent, UnnamedControlName(), KScrollBar::kHorizontal, 0, 100, 0, 10);
-    });
-    control("vscrollbar", [](KControl* parent) -> KControl* {
+    control("scrollbar", [](KControl* parent) -> KControl* {
         return new KScrollBar(parent, UnnamedControlName(), KScrollBar::kVertical, 0, 100, 0, 10);
     });
     control("ScrollerContainer", [](KControl* parent) -> KControl* {

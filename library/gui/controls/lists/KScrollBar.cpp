@@ -15,6 +15,14 @@ KScrollBar::KScrollBar(KControl* parent, const KString& name, int32_t orientatio
     SetRange(minimum, maximum, position, page, false);
 }
 
+KScrollBar::KScrollBar(const KScrollBar& source, KControl* parent)
+    : KControl(source, parent),
+      orientation_(source.orientation_),
+      minimum_(source.minimum_),
+      maximum_(source.maximum_),
+      position_(source.position_),
+      page_(source.page_) {}
+
 int32_t KScrollBar::Clamp(int32_t position) const {
     return std::max(minimum_, std::min(position, std::max(minimum_, maximum_ - page_ + 1)));
 }

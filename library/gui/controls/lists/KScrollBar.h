@@ -15,6 +15,9 @@ public:
 
     KScrollBar(KControl* parent, const KString& name, int32_t orientation, int32_t minimum, int32_t maximum,
                int32_t position, int32_t page);
+    // A copy with the source's orientation, range, page and position, not dragged.
+    KScrollBar(const KScrollBar& source, KControl* parent);
+    KControl* Clone(KControl* parent) const override { return CopyOf(*this, parent); }
 
     // The range [minimum, maximum] (inclusive), the page (at least 1, at
     // most the range) and the position (clamped so the page stays inside).

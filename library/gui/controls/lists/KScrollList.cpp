@@ -9,6 +9,16 @@ KScrollList::KScrollList(KControl* parent, const KString& name) : KControl(paren
     side->AddControl(scrollBar_);
 }
 
+KScrollList::KScrollList(const KScrollList& source, KControl* parent)
+    : KControl(source, parent),
+      rowHeightEstimate_(source.rowHeightEstimate_),
+      scrollBar_(dynamic_cast<KScrollBar*>(CopiedCounterpart(source, source.scrollBar_))),
+      listFlags_(source.listFlags_),
+      checkBoxSize_(source.checkBoxSize_),
+      checkSpacing_(source.checkSpacing_),
+      minVisibleRows_(source.minVisibleRows_),
+      itemHeight_(source.itemHeight_) {}
+
 void KScrollList::ReadProperties(KXmlNode& node) {
     KControl::ReadProperties(node);
     if (node.HasAttribute(KXmlName("itemchecks"))) SetShowsItemChecks(node.GetAttribute().GetBool() != 0);

@@ -35,6 +35,10 @@ public:
     KEvent<KControlEventArgs> ThirdEvent;
 
 protected:
+    // The copy's part: its settings, and the copy of the source's scroll bar
+    // among the copied children; its events start without handlers.
+    KScrollList(const KScrollList& source, KControl* parent);
+
     static constexpr uint8_t kItemChecks = 0x01;
     static constexpr uint8_t kRowHeightInPixels = 0x02;
     void SetListFlag(uint8_t flag, bool on) {

@@ -28,3 +28,8 @@ void KColorBox::SetClickable(bool on) {
     clickable_ = on;
     SetStateBit(5, 3, !on);
 }
+
+int32_t KColorBox::GetCursorAt(KPoint point, KCursorImage*& bitmap) {
+    if (clickable_) return 4;
+    return KControl::GetCursorAt(point, bitmap);
+}

@@ -16,6 +16,8 @@ public:
     void SetClickable(bool on);
 
     void PaintContent(KDrawer& drawer) override;
+    // A clickable box shows the hand over all of it.
+    int32_t GetCursorAt(KPoint point, struct KCursorImage*& bitmap) override;
 
 private:
     uint32_t colour_ = 0;

@@ -11,6 +11,7 @@
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/labels/KIconLabels.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
+#include "gui/editors/envelope/KEnvelopeEditor.h"
 #include "gui/editors/generator/GeneratorChangePath.h"
 #include "gui/editors/generator/KCustomShapeEditorWindow.h"
 #include "gui/editors/generator/KHarmonicsDisplay.h"
@@ -98,9 +99,19 @@ void RegisterSignalGeneratorEditor(KGuiTypeRegistry& registry) {
         "signalgeneratoreditor", [](KControl* parent) -> KControl* { return new KSignalGeneratorEditor(parent); }));
 }
 
+void RegisterGraphEditor(KGuiTypeRegistry& registry) {
+    if (registry.FindElement(KString("grapheditor")) != nullptr) return;
+    registry.AddElement(std::make_unique<KControlHandler>("grapheditor", [](KControl* parent) -> KControl* {
+        return new KEnvelopeEditor(parent, UnnamedControlName(), nullptr, KString(), 0, false);
+    }));
+}
+
 void InstallSignalGeneratorEditor() {
     static std::once_flag once;
-    std::call_once(once, [] { RegisterSignalGeneratorEditor(GetGuiTypeRegistry()); });
+    std::call_once(once, [] {
+        RegisterSignalGeneratorEditor(GetGuiTypeRegistry());
+        RegisterGraphEditor(GetGuiTypeRegistry());
+    });
 }
 
 void SizeByLayoutsOnly(KControl& root) {

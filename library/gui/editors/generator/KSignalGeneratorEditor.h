@@ -53,8 +53,11 @@ class KGuiTypeRegistry;
 
 // Adds "signalgeneratoreditor" to a registry (once per registry).
 void RegisterSignalGeneratorEditor(KGuiTypeRegistry& registry);
-// Adds it to the process's registry and sets the editor's window makers;
-// call at start-up, before descriptions are read on other threads.
+// Adds "grapheditor" (the envelope editor) to a registry (once per registry).
+void RegisterGraphEditor(KGuiTypeRegistry& registry);
+// Adds both to the process's registry (the editors build on the window
+// layer that makes the registry, so they join it from here); call at
+// start-up, before descriptions are read on other threads.
 void InstallSignalGeneratorEditor();
 
 // Lets the layouts alone size every control below root that has any: the

@@ -64,6 +64,8 @@ void KCornerLayout::Measure(KControl*, KLayoutMeasure& measure) {
     measure.extent.height += strips.height;
 }
 
+KLayout* MakeCornerLayout(KControl* owner) { return new KCornerLayout(owner); }
+
 KLayout* KCornerLayout::CloneFor(KControl* owner, const ControlMap& map) const {
     auto* copy = new KCornerLayout(owner);
     copy->AddMappedControls(*this, map);

@@ -31,6 +31,11 @@ class KScale;
 class KZoomer;
 
 class KGraphEditor;
+class KLayout;
+
+// A new corner layout (the bottom and the right strip of the owner's client
+// area) in the owner's layout list.
+KLayout* MakeCornerLayout(KControl* owner);
 
 // The text of the data pair (x, y) under the mouse.
 using KHintFormatter = KString& (*)(KString& out, const KGraphEditor* editor, const double* xy);

@@ -1,13 +1,18 @@
 // Fitting a window to the screen by shrinking its look: the steps the
 // style's size takes, the last resort, and a window that fits at once.
+#include "core/errors/KException.h"
+#include "core/errors/KGuard.h"
 #include "gui/controls/editor/KWindowFit.h"
 #include "gui/style/KStyle.h"
+#include "gui/windows/KWin32WindowSystem.h"
+#include "gui/windows/KWindows.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 #include "support/HeadlessWindowRig.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -72,6 +77,67 @@ TEST_F(WindowFit, TheSizeStepsDownTo1ThenTheLastResortIsTried) {
     EXPECT_FALSE(EnsureWindowFitsTheScreen(rig.module.get(), window, false, KSize{0, 50}));
     EXPECT_EQ(style->applied, (std::vector<std::string>{"1.2", "1", "1 Neon"}));
     EXPECT_EQ(rig.module->GetStyle(), style) << "an unshared style is changed in place";
+}
+
+TEST_F(WindowFit, OnAScreenOf200PercentTheSizeStepsDownTo06) {
+    std::vector<platform::NativeMonitor> monitors(1);
+    monitors[0].bounds = monitors[0].workArea = platform::NativeRect{0, 0, 800, 600};
+    monitors[0].primary = true;
+    monitors[0].dpi = 192;
+    rig.backend.SetMonitors(monitors);
+    rig.backend.SetProcessDpiAwareness(2);
+    rig.system->RegisterWindowClass(KWindows::Get());  // reads the screen's scale again
+    ASSERT_DOUBLE_EQ(rig.system->GetSystemScale(), 2.0);
+    SizedWindow window(KSize{800, 551});
+    EXPECT_FALSE(EnsureWindowFitsTheScreen(rig.module.get(), window, false, KSize{0, 50}));
+    EXPECT_EQ(style->applied, (std::vector<std::string>{"1.2", "1", "0.8", "0.6", "0.6 Neon"}));
+}
+
+// A window that notes each time its size is asked, whether window messages
+// could be pumped then, and fails as told.
+class ProbeWindow : public KControl {
+public:
+    ProbeWindow() : KControl(nullptr, KString("Probe")) {}
+    void GetContentSize(KSize& size) override {
+        ++asked;
+        pumping = KWin32WindowSystem::IsMessagePumpingAllowed();
+        if (fault == 1) throw KException(KString("layout"));
+        if (fault == 2) throw std::runtime_error("layout");
+        size = KSize{10, 10};
+    }
+    int32_t asked = 0;
+    bool pumping = true;
+    int32_t fault = 0;
+};
+
+std::string gReported;
+void Record(const KString& text) { gReported = text.ToUtf8(); }
+
+TEST_F(WindowFit, UpdateStyleRelaysOutTheStylesWindowsWithoutPumpingAndStopsAtAFault) {
+    ProbeWindow same, other, failing, after;
+    for (ProbeWindow* w : {&same, &failing, &after}) w->SetStyle(style);
+    other.SetStyle(&KStyle::Neutral());
+    KWindows& windows = *KWindows::Get();
+    for (ProbeWindow* w : {&same, &other, &failing, &after}) windows.AddWindow(w);
+    const KSystemExceptionHook hook = SetSystemExceptionHook(&Record);
+    for (int32_t fault : {1, 2}) {
+        for (ProbeWindow* w : {&same, &other, &failing, &after}) {
+            w->asked = 0;
+            w->pumping = true;
+        }
+        failing.fault = fault;
+        gReported.clear();
+        windows.UpdateStyle(style);
+        EXPECT_EQ(same.asked, 1) << fault;  // laid out again in the new look
+        EXPECT_FALSE(same.pumping) << fault;
+        EXPECT_EQ(other.asked, 0) << fault;  // another style's window, never laid out: nothing to refresh
+        EXPECT_EQ(failing.asked, 1) << fault;
+        EXPECT_EQ(after.asked, 0) << fault;  // the fault ends the walk
+        EXPECT_TRUE(KWin32WindowSystem::IsMessagePumpingAllowed()) << fault;
+        EXPECT_EQ(gReported, fault == 2 ? "SYSTEM EXCEPTION! KWindows::UpdateStyle" : "") << fault;
+    }
+    SetSystemExceptionHook(hook);
+    for (ProbeWindow* w : {&same, &other, &failing, &after}) windows.RemoveWindow(w);
 }
 
 TEST(WindowFitWithoutStyle, OnlyTellsWhetherTheWindowFits) {

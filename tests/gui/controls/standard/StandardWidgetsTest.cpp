@@ -73,6 +73,9 @@ TEST(StandardWidgets, ATabSetShowsOnlyTheSelectedPageAndClicksSelect) {
     EXPECT_EQ(selects.count, 1);
     tabs->SetSelectedTab(5, true);
     EXPECT_EQ(tabs->GetSelectedTab(), 1);
+    EXPECT_EQ(tabs->GetResizableFlags(), 3);
+    KTabSet fixed(nullptr, KString("Fixed"), KTabSet::kFixedSize);
+    EXPECT_EQ(fixed.GetResizableFlags(), 0);
 }
 
 TEST(StandardWidgets, ASplitterPlacesItsCellsByFixedAndSharedSizes) {
@@ -167,6 +170,12 @@ TEST(StandardWidgets, PanelsReportTheirChildrenAndColourBoxesFallBackToTheStyle)
     EXPECT_TRUE(box.IsMouseTransparent());
     box.SetClickable(true);
     EXPECT_FALSE(box.IsMouseTransparent());
+    KControl holder(nullptr, KString("Holder"));
+    auto* inner = new KColorBox(&holder, KString("Inner"), 0xFF102030u);
+    KCursorImage* cursor = nullptr;
+    EXPECT_EQ(inner->GetCursorAt(KPoint{1, 1}, cursor), 0);
+    inner->SetClickable(true);
+    EXPECT_EQ(inner->GetCursorAt(KPoint{1, 1}, cursor), 4);  // the hand
     box.SetColour(0x00102030u);
     EXPECT_EQ(box.GetShownColour(), box.GetWindowStyle()->GetColor(1, &box, box.GetPaintState()).argb);
 }

@@ -129,12 +129,19 @@ TEST(KShapesRectangles, OneRowOutlineBlendsTwice) {
     EXPECT_EQ(c.bitmap.PixelAt(2, 0).argb, 0xFF000000u);
 }
 
-TEST(KShapesRectangles, OpaqueAlphaBlendFillStoresTheColourAndMarksTheBitmap) {
-    Canvas opaque(4, 4);
+TEST(KShapesRectangles, OpaqueAlphaBlendStoresTheColourKeepsTheAlphaAndMarksTheBitmap) {
+    Canvas opaque(4, 4, KColor(0x40102030u));
     opaque.bitmap.ClearChanged();
-    opaque.drawer.FillRectangle(KRect{0, 0, 3, 3}, KColor(0xFF336699u), KDrawMode::AlphaBlend);
-    EXPECT_EQ(opaque.bitmap.PixelAt(1, 1).argb, 0xFF336699u);
+    opaque.drawer.FillRectangle(KRect{0, 0, 2, 2}, KColor(0xFF336699u), KDrawMode::AlphaBlend);
+    EXPECT_EQ(opaque.bitmap.PixelAt(1, 1).argb, 0x40336699u);
+    EXPECT_EQ(opaque.bitmap.PixelAt(3, 3).argb, 0x40102030u);
     EXPECT_TRUE(opaque.bitmap.IsChanged());
+    opaque.drawer.Rectangle(KRect{0, 0, 3, 3}, KColor(0xFFA0B0C0u), KDrawMode::AlphaBlend);
+    EXPECT_EQ(opaque.bitmap.PixelAt(3, 3).argb, 0x40A0B0C0u);
+    EXPECT_EQ(opaque.bitmap.PixelAt(1, 1).argb, 0x40336699u);
+    // Copy is the mode that replaces the alpha.
+    opaque.drawer.FillRectangle(KRect{0, 0, 0, 0}, KColor(0xFF336699u), KDrawMode::Copy);
+    EXPECT_EQ(opaque.bitmap.PixelAt(0, 0).argb, 0xFF336699u);
 
     Canvas translucent(4, 4);
     translucent.bitmap.ClearChanged();

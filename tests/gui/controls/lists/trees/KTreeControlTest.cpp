@@ -176,8 +176,7 @@ TEST(KTreeControl, TheDescriptionBuildsItsItemsAndSelectsTheMarkedOne) {
 
 TEST(KListElements, EveryNameBuildsItsControl) {
     OwnerWindowRig rig;
-    for (const char* name :
-         {"listbox", "treecontrol", "menubar", "selector", "hscrollbar", "vscrollbar", "ScrollerContainer"}) {
+    for (const char* name : {"listbox", "treecontrol", "menubar", "selector", "scrollbar", "ScrollerContainer"}) {
         const KGuiElementFactory* factory = GetGuiTypeRegistry().FindElement(KString::FromLatin1(name));
         ASSERT_NE(factory, nullptr) << name;
         KXmlNode node(KString::FromLatin1(name));
@@ -185,4 +184,11 @@ TEST(KListElements, EveryNameBuildsItsControl) {
         factory->Create(rig.owner.get(), node, false);
         EXPECT_EQ(rig.owner->ChildCount(), before + 1) << name;
     }
+    // The one scroll bar element is the vertical bar.
+    auto* bar = dynamic_cast<KScrollBar*>(rig.owner->Child(rig.owner->ChildCount() - 2));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetOrientation(), KScrollBar::kVertical);
+    EXPECT_EQ(bar->GetControlType(), kControlTypeVerticalScrollBar);
+    for (const char* gone : {"hscrollbar", "vscrollbar"})
+        EXPECT_EQ(GetGuiTypeRegistry().FindElement(KString::FromLatin1(gone)), nullptr) << gone;
 }
