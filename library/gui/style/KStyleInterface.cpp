@@ -1,8 +1,6 @@
 #include "gui/style/KStyleInterface.h"
 
 #include "core/errors/KException.h"
-#include "gui/controls/KControl.h"
-#include "gui/controls/lists/KScrollBar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,13 +44,4 @@ int32_t KStyleInterface::GetInputMetric(int32_t metric) const {
     case 150: return ScalePixels(40);
     default: return 0;
     }
-}
-
-void KStyleInterface::HandleScrollBarMouse(KControl* scrollBar, KInputEvent& event) {
-    if (auto* bar = dynamic_cast<KScrollBar*>(scrollBar)) bar->OnArrowMouse(event, 0, 0);
-}
-
-int32_t KStyleInterface::HitTestScrollBar(KControl* scrollBar, KPoint point) {
-    const auto* bar = dynamic_cast<const KScrollBar*>(scrollBar);
-    return bar ? bar->GetCursorForArrows(point, 0, 0) : 0;
 }

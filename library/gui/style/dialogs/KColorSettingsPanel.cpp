@@ -7,7 +7,6 @@
 #include "gui/controls/lists/KItemList.h"
 #include "gui/controls/pickers/KColorButton.h"
 #include "gui/controls/standard/KButton.h"
-#include "gui/controls/KLayout.h"
 #include "gui/style/KStyle.h"
 #include "gui/style/textured/KTexturedStyle.h"
 

@@ -2,8 +2,8 @@
 
 #include "../StyleRecordingDrawer.h"
 #include "../StyleTestSupport.h"
-#include "gui/controls/lists/KScrollBar.h"
 #include "gui/controls/KInputEvent.h"
+#include "gui/controls/lists/KScrollBar.h"
 
 #include <gtest/gtest.h>
 
