@@ -2,6 +2,7 @@
 #include "gui/description/KControlStructure.h"
 #include "io/files/KSystemFolders.h"
 #include "io/xml/KXmlNode.h"
+#include "support/DescribedWindow.h"
 #include "support/HeadlessWindowRig.h"
 #include "support/XmlRoundTrip.h"
 #include "support/XmlTestSupport.h"
@@ -22,19 +23,10 @@ int32_t Count(const KXmlNode& node, const char* name) {
     return n;
 }
 
-std::string Attr(KXmlNode& node, const char* name) {
-    KString out;
-    node.GetAttributeText(out, KXmlName(KString::FromLatin1(name)), KString("<absent>"));
-    return out.ToUtf8();
-}
+std::string Attr(KXmlNode& node, const char* name) { return testsupport::DescribedAttr(node, name); }
 
-// A window built from a description.
 std::unique_ptr<KControl> Build(HeadlessWindowRig& rig, const std::string& description) {
-    KXmlNode node;
-    LoadQuoted(node, description);
-    auto window = std::make_unique<KControl>(rig.module->GetRoot(), KString("Window"));
-    window->ReadProperties(node);
-    return window;
+    return testsupport::BuildDescribedWindow(rig, description);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "gui/editors/generator/KSignalGeneratorEditor.h"
 #include "gui/windows/KWindows.h"
 #include "io/xml/KXmlNode.h"
+#include "support/DescribedWindow.h"
 #include "support/HeadlessWindowRig.h"
 #include "support/XmlRoundTrip.h"
 #include "support/XmlTestSupport.h"
@@ -20,18 +21,10 @@ using namespace xmltest;
 
 namespace {
 
-std::string Attr(KXmlNode& node, const char* name) {
-    KString out;
-    node.GetAttributeText(out, KXmlName(KString::FromLatin1(name)), KString("<absent>"));
-    return out.ToUtf8();
-}
+std::string Attr(KXmlNode& node, const char* name) { return testsupport::DescribedAttr(node, name); }
 
 std::unique_ptr<KControl> Build(HeadlessWindowRig& rig, const std::string& description) {
-    KXmlNode node;
-    LoadQuoted(node, description);
-    auto window = std::make_unique<KControl>(rig.module->GetRoot(), KString("Window"));
-    window->ReadProperties(node);
-    return window;
+    return testsupport::BuildDescribedWindow(rig, description);
 }
 
 }  // namespace
