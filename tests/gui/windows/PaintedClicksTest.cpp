@@ -5,8 +5,10 @@
 // and its own action has to run.
 #include "gui/controls/KLayout.h"
 #include "gui/controls/containers/KPanel.h"
+#include "gui/controls/dialogs/KDialogWindow.h"
 #include "gui/controls/dialogs/KLabelFactories.h"
 #include "gui/controls/dialogs/KMessageBox.h"
+#include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/standard/KButton.h"
 #include "support/FontTestHome.h"
 #include "support/OwnerWindowRig.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,30 +85,69 @@ TEST_P(PaintedClicks, TheButtonsOfAGridInACaptionedPanel) {
     }
 }
 
-TEST_P(PaintedClicks, TheAnswersOfAQuestionBox) {
+// The modal boxes of the framework: each case opens its box, the button of
+// the caption is clicked at its painted centre and the box's own answer has
+// to come back.
+struct BoxCase {
+    const char* window;
+    const char* button;
+    // Runs the box modally over the owner; its answer as the caller sees it.
+    std::function<int32_t(KControl* owner)> open;
+    int32_t expected;
+};
+
+const std::vector<BoxCase>& BoxCases() {
+    static const std::vector<BoxCase> cases = [] {
+        auto question = [](KControl* owner) {
+            return AskQuestion(owner, KTextLabel(KString("Replace the preset \"Soft 10\"?")), true) ? 1 : 0;
+        };
+        auto message = [](KControl* owner) {
+            ShowInformationMessage(owner, KTextLabel(KString("The preset was saved.")));
+            return 1;
+        };
+        // The preset name dialog as the editor asks it (name and information).
+        auto nameDialog = [](KControl* owner) {
+            KString name("Soft"), info;
+            return ShowEditDialogWithInfo(owner, KString("Enter the name of the new preset"), name,
+                                          KString("Information"), info, true, KEditControl::kAnyText, false)
+                       ? 1
+                       : 0;
+        };
+        return std::vector<BoxCase>{{"question box", "Yes", question, 1},
+                                    {"question box", "No", question, 0},
+                                    {"message box", "Close", message, 1},
+                                    {"preset name dialog", "Ok", nameDialog, 1},
+                                    {"preset name dialog", "Cancel", nameDialog, 0}};
+    }();
+    return cases;
+}
+
+TEST_P(PaintedClicks, TheButtonsOfTheModalBoxes) {
     FontTestHome fonts;
     OwnerWindowRig rig;
     UseScale(rig, GetParam());
     ScriptedModals user(rig);
-    for (const char* answer : {"Yes", "No"}) {
+    for (const BoxCase& c : BoxCases()) {
+        SCOPED_TRACE(std::string(c.window) + " \"" + c.button + "\"");
         KRect painted = KRect::Empty();
         bool stillOpen = false;
         user.AnswerBox([&](KControl& box) {
-            std::vector<KControl*> found = testsupport::ControlsOf(box, [&](KControl& c) {
-                auto* button = dynamic_cast<KButton*>(&c);
-                return button != nullptr && button->GetCaptionLabel().GetText() == KString::FromLatin1(answer);
+            std::vector<KControl*> found = testsupport::ControlsOf(box, [&](KControl& control) {
+                auto* button = dynamic_cast<KButton*>(&control);
+                return button != nullptr && button->IsVisibleInTree() &&
+                       button->GetCaptionLabel().GetText() == KString::FromLatin1(c.button);
             });
             if (found.size() == 1) painted = PaintedRect(rig, *found[0]);
             if (!painted.IsEmpty()) ClickAt(rig, box, CentreOf(painted));
             // A click that missed leaves the box open: it is closed with
-            // neither answer's value.
+            // no button's value.
             stillOpen = box.GetEndResult() == 0;
             if (stillOpen) box.EndModal(99);
         });
-        const bool yes = AskQuestion(rig.owner.get(), KTextLabel(KString("Replace the preset \"Soft 10\"?")), true);
-        ASSERT_FALSE(painted.IsEmpty()) << answer << " is not painted";
-        EXPECT_FALSE(stillOpen) << "a click on the painted " << answer << " left the box open";
-        EXPECT_EQ(yes, std::string(answer) == "Yes");
+        const int32_t answer = c.open(rig.owner.get());
+        ASSERT_FALSE(painted.IsEmpty()) << "not painted";
+        EXPECT_FALSE(stillOpen) << "a click on the painted button left the box open";
+        EXPECT_EQ(answer, c.expected);
     }
 }
 
