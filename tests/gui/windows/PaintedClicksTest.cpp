@@ -28,15 +28,6 @@ using testsupport::PaintedRect;
 
 namespace {
 
-// The window scale of every window made from now on (1 or 2).
-void UseScale(HeadlessWindowRig& rig, int32_t scale) {
-    GpuSettings().enable = 0;
-    if (scale == 1) return;
-    rig.backend.SetProcessDpiAwareness(2);
-    GpuSettings().hdpi = true;
-    rig.backend.SetWindowDpi(96 * static_cast<uint32_t>(scale));
-}
-
 struct ClickRecord : KEventReceiver {
     void OnClick(const KMouseEventArgs& args) { clicked.push_back(args.source); }
     std::vector<KControl*> clicked;
@@ -49,7 +40,7 @@ class PaintedClicks : public ::testing::TestWithParam<int32_t> {};
 TEST_P(PaintedClicks, TheButtonsOfAGridInACaptionedPanel) {
     FontTestHome fonts;
     HeadlessWindowRig rig;
-    UseScale(rig, GetParam());
+    testsupport::UseWindowScale(rig, GetParam());
     auto window = std::make_unique<KControl>(rig.module->GetRoot(), KString("Grid"));
     window->SetStateBit(10, 0, false);
     window->CreateWindow(nullptr, KString("Grid"), true, KPoint{100, 100}, KSize{320, 200}, false);
@@ -125,7 +116,7 @@ const std::vector<BoxCase>& BoxCases() {
 TEST_P(PaintedClicks, TheButtonsOfTheModalBoxes) {
     FontTestHome fonts;
     OwnerWindowRig rig;
-    UseScale(rig, GetParam());
+    testsupport::UseWindowScale(rig, GetParam());
     ScriptedModals user(rig);
     for (const BoxCase& c : BoxCases()) {
         SCOPED_TRACE(std::string(c.window) + " \"" + c.button + "\"");
@@ -154,7 +145,7 @@ TEST_P(PaintedClicks, TheButtonsOfTheModalBoxes) {
 TEST_P(PaintedClicks, TheHelpBubbleShowsItsRichTextAndItsCloseButtonClosesIt) {
     FontTestHome fonts;
     OwnerWindowRig rig;
-    UseScale(rig, GetParam());
+    testsupport::UseWindowScale(rig, GetParam());
     ScriptedModals user(rig);
     auto* knob = new KButton(rig.owner.get(), KString("knob"), KTextLabel(KString("Attack"), 24));
     knob->SetHelp(KString("<name>Attack</name>How fast the <control>detectors</control> follow a rise."));
