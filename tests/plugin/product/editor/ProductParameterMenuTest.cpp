@@ -5,6 +5,8 @@
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "platform/gui/MessageSink.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
+#include "plugin/product/shell/KPluginPresetWindow.h"
+#include "plugin/product/shell/KPresetSelector.h"
 #include "support/FontTestHome.h"
 #include "support/HeadlessWindowRig.h"
 #include "support/PaintedClicks.h"
@@ -62,8 +64,8 @@ struct ProductKnobMenu : ::testing::Test, KnobMenuRig {
     ProductKnobMenu() : KnobMenuRig(0) {}
 };
 
-struct PaintedKnobMenu : ::testing::TestWithParam<int32_t>, KnobMenuRig {
-    PaintedKnobMenu() : KnobMenuRig(GetParam()) {}
+struct PaintedEditor : ::testing::TestWithParam<int32_t>, KnobMenuRig {
+    PaintedEditor() : KnobMenuRig(GetParam()) {}
 };
 
 constexpr int32_t kAttackMultiParameter = 9;  // multiparameter "Attack", the editor's target 10
@@ -103,7 +105,7 @@ TEST_F(ProductKnobMenu, HelpOpensTheKnobsOwnHelp) {
 
 // The knob is right-clicked at its painted centre, and each row of its menu
 // at the row's painted centre: the row's own action runs.
-TEST_P(PaintedKnobMenu, EachRowActsWhereItIsPainted) {
+TEST_P(PaintedEditor, EachRowOfAKnobsMenuActsWhereItIsPainted) {
     ASSERT_NE(editor, nullptr);
     KControl* attack = ControlOf("10");
     ASSERT_NE(attack, nullptr);
@@ -143,7 +145,24 @@ TEST_P(PaintedKnobMenu, EachRowActsWhereItIsPainted) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, PaintedKnobMenu, ::testing::Values(1, 2),
+// The preset selector clicked at its painted centre opens the preset window,
+// and a second click there closes it.
+TEST_P(PaintedEditor, ThePresetSelectorTogglesThePresetWindowWhereItIsPainted) {
+    ASSERT_NE(editor, nullptr);
+    std::vector<KControl*> selectors = testsupport::ControlsOf(
+        *editor, [](KControl& c) { return dynamic_cast<KPresetSelector*>(&c) != nullptr && c.IsVisibleInTree(); });
+    ASSERT_FALSE(selectors.empty());
+    const KRect painted = testsupport::PaintedRect(rig, *selectors[0]);
+    ASSERT_FALSE(painted.IsEmpty()) << "the preset selector is not painted";
+    testsupport::ClickAt(rig, *editor, testsupport::CentreOf(painted));
+    ASSERT_NE(product.plugin->PresetWindow(), nullptr) << "painted at " << painted.left << "," << painted.top;
+    EXPECT_TRUE(product.plugin->PresetWindow()->IsWindowVisible());
+    testsupport::ClickAt(rig, *editor, testsupport::CentreOf(painted));
+    EXPECT_TRUE(product.plugin->PresetWindow() == nullptr || !product.plugin->PresetWindow()->IsWindowVisible());
+    product.plugin->DestroyPresetWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PaintedEditor, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
                              return std::to_string(info.param * 100) + "Percent";
                          });
