@@ -41,6 +41,7 @@ public:
         previousMenu_ = KPopupMenu::SetResponder(&OnMenu);
         previousBox_ = KMessageBox::SetResponder(&OnBox);
         Later.AddHandler(this, &ScriptedModals::RunLater);
+        LoopLater.AddHandler(this, &ScriptedModals::RunLoopAction);
     }
     ~ScriptedModals() override {
         KPopupMenu::SetResponder(previousMenu_);
@@ -56,6 +57,13 @@ public:
     void ActInMenu(MenuAction action) { menuAnswers_.push_back(MenuAnswer{kEscape, std::move(action)}); }
     // The next box runs the action (none left: the box is closed with 2).
     void AnswerBox(BoxAction action) { boxAnswers_.push_back(std::move(action)); }
+    // A window whose modal run no responder sees: the action runs from the
+    // main queue once the next loop runs (the window's own, shown).
+    void AtNextLoop(std::function<void()> action) {
+        loopActions_.push_back(std::move(action));
+        KControlEventArgs args{nullptr, nullptr};
+        LoopLater.Post(&GetMainEventQueue(), args);
+    }
     static BoxAction Press(int32_t modalValue) {
         return [modalValue](KControl& box) { box.EndModal(modalValue); };
     }
@@ -135,6 +143,13 @@ private:
         action(*menu);
     }
 
+    void RunLoopAction(const KControlEventArgs&) {
+        if (loopActions_.empty()) return;
+        std::function<void()> action = std::move(loopActions_.front());
+        loopActions_.pop_front();
+        action();
+    }
+
     static inline ScriptedModals* current_ = nullptr;
     HeadlessWindowRig& rig_;
     KPopupMenu::Responder previousMenu_;
@@ -150,4 +165,6 @@ private:
     MenuAction pendingMenu_;
     KPopupMenu* menu_ = nullptr;
     KEvent<KControlEventArgs> Later;
+    std::deque<std::function<void()>> loopActions_;
+    KEvent<KControlEventArgs> LoopLater;
 };

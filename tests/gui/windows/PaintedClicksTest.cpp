@@ -9,14 +9,19 @@
 #include "gui/controls/dialogs/KLabelFactories.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/edits/KEditControl.h"
+#include "gui/controls/files/KFileSelectionWindow.h"
+#include "gui/controls/pickers/KColorButton.h"
+#include "gui/controls/pickers/KColorEditor.h"
 #include "gui/controls/standard/KButton.h"
 #include "support/FontTestHome.h"
 #include "support/OwnerWindowRig.h"
 #include "support/PaintedClicks.h"
 #include "support/ScriptedModals.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -171,6 +176,101 @@ TEST_P(PaintedClicks, TheHelpBubbleShowsItsRichTextAndItsCloseButtonClosesIt) {
     EXPECT_GE(textHeight, 2 * 12 * GetParam());
     ASSERT_FALSE(close.IsEmpty()) << "Close is not painted";
     EXPECT_FALSE(stillOpen) << "a click on the painted Close left the help box open";
+}
+
+namespace {
+
+// The framework windows whose modal runs no responder sees: each case runs
+// its window modally over the owner, the action running once the window's
+// loop runs; the window's modal result.
+struct WindowCase {
+    const char* window;
+    std::function<int32_t(OwnerWindowRig& rig, ScriptedModals& user, const std::function<void(KControl&)>& act)> run;
+};
+
+const std::vector<WindowCase>& WindowCases() {
+    static const std::vector<WindowCase> cases = {
+        {"file selection window",
+         [](OwnerWindowRig& rig, ScriptedModals& user, const std::function<void(KControl&)>& act) {
+             TempFolder folder;
+             KFileSelectionWindow window(rig.owner.get(), KString("Save"), true, 0, nullptr, folder.K(), 0);
+             window.GetNameField()->SetText(KString("take"));
+             user.AtNextLoop([&] { act(window); });
+             return window.ShowModal();
+         }},
+        {"colour dialog",
+         [](OwnerWindowRig& rig, ScriptedModals& user, const std::function<void(KControl&)>& act) {
+             auto* button =
+                 new KColorSelectButton(rig.owner.get(), KString("Colour"), KBoundValue<uint32_t>(0xff336699u));
+             user.AtNextLoop([&] { act(*button->GetOpenEditor()->GetWindow()); });
+             const int32_t result = button->RunDialog();
+             delete button;
+             return result;
+         }},
+    };
+    return cases;
+}
+
+}  // namespace
+
+// Every shown button of each window, in a window opened afresh, is found in
+// the window's own picture and clicked at its painted centre through the
+// window procedure: the click reaches that button, and Ok and Cancel end
+// the window with their answers.
+TEST_P(PaintedClicks, TheButtonsOfTheFileAndColourWindows) {
+    FontTestHome fonts;
+    OwnerWindowRig rig;
+    testsupport::UseWindowScale(rig, GetParam());
+    ScriptedModals user(rig);
+    auto buttonsOf = [](KControl& window) {
+        return testsupport::ControlsOf(
+            window, [](KControl& c) { return dynamic_cast<KButton*>(&c) != nullptr && c.IsVisibleInTree(); });
+    };
+    for (const WindowCase& c : WindowCases()) {
+        // One button of each name: the colour dialog's swatches are alike.
+        std::vector<size_t> picked;
+        c.run(rig, user, [&](KControl& window) {
+            std::vector<KString> names;
+            const std::vector<KControl*> buttons = buttonsOf(window);
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                if (std::find(names.begin(), names.end(), buttons[i]->GetName()) != names.end()) continue;
+                names.push_back(buttons[i]->GetName());
+                picked.push_back(i);
+            }
+            window.EndModal(99);
+        });
+        ASSERT_GE(picked.size(), 3u) << c.window;
+        for (const size_t i : picked) {
+            std::string name;
+            KRect painted = KRect::Empty();
+            ClickRecord record;
+            bool stillOpen = false;
+            const int32_t result = c.run(rig, user, [&](KControl& window) {
+                auto* button = dynamic_cast<KButton*>(buttonsOf(window)[i]);
+                name = button->GetName().ToUtf8() + " \"" + button->GetCaptionLabel().GetText().ToUtf8() + "\"";
+                button->OnClick.AddHandler(&record, &ClickRecord::OnClick);
+                painted = PaintedRect(rig, *button);
+                record.clicked.clear();
+                if (!painted.IsEmpty()) ClickAt(rig, window, CentreOf(painted));
+                stillOpen = window.GetEndResult() == 0;
+                if (stillOpen) window.EndModal(99);
+                if (!record.clicked.empty() && record.clicked[0] != button)
+                    name += " (the click reached " + record.clicked[0]->GetName().ToUtf8() + ")";
+            });
+            SCOPED_TRACE(std::string(c.window) + " " + name);
+            ASSERT_FALSE(painted.IsEmpty()) << "not painted";
+            EXPECT_EQ(record.clicked.size(), 1u)
+                << "painted at " << painted.left << "," << painted.top << "," << painted.right << "," << painted.bottom;
+            const std::string caption = name.substr(name.find('"'));
+            if (caption == "\"Ok\"") {
+                EXPECT_EQ(result, 1);
+            } else if (caption == "\"Cancel\"") {
+                EXPECT_EQ(result, 2);
+            } else if (name.rfind("Close ", 0) == 0) {
+                EXPECT_FALSE(stillOpen) << "the caption's Close left the window open";
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PaintedClicks, ::testing::Values(1, 2),
