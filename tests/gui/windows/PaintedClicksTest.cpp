@@ -245,6 +245,7 @@ TEST_P(PaintedClicks, TheButtonsOfTheFileAndColourWindows) {
             KRect painted = KRect::Empty();
             ClickRecord record;
             bool stillOpen = false;
+            bool maximized = false;
             const int32_t result = c.run(rig, user, [&](KControl& window) {
                 auto* button = dynamic_cast<KButton*>(buttonsOf(window)[i]);
                 name = button->GetName().ToUtf8() + " \"" + button->GetCaptionLabel().GetText().ToUtf8() + "\"";
@@ -253,6 +254,7 @@ TEST_P(PaintedClicks, TheButtonsOfTheFileAndColourWindows) {
                 record.clicked.clear();
                 if (!painted.IsEmpty()) ClickAt(rig, window, CentreOf(painted));
                 stillOpen = window.GetEndResult() == 0;
+                maximized = window.IsMaximized();
                 if (stillOpen) window.EndModal(99);
                 if (!record.clicked.empty() && record.clicked[0] != button)
                     name += " (the click reached " + record.clicked[0]->GetName().ToUtf8() + ")";
@@ -268,6 +270,8 @@ TEST_P(PaintedClicks, TheButtonsOfTheFileAndColourWindows) {
                 EXPECT_EQ(result, 2);
             } else if (name.rfind("Close ", 0) == 0) {
                 EXPECT_FALSE(stillOpen) << "the caption's Close left the window open";
+            } else if (name.rfind("Maximize ", 0) == 0) {
+                EXPECT_TRUE(maximized) << "the caption's Maximize left the window as it was";
             }
         }
     }
