@@ -104,8 +104,10 @@ TEST_F(ProductKnobMenu, HelpOpensTheKnobsOwnHelp) {
 }
 
 // The knob is right-clicked at its painted centre, and each row of its menu
-// at the row's painted centre: the row's own action runs.
-TEST_P(PaintedEditor, EachRowOfAKnobsMenuActsWhereItIsPainted) {
+// at the row's painted centre: the row's own action runs. The preset
+// selector clicked at its painted centre opens the preset window, and a
+// second click there closes it (one editor for both: opening it is dear).
+TEST_P(PaintedEditor, TheKnobMenusRowsAndThePresetSelectorActWhereTheyArePainted) {
     ASSERT_NE(editor, nullptr);
     KControl* attack = ControlOf("10");
     ASSERT_NE(attack, nullptr);
@@ -143,12 +145,7 @@ TEST_P(PaintedEditor, EachRowOfAKnobsMenuActsWhereItIsPainted) {
             EXPECT_EQ(user.boxes.back().title, "Help");
         }
     }
-}
 
-// The preset selector clicked at its painted centre opens the preset window,
-// and a second click there closes it.
-TEST_P(PaintedEditor, ThePresetSelectorTogglesThePresetWindowWhereItIsPainted) {
-    ASSERT_NE(editor, nullptr);
     std::vector<KControl*> selectors = testsupport::ControlsOf(
         *editor, [](KControl& c) { return dynamic_cast<KPresetSelector*>(&c) != nullptr && c.IsVisibleInTree(); });
     ASSERT_FALSE(selectors.empty());
