@@ -2,13 +2,15 @@
 // Clicking where the user sees a control. A shown framework window on the
 // headless back-end is painted by its own paint pass (the tick's flush, the
 // paint message, the software back buffer shown in the window) and read back
-// from the window; a control's painted place is found in those pictures (the
+// from the window; a control's (or a list row's) painted place is found in those pictures (the
 // pixels that change while the control is left out of the paint pass);
 // a left click at a point goes through the window procedure like the user's,
 // and the tick's posted click handlers run after it.
 #include "core/events/KEventQueue.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/lists/KListControl.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
+#include "gui/windows/KGpuSettings.h"
 #include "platform/window/WindowPixels.h"
 #include "support/HeadlessWindowRig.h"
 
@@ -16,6 +18,16 @@
 #include <vector>
 
 namespace testsupport {
+
+// The window scale (1 or 2) of every window made from now on, and the
+// software paint pass whose back buffer the pictures read.
+inline void UseWindowScale(HeadlessWindowRig& rig, int32_t scale) {
+    GpuSettings().enable = 0;
+    if (scale == 1) return;
+    rig.backend.SetProcessDpiAwareness(2);
+    GpuSettings().hdpi = true;
+    rig.backend.SetWindowDpi(96 * static_cast<uint32_t>(scale));
+}
 
 // The window's picture as its own paint pass shows it: pending changes
 // handed to the window system, the paint messages handled, the window's
@@ -33,6 +45,21 @@ inline KBitmap PaintedWindowPicture(HeadlessWindowRig& rig, KControl& window) {
     return picture;
 }
 
+// The bounding box of the pixels that differ between two pictures of a
+// window; empty when none differs or the sizes differ.
+inline KRect ChangedRect(const KBitmap& before, const KBitmap& after) {
+    KRect found = KRect::Empty();
+    if (before.Width() != after.Width() || before.Height() != after.Height()) return found;
+    for (int32_t y = 0; y < before.Height(); ++y)
+        for (int32_t x = 0; x < before.Width(); ++x) {
+            if (before.PixelAt(x, y) == after.PixelAt(x, y)) continue;
+            found = found.IsEmpty() ? KRect{x, y, x, y}
+                                    : KRect{std::min(found.left, x), std::min(found.top, y), std::max(found.right, x),
+                                            std::max(found.bottom, y)};
+        }
+    return found;
+}
+
 // Where the control shows in its window's picture (window coordinates): the
 // bounding box of the pixels that differ while the control is left out of
 // the paint pass (its place repainted without it; nothing else about it
@@ -46,16 +73,25 @@ inline KRect PaintedRect(HeadlessWindowRig& rig, KControl& control) {
     control.SetStateBit(0, 3, true);
     control.Invalidate();
     PaintedWindowPicture(rig, window);
-    KRect found = KRect::Empty();
-    if (before.Width() != after.Width() || before.Height() != after.Height()) return found;
-    for (int32_t y = 0; y < before.Height(); ++y)
-        for (int32_t x = 0; x < before.Width(); ++x) {
-            if (before.PixelAt(x, y) == after.PixelAt(x, y)) continue;
-            found = found.IsEmpty() ? KRect{x, y, x, y}
-                                    : KRect{std::min(found.left, x), std::min(found.top, y), std::max(found.right, x),
-                                            std::max(found.bottom, y)};
-        }
-    return found;
+    return ChangedRect(before, after);
+}
+
+// Where a list's row shows in its window's picture: the pixels that change
+// when the row becomes the current (highlighted) one while no row was. The
+// list is left without a current row.
+inline KRect PaintedRowRect(HeadlessWindowRig& rig, KListControl& list, int32_t row) {
+    KControl& window = *list.GetWindow();
+    // Both pictures are repaints of the whole list (the first paint of a
+    // window may differ from its repaints in the last bit of a shade).
+    list.SetCurrentRow(row, false);
+    PaintedWindowPicture(rig, window);
+    list.SetCurrentRow(-1, false);
+    const KBitmap before = PaintedWindowPicture(rig, window);
+    list.SetCurrentRow(row, false);
+    const KBitmap after = PaintedWindowPicture(rig, window);
+    list.SetCurrentRow(-1, false);
+    PaintedWindowPicture(rig, window);
+    return ChangedRect(before, after);
 }
 
 inline KPoint CentreOf(const KRect& rect) { return KPoint{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }

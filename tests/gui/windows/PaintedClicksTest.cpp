@@ -5,16 +5,24 @@
 // and its own action has to run.
 #include "gui/controls/KLayout.h"
 #include "gui/controls/containers/KPanel.h"
+#include "gui/controls/dialogs/KDialogWindow.h"
 #include "gui/controls/dialogs/KLabelFactories.h"
 #include "gui/controls/dialogs/KMessageBox.h"
+#include "gui/controls/edits/KEditControl.h"
+#include "gui/controls/files/KFileSelectionWindow.h"
+#include "gui/controls/pickers/KColorButton.h"
+#include "gui/controls/pickers/KColorEditor.h"
 #include "gui/controls/standard/KButton.h"
 #include "support/FontTestHome.h"
 #include "support/OwnerWindowRig.h"
 #include "support/PaintedClicks.h"
 #include "support/ScriptedModals.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,15 +32,6 @@ using testsupport::ClickAt;
 using testsupport::PaintedRect;
 
 namespace {
-
-// The window scale of every window made from now on (1 or 2).
-void UseScale(HeadlessWindowRig& rig, int32_t scale) {
-    GpuSettings().enable = 0;
-    if (scale == 1) return;
-    rig.backend.SetProcessDpiAwareness(2);
-    GpuSettings().hdpi = true;
-    rig.backend.SetWindowDpi(96 * static_cast<uint32_t>(scale));
-}
 
 struct ClickRecord : KEventReceiver {
     void OnClick(const KMouseEventArgs& args) { clicked.push_back(args.source); }
@@ -46,7 +45,7 @@ class PaintedClicks : public ::testing::TestWithParam<int32_t> {};
 TEST_P(PaintedClicks, TheButtonsOfAGridInACaptionedPanel) {
     FontTestHome fonts;
     HeadlessWindowRig rig;
-    UseScale(rig, GetParam());
+    testsupport::UseWindowScale(rig, GetParam());
     auto window = std::make_unique<KControl>(rig.module->GetRoot(), KString("Grid"));
     window->SetStateBit(10, 0, false);
     window->CreateWindow(nullptr, KString("Grid"), true, KPoint{100, 100}, KSize{320, 200}, false);
@@ -82,37 +81,76 @@ TEST_P(PaintedClicks, TheButtonsOfAGridInACaptionedPanel) {
     }
 }
 
-TEST_P(PaintedClicks, TheAnswersOfAQuestionBox) {
+// The modal boxes of the framework: each case opens its box, the button of
+// the caption is clicked at its painted centre and the box's own answer has
+// to come back.
+struct BoxCase {
+    const char* window;
+    const char* button;
+    // Runs the box modally over the owner; its answer as the caller sees it.
+    std::function<int32_t(KControl* owner)> open;
+    int32_t expected;
+};
+
+const std::vector<BoxCase>& BoxCases() {
+    static const std::vector<BoxCase> cases = [] {
+        auto question = [](KControl* owner) {
+            return AskQuestion(owner, KTextLabel(KString("Replace the preset \"Soft 10\"?")), true) ? 1 : 0;
+        };
+        auto message = [](KControl* owner) {
+            ShowInformationMessage(owner, KTextLabel(KString("The preset was saved.")));
+            return 1;
+        };
+        // The preset name dialog as the editor asks it (name and information).
+        auto nameDialog = [](KControl* owner) {
+            KString name("Soft"), info;
+            return ShowEditDialogWithInfo(owner, KString("Enter the name of the new preset"), name,
+                                          KString("Information"), info, true, KEditControl::kAnyText, false)
+                       ? 1
+                       : 0;
+        };
+        return std::vector<BoxCase>{{"question box", "Yes", question, 1},
+                                    {"question box", "No", question, 0},
+                                    {"message box", "Close", message, 1},
+                                    {"preset name dialog", "Ok", nameDialog, 1},
+                                    {"preset name dialog", "Cancel", nameDialog, 0}};
+    }();
+    return cases;
+}
+
+TEST_P(PaintedClicks, TheButtonsOfTheModalBoxes) {
     FontTestHome fonts;
     OwnerWindowRig rig;
-    UseScale(rig, GetParam());
+    testsupport::UseWindowScale(rig, GetParam());
     ScriptedModals user(rig);
-    for (const char* answer : {"Yes", "No"}) {
+    for (const BoxCase& c : BoxCases()) {
+        SCOPED_TRACE(std::string(c.window) + " \"" + c.button + "\"");
         KRect painted = KRect::Empty();
         bool stillOpen = false;
         user.AnswerBox([&](KControl& box) {
-            std::vector<KControl*> found = testsupport::ControlsOf(box, [&](KControl& c) {
-                auto* button = dynamic_cast<KButton*>(&c);
-                return button != nullptr && button->GetCaptionLabel().GetText() == KString::FromLatin1(answer);
+            std::vector<KControl*> found = testsupport::ControlsOf(box, [&](KControl& control) {
+                auto* button = dynamic_cast<KButton*>(&control);
+                return button != nullptr && button->IsVisibleInTree() &&
+                       button->GetCaptionLabel().GetText() == KString::FromLatin1(c.button);
             });
             if (found.size() == 1) painted = PaintedRect(rig, *found[0]);
             if (!painted.IsEmpty()) ClickAt(rig, box, CentreOf(painted));
             // A click that missed leaves the box open: it is closed with
-            // neither answer's value.
+            // no button's value.
             stillOpen = box.GetEndResult() == 0;
             if (stillOpen) box.EndModal(99);
         });
-        const bool yes = AskQuestion(rig.owner.get(), KTextLabel(KString("Replace the preset \"Soft 10\"?")), true);
-        ASSERT_FALSE(painted.IsEmpty()) << answer << " is not painted";
-        EXPECT_FALSE(stillOpen) << "a click on the painted " << answer << " left the box open";
-        EXPECT_EQ(yes, std::string(answer) == "Yes");
+        const int32_t answer = c.open(rig.owner.get());
+        ASSERT_FALSE(painted.IsEmpty()) << "not painted";
+        EXPECT_FALSE(stillOpen) << "a click on the painted button left the box open";
+        EXPECT_EQ(answer, c.expected);
     }
 }
 
 TEST_P(PaintedClicks, TheHelpBubbleShowsItsRichTextAndItsCloseButtonClosesIt) {
     FontTestHome fonts;
     OwnerWindowRig rig;
-    UseScale(rig, GetParam());
+    testsupport::UseWindowScale(rig, GetParam());
     ScriptedModals user(rig);
     auto* knob = new KButton(rig.owner.get(), KString("knob"), KTextLabel(KString("Attack"), 24));
     knob->SetHelp(KString("<name>Attack</name>How fast the <control>detectors</control> follow a rise."));
@@ -138,6 +176,105 @@ TEST_P(PaintedClicks, TheHelpBubbleShowsItsRichTextAndItsCloseButtonClosesIt) {
     EXPECT_GE(textHeight, 2 * 12 * GetParam());
     ASSERT_FALSE(close.IsEmpty()) << "Close is not painted";
     EXPECT_FALSE(stillOpen) << "a click on the painted Close left the help box open";
+}
+
+namespace {
+
+// The framework windows whose modal runs no responder sees: each case runs
+// its window modally over the owner, the action running once the window's
+// loop runs; the window's modal result.
+struct WindowCase {
+    const char* window;
+    std::function<int32_t(OwnerWindowRig& rig, ScriptedModals& user, const std::function<void(KControl&)>& act)> run;
+};
+
+const std::vector<WindowCase>& WindowCases() {
+    static const std::vector<WindowCase> cases = {
+        {"file selection window",
+         [](OwnerWindowRig& rig, ScriptedModals& user, const std::function<void(KControl&)>& act) {
+             TempFolder folder;
+             KFileSelectionWindow window(rig.owner.get(), KString("Save"), true, 0, nullptr, folder.K(), 0);
+             window.GetNameField()->SetText(KString("take"));
+             user.AtNextLoop([&] { act(window); });
+             return window.ShowModal();
+         }},
+        {"colour dialog",
+         [](OwnerWindowRig& rig, ScriptedModals& user, const std::function<void(KControl&)>& act) {
+             auto* button =
+                 new KColorSelectButton(rig.owner.get(), KString("Colour"), KBoundValue<uint32_t>(0xff336699u));
+             user.AtNextLoop([&] { act(*button->GetOpenEditor()->GetWindow()); });
+             const int32_t result = button->RunDialog();
+             delete button;
+             return result;
+         }},
+    };
+    return cases;
+}
+
+}  // namespace
+
+// Every shown button of each window, in a window opened afresh, is found in
+// the window's own picture and clicked at its painted centre through the
+// window procedure: the click reaches that button, and Ok and Cancel end
+// the window with their answers.
+TEST_P(PaintedClicks, TheButtonsOfTheFileAndColourWindows) {
+    FontTestHome fonts;
+    OwnerWindowRig rig;
+    testsupport::UseWindowScale(rig, GetParam());
+    ScriptedModals user(rig);
+    auto buttonsOf = [](KControl& window) {
+        return testsupport::ControlsOf(
+            window, [](KControl& c) { return dynamic_cast<KButton*>(&c) != nullptr && c.IsVisibleInTree(); });
+    };
+    for (const WindowCase& c : WindowCases()) {
+        // One button of each name: the colour dialog's swatches are alike.
+        std::vector<size_t> picked;
+        c.run(rig, user, [&](KControl& window) {
+            std::vector<KString> names;
+            const std::vector<KControl*> buttons = buttonsOf(window);
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                if (std::find(names.begin(), names.end(), buttons[i]->GetName()) != names.end()) continue;
+                names.push_back(buttons[i]->GetName());
+                picked.push_back(i);
+            }
+            window.EndModal(99);
+        });
+        ASSERT_GE(picked.size(), 3u) << c.window;
+        for (const size_t i : picked) {
+            std::string name;
+            KRect painted = KRect::Empty();
+            ClickRecord record;
+            bool stillOpen = false;
+            bool maximized = false;
+            const int32_t result = c.run(rig, user, [&](KControl& window) {
+                auto* button = dynamic_cast<KButton*>(buttonsOf(window)[i]);
+                name = button->GetName().ToUtf8() + " \"" + button->GetCaptionLabel().GetText().ToUtf8() + "\"";
+                button->OnClick.AddHandler(&record, &ClickRecord::OnClick);
+                painted = PaintedRect(rig, *button);
+                record.clicked.clear();
+                if (!painted.IsEmpty()) ClickAt(rig, window, CentreOf(painted));
+                stillOpen = window.GetEndResult() == 0;
+                maximized = window.IsMaximized();
+                if (stillOpen) window.EndModal(99);
+                if (!record.clicked.empty() && record.clicked[0] != button)
+                    name += " (the click reached " + record.clicked[0]->GetName().ToUtf8() + ")";
+            });
+            SCOPED_TRACE(std::string(c.window) + " " + name);
+            ASSERT_FALSE(painted.IsEmpty()) << "not painted";
+            EXPECT_EQ(record.clicked.size(), 1u)
+                << "painted at " << painted.left << "," << painted.top << "," << painted.right << "," << painted.bottom;
+            const std::string caption = name.substr(name.find('"'));
+            if (caption == "\"Ok\"") {
+                EXPECT_EQ(result, 1);
+            } else if (caption == "\"Cancel\"") {
+                EXPECT_EQ(result, 2);
+            } else if (name.rfind("Close ", 0) == 0) {
+                EXPECT_FALSE(stillOpen) << "the caption's Close left the window open";
+            } else if (name.rfind("Maximize ", 0) == 0) {
+                EXPECT_TRUE(maximized) << "the caption's Maximize left the window as it was";
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PaintedClicks, ::testing::Values(1, 2),

@@ -5,8 +5,11 @@
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "platform/gui/MessageSink.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
+#include "plugin/product/shell/KPluginPresetWindow.h"
+#include "plugin/product/shell/KPresetSelector.h"
 #include "support/FontTestHome.h"
 #include "support/HeadlessWindowRig.h"
+#include "support/PaintedClicks.h"
 #include "support/ProductEditorRig.h"
 #include "support/ProductHost.h"
 #include "support/ScriptedModals.h"
@@ -15,13 +18,16 @@
 
 namespace {
 
-struct ProductKnobMenu : ::testing::Test {
-    ProductKnobMenu() : user(rig) {
+// The product's editor as a host opens it; scale 1 or 2: in the software
+// paint pass at that window scale (0: as the rig leaves it).
+struct KnobMenuRig {
+    explicit KnobMenuRig(int32_t scale) : user(rig) {
+        if (scale > 0) testsupport::UseWindowScale(rig, scale);
         testsupport::UseLargeScreen(rig);
         editor = testsupport::OpenProductEditor(rig, *product.plugin);
         platform::ClearRecordedMessages();
     }
-    ~ProductKnobMenu() override { product.plugin->DestroyPluginWindow(); }
+    ~KnobMenuRig() { product.plugin->DestroyPluginWindow(); }
 
     KControl* ControlOf(const char* target) const {
         for (int32_t i = 0; i < editor->ChildCount(); ++i)
@@ -30,8 +36,11 @@ struct ProductKnobMenu : ::testing::Test {
     }
     void RightClick(const KControl& control) {
         const KPoint p = control.GetPosition();
+        RightClickAt(KPoint{p.x + control.GetWidth() / 2, p.y + control.GetHeight() / 2});
+    }
+    void RightClickAt(KPoint point) {
         const platform::NativeWindow native = rig.Native(editor);
-        const platform::NativePoint at{p.x + control.GetWidth() / 2, p.y + control.GetHeight() / 2};
+        const platform::NativePoint at{point.x, point.y};
         rig.backend.Advance(1000);
         rig.backend.InjectMouseMove(native, at);
         rig.backend.InjectButton(native, 1, true, at);
@@ -49,6 +58,14 @@ struct ProductKnobMenu : ::testing::Test {
     ScriptedModals user;
     testsupport::ProductHost product;
     KCustomPluginEditor* editor = nullptr;
+};
+
+struct ProductKnobMenu : ::testing::Test, KnobMenuRig {
+    ProductKnobMenu() : KnobMenuRig(0) {}
+};
+
+struct PaintedEditor : ::testing::TestWithParam<int32_t>, KnobMenuRig {
+    PaintedEditor() : KnobMenuRig(GetParam()) {}
 };
 
 constexpr int32_t kAttackMultiParameter = 9;  // multiparameter "Attack", the editor's target 10
@@ -85,3 +102,64 @@ TEST_F(ProductKnobMenu, HelpOpensTheKnobsOwnHelp) {
     EXPECT_GE(user.boxes[0].message.Find(KString("How fast the <name>detectors</name> follow a rise.")), 0);
     EXPECT_DOUBLE_EQ(Value(kAttackMultiParameter), before) << "Help changes nothing";
 }
+
+// The knob is right-clicked at its painted centre, and each row of its menu
+// at the row's painted centre: the row's own action runs. The preset
+// selector clicked at its painted centre opens the preset window, and a
+// second click there closes it (one editor for both: opening it is dear).
+TEST_P(PaintedEditor, TheKnobMenusRowsAndThePresetSelectorActWhereTheyArePainted) {
+    ASSERT_NE(editor, nullptr);
+    KControl* attack = ControlOf("10");
+    ASSERT_NE(attack, nullptr);
+    attack->SetHelp(KString("How fast the <name>detectors</name> follow a rise."));
+    const KRect knob = testsupport::PaintedRect(rig, *attack);
+    ASSERT_FALSE(knob.IsEmpty()) << "the knob is not painted";
+    const double standard = Value(kAttackMultiParameter);
+    const struct {
+        const char* row;
+        int64_t value;
+    } cases[] = {{"Default value", 1}, {"Help", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        product.SetMulti(kAttackMultiParameter, standard < 0.5 ? 0.9 : 0.1);
+        KRect painted = KRect::Empty();
+        int64_t chosen = ScriptedModals::kEscape;
+        user.ActInMenu([&](KPopupMenu& menu) {
+            for (int32_t i = 0; i < menu.GetCount(); ++i)
+                if (menu.GetModel().GetItem(i)->GetValue() == c.value)
+                    painted = testsupport::PaintedRowRect(rig, menu, i);
+            if (!painted.IsEmpty()) testsupport::ClickAt(rig, menu, testsupport::CentreOf(painted));
+            chosen = menu.GetResult();
+            if (menu.GetEndResult() == 0) menu.EndModal(2);
+        });
+        user.AnswerBox(ScriptedModals::Press(1));
+        const size_t boxes = user.boxes.size();
+        RightClickAt(testsupport::CentreOf(knob));
+        ASSERT_FALSE(painted.IsEmpty()) << "the row is not painted";
+        EXPECT_EQ(chosen, c.value);
+        if (c.value == 1) {
+            EXPECT_DOUBLE_EQ(Value(kAttackMultiParameter), standard);
+            EXPECT_EQ(user.boxes.size(), boxes);
+        } else {
+            ASSERT_EQ(user.boxes.size(), boxes + 1) << "the help was not shown";
+            EXPECT_EQ(user.boxes.back().title, "Help");
+        }
+    }
+
+    std::vector<KControl*> selectors = testsupport::ControlsOf(
+        *editor, [](KControl& c) { return dynamic_cast<KPresetSelector*>(&c) != nullptr && c.IsVisibleInTree(); });
+    ASSERT_FALSE(selectors.empty());
+    const KRect painted = testsupport::PaintedRect(rig, *selectors[0]);
+    ASSERT_FALSE(painted.IsEmpty()) << "the preset selector is not painted";
+    testsupport::ClickAt(rig, *editor, testsupport::CentreOf(painted));
+    ASSERT_NE(product.plugin->PresetWindow(), nullptr) << "painted at " << painted.left << "," << painted.top;
+    EXPECT_TRUE(product.plugin->PresetWindow()->IsWindowVisible());
+    testsupport::ClickAt(rig, *editor, testsupport::CentreOf(painted));
+    EXPECT_TRUE(product.plugin->PresetWindow() == nullptr || !product.plugin->PresetWindow()->IsWindowVisible());
+    product.plugin->DestroyPresetWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PaintedEditor, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return std::to_string(info.param * 100) + "Percent";
+                         });

@@ -273,13 +273,7 @@ struct ClickProbe : KEventReceiver {
 
 // The preset window as the preset selector opens it, at a window scale.
 struct PaintedPresetWindow : PresetWindow, ::testing::WithParamInterface<int32_t> {
-    PaintedPresetWindow() {
-        GpuSettings().enable = 0;
-        if (GetParam() == 1) return;
-        rig.backend.SetProcessDpiAwareness(2);
-        GpuSettings().hdpi = true;
-        rig.backend.SetWindowDpi(96 * static_cast<uint32_t>(GetParam()));
-    }
+    PaintedPresetWindow() { testsupport::UseWindowScale(rig, GetParam()); }
     // Every shown button of the window, its caption's included.
     static std::vector<KControl*> Buttons(KPluginPresetWindow& w) {
         return testsupport::ControlsOf(

@@ -15,6 +15,7 @@
 #include "plugin/product/settings/KSettingsFile.h"
 #include "plugin/product/shell/KSettingsMenu.h"
 #include "support/OwnerWindowRig.h"
+#include "support/PaintedClicks.h"
 #include "support/ProductHost.h"
 #include "support/ScriptedModals.h"
 #include "support/StandInOpener.h"
@@ -322,3 +323,79 @@ TEST_F(SettingsMenu, LinksReachTheDesktopsOpenerAsOneArgument) {
     EXPECT_EQ(opener.Record(), folder + "\n");
     EXPECT_TRUE(fs::is_directory(folder));
 }
+
+namespace {
+
+// The settings menu in the built-in textured style at a window scale, over
+// a stand-in editor window.
+struct PaintedSettingsMenu : ::testing::TestWithParam<int32_t> {
+    PaintedSettingsMenu() : user(rig) {
+        platform::ClearRecordedFileRequests();
+        testsupport::UseWindowScale(rig, GetParam());
+        editor = std::make_unique<KControl>(rig.module->GetRoot(), KString("Editor"));
+        editor->CreateWindow(nullptr, KString("Editor"), true, KPoint{50, 50}, KSize{640, 590}, false);
+        editor->ShowWindow();
+        rig.Pump();
+    }
+    ~PaintedSettingsMenu() override {
+        platform::ClearRecordedFileRequests();
+        editor.reset();
+    }
+
+    OwnerWindowRig rig;
+    ScriptedModals user;
+    testsupport::ProductHost product;
+    std::unique_ptr<KControl> editor;
+};
+
+int32_t RowOfValue(KPopupMenu& menu, int64_t value) {
+    for (int32_t i = 0; i < menu.GetCount(); ++i)
+        if (menu.GetModel().GetItem(i)->IsEnabled() && menu.GetModel().GetItem(i)->GetValue() == value) return i;
+    return -1;
+}
+
+}  // namespace
+
+// Each enabled row, in a menu opened afresh, is found in the menu's own
+// picture (its highlight) and clicked at its painted centre through the
+// window procedure: the menu ends with that row chosen.
+TEST_P(PaintedSettingsMenu, EveryRowIsChosenWhereItIsPainted) {
+    StandInOpener opener;
+    user.ChooseInMenu(kEscape);
+    BuildSettingsMenu(*editor, *product.plugin, kDesign);
+    ASSERT_EQ(user.menus.size(), 1u);
+    const std::vector<ScriptedModals::Row> rows = user.menus[0];
+    const bool sleep = GpuSettings().pluginSleepOnSilence;
+    int32_t tried = 0;
+    for (const ScriptedModals::Row& row : rows) {
+        if (!row.enabled) continue;
+        ++tried;
+        SCOPED_TRACE(row.markup.ToUtf8());
+        KRect painted = KRect::Empty();
+        int64_t chosen = kEscape;
+        bool stillOpen = false;
+        user.ActInMenu([&](KPopupMenu& menu) {
+            painted = testsupport::PaintedRowRect(rig, menu, RowOfValue(menu, row.value));
+            if (!painted.IsEmpty()) testsupport::ClickAt(rig, menu, testsupport::CentreOf(painted));
+            chosen = menu.GetResult();
+            stillOpen = menu.GetEndResult() == 0;
+            if (stillOpen) menu.EndModal(2);
+        });
+        BuildSettingsMenu(*editor, *product.plugin, kDesign);
+        // The rows' own actions change settings that the next menu shows;
+        // the software paint pass stays.
+        GpuSettings().enable = 0;
+        GpuSettings().tabletMode = false;
+        GpuSettings().pluginSleepOnSilence = sleep;
+        ASSERT_FALSE(painted.IsEmpty()) << "the row is not painted";
+        EXPECT_FALSE(stillOpen) << "a click on the painted row left the menu open";
+        EXPECT_EQ(chosen, row.value) << "painted at " << painted.left << "," << painted.top << "," << painted.right
+                                     << "," << painted.bottom;
+    }
+    EXPECT_GE(tried, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PaintedSettingsMenu, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return std::to_string(info.param * 100) + "Percent";
+                         });
