@@ -1,4 +1,4 @@
-// Pictures of a popup menu (as its window paints it, in the built-in style)
+// Pictures of a popup menu (by its window's own paint pass, in the built-in style)
 // and a tree, compared with the checked-in ones (see support/PictureCompare.h
 // to make them anew).
 #include "gui/controls/lists/trees/KTreeControl.h"
@@ -8,6 +8,7 @@
 #include "support/ControlTreePicture.h"
 #include "support/FontTestHome.h"
 #include "support/OwnerWindowRig.h"
+#include "support/PaintedClicks.h"
 #include "support/PictureCompare.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,8 @@ TEST(ControlPictures, APopupMenuWithIconsDescriptionsASeparatorAndASubmenu) {
     more->SetSubmenu(sub, true);
     menu.ShowNonModal();
     menu.SetCurrentRow(0, false);
-    vexholt_test::ExpectMatchesPicture(testsupport::PaintControlTreePicture(menu), "popup_menu");
+    rig.Pump();
+    vexholt_test::ExpectMatchesPicture(testsupport::PaintedWindowPicture(rig, menu), "popup_menu");
 }
 
 TEST(ControlPictures, ATreeWithChecksAndASelectedRow) {

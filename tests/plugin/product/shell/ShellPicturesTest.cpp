@@ -1,5 +1,5 @@
-// Pictures of the settings menu (drawn as its window paints its tree), the
-// preset window, a help box and a message box (their own paint pass) in the
+// Pictures of the settings menu, the preset window, a help box and a message
+// box (each by its window's own paint pass) in the
 // built-in style, by the software drawer headless,
 // compared with the checked-in ones (see support/PictureCompare.h to make
 // them anew).
@@ -35,7 +35,8 @@ TEST(ShellPictures, TheSettingsMenuOfTheProduct) {
     settings.Fill(menu);
     menu.ShowNonModal();
     menu.SetCurrentRow(6, false);
-    vexholt_test::ExpectMatchesPicture(testsupport::PaintControlTreePicture(menu), "settings_menu");
+    rig.Pump();
+    vexholt_test::ExpectMatchesPicture(testsupport::PaintedWindowPicture(rig, menu), "settings_menu");
 }
 
 TEST(ShellPictures, ThePresetWindowWithFoldersAndPresets) {
