@@ -195,9 +195,15 @@ TEST(KControlCopy, EveryRegisteredControlTypeIsBuiltCopiedAndDestroyedCleanly) {
                 KXmlNode node;
                 xmltest::LoadQuoted(node, "<" + factory->GetName().ToUtf8() + " name='x' help='h'/>");
                 const int32_t before = holder->ChildCount();
+                KControl* root = rig.module->GetRoot();
+                const int32_t rootBefore = root->ChildCount();
                 factory->Create(holder, node, false);
-                if (holder->ChildCount() == before) continue;  // a layout
-                KControl* made = holder->Child(holder->ChildCount() - 1);
+                // An editor element is a window of its own, a child of the
+                // GUI root.
+                const bool ownWindow = root->ChildCount() > rootBefore;
+                if (holder->ChildCount() == before && !ownWindow) continue;  // a layout
+                KControl* made =
+                    ownWindow ? root->Child(root->ChildCount() - 1) : holder->Child(holder->ChildCount() - 1);
                 new KControl(made, KString("Grandchild"));
                 const int32_t withMade = holder->ChildCount();
                 try {

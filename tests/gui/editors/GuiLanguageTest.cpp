@@ -74,10 +74,13 @@ TEST(GuiLanguage, EveryElementBuildsAndIsDumpedBack) {
     }
     for (const char* control : controls) EXPECT_EQ(byId.count(std::string("E_") + control), 1u) << control;
     // An editor is a window of its own, owned by the one it was written in.
-    bool editor = false;
+    KControl* editor = nullptr;
     for (KControl* w : KWindows::Get()->Windows())
-        editor |= w->GetName() == "E_editor" && w->GetOwnerWindow() == window.get();
-    EXPECT_TRUE(editor);
+        if (w->GetName() == "E_editor" && w->GetOwnerWindow() == window.get()) editor = w;
+    EXPECT_NE(editor, nullptr);
+    // Its owner's end only closes it (a window of the GUI root): it is deleted
+    // as its creator deletes it.
+    delete editor;
     // The dump reads back as the same tree.
     KXmlNode reread;
     LoadText(reread, WriteText(dumped));
