@@ -22,7 +22,6 @@
 #include "gui/controls/pickers/KColorEditor.h"
 #include "gui/controls/pickers/KVectorEditor.h"
 #include "gui/controls/standard/KButton.h"
-#include "gui/controls/standard/KEditorWindow.h"
 #include "gui/controls/standard/KStatic.h"
 #include "gui/controls/values/KCheckBox.h"
 #include "gui/controls/values/KSwitcher.h"
@@ -102,11 +101,8 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
     control("control", MakePlain<kControlTypeControl>);
     control("panel", [](KControl* parent) -> KControl* { return new KPanel(parent, kUnnamed, true); });
     control("display", MakePlain<kControlTypeDisplay>);
-    control("editor", [](KControl* parent) -> KControl* {
-        auto* editor = new KEditorWindow(parent, kUnnamed);
-        editor->SetControlType(kControlTypeEditor);
-        return editor;
-    });
+    // No "editor": a window of its own made from a description would outlive
+    // the window it was written in (its owner's end only closes it).
     control("container", [](KControl* parent) -> KControl* {
         KControl* container = MakePlain<kControlTypeEmpty>(parent);
         container->SetStateBit(1, 1, false);

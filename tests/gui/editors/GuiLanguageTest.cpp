@@ -4,7 +4,6 @@
 #include "gui/controls/KControl.h"
 #include "gui/description/KControlStructure.h"
 #include "gui/editors/generator/KSignalGeneratorEditor.h"
-#include "gui/windows/KWindows.h"
 #include "io/xml/KXmlNode.h"
 #include "support/DescribedWindow.h"
 #include "support/HeadlessWindowRig.h"
@@ -58,7 +57,7 @@ TEST(GuiLanguage, EveryElementBuildsAndIsDumpedBack) {
         description += std::string("<panel id='P_") + layout + "'><" + layout + "><control id='In_" + layout +
                        "' sizex='4' sizey='4'/></" + layout + "></panel>";
     for (const char* control : controls) description += std::string("<") + control + " id='E_" + control + "'/>";
-    description += "<editor id='E_editor'/></window>";
+    description += "</window>";
     auto window = Build(rig, description);
     KXmlNode dumped(KString("ControlStructure"));
     WriteControlStructure(*window, dumped);
@@ -73,14 +72,6 @@ TEST(GuiLanguage, EveryElementBuildsAndIsDumpedBack) {
         EXPECT_EQ(list->Value().GetString().ToUtf8(), std::string("In_") + layout + ", ") << layout;
     }
     for (const char* control : controls) EXPECT_EQ(byId.count(std::string("E_") + control), 1u) << control;
-    // An editor is a window of its own, owned by the one it was written in.
-    KControl* editor = nullptr;
-    for (KControl* w : KWindows::Get()->Windows())
-        if (w->GetName() == "E_editor" && w->GetOwnerWindow() == window.get()) editor = w;
-    EXPECT_NE(editor, nullptr);
-    // Its owner's end only closes it (a window of the GUI root): it is deleted
-    // as its creator deletes it.
-    delete editor;
     // The dump reads back as the same tree.
     KXmlNode reread;
     LoadText(reread, WriteText(dumped));
