@@ -191,7 +191,9 @@ void KTimeGraph::Store(KXmlNode& node, const KStoreContext& context) {
         return;
     }
     settings_.storesMode = main_ != nullptr && storesModeKey;
-    settings_.mode = GetMode();
+    // The display's own byte is read by the GUI while a host saves: it is
+    // the one GetMode reads, so only an owner's byte is copied in.
+    if (mode_ != &settings_.mode) settings_.mode = GetMode();
     settings_.Store(node, context);
     if (!context.IsStoring()) SetMode(settings_.mode);
     StoreMembers(node, context);
