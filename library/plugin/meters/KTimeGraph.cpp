@@ -190,12 +190,20 @@ void KTimeGraph::Store(KXmlNode& node, const KStoreContext& context) {
         pendingSet_ = true;
         return;
     }
-    settings_.storesMode = main_ != nullptr && storesModeKey;
-    // The display's own byte is read by the GUI while a host saves: it is
-    // the one GetMode reads, so only an owner's byte is copied in.
-    if (mode_ != &settings_.mode) settings_.mode = GetMode();
-    settings_.Store(node, context);
-    if (!context.IsStoring()) SetMode(settings_.mode);
+    // A save runs on a host's thread while the blocks and the editor read
+    // the settings: it writes from a copy (the store helpers write the
+    // fields they are given, storing too).
+    if (context.IsStoring()) {
+        KTimeGraphSettings saved = settings_;
+        saved.storesMode = main_ != nullptr && storesModeKey;
+        saved.mode = GetMode();
+        saved.Store(node, context);
+    } else {
+        settings_.storesMode = main_ != nullptr && storesModeKey;
+        if (mode_ != &settings_.mode) settings_.mode = GetMode();
+        settings_.Store(node, context);
+        SetMode(settings_.mode);
+    }
     StoreMembers(node, context);
 }
 
