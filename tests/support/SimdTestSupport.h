@@ -17,16 +17,27 @@
 
 // Defined only by the program that links the AVX-512 builds compiled over
 // SIMDe (tests/dsp/simd/emulated): there level 9 runs on an AVX2 processor.
+// That program is built on Linux only (Windows' images have no undefined
+// weak references).
+#if !defined(_WIN32)
 extern "C" __attribute__((weak)) const bool vexholt_avx512_emulated;
+#endif
 
 namespace simdtest {
+
+inline bool Avx512Emulated() {
+#if defined(_WIN32)
+    return false;
+#else
+    return &vexholt_avx512_emulated != nullptr;
+#endif
+}
 
 // The highest level whose builds run here: the processor's, or 9 where the
 // AVX-512 builds are the emulated ones (which need AVX2 and FMA underneath).
 inline SimdKernels::SimdLevel MachineLevel() {
     const SimdKernels::SimdLevel level = SimdKernels::GetCPUFeatureLevel();
-    if (&vexholt_avx512_emulated != nullptr && level == SimdKernels::kSimdLevelAvx2)
-        return SimdKernels::kSimdLevelAvx512;
+    if (Avx512Emulated() && level == SimdKernels::kSimdLevelAvx2) return SimdKernels::kSimdLevelAvx512;
     return level;
 }
 
@@ -35,7 +46,7 @@ inline SimdKernels::SimdLevel MachineLevel() {
 // 9 (its lower levels run the very objects the kernel tests run already).
 // It asks nothing of the processor: a fake one may be installed.
 inline bool ChecksLevel(SimdKernels::SimdLevel level) {
-    return &vexholt_avx512_emulated == nullptr || level == SimdKernels::kSimdLevelAvx512;
+    return !Avx512Emulated() || level == SimdKernels::kSimdLevelAvx512;
 }
 
 class FakeCpu final : public KCpu::ProcessorIdentification {
