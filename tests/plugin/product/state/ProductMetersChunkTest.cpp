@@ -33,12 +33,12 @@ std::vector<uint8_t> Chunk(CustomPlugin& plugin) {
     return std::vector<uint8_t>(p, p + chunk.GetSize());
 }
 
-struct Model {
+struct ModelDisplay {
     KString name;
     KTimeGraph* display;
 };
 
-void Models(KAudioPluginWithFX& container, std::vector<Model>& out) {
+void Models(KAudioPluginWithFX& container, std::vector<ModelDisplay>& out) {
     for (const auto& slot : container.Slots()) {
         if (KTimeGraph* d = slot->Module().GetMeterDisplay()) out.push_back({slot->GetName(), d});
         if (auto* inner = dynamic_cast<KAudioPluginWithFX*>(&slot->Module())) Models(*inner, out);
@@ -87,7 +87,7 @@ TEST(ProductMetersChunk, ProcessingWithoutAnEditorLeavesTheChunkAsItWas) {
 // defaults.
 TEST(ProductMetersChunk, TheModelsMeterSettingsTravelWithTheChunk) {
     testsupport::ProductHost product;
-    std::vector<Model> models;
+    std::vector<ModelDisplay> models;
     Models(*product.plugin, models);
     ASSERT_EQ(models.size(), 4u);
     const std::vector<uint8_t> plain = Chunk(*product.plugin);
