@@ -244,10 +244,15 @@ void ProcessDynamic(KEqCascade& cascade, KEqBandSection& s, int32_t index, KEqCh
 
 // The samples over which a pass filter that is switched in or out fades.
 constexpr int32_t kPassFadeFrames = 480;
+// The samples over which a redesigned pass filter moves to its new design
+// (at most; a shorter chunk moves over its length): enough to hide the ring
+// of new poles meeting an old history, short enough that a glide's steps of
+// a 256-frame host section stay smooth and the old design runs briefly.
+constexpr int32_t kPassMoveFrames = 64;
 
-// A pass filter's cascade run over one chunk with the coefficients it had
-// before its last redesign, from the state it had then (changed in place):
-// the signal the chunk moves away from.
+// A pass filter's cascade run over the first frames of a chunk with the
+// coefficients it had before its last redesign, from the state it had then
+// (changed in place): the signal the chunk moves away from.
 void RunPassFilterBefore(const KEqCascade::PassFilterBefore& before, double* state, const float* in, float* out,
                          int32_t frames) {
     // As the kernels limit: a NaN becomes the upper bound.
@@ -277,9 +282,9 @@ void RunPassFilterBefore(const KEqCascade::PassFilterBefore& before, double* sta
 // signal moves between its input and its output by the weight. A filter
 // switched in starts from silence: a state left from when it last ran
 // belongs to another signal. A filter redesigned while it ran (a glide of
-// its frequency, a new slope) runs this chunk with its old coefficients as
-// well, from the same state, and the output moves from the old filter's to
-// the new one's over the chunk. Returns whether the output was written.
+// its frequency, a new slope) runs the start of this chunk with its old
+// coefficients as well, from the same state, and the output moves from the
+// old filter's to the new one's. Returns whether the output was written.
 // Inlined into the chunk: both filters are asked every chunk, mostly at rest.
 [[gnu::always_inline]] inline bool RunPassFilter(KEqCascade& cascade, KEqChannelState* const* states,
                                                  const ChunkSources& src, float* const* output, bool highPass,
@@ -317,7 +322,8 @@ void RunPassFilterBefore(const KEqCascade::PassFilterBefore& before, double* sta
     float* dry = cascade.ScratchBlock();
     // Free here: the sections' gain curves are written after the pass filters.
     float* old = cascade.GainBlock();
-    const float toNew = 1.0f / static_cast<float>(frames);
+    const int32_t moving = std::min(frames, kPassMoveFrames);
+    const float toNew = 1.0f / static_cast<float>(moving);
     float w = weight;
     for (int32_t c = 0; c < channels; ++c) {
         float* y = output[c] + src.offset;
@@ -325,14 +331,14 @@ void RunPassFilterBefore(const KEqCascade::PassFilterBefore& before, double* sta
         if (before.due) {
             double held[KEqChannelState::kModuleSections * kBiquadStateSize];
             std::copy_n(state(c), KEqChannelState::kModuleSections * kBiquadStateSize, held);
-            RunPassFilterBefore(before, held, dry, old, frames);
+            RunPassFilterBefore(before, held, dry, old, moving);
             // Sections the old design did not have start from silence.
             if (count > before.count)
                 std::fill_n(state(c) + before.count * kBiquadStateSize, (count - before.count) * kBiquadStateSize, 0.0);
         }
         SimdKernels::IirProcessCascade(filters, state(c), count, dry, y, frames, 0);
         if (before.due)
-            for (int32_t i = 0; i < frames; ++i) y[i] = old[i] + (y[i] - old[i]) * (static_cast<float>(i + 1) * toNew);
+            for (int32_t i = 0; i < moving; ++i) y[i] = old[i] + (y[i] - old[i]) * (static_cast<float>(i + 1) * toNew);
         if (!fading) continue;
         w = weight;
         for (int32_t i = 0; i < frames; ++i) {
