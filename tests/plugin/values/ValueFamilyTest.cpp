@@ -382,3 +382,16 @@ TEST(KNoteNumberValue, NumbersReadWithTheirNoteNameAndNoneReadsOff) {
     for (int32_t off : {-1, 128, -200}) EXPECT_EQ(KNoteNumberValue::NoteText(off).ToUtf8(), "Off") << off;
     EXPECT_EQ(KNoteNumberValue::NoteText(69).ToUtf8(), "69 (A4)");
 }
+
+// A VST 2 host keeps a position as a 32-bit float: a value on the tie between
+// two steps and the host's copy of it must show the same step (0.15 over 31
+// steps is 4.5 steps in double and 4.5000002 from its float).
+TEST(ValueDouble, ATieBetweenStepsShowsTheStepOfTheHostsCopy) {
+    for (const double position : {0.15, 0.45, 0.05}) {
+        KValueDouble value(position, 0.0, 1.0), hosts(0.0, 0.0, 1.0);
+        value.SetSteps(31);
+        hosts.SetSteps(31);
+        hosts.SetNormalized(static_cast<float>(position));
+        EXPECT_EQ(value.GetNormalizedStepped(), hosts.GetNormalizedStepped()) << position;
+    }
+}

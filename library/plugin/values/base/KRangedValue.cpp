@@ -16,6 +16,12 @@ KString KRangedValue::GetStepText(int32_t index) const { return FormatValue(Step
 
 bool KRangedValue::SetStep(int32_t index) { return SetNormalized(StepPosition(index, GetStepCount())); }
 
+double KNumericValue::SteppedPosition(double p, int32_t stepCount) {
+    if (stepCount < 2) return p;
+    const double s = stepCount - 1;
+    return std::nearbyint(static_cast<double>(static_cast<float>(p)) * s) / s;
+}
+
 void KNumericValue::CheckFiniteRange(double min, double max, int32_t code) {
     if (!std::isfinite(min) || !std::isfinite(max) || max < min)
         throw KException("The value range must be finite with its minimum at most its maximum.", code);

@@ -67,4 +67,10 @@ protected:
     // of the given code (InvalidArgument from callers, InvalidData from
     // stored definitions).
     static void CheckFiniteRange(double min, double max, int32_t code);
+    // The position p moved to the nearest of stepCount steps (p itself below
+    // two steps), taken at the precision a host keeps positions in (VST 2
+    // holds 32-bit floats): a value and the host's copy of it then show the
+    // same step, even where the position falls on the tie between two steps
+    // (0.15 over 31 steps: 4.5 in double, 4.5000002 from its float).
+    static double SteppedPosition(double p, int32_t stepCount);
 };

@@ -152,12 +152,7 @@ double KValueDouble::ValueToNormalized(double value) const {
 
 double KValueDouble::GetNormalized() const { return max_ == min_ ? 0.0 : ValueToNormalized(Get()); }
 
-double KValueDouble::GetNormalizedStepped() const {
-    const double p = GetNormalized();
-    if (stepCount_ < 2) return p;
-    const double s = stepCount_ - 1;
-    return std::nearbyint(p * s) / s;
-}
+double KValueDouble::GetNormalizedStepped() const { return SteppedPosition(GetNormalized(), stepCount_); }
 
 double KValueDouble::NormalizedToValue(double position) const { return min_ + InverseCurve(position) * (max_ - min_); }
 

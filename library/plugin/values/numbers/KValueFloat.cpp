@@ -107,12 +107,7 @@ double KValueFloat::ValueToNormalized(double value) const {
 
 bool KValueFloat::SetNormalized(double position) { return StoreValidated(NormalizedToValue(position)); }
 
-double KValueFloat::GetNormalizedStepped() const {
-    const double p = GetNormalized();
-    if (stepCount_ < 2) return p;
-    const double s = stepCount_ - 1;
-    return std::nearbyint(p * s) / s;
-}
+double KValueFloat::GetNormalizedStepped() const { return SteppedPosition(GetNormalized(), stepCount_); }
 
 KString KValueFloat::FormatValue(double position) const {
     const double v = NormalizedToValue(position);

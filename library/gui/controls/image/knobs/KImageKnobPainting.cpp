@@ -25,7 +25,10 @@ KImageKnob::KBlend KImageKnob::BlendAt(int32_t frames, double v) {
 
 double KImageKnob::PaintPosition() const {
     if (!GetValue() || stateValue_) return (GetPaintState() & 8) != 0 ? 1.0 : 0.0;
-    return std::clamp(GetValue()->GetNormalizedStepped(), 0.0, 1.0);
+    // At the precision a host keeps positions in (VST 2 holds 32-bit
+    // floats): a position on the tie between two frames (0.15 of 71 frames
+    // is frame 10.5) then shows the frame of the host's copy as well.
+    return std::clamp(static_cast<double>(static_cast<float>(GetValue()->GetNormalizedStepped())), 0.0, 1.0);
 }
 
 double KImageKnob::PaintOrigin() const { return GetValue() ? GetValue()->GetCenterNormalized() : 0.0; }
