@@ -10,7 +10,9 @@ With --core FOLDER... (folders of the area) and --max-rooms N, an area
 that keeps a core knot on purpose (gui: the control tree and its windows,
 the bond every toolkit has) passes while every cycle has at most N files,
 and every cycle of more than two files lies inside the core folders; other
-areas pass only without cycles.
+areas pass only without cycles. With a core, no two other folders of the
+area (its first level) include each other either: between folders,
+includes run one way except between the core folders.
 
 usage: scripts/include_cycles.py [AREA] [--core FOLDER...] [--max-rooms N]"""
 import argparse
@@ -98,6 +100,18 @@ for component in sorted(cycles):
     elif len(component) > 2 and not all(node.startswith(core) for node in component):
         print('outside the core:', ' '.join(node for node in component if not node.startswith(core)))
         faults += 1
+# Folders that include each other, by their include counts each way.
+between = {}
+for node, targets in edges.items():
+    for target in targets:
+        pair = (node.split('/')[1], target.split('/')[1])
+        if pair[0] != pair[1]:
+            between[pair] = between.get(pair, 0) + 1
+core_folders = {folder.strip('/') for folder in options.core}
+for (a, b), count in sorted(between.items()):
+    if a < b and (b, a) in between and not {a, b} <= core_folders:
+        print(f'folders include each other: {a} -> {b} {count}, {b} -> {a} {between[(b, a)]}')
+        faults += 1
 largest = max((len(c) for c in cycles), default=0)
-print(f'largest cycle {largest} files; {faults} cycle(s) break the rule')
+print(f'largest cycle {largest} files; {faults} break the rule')
 sys.exit(1 if faults else 0)

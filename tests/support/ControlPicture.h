@@ -5,12 +5,12 @@
 // control's own drawing and the style's icons and metrics only. Make the
 // fonts (ControlPictureFonts) inside a FontTestHome and before the windows.
 #include "gui/controls/KControl.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/KOffsetDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/style/KStyleInterface.h"
 
 class ControlPictureFonts {
 public:

@@ -4,10 +4,10 @@
 // Paint asks for it), parents before children. Used for full-editor pictures
 // and repaint benchmarks with any drawer.
 #include "gui/controls/KControl.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/KOffsetDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/style/KStyleInterface.h"
 
 namespace testsupport {
 

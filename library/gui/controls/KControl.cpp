@@ -5,7 +5,7 @@
 #include "core/errors/KGuard.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/KLayout.h"
-#include "gui/style/KStyleInterface.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/windows/KWin32WindowData.h"
 #include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindowSystem.h"

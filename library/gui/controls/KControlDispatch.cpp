@@ -9,7 +9,7 @@
 #include "core/events/KEventQueue.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/KControlWindowLinks.h"
-#include "gui/style/KStyleInterface.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 #include "gui/windows/KWindowsModule.h"

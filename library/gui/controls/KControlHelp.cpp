@@ -6,7 +6,7 @@
 #include "gui/controls/KControl.h"
 #include "gui/controls/KHelpMenuHook.h"
 #include "gui/controls/dialogs/KMessageBox.h"
-#include "gui/description/richtext/KContentLabel.h"
+#include "gui/controls/richtext/KContentLabel.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 

@@ -5,7 +5,7 @@
 #include "core/errors/KGuard.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/KControlWindowLinks.h"
-#include "gui/style/KStyleInterface.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"

@@ -6,7 +6,7 @@
 #include "gui/controls/KControl.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/KLayout.h"
-#include "gui/style/KStyle.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
@@ -22,7 +22,7 @@ int32_t Rounded(double value) { return static_cast<int32_t>(std::nearbyint(value
 
 KStyleInterface& PainterOf(const KControl* control) {
     KStyleInterface* painter = control->GetWindowStyle();
-    return painter ? *painter : *KStyle::Neutral().GetWindowStyle(nullptr);
+    return painter ? *painter : *StyleInterfaceOf(&NeutralStyle())->GetWindowStyle(nullptr);
 }
 
 constexpr const char* kPlacementNames[] = {"center,center", "left,center", "right,center", "yyy",

@@ -6,7 +6,7 @@
 #include "gui/controls/files/KFileChooserWindow.h"
 #include "gui/controls/menus/KHelpMenu.h"
 #include "gui/controls/menus/KParameterMenuWindow.h"
-#include "gui/description/richtext/KContentLabel.h"
+#include "gui/controls/richtext/KContentLabel.h"
 
 void InstallGuiModuleParts() {
     InstallPluginEditorControlFactory();

@@ -8,7 +8,7 @@
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "gui/controls/KControl.h"
-#include "gui/style/KStyleInterface.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/windows/KPaintLock.h"
 #include "gui/windows/KWindowPaintData.h"
 #include "gui/windows/KWindowPainter.h"

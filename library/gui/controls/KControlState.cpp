@@ -4,7 +4,7 @@
 // again, a shown child repaints and re-places its subtree.
 #include "gui/controls/KControl.h"
 #include "gui/controls/KControlWindowLinks.h"
-#include "gui/style/KStyle.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
@@ -219,21 +219,23 @@ KStyle* KControl::GetStyle() const {
     const KControl* window = window_ ? window_ : this;
     if (window->style_) return window->style_;
     if (module_ && module_->GetStyle()) return module_->GetStyle();
-    return &KStyle::Neutral();
+    return &NeutralStyle();
 }
 
 KStyleInterface* KControl::GetWindowStyle() const {
     KControl* window = window_ ? window_ : const_cast<KControl*>(this);
-    return GetStyle()->GetWindowStyle(window);
+    return StyleInterfaceOf(GetStyle())->GetWindowStyle(window);
 }
 
 void KControl::SetStyle(KStyle* style) {
     if (!style) return;
     KControl* window = window_ ? window_ : this;
-    if (GetStyle()->GetWindowStyle(window) == style->GetWindowStyle(window) && GetStyle() == style) return;
+    KStyleInterface* look = StyleInterfaceOf(style);
+    if (StyleInterfaceOf(GetStyle())->GetWindowStyle(window) == look->GetWindowStyle(window) && GetStyle() == style)
+        return;
     ReleaseStyleData();
     style_ = style;
-    style->GetWindowStyle(window);
+    look->GetWindowStyle(window);
     if (StateBit(3, 6)) width_ = height_ = 0;
     SetStateBit(3, 2, false);
     if (!window->IsWindowLaidOut())

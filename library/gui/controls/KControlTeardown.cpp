@@ -7,7 +7,7 @@
 #include "gui/controls/KControl.h"
 
 #include "gui/controls/KLayout.h"
-#include "gui/style/KStyleInterface.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/windows/KWin32WindowData.h"
 #include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindows.h"

@@ -11,7 +11,7 @@
 #include "core/text/formatting/KStringScanner.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/KControlWindowLinks.h"
-#include "gui/style/KStyleInterface.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 #include "io/codecs/KVariant.h"

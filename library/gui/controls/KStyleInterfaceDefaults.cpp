@@ -4,8 +4,8 @@
 // style's own steps and drags by its own). They live with the controls, so
 // the style interface includes nothing of the control tree.
 #include "gui/controls/KControl.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/lists/KScrollBar.h"
-#include "gui/style/KStyleInterface.h"
 
 void KStyleInterface::GetInnerRects(KControl* control, KRect& frame, KRect& client) {
     const KSize size = control->GetEffectiveSize();

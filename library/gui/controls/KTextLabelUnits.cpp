@@ -1,9 +1,9 @@
 #include "gui/controls/KTextLabelUnits.h"
 
 #include "gui/controls/KControl.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/labels/KTextLabel.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/style/KStyleInterface.h"
 
 #include <cmath>
 

@@ -59,6 +59,17 @@ private:
     Make make_;
 };
 
+// The image controls by their type names: unbound, pictures from the global
+// library.
+class KImageControlFactory final : public KGuiElementFactory {
+public:
+    explicit KImageControlFactory(const char* name) : KGuiElementFactory(KString::FromLatin1(name)) {}
+    void Create(KControl* parent, KXmlNode& node, bool) const override {
+        if (!parent) throw KException(KString("A control of a description needs a parent control."));
+        CreateDescriptionImageControl(GetName(), parent, node);
+    }
+};
+
 const KString kUnnamed("IDNotDefined");
 
 template <int32_t Direction>
@@ -156,5 +167,5 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
     });
     control("vector2deditor", [](KControl* parent) -> KControl* { return new KVectorEditor(parent, kUnnamed); });
     RegisterListAndMenuElements(registry);
-    RegisterImageControlTypes(registry);
+    for (const char* name : ImageControlTypeNames()) registry.AddElement(std::make_unique<KImageControlFactory>(name));
 }

@@ -114,7 +114,7 @@ KGuiTypeRegistry& GetGuiTypeRegistry();
 void RegisterBuiltInElements(KGuiTypeRegistry& registry);
 void RegisterBuiltInValueTypes(KGuiTypeRegistry& registry);
 // The list, tree, selector, menu bar, scroll bar and scroller names
-// (gui/controls/lists/KListElementHandlers.cpp).
+// (KListElementHandlers.cpp).
 void RegisterListAndMenuElements(KGuiTypeRegistry& registry);
 
 // ---- templates

@@ -2,6 +2,7 @@
 // so far. Each factory makes its class with the class's own range and
 // default, then lets the node override them ("min", "max", "default",
 // "value", "inc", "maxinc", "format", "id").
+#include "gui/controls/values/KParameterControl.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "gui/description/KThreadPriorityValue.h"
 #include "io/xml/KXmlNode.h"
@@ -54,3 +55,5 @@ void RegisterBuiltInValueTypes(KGuiTypeRegistry& registry) {
     // attributes leaves index 0.
     AddType<KThreadPriorityValue>(registry, "threadpriority", 0, kThreadPriorityDefault);
 }
+
+std::unique_ptr<KValue> CreateDescriptionValue(KXmlNode& node) { return GetGuiTypeRegistry().CreateValue(node); }

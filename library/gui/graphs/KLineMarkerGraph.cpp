@@ -3,11 +3,11 @@
 #include "core/math/KLogFrequency.h"
 #include "core/text/formatting/KValueText.h"
 #include "gui/controls/KInputEvent.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/graphs/KGraphText.h"
 #include "gui/graphs/editor/KGraphEditor.h"
-#include "gui/style/KStyleInterface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,11 +5,11 @@
 // element pointing to it ("images/" + name, and for controls a width of
 // three quarters of the picture's, at most 800).
 #include "gui/controls/KControl.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/images/KImageFiles.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/manual/KManualWriter.h"
-#include "gui/style/KStyleInterface.h"
 #include "io/files/KFile.h"
 
 #include <algorithm>

@@ -45,6 +45,10 @@ KStyle& KStyle::Neutral() {
     return style;
 }
 
+KStyle& NeutralStyle() { return KStyle::Neutral(); }
+
+KStyleInterface* StyleInterfaceOf(KStyle* style) { return style; }
+
 // ---- resources
 
 void KStyle::LoadResources(KStream& stream) {

@@ -11,10 +11,10 @@
 //
 // Without a library every query that needs one throws "Style resources have
 // not been loaded.".
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/drawing/masks/KAlphaMask.h"
-#include "gui/style/KStyleInterface.h"
 #include "gui/windows/KCursorImage.h"
 #include "io/resources/KResourceLibrary.h"
 

@@ -1,8 +1,8 @@
 #include "gui/windows/KWindowPainter.h"
 
 #include "gui/controls/KControl.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/KOffsetDrawer.h"
-#include "gui/style/KStyleInterface.h"
 #include "gui/windows/KWindowPaintData.h"
 
 bool KWindowPainter::AddDirtyRect(KControl* control, const KRect& rect) {

@@ -16,64 +16,9 @@
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "modulation/multiparameters/KMultiParameterKeywords.h"
 #include "modulation/sections/KSectionHost.h"
+#include "plugin/state/KStoreAttributes.h"
 
 namespace {
-
-constexpr double kStoreTolerance = 1e-10;
-
-void StoreBool(KXmlNode& node, const KStoreContext& context, KXmlKey key, bool& value, bool absent) {
-    const KXmlName name(key);
-    if (context.IsStoring()) {
-        if (value != absent) {
-            KVariant v;
-            v.SetBool(value);
-            node.SetAttribute(name, v);
-        }
-    } else {
-        value = node.HasAttribute(name) ? node.GetAttribute().GetBool() != 0 : absent;
-    }
-}
-
-// Written when it differs from absent by the tolerance or more; a stored
-// number that is not finite reads as absent.
-void StoreDouble(KXmlNode& node, const KStoreContext& context, KXmlKey key, double& value, double absent) {
-    const KXmlName name(key);
-    if (context.IsStoring()) {
-        if (!(std::fabs(value - absent) < kStoreTolerance)) {
-            KVariant v;
-            v.SetDouble(value);
-            node.SetAttribute(name, v);
-        }
-    } else {
-        value = node.HasAttribute(name) ? node.GetAttribute().GetDouble() : absent;
-        if (!std::isfinite(value)) value = absent;
-    }
-}
-
-void StoreInt(KXmlNode& node, const KStoreContext& context, KXmlKey key, int32_t& value, int32_t absent) {
-    const KXmlName name(key);
-    if (context.IsStoring()) {
-        if (value != absent) {
-            KVariant v;
-            v.SetInteger(value);
-            node.SetAttribute(name, v);
-        }
-    } else {
-        value = node.HasAttribute(name) ? node.GetAttribute().GetInteger() : absent;
-    }
-}
-
-void StoreText(KXmlNode& node, const KStoreContext& context, const KXmlName& name, KString& value) {
-    if (context.IsStoring()) {
-        if (!value.IsEmpty()) {
-            KVariant v;
-            v.SetText(value);
-            node.SetAttribute(name, v);
-        }
-    } else {
-        value = node.HasAttribute(name) ? node.GetAttribute().GetString() : KString();
-    }
-}
 
 // Characters with codes up to 32 removed at both ends.
 KString Trimmed(const KString& text) {
@@ -85,7 +30,7 @@ KString Trimmed(const KString& text) {
 }
 
 void StoreTrimmedText(KXmlNode& node, const KStoreContext& context, KXmlKey key, KString& value) {
-    StoreText(node, context, KXmlName(key), value);
+    StoreTextAttribute(node, context, KXmlName(key), value);
     value = Trimmed(value);
 }
 
@@ -155,17 +100,17 @@ void KMultiParameter::StoreSettings(KXmlNode& node, const KStoreContext& context
     MarkBlockWork();
 
     if (mode_ == KMultiParameterMode::Trigger) {
-        StoreBool(node, context, "Randomizer", randomizer_, false);
-        StoreBool(node, context, "ActLikeRandomizer", s.actLikeRandomizer, false);
+        StoreBoolAttribute(node, context, "Randomizer", randomizer_, false);
+        StoreBoolAttribute(node, context, "ActLikeRandomizer", s.actLikeRandomizer, false);
         xyPad4Banks_ = false;
         xyRatioPower_ = 3.0;
         bankValuePower_ = 1.0;
     } else if (mode_ == KMultiParameterMode::Banks) {
         randomizer_ = false;
         s.actLikeRandomizer = false;
-        StoreBool(node, context, "XYPad4Banks", xyPad4Banks_, false);
-        StoreDouble(node, context, "BankValuePower", bankValuePower_, 1.0);
-        StoreDouble(node, context, "XYRatioPower", xyRatioPower_, 3.0);
+        StoreBoolAttribute(node, context, "XYPad4Banks", xyPad4Banks_, false);
+        StoreDoubleAttribute(node, context, "BankValuePower", bankValuePower_, 1.0);
+        StoreDoubleAttribute(node, context, "XYRatioPower", xyRatioPower_, 3.0);
     } else {
         randomizer_ = false;
         s.actLikeRandomizer = false;
@@ -175,12 +120,12 @@ void KMultiParameter::StoreSettings(KXmlNode& node, const KStoreContext& context
     }
 
     StoreKeyword(node, context, "ValueMode", valueMode_, ValueModeKeywords(), true);
-    StoreBool(node, context, "MinIsOff", s.minIsOff, false);
-    StoreBool(node, context, "MaxIsOff", s.maxIsOff, false);
-    StoreBool(node, context, "OriginIsOff", s.originIsOff, false);
+    StoreBoolAttribute(node, context, "MinIsOff", s.minIsOff, false);
+    StoreBoolAttribute(node, context, "MaxIsOff", s.maxIsOff, false);
+    StoreBoolAttribute(node, context, "OriginIsOff", s.originIsOff, false);
     if (valueMode_ == 9) {
-        StoreText(node, context, KXmlName("VMExpression"), s.vmExpression);
-        StoreText(node, context, KXmlName("VMExpressionToValue"), s.vmExpressionToValue);
+        StoreTextAttribute(node, context, KXmlName("VMExpression"), s.vmExpression);
+        StoreTextAttribute(node, context, KXmlName("VMExpressionToValue"), s.vmExpressionToValue);
     } else {
         s.vmExpression = KString();
         s.vmExpressionToValue = KString();
@@ -192,8 +137,8 @@ void KMultiParameter::StoreSettings(KXmlNode& node, const KStoreContext& context
     KValueDouble& value = value_.DoubleValue();
     double defaultValue = value.GetDefault();
     double origin = value.GetCentre();
-    StoreDouble(node, context, "DefaultValue", defaultValue, 0.5);
-    StoreDouble(node, context, "Origin", origin, 0.0);
+    StoreDoubleAttribute(node, context, "DefaultValue", defaultValue, 0.5);
+    StoreDoubleAttribute(node, context, "Origin", origin, 0.0);
     if (!storing) {
         // The value lives in 0..1; so must what it starts from and returns to.
         value.SetDefault(std::clamp(defaultValue, value.GetMin(), value.GetMax()));
@@ -208,17 +153,17 @@ void KMultiParameter::StoreSettings(KXmlNode& node, const KStoreContext& context
         v.SetBool(s.sameRow);
         node.SetAttribute(KXmlName("GUISameRow"), v);
     } else {
-        StoreBool(node, context, "GUISameRow", s.sameRow, owner_ != nullptr && owner_->GetSameRowDefault());
+        StoreBoolAttribute(node, context, "GUISameRow", s.sameRow, owner_ != nullptr && owner_->GetSameRowDefault());
     }
-    StoreBool(node, context, "GUISeparateCollapse", s.separateCollapse, false);
+    StoreBoolAttribute(node, context, "GUISeparateCollapse", s.separateCollapse, false);
     visible_.StoreAs(node, context, KString("GUIVisible"), true);
-    StoreBool(node, context, "GUICollapsed", s.collapsed, false);
-    StoreBool(node, context, "GUIResizable", s.resizable, true);
-    StoreBool(node, context, "GUIResizableY", s.resizableY, false);
-    StoreBool(node, context, "GUIShowName", s.showName, true);
-    StoreBool(node, context, "GUIAllowSteppedContinous", guiAllowSteppedContinuous_, false);
-    StoreBool(node, context, "GUIFineControl", guiFineControl_, false);
-    StoreBool(node, context, "GUIAdvanced", s.advanced, false);
+    StoreBoolAttribute(node, context, "GUICollapsed", s.collapsed, false);
+    StoreBoolAttribute(node, context, "GUIResizable", s.resizable, true);
+    StoreBoolAttribute(node, context, "GUIResizableY", s.resizableY, false);
+    StoreBoolAttribute(node, context, "GUIShowName", s.showName, true);
+    StoreBoolAttribute(node, context, "GUIAllowSteppedContinous", guiAllowSteppedContinuous_, false);
+    StoreBoolAttribute(node, context, "GUIFineControl", guiFineControl_, false);
+    StoreBoolAttribute(node, context, "GUIAdvanced", s.advanced, false);
 
     double step = (value.GetMax() - value.GetMin()) * (guiFineControl_ ? 0.000025 : 0.00025);
     if (!(step > 0.0)) step = 1.0;
@@ -226,25 +171,25 @@ void KMultiParameter::StoreSettings(KXmlNode& node, const KStoreContext& context
     const bool continuous = guiAllowSteppedContinuous_ && owner_ != nullptr && owner_->IsContinuousSteppingOn();
     value.SetSteps(continuous ? 0 : stepCount_.Value().Get());
 
-    StoreBool(node, context, "GUIRandomizable", guiRandomizable_, true);
-    StoreBool(node, context, "GUIFuncDisabled", guiFuncDisabled_, false);
-    StoreBool(node, context, "MachineLearningEnable", s.machineLearningEnable, true);
-    StoreBool(node, context, "Storable", storable_, true);
-    StoreBool(node, context, "StorableInPresets", storableInPresets_, true);
-    StoreBool(node, context, "ControlsMPs", controlsMPs_, false);
-    StoreBool(node, context, "GenerateDoc", s.generateDoc, true);
+    StoreBoolAttribute(node, context, "GUIRandomizable", guiRandomizable_, true);
+    StoreBoolAttribute(node, context, "GUIFuncDisabled", guiFuncDisabled_, false);
+    StoreBoolAttribute(node, context, "MachineLearningEnable", s.machineLearningEnable, true);
+    StoreBoolAttribute(node, context, "Storable", storable_, true);
+    StoreBoolAttribute(node, context, "StorableInPresets", storableInPresets_, true);
+    StoreBoolAttribute(node, context, "ControlsMPs", controlsMPs_, false);
+    StoreBoolAttribute(node, context, "GenerateDoc", s.generateDoc, true);
 
     StoreColor(node, context, "GUIColor", s.color);
     StoreColor(node, context, "GUIGroupColor", s.groupColor);
 
     // Only a group that names a tab ("Group#Tab") keeps a selected tab.
     if (group_.Length() > 1 && group_.Find(KString("#"), 1) > 0)
-        StoreInt(node, context, "GUISelectedTab", s.selectedTab, 0);
+        StoreIntAttribute(node, context, "GUISelectedTab", s.selectedTab, 0);
     StoreKeyword(node, context, "GUIPanelType", s.panelType, MultiParameterPanelTypeKeywords().table, false);
 
     StoreBanks(node, context);
 
-    StoreBool(node, context, "ParameterRangesEnabled", s.parameterRangesEnabled, true);
+    StoreBoolAttribute(node, context, "ParameterRangesEnabled", s.parameterRangesEnabled, true);
     if (!storing && s.parameterRangesEnabled && !HasChildNoCase(node, KString(kLinkElement)))
         s.parameterRangesEnabled = false;
 }
@@ -272,8 +217,8 @@ void KMultiParameter::StoreEditorMode(KXmlNode& node, const KStoreContext& conte
     }
     bool checkBoxes = false;
     bool big = false;
-    StoreBool(node, context, "GUICheckBoxes", checkBoxes, false);
-    StoreBool(node, context, "GUISize", big, !(owner_ != nullptr && owner_->GetSameRowDefault()));
+    StoreBoolAttribute(node, context, "GUICheckBoxes", checkBoxes, false);
+    StoreBoolAttribute(node, context, "GUISize", big, !(owner_ != nullptr && owner_->GetSameRowDefault()));
     guiEditorMode_ = checkBoxes ? 9 : big ? 1 : 0;
 }
 
@@ -284,15 +229,15 @@ void KMultiParameter::StoreBanks(KXmlNode& node, const KStoreContext& context) {
         return;
     }
     int32_t count = bankCount_;
-    StoreInt(node, context, "BankCount", count, 4);
+    StoreIntAttribute(node, context, "BankCount", count, 4);
     // A link holds 129 bank values; a stored count outside 1 .. 129 is clamped.
     SetBankCount(count);
     ResizeBankNames();
-    StoreBool(node, context, "CyclicMode", cyclic_, false);
+    StoreBoolAttribute(node, context, "CyclicMode", cyclic_, false);
     for (int32_t i = 0; i < bankCount_; ++i) {
         const auto at = static_cast<size_t>(i);
-        StoreText(node, context, KXmlName(NumberedKey("BankName", i)), bankNames_[at]);
-        StoreText(node, context, KXmlName(NumberedKey("BankNameCheck", i)), bankNameChecks_[at]);
+        StoreTextAttribute(node, context, KXmlName(NumberedKey("BankName", i)), bankNames_[at]);
+        StoreTextAttribute(node, context, KXmlName(NumberedKey("BankNameCheck", i)), bankNameChecks_[at]);
     }
 }
 
@@ -334,7 +279,7 @@ void KMultiParameter::StoreLink(MultiParameterLink& link, KXmlNode& node, const 
         return;
     }
     bool interpolate = link.GetInterpolate();
-    StoreBool(node, context, "Interpolate", interpolate, true);
+    StoreBoolAttribute(node, context, "Interpolate", interpolate, true);
     link.SetInterpolate(interpolate);
     const int32_t count = bankCount_;
     if (context.IsStoring()) {
@@ -347,7 +292,7 @@ void KMultiParameter::StoreLink(MultiParameterLink& link, KXmlNode& node, const 
         return;
     }
     bool extRes = false;
-    StoreBool(node, context, "ExtRes", extRes, false);
+    StoreBoolAttribute(node, context, "ExtRes", extRes, false);
     // Only as many bytes as count values of the layout are taken; a shorter
     // value reads as zeros for the rest.
     double values[MultiParameterLink::kBankCount] = {};

@@ -1,16 +1,15 @@
 #include "platform/clipboard/SystemClipboard.h"
 
-#include "platform/window/X11WindowBackend.h"
+#include "platform/window/WindowBackend.h"
 
 #include <X11/Xlib.h>
 
 namespace platform {
 
 std::unique_ptr<ClipboardBackend> OpenWindowSystemClipboard(WindowBackend& windows, bool& applies) {
-    auto* display = dynamic_cast<X11WindowBackend*>(&windows);
-    applies = display != nullptr;
+    applies = windows.HasSystemWindows();
     if (!applies) return nullptr;
-    return X11Clipboard::Create(DisplayString(display->XDisplay()));
+    return X11Clipboard::Create(DisplayString(static_cast<Display*>(windows.DisplayConnection())));
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #include "platform/clipboard/SystemClipboard.h"
 
 #include "platform/runtime/WideText.h"
-#include "platform/window/Win32WindowBackend.h"
+#include "platform/window/WindowBackend.h"
 
 #include <windows.h>
 
@@ -93,7 +93,7 @@ private:
 // The system clipboard belongs with the system's windows; headless windows
 // keep the in-memory one.
 std::unique_ptr<ClipboardBackend> OpenWindowSystemClipboard(WindowBackend& windows, bool& applies) {
-    applies = dynamic_cast<Win32WindowBackend*>(&windows) != nullptr;
+    applies = windows.HasSystemWindows();
     if (!applies) return nullptr;
     auto clipboard = std::make_unique<Win32Clipboard>();
     if (!clipboard->IsUsable()) return nullptr;

@@ -6,23 +6,7 @@
 
 namespace platform {
 
-namespace {
-
-std::string& UnavailableText() {
-    static std::string text;
-    return text;
-}
-
-}  // namespace
-
-void SetUnavailableGlBackend(const std::string& systemText) { UnavailableText() = systemText; }
-
-std::unique_ptr<GlContext> CreateGlContext(const GlTarget& target, std::string& error) {
-    error.clear();
-    if (!UnavailableText().empty()) {
-        error = "Error opening OpenGL library. " + UnavailableText();
-        return nullptr;
-    }
+std::unique_ptr<GlContext> CreateSystemGlContext(const GlTarget& target, std::string& error) {
     if (target.kind == GlTarget::Kind::X11Window) return CreateGlxWindowContext(target, error);
     return CreateEglOffscreenContext(target, error);
 }

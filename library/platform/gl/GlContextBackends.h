@@ -1,8 +1,8 @@
 #pragma once
 // The context back-ends behind CreateGlContext (private to gl/): what their
-// window contexts share, the count of shared contexts made, and the entry
-// points of Linux's two (WGL's, on Windows, live in GlContextWin32.cpp with
-// CreateGlContext itself).
+// window contexts share, the count of shared contexts made, the system's
+// choice of back-end, and the entry points of Linux's two (WGL's, on
+// Windows, live in GlContextWin32.cpp).
 #include "platform/gl/GlContext.h"
 
 namespace platform {
@@ -30,6 +30,12 @@ private:
 
 // Each back-end calls it when it has made a new shared context.
 void CountNewSharedGlContext();
+
+// The context of the system's back-end for the target, once GL is known to
+// be available (GlContextShared.cpp checks): GLX for an X11 window, else EGL
+// offscreen (GlContext.cpp); WGL for a Win32 window, else none
+// (GlContextWin32.cpp). nullptr with the reason in error on failure.
+std::unique_ptr<GlContext> CreateSystemGlContext(const GlTarget& target, std::string& error);
 
 std::unique_ptr<GlContext> CreateEglOffscreenContext(const GlTarget& target, std::string& error);
 bool HasSharedEglContext();

@@ -19,11 +19,6 @@ namespace platform {
 
 namespace {
 
-std::string& UnavailableText() {
-    static std::string text;
-    return text;
-}
-
 HWND H(uint64_t window) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(window)); }
 
 // Double-buffered RGBA windows with 24 colour and 16 depth bits; no alpha,
@@ -155,14 +150,7 @@ std::unique_ptr<GlContext> CreateWglWindowContext(const GlTarget& target, std::s
 
 }  // namespace
 
-void SetUnavailableGlBackend(const std::string& systemText) { UnavailableText() = systemText; }
-
-std::unique_ptr<GlContext> CreateGlContext(const GlTarget& target, std::string& error) {
-    error.clear();
-    if (!UnavailableText().empty()) {
-        error = "Error opening OpenGL library. " + UnavailableText();
-        return nullptr;
-    }
+std::unique_ptr<GlContext> CreateSystemGlContext(const GlTarget& target, std::string& error) {
     if (target.kind == GlTarget::Kind::Win32Window) return CreateWglWindowContext(target, error);
     // A window the system does not show (the headless back-end's) paints in
     // software.

@@ -2,7 +2,6 @@
 // are real windows of this process (or another one's: the calls below work
 // across processes), asked and resized through the system's own calls.
 #include "platform/window/HostWindowChain.h"
-#include "platform/window/Win32WindowBackend.h"
 #include "platform/window/WindowBackend.h"
 
 #include <windows.h>
@@ -46,8 +45,7 @@ private:
     // Only while our windows are the system's (not the headless records a
     // Wine without a display gets) are their handles the system's to ask.
     static bool IsSystemWindow(NativeWindow window) {
-        return window != 0 && dynamic_cast<Win32WindowBackend*>(&GetWindowBackend()) != nullptr &&
-               ::IsWindow(H(window));
+        return window != 0 && GetWindowBackend().HasSystemWindows() && ::IsWindow(H(window));
     }
 };
 

@@ -92,6 +92,17 @@ GlTarget MemoryGlTarget(WindowBackend& backend, NativeWindow window) {
     return target;
 }
 
+bool WindowBackend::PresentPixels(NativeWindow window, int32_t x, int32_t y, int32_t width, int32_t height,
+                                  const uint32_t* pixels, int32_t stride) {
+    return PresentMemoryPixels(*this, window, x, y, width, height, pixels, stride);
+}
+
+bool WindowBackend::ReadPixels(NativeWindow window, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
+    return ReadMemoryPixels(*this, window, pixels, width, height);
+}
+
+GlTarget WindowBackend::GlTargetOf(NativeWindow window) { return MemoryGlTarget(*this, window); }
+
 void ForgetWindowPixels(WindowBackend& backend, NativeWindow window) {
     std::lock_guard<std::mutex> hold(Pictures().lock);
     Pictures().windows.erase({&backend, window});

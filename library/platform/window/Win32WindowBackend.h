@@ -24,6 +24,14 @@ public:
     // The device context of the window's paint in progress (an HDC), or null.
     void* PaintContext(NativeWindow window) const;
 
+    // Pictures through a DIB section and BitBlt (GL through WGL), in
+    // WindowPixelsWin32.cpp.
+    bool PresentPixels(NativeWindow window, int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels,
+                       int32_t stride) override;
+    bool ReadPixels(NativeWindow window, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) override;
+    GlTarget GlTargetOf(NativeWindow window) override;
+    bool HasSystemWindows() const override { return true; }
+
     const char* Name() const override { return "win32"; }
     NativeWindow CreateWindow(const NativeWindowCreate& create) override;
     void DestroyWindow(NativeWindow window) override;

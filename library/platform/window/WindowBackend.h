@@ -14,6 +14,7 @@
 //
 // Everything is called on the GUI thread, except PostMessage, which any
 // thread may call. Times are milliseconds of platform::TimeGetTime().
+#include "platform/gl/GlContext.h"
 #include "platform/window/NativeMessages.h"
 
 #include <algorithm>
@@ -143,6 +144,24 @@ public:
     virtual void EndPaint(NativeWindow window) = 0;
     // Sends WM_PAINT now when the update region is not empty.
     virtual void UpdateWindow(NativeWindow window) = 0;
+
+    // ---- pictures (callers go through WindowPixels.h, which says what each
+    // does). The base keeps every window's picture in memory (MemoryPixels.h),
+    // as headless windows and windows no display shows need; the system
+    // back-ends draw into their windows and read them back.
+    virtual bool PresentPixels(NativeWindow window, int32_t x, int32_t y, int32_t width, int32_t height,
+                               const uint32_t* pixels, int32_t stride);
+    virtual bool ReadPixels(NativeWindow window, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
+    virtual GlTarget GlTargetOf(NativeWindow window);
+
+    // ---- the system behind the windows
+    // Whether the windows are the system's own, whose handles the system
+    // answers for (the clipboard and a host's windows go through it then);
+    // false for windows that are records in memory.
+    virtual bool HasSystemWindows() const { return false; }
+    // The connection to the display server the windows live on (X11's
+    // Display*), or null.
+    virtual void* DisplayConnection() const { return nullptr; }
 
     // ---- the message queue
     // Any thread. False for an unknown window (0 posts to the thread).

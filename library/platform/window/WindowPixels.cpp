@@ -1,17 +1,14 @@
-#include "platform/window/WindowPixels.h"
-
-#include "platform/window/MemoryPixels.h"
+// The X11 back-end's pictures: through the server.
 #include "platform/window/X11WindowBackend.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace platform {
-namespace {
 
-bool PresentX11(X11WindowBackend& x11, NativeWindow window, int32_t x, int32_t y, int32_t width, int32_t height,
-                const uint32_t* pixels, int32_t stride) {
-    Display* display = x11.XDisplay();
+bool X11WindowBackend::PresentPixels(NativeWindow window, int32_t x, int32_t y, int32_t width, int32_t height,
+                                     const uint32_t* pixels, int32_t stride) {
+    Display* display = XDisplay();
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes)) return false;
     // The pixels' own layout: a 32-bit TrueColor image over the caller's rows.
@@ -28,9 +25,8 @@ bool PresentX11(X11WindowBackend& x11, NativeWindow window, int32_t x, int32_t y
     return true;
 }
 
-bool ReadX11(X11WindowBackend& x11, NativeWindow window, std::vector<uint32_t>& pixels, int32_t& width,
-             int32_t& height) {
-    Display* display = x11.XDisplay();
+bool X11WindowBackend::ReadPixels(NativeWindow window, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
+    Display* display = XDisplay();
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return false;
     XSync(display, False);
@@ -47,31 +43,12 @@ bool ReadX11(X11WindowBackend& x11, NativeWindow window, std::vector<uint32_t>& 
     return true;
 }
 
-}  // namespace
-
-bool PresentWindowPixels(WindowBackend& backend, NativeWindow window, int32_t x, int32_t y, int32_t width,
-                         int32_t height, const uint32_t* pixels, int32_t stride) {
-    if (width <= 0 || height <= 0 || !pixels) return true;
-    if (auto* x11 = dynamic_cast<X11WindowBackend*>(&backend))
-        return PresentX11(*x11, window, x, y, width, height, pixels, stride);
-    return PresentMemoryPixels(backend, window, x, y, width, height, pixels, stride);
-}
-
-bool ReadWindowPixels(WindowBackend& backend, NativeWindow window, std::vector<uint32_t>& pixels, int32_t& width,
-                      int32_t& height) {
-    if (auto* x11 = dynamic_cast<X11WindowBackend*>(&backend)) return ReadX11(*x11, window, pixels, width, height);
-    return ReadMemoryPixels(backend, window, pixels, width, height);
-}
-
-GlTarget GlTargetForWindow(WindowBackend& backend, NativeWindow window) {
-    if (auto* x11 = dynamic_cast<X11WindowBackend*>(&backend)) {
-        GlTarget target;
-        target.kind = GlTarget::Kind::X11Window;
-        target.display = x11->XDisplay();
-        target.window = static_cast<unsigned long>(window);
-        return target;
-    }
-    return MemoryGlTarget(backend, window);
+GlTarget X11WindowBackend::GlTargetOf(NativeWindow window) {
+    GlTarget target;
+    target.kind = GlTarget::Kind::X11Window;
+    target.display = XDisplay();
+    target.window = static_cast<unsigned long>(window);
+    return target;
 }
 
 }  // namespace platform

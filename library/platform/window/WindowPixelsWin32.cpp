@@ -1,6 +1,4 @@
-#include "platform/window/WindowPixels.h"
-
-#include "platform/window/MemoryPixels.h"
+// The Win32 back-end's pictures: through a DIB section and BitBlt.
 #include "platform/window/Win32WindowBackend.h"
 
 #include <windows.h>
@@ -25,13 +23,15 @@ HBITMAP CreateSection(HDC like, int32_t width, int32_t height, void** bits) {
     return ::CreateDIBSection(like, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
-bool PresentWin32(Win32WindowBackend& win32, NativeWindow window, int32_t x, int32_t y, int32_t width, int32_t height,
-                  const uint32_t* pixels, int32_t stride) {
+}  // namespace
+
+bool Win32WindowBackend::PresentPixels(NativeWindow window, int32_t x, int32_t y, int32_t width, int32_t height,
+                                       const uint32_t* pixels, int32_t stride) {
     HWND w = H(window);
     if (!::IsWindow(w)) return false;
     // Inside a paint the paint's context, clipped to its region; else the
     // window's own.
-    HDC paint = static_cast<HDC>(win32.PaintContext(window));
+    HDC paint = static_cast<HDC>(PaintContext(window));
     HDC target = paint ? paint : ::GetDC(w);
     if (!target) return false;
     bool shown = false;
@@ -52,7 +52,8 @@ bool PresentWin32(Win32WindowBackend& win32, NativeWindow window, int32_t x, int
     return shown;
 }
 
-bool ReadWin32(NativeWindow window, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
+bool Win32WindowBackend::ReadPixels(NativeWindow window, std::vector<uint32_t>& pixels, int32_t& width,
+                                    int32_t& height) {
     HWND w = H(window);
     RECT client;
     if (!::IsWindow(w) || !::IsWindowVisible(w) || !::GetClientRect(w, &client)) return false;
@@ -81,30 +82,11 @@ bool ReadWin32(NativeWindow window, std::vector<uint32_t>& pixels, int32_t& widt
     return read;
 }
 
-}  // namespace
-
-bool PresentWindowPixels(WindowBackend& backend, NativeWindow window, int32_t x, int32_t y, int32_t width,
-                         int32_t height, const uint32_t* pixels, int32_t stride) {
-    if (width <= 0 || height <= 0 || !pixels) return true;
-    if (auto* win32 = dynamic_cast<Win32WindowBackend*>(&backend))
-        return PresentWin32(*win32, window, x, y, width, height, pixels, stride);
-    return PresentMemoryPixels(backend, window, x, y, width, height, pixels, stride);
-}
-
-bool ReadWindowPixels(WindowBackend& backend, NativeWindow window, std::vector<uint32_t>& pixels, int32_t& width,
-                      int32_t& height) {
-    if (dynamic_cast<Win32WindowBackend*>(&backend)) return ReadWin32(window, pixels, width, height);
-    return ReadMemoryPixels(backend, window, pixels, width, height);
-}
-
-GlTarget GlTargetForWindow(WindowBackend& backend, NativeWindow window) {
-    if (dynamic_cast<Win32WindowBackend*>(&backend)) {
-        GlTarget target;
-        target.kind = GlTarget::Kind::Win32Window;
-        target.window = window;
-        return target;
-    }
-    return MemoryGlTarget(backend, window);
+GlTarget Win32WindowBackend::GlTargetOf(NativeWindow window) {
+    GlTarget target;
+    target.kind = GlTarget::Kind::Win32Window;
+    target.window = window;
+    return target;
 }
 
 }  // namespace platform

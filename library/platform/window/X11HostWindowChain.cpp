@@ -4,7 +4,6 @@
 
 #include "platform/window/HostWindowChain.h"
 #include "platform/window/WindowBackend.h"
-#include "platform/window/X11WindowBackend.h"
 
 #include <atomic>
 
@@ -54,10 +53,7 @@ public:
     int32_t DialogFrameSize() override { return kDialogFrame; }
 
 private:
-    static Display* DisplayOf() {
-        auto* x11 = dynamic_cast<X11WindowBackend*>(&GetWindowBackend());
-        return x11 != nullptr ? x11->XDisplay() : nullptr;
-    }
+    static Display* DisplayOf() { return static_cast<Display*>(GetWindowBackend().DisplayConnection()); }
 };
 
 std::atomic<HostWindowChain*> g_installedChain{nullptr};

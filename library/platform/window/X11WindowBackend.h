@@ -52,6 +52,15 @@ public:
     void DrainEvents();
     void SetDoubleClickInterval(uint32_t milliseconds);
 
+    // Pictures through the server (XPutImage, XGetImage; GL through GLX), in
+    // WindowPixels.cpp.
+    bool PresentPixels(NativeWindow window, int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels,
+                       int32_t stride) override;
+    bool ReadPixels(NativeWindow window, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) override;
+    GlTarget GlTargetOf(NativeWindow window) override;
+    bool HasSystemWindows() const override { return true; }
+    void* DisplayConnection() const override { return XDisplay(); }
+
     const char* Name() const override { return "x11"; }
     NativeWindow CreateWindow(const NativeWindowCreate& create) override;
     void DestroyWindow(NativeWindow window) override;

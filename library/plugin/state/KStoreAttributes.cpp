@@ -51,6 +51,31 @@ void StoreIntAttribute(KXmlNode& node, const KStoreContext& context, KXmlKey key
     value = node.HasAttribute(name) ? node.GetAttribute().GetInteger() : defaultValue;
 }
 
+void StoreDoubleAttribute(KXmlNode& node, const KStoreContext& context, KXmlKey key, double& value,
+                          double defaultValue) {
+    const KXmlName name(key);
+    if (context.IsStoring()) {
+        if (std::fabs(value - defaultValue) < 1e-10) return;
+        KVariant v;
+        v.SetDouble(value);
+        node.SetAttribute(name, v);
+        return;
+    }
+    value = node.HasAttribute(name) ? node.GetAttribute().GetDouble() : defaultValue;
+    if (!std::isfinite(value)) value = defaultValue;
+}
+
+void StoreTextAttribute(KXmlNode& node, const KStoreContext& context, const KXmlName& name, KString& value) {
+    if (context.IsStoring()) {
+        if (value.IsEmpty()) return;
+        KVariant v;
+        v.SetText(value);
+        node.SetAttribute(name, v);
+        return;
+    }
+    value = node.HasAttribute(name) ? node.GetAttribute().GetString() : KString();
+}
+
 void StoreOversamplingAttribute(KXmlNode& node, const KStoreContext& context, KXmlKey key, KParameterList& list) {
     const KXmlName name(key);
     if (context.IsStoring()) {

@@ -13,6 +13,13 @@ class KParameterList;
 
 void StoreBoolAttribute(KXmlNode& node, const KStoreContext& context, KXmlKey key, bool& value, bool defaultValue);
 void StoreIntAttribute(KXmlNode& node, const KStoreContext& context, KXmlKey key, int32_t& value, int32_t defaultValue);
+// Written unless it lies within 1e-10 of the default (so a value that is not
+// a number is written); a stored number that is not finite reads as the
+// default.
+void StoreDoubleAttribute(KXmlNode& node, const KStoreContext& context, KXmlKey key, double& value,
+                          double defaultValue);
+// Written when not empty; a missing text reads as empty.
+void StoreTextAttribute(KXmlNode& node, const KStoreContext& context, const KXmlName& name, KString& value);
 
 // An oversampling list stored as its factor (1, 2, ... 8, 16, ... 1024;
 // nothing for item 0); a read takes the first item whose factor is at least

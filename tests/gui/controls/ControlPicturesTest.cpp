@@ -4,11 +4,11 @@
 // with its current item framed, a grey item in the style's colour and a
 // switched-off item faded, dragged to the right; the X/Y pad with its point
 // lines in four corners and on a circle of five points.
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/values/KOrderControl.h"
 #include "gui/controls/values/KXYPad.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/style/KStyleInterface.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/numbers/KValueDouble.h"
 #include "support/PictureCompare.h"

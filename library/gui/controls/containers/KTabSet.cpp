@@ -1,7 +1,7 @@
 #include "gui/controls/containers/KTabSet.h"
 
 #include "core/events/KEventQueue.h"
-#include "gui/style/KStyleInterface.h"
+#include "gui/controls/KStyleInterface.h"
 
 KTabSet::KTabSet(KControl* parent, const KString& name, uint32_t flags) : KControl(parent, name), flags_(flags) {
     SetControlType(kControlTypeTabSet);

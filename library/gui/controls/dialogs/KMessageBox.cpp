@@ -3,6 +3,7 @@
 #include "gui/controls/KClosingWindow.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/KLayout.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/KTextLabelUnits.h"
 #include "gui/controls/dialogs/KForcedCursor.h"
 #include "gui/controls/dialogs/KInformationWindow.h"
@@ -10,7 +11,6 @@
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/standard/KStatic.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/style/KStyleInterface.h"
 #include "gui/windows/KWindows.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "gui/controls/editor/KPluginEditorControl.h"
 
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/editor/KWindowFit.h"
 #include "gui/drawing/labels/KIconLabels.h"
-#include "gui/style/KStyleInterface.h"
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWindows.h"
 #include "plugin/base/KAudioPlugin.h"

@@ -1,7 +1,7 @@
 #include "gui/controls/editor/KWindowFit.h"
 
 #include "gui/controls/KControl.h"
-#include "gui/style/KStyle.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 #include "gui/windows/KWindowsModule.h"
@@ -19,8 +19,9 @@ bool Fits(KControl& window, const KRect& work, KSize margin) {
 }
 
 void Apply(KWindowsModule& module, KWindows& windows, KStyle& style, KXmlNode& settings, KControl& window) {
-    style.ApplySettings(settings);
-    style.LoadDefinition(&module);
+    KStyleInterface* look = StyleInterfaceOf(&style);
+    look->ApplySettings(settings);
+    look->LoadDefinition(&module);
     windows.UpdateStyle(&style);
     window.InvalidateLayout();
 }
@@ -38,7 +39,7 @@ bool EnsureWindowFitsTheScreen(KWindowsModule* module, KControl& window, bool sa
     if (style == nullptr) return false;
     module->SetStyle(style);
     KXmlNode settings;
-    style->StoreSettings(settings);
+    StyleInterfaceOf(style)->StoreSettings(settings);
     const KXmlName resize("Resize");
     const double s = settings.HasAttribute(resize) ? settings.GetAttribute().GetDouble() : 1.0;
     int32_t step = s < 0.1 ? 5 : static_cast<int32_t>(std::nearbyint(s * 5.0));

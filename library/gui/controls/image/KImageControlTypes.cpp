@@ -15,7 +15,6 @@
 #include "gui/controls/image/views/KImageView.h"
 #include "gui/controls/image/views/KRatioView.h"
 #include "gui/controls/image/views/KShapeView.h"
-#include "gui/description/KGuiTypeRegistry.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/parameters/base/KParameter.h"
 
@@ -69,19 +68,6 @@ void Read(KControl* control, KXmlNode& element, KImageLibrary* library) {
     if (auto* c = dynamic_cast<KRatioView*>(control)) return c->ReadImageAttributes(element, library);
 }
 
-class KImageControlFactory final : public KGuiElementFactory {
-public:
-    explicit KImageControlFactory(const char* name) : KGuiElementFactory(KString::FromLatin1(name)) {}
-    // Unbound, pictures from the global library. An element the control
-    // cannot use leaves it as it was made (unsized), not the description
-    // half read.
-    void Create(KControl* parent, KXmlNode& node, bool) const override {
-        if (!parent) throw KException(KString("A control of a description needs a parent control."));
-        KControl* control = Make(GetName(), parent, nullptr, nullptr);
-        KGuardedVoid("KImageControlFactory::Create", [&] { Read(control, node, nullptr); });
-    }
-};
-
 }  // namespace
 
 bool IsImageControlType(const KString& type) {
@@ -117,6 +103,9 @@ KControl* CreateImageControl(const KString& type, KControl* parent, KXmlNode& el
     }
 }
 
-void RegisterImageControlTypes(KGuiTypeRegistry& registry) {
-    for (const char* name : kTypes) registry.AddElement(std::make_unique<KImageControlFactory>(name));
+std::span<const char* const> ImageControlTypeNames() { return kTypes; }
+
+void CreateDescriptionImageControl(const KString& type, KControl* parent, KXmlNode& element) {
+    KControl* control = Make(type, parent, nullptr, nullptr);
+    KGuardedVoid("KImageControlFactory::Create", [&] { Read(control, element, nullptr); });
 }

@@ -1,14 +1,15 @@
 #pragma once
 // The image controls an editor definition's "control" element names by its
 // "type": "imageknob" (no type: the knob), "units", "image", "order",
-// "slider", "switch", "menu", "xypad", "needle", "text" and "set". Each is
-// also registered with the GUI type registry under that name, so a
+// "slider", "switch", "menu", "xypad", "needle", "text" and "set". The
+// description language registers each under that name too, so a
 // description can place one directly (unbound, pictures from the global
 // image library).
 #include "core/text/strings/KString.h"
 
+#include <span>
+
 class KControl;
-class KGuiTypeRegistry;
 class KImageLibrary;
 class KParameter;
 class KXmlNode;
@@ -23,4 +24,9 @@ KControl* CreateImageControl(const KString& type, KControl* parent, KXmlNode& el
                              KParameter* parameter, KParameter* second = nullptr);
 // Whether the type names an image control.
 bool IsImageControlType(const KString& type);
-void RegisterImageControlTypes(KGuiTypeRegistry& registry);
+// The type names above, in that order.
+std::span<const char* const> ImageControlTypeNames();
+// Creates the control of the type below parent for a description element:
+// unbound, pictures from the global library. An element the control cannot
+// use leaves it as it was made (unsized), not the description half read.
+void CreateDescriptionImageControl(const KString& type, KControl* parent, KXmlNode& element);

@@ -4,11 +4,11 @@
 #include "gui/controls/KControlTagSlots.h"
 #include "gui/controls/KInputEvent.h"
 #include "gui/controls/KLayout.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/containers/KZoomer.h"
 #include "gui/controls/keyboard/KRepeaterButton.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/labels/KIconLabels.h"
-#include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlNode.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "gui/controls/lists/KBrowserRows.h"
 
 #include "gui/controls/KControl.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/style/KStyleInterface.h"
 
 void KRowAttachment::Set(KTagKind kind, KTagObject* object) {
     KTagObject* old = object_;

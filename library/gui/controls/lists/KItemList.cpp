@@ -1,9 +1,9 @@
 #include "gui/controls/lists/KItemList.h"
 
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/lists/KListKeys.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/base/KRangedValue.h"
 

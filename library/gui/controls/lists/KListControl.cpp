@@ -1,10 +1,10 @@
 #include "gui/controls/lists/KListControl.h"
 
 #include "core/events/KEventQueue.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/menus/KMenuRowContent.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/style/KStyleInterface.h"
 
 #include "gui/controls/lists/KListKeys.h"
 

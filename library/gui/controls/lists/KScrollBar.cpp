@@ -1,8 +1,8 @@
 #include "gui/controls/lists/KScrollBar.h"
 
 #include "core/events/KEventQueue.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/KDrawer.h"
-#include "gui/style/KStyle.h"
 
 #include <algorithm>
 #include <climits>
@@ -75,7 +75,7 @@ int32_t KScrollBar::OnEvent(KInputEvent& event) {
     case kInputLeftUp: {
         const bool pressed = event.code == kInputLeftDown ? IsScrollable() : IsDraggingLocator();
         if (!pressed && event.code != kInputLeftDown) return 0;
-        if (KStyle* style = GetStyle())
+        if (KStyleInterface* style = StyleInterfaceOf(GetStyle()))
             style->HandleScrollBarMouse(this, event);
         else
             OnArrowMouse(event, 0, 0);
@@ -144,7 +144,7 @@ int32_t KScrollBar::GetCursorForArrows(KPoint point, int32_t arrow, int32_t leas
 }
 
 int32_t KScrollBar::GetCursorAt(KPoint point, KCursorImage*& bitmap) {
-    if (KStyle* style = GetStyle()) return style->HitTestScrollBar(this, point);
+    if (KStyleInterface* style = StyleInterfaceOf(GetStyle())) return style->HitTestScrollBar(this, point);
     return KControl::GetCursorAt(point, bitmap);
 }
 

@@ -2,10 +2,10 @@
 
 #include "core/events/KEventQueue.h"
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlNode.h"
 
 #include "gui/controls/lists/KListKeys.h"

@@ -1,10 +1,10 @@
 #include "gui/controls/menus/KMenuRowContent.h"
 
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "gui/drawing/fonts/KTextLayout.h"
 #include "gui/drawing/masks/KAlphaMask.h"
-#include "gui/style/KStyleInterface.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/menus/KPopupMenu.h"
-#include "gui/description/richtext/KContentLabel.h"
+#include "gui/controls/richtext/KContentLabel.h"
 
 void KParameterMenuWindow::ShowMenu(void* parent, const std::vector<KParameterMenuItem>& items,
                                     std::function<void(int32_t command)> chosen) {

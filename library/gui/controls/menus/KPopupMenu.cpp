@@ -3,10 +3,10 @@
 #include "core/events/KEventQueue.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/KLayout.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/masks/KAlphaMask.h"
-#include "gui/style/KStyleInterface.h"
 #include "gui/windows/KWindows.h"
 
 #include "gui/controls/lists/KListKeys.h"

@@ -1,8 +1,8 @@
 #include "gui/controls/menus/KRowMarkup.h"
 
 #include "core/text/formatting/KStringFormatter.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/keywords/LabelKeywordLists.h"
-#include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlEntityTable.h"
 
 KString BuildRowIconCell(int32_t icon) {

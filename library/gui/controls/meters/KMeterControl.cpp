@@ -1,11 +1,11 @@
 #include "gui/controls/meters/KMeterControl.h"
 
 #include "gui/controls/KLayout.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/meters/KMeterBar.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/labels/KTextLabel.h"
-#include "gui/style/KStyleInterface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "gui/controls/pickers/KColorButton.h"
 
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/pickers/KColorEditor.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/drawing/KDrawer.h"
-#include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/math/KSharedRandom.h"
 #include "gui/controls/KLayout.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/entries/KMenuItem.h"
 #include "gui/controls/pickers/KColorButton.h"
@@ -12,7 +13,6 @@
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/drawing/labels/KTextLabel.h"
-#include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"
 #include "presets/manager/KPresetManager.h"

@@ -2,8 +2,8 @@
 
 #include "core/text/formatting/KStringScanner.h"
 #include "gui/controls/KInputEvent.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/KDrawer.h"
-#include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"
 

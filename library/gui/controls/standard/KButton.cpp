@@ -2,8 +2,8 @@
 
 #include "core/events/KEventQueue.h"
 #include "core/locks/KLockGuard.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/style/KStyleInterface.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "gui/controls/standard/KColorBox.h"
 
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/KDrawer.h"
-#include "gui/style/KStyleInterface.h"
 
 KColorBox::KColorBox(KControl* parent, const KString& name, uint32_t colour) : KControl(parent, name), colour_(colour) {
     SetControlType(kControlTypeDisplay);

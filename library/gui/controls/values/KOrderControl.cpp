@@ -3,10 +3,10 @@
 #include "platform/window/NativeMessages.h"
 
 #include "core/events/KEventQueue.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/style/KStyleInterface.h"
 #include "plugin/parameters/base/KParameter.h"
 #include "plugin/values/base/KRangedValue.h"
 

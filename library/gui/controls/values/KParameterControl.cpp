@@ -2,7 +2,6 @@
 
 #include "core/events/KEventQueue.h"
 #include "gui/controls/menus/KPopupMenu.h"
-#include "gui/description/KGuiTypeRegistry.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/parameters/base/KParameter.h"
 #include "plugin/values/base/KRangedValue.h"
@@ -13,7 +12,7 @@ constexpr uint8_t kParameterTouchModifiers = 0x70;
 
 // The value a description child names, when it is a ranged one.
 std::unique_ptr<KRangedValue> CreateChildRangedValue(KXmlNode& node) {
-    std::unique_ptr<KValue> value = GetGuiTypeRegistry().CreateValue(node);
+    std::unique_ptr<KValue> value = CreateDescriptionValue(node);
     if (auto* ranged = dynamic_cast<KRangedValue*>(value.get())) {
         value.release();
         return std::unique_ptr<KRangedValue>(ranged);

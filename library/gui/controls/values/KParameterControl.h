@@ -22,8 +22,16 @@
 
 class KParameter;
 class KRangedValue;
+class KValue;
+class KXmlNode;
 struct KDialogConfirmArgs;
 struct KParameterEvent;
+
+// The value of the "type" a description's "value" or "maxvalue" child names,
+// made by the description language's type registry (which defines this, so
+// the controls include nothing of the language); nullptr for a type it does
+// not know.
+std::unique_ptr<KValue> CreateDescriptionValue(KXmlNode& node);
 
 class KParameterControl : public KStaticText, public KBoundControl {
 public:

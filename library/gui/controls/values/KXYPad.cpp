@@ -2,10 +2,10 @@
 
 #include "platform/window/NativeMessages.h"
 
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/drawing/fonts/KFont.h"
-#include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/base/KRangedValue.h"
 

@@ -2,6 +2,7 @@
 
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/KLayout.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/KTextLabelUnits.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/standard/KButton.h"
@@ -11,7 +12,6 @@
 #include "gui/drawing/labels/KTextLabel.h"
 #include "gui/graphs/analyzer/KTunerDisplay.h"
 #include "gui/graphs/analyzer/KTunerSettingsValues.h"
-#include "gui/style/KStyleInterface.h"
 #include "multiband/analyzer/tuners/KTunerSettings.h"
 #include "plugin/values/base/KRangedValue.h"
 #include "presets/manager/KPresetManager.h"

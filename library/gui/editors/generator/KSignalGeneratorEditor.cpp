@@ -2,6 +2,7 @@
 
 #include "core/text/formatting/KNamedTexts.h"
 #include "gui/controls/KLayout.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/standard/KStatic.h"
@@ -23,7 +24,6 @@
 #include "gui/editors/steps/KStepSequence.h"
 #include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/manual/KManualWriter.h"
-#include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "modulation/generator/WaveformTables.h"

@@ -3,11 +3,11 @@
 #include "core/memory/KPooledBuffer.h"
 #include "core/text/formatting/KValueText.h"
 #include "dsp/simd/curves/PhaseWarpKernels.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/KDrawMode.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/editors/generator/GeneratorChangePath.h"
 #include "gui/editors/generator/PhaseWarpDispatch.h"
-#include "gui/style/KStyleInterface.h"
 #include "modulation/generator/KSignalGenerator.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "gui/editors/generator/KSignalTypeMenu.h"
 
 #include "gui/controls/KControl.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/lists/KListItem.h"
 #include "gui/controls/menus/KPopupMenu.h"
 #include "gui/drawing/KDrawMode.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/style/KStyleInterface.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "modulation/generator/WaveformTables.h"
 

@@ -3,6 +3,7 @@
 
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/KLayout.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/containers/KZoomer.h"
 #include "gui/controls/entries/KMenuItem.h"
 #include "gui/controls/standard/KButton.h"
@@ -13,7 +14,6 @@
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/steps/KStepLevelScale.h"
-#include "gui/style/KStyleInterface.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "modulation/generator/WaveformTables.h"
 #include "presets/manager/KPresetManager.h"

@@ -3,9 +3,9 @@
 #include "core/text/formatting/KValueText.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/KLayout.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/containers/KZoomer.h"
 #include "gui/drawing/KOffsetDrawer.h"
-#include "gui/style/KStyleInterface.h"
 #include "gui/windows/KGpuSettings.h"
 
 #include <algorithm>

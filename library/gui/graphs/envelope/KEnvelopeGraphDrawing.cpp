@@ -4,9 +4,9 @@
 // pointer's height, and where nothing remains a point is made. Straight
 // strokes are thinned so that they keep only their end points.
 #include "core/locks/KLockGuard.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
-#include "gui/style/KStyleInterface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // What painting and mouse editing share: curvature handles, smoothing
 // areas, pixel to model mapping with snapping, and the four hit tests.
 #include "core/locks/KLockGuard.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
-#include "gui/style/KStyleInterface.h"
 
 #include <algorithm>
 #include <cmath>

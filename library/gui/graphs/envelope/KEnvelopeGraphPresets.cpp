@@ -5,6 +5,7 @@
 // label's picture shows the preset as it was saved.
 #include "core/locks/KLockGuard.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/labels/KTextLabel.h"
@@ -13,7 +14,6 @@
 #include "gui/graphs/envelope/KEnvelopeGraph.h"
 #include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
 #include "gui/manual/KManualWriter.h"
-#include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlNode.h"
 
 #include <memory>

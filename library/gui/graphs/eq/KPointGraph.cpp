@@ -3,13 +3,13 @@
 #include "core/text/formatting/KValueText.h"
 #include "dsp/eq/KEqBandListHold.h"
 #include "dsp/eq/KEqShapeProcessor.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/drawing/opengl/KCoverageShapes.h"
 #include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/graphs/eq/EqGraphSupport.h"
-#include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlNode.h"
 
 #include <algorithm>

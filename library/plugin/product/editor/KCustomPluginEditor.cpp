@@ -2,6 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/image/KImageOrderControl.h"
 #include "gui/controls/image/KImageSlider.h"
@@ -12,7 +13,6 @@
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/labels/KTextLabel.h"
 #include "gui/graphs/meters/KEditorMeterFactory.h"
-#include "gui/style/KStyleInterface.h"
 #include "io/files/KFile.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KMultiParameter.h"

@@ -2,6 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "core/text/formatting/KStringFormatter.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/controls/image/KImageControlTypes.h"
 #include "gui/controls/image/KImageMenuControl.h"
@@ -13,7 +14,6 @@
 #include "gui/controls/meters/KMeterBar.h"
 #include "gui/controls/meters/KMeterControl.h"
 #include "gui/drawing/colors/KColor.h"
-#include "gui/style/KStyleInterface.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 #include "io/codecs/KVariant.h"

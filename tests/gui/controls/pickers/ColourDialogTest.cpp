@@ -3,12 +3,12 @@
 // back; and the dialog's picture, laid out and painted by the software
 // drawer.
 #include "core/events/KEventQueue.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/pickers/KColorButton.h"
 #include "gui/controls/pickers/KColorEditor.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/style/KStyleInterface.h"
 #include "support/HeadlessWindowRig.h"
 #include "support/PictureCompare.h"
 

@@ -4,6 +4,7 @@
 // the mouse; the colour buttons' "color" texts and outside holders.
 #include "core/math/KSharedRandom.h"
 #include "gui/controls/KInputEvent.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/entries/KMenuItem.h"
 #include "gui/controls/pickers/KColorButton.h"
@@ -12,7 +13,6 @@
 #include "gui/controls/standard/KColorBox.h"
 #include "gui/drawing/colors/KColorHSV.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
-#include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlName.h"
 #include "io/xml/KXmlNode.h"
 

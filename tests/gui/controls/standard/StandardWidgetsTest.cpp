@@ -2,6 +2,7 @@
 // trackers, panels, colour boxes, the on-screen keyboard and the combo edit;
 // and every description name built and torn down many times.
 #include "core/events/KEventQueue.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/containers/KSplitter.h"
 #include "gui/controls/containers/KTabSet.h"
@@ -17,7 +18,6 @@
 #include "gui/controls/values/KTracker.h"
 #include "gui/controls/values/KValueControl.h"
 #include "gui/description/KGuiTypeRegistry.h"
-#include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlNode.h"
 #include "platform/window/NativeMessages.h"
 #include "plugin/values/numbers/KValueDouble.h"

@@ -1,8 +1,8 @@
 // The graph editor: its graph list, colours, layout, snapping, gestures,
 // wheel, keys, cursors, help and stored state.
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/containers/KZoomer.h"
 #include "gui/graphs/scales/KScale.h"
-#include "gui/style/KStyleInterface.h"
 #include "gui/windows/KGpuSettings.h"
 #include "io/xml/KXmlNode.h"
 

@@ -2,7 +2,7 @@
 // envelope, the view mapping, the grid divisions, the notifications, the
 // smoothing areas, the handles and the hit tests.
 #include "EnvelopeGraphRig.h"
-#include "gui/style/KStyleInterface.h"
+#include "gui/controls/KStyleInterface.h"
 
 #include <gtest/gtest.h>
 

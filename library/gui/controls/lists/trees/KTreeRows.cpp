@@ -1,10 +1,10 @@
 #include "gui/controls/lists/trees/KTreeRows.h"
 
 #include "core/events/KEventQueue.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/lists/KListKeys.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/fonts/KFont.h"
-#include "gui/style/KStyleInterface.h"
 #include "io/xml/KXmlNode.h"
 
 #include <algorithm>

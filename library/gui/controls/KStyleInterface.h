@@ -25,6 +25,7 @@ class KDrawer;
 class KFont;
 class KStream;
 class KStringArray;
+class KStyle;
 class KWindowsModule;
 class KXmlNode;
 struct KCursorImage;
@@ -187,3 +188,12 @@ private:
     KString stylesFolder_;
     double scale_;
 };
+
+// The base style as the control tree reaches it: the tree holds a KStyle
+// by name only and asks its look through this interface, so the controls
+// and windows include nothing of style/. Both are defined with KStyle.
+// NeutralStyle is KStyle::Neutral() (windows whose module has no style);
+// StyleInterfaceOf gives a style as the interface it implements (nullptr
+// for nullptr).
+KStyle& NeutralStyle();
+KStyleInterface* StyleInterfaceOf(KStyle* style);

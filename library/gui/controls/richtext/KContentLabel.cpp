@@ -1,6 +1,6 @@
-#include "gui/description/richtext/KContentLabel.h"
+#include "gui/controls/richtext/KContentLabel.h"
 
-#include "gui/description/richtext/KContent.h"
+#include "gui/controls/richtext/KContent.h"
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/fonts/KFont.h"
 

@@ -1,4 +1,4 @@
-#include "gui/description/richtext/KContentBlocks.h"
+#include "gui/controls/richtext/KContentBlocks.h"
 
 #include "gui/drawing/KDrawer.h"
 #include "gui/drawing/fonts/KFont.h"

@@ -1,4 +1,4 @@
-#include "gui/style/KStyleInterface.h"
+#include "gui/controls/KStyleInterface.h"
 
 #include "core/errors/KException.h"
 

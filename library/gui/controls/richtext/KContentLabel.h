@@ -2,7 +2,7 @@
 // The rich text a label shows (KTextLabelData::SetRichText): a content's
 // blocks, its text lines flowed into the label's width word by word (each
 // run in its own font and colour), measured and painted alike.
-#include "gui/description/richtext/KContentBlocks.h"
+#include "gui/controls/richtext/KContentBlocks.h"
 #include "gui/drawing/labels/KTextLabel.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "gui/description/richtext/KContent.h"
+#include "gui/controls/richtext/KContent.h"
 
 #include "gui/drawing/keywords/LabelKeywordLists.h"
 

@@ -13,7 +13,7 @@
 // its parser's state. A clone (Clone) is a plain container with copies of
 // the blocks: tag sets and parser state stay with the original.
 #include "gui/controls/KControlTagSlots.h"
-#include "gui/description/richtext/KContentBlocks.h"
+#include "gui/controls/richtext/KContentBlocks.h"
 #include "io/xml/KXmlNode.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // with their source and lay out to the same height, tag sets that stay with
 // the original, and a detaching clear that frees nothing but references.
 #include "core/errors/KException.h"
-#include "gui/description/richtext/KContent.h"
+#include "gui/controls/richtext/KContent.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "support/CountedTagObject.h"
 

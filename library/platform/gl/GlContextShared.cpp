@@ -1,0 +1,27 @@
+// What making a GL context does the same on every system: the test hook that
+// makes GL unavailable, then the system's back-end.
+#include "platform/gl/GlContext.h"
+#include "platform/gl/GlContextBackends.h"
+
+namespace platform {
+namespace {
+
+std::string& UnavailableText() {
+    static std::string text;
+    return text;
+}
+
+}  // namespace
+
+void SetUnavailableGlBackend(const std::string& systemText) { UnavailableText() = systemText; }
+
+std::unique_ptr<GlContext> CreateGlContext(const GlTarget& target, std::string& error) {
+    error.clear();
+    if (!UnavailableText().empty()) {
+        error = "Error opening OpenGL library. " + UnavailableText();
+        return nullptr;
+    }
+    return CreateSystemGlContext(target, error);
+}
+
+}  // namespace platform
