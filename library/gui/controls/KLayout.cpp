@@ -288,6 +288,28 @@ void KLinearLayout::Place(KRect& rect, KControl*) {
     }
 }
 
+// ---- overlay layout
+
+KLayout* KOverlayLayout::CloneFor(KControl* owner, const ControlMap& map) const {
+    auto* copy = new KOverlayLayout(owner);
+    copy->AddMappedControls(*this, map);
+    return copy;
+}
+
+void KOverlayLayout::Measure(KControl*, KLayoutMeasure& measure) {
+    KSize& need = measure.clientMinimum;
+    for (KControl* control : items_) {
+        if (!control->IsVisible()) continue;
+        const KSize s = OuterSize(control);
+        need = KSize{std::max(need.width, s.width), std::max(need.height, s.height)};
+    }
+}
+
+void KOverlayLayout::Place(KRect& rect, KControl*) {
+    for (KControl* control : items_)
+        if (control->IsVisible()) control->PlaceInRect(rect);
+}
+
 // ---- occupy border
 
 void KOccupyBorderLayout::Measure(KControl*, KLayoutMeasure& measure) {

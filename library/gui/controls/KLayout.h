@@ -7,9 +7,9 @@
 // which may take a part of it).
 //
 // Here: the base, the side layout that docks a row or column of controls to
-// one side of its owner, the grid and the occupy-border layout, each with
-// the plain rules the control base needs; the description language adds the
-// others.
+// one side of its owner, the grid, the linear, overlay and occupy-border
+// layouts, each with the plain rules the control base needs; the graph
+// editor adds the corner layout.
 #include "gui/drawing/KRect.h"
 
 #include <cstdint>
@@ -122,6 +122,19 @@ public:
 
 private:
     bool horizontal_;
+};
+
+// Its controls on top of one another, each filling the whole client
+// rectangle that is left (the panels of modes of which one shows at a time):
+// it needs the largest of its visible controls' sizes. The rectangle is left
+// to the owner's client area as it is.
+class KOverlayLayout : public KLayout {
+public:
+    explicit KOverlayLayout(KControl* owner) : KLayout(owner) {}
+    KLayout* CloneFor(KControl* owner, const ControlMap& map) const override;
+    void Place(KRect& rect, KControl* owner) override;
+    void Measure(KControl* owner, KLayoutMeasure& measure) override;
+    uint8_t GetResizableFlags() const override { return 3; }
 };
 
 // Keeps a border of its own inside its owner's client area.

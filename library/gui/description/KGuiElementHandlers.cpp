@@ -1,11 +1,14 @@
-// The element handlers of the description language that exist so far: the
-// side, grid and occupy-border layouts and the plain control classes. A
-// layout handler makes the layout in its parent's layout list and builds the
-// elements written inside it as members of that layout; a control handler
-// makes the control, applies the element to it (ReadProperties) and, inside
-// a layout element, adds it to the parent's last layout.
+// The element handlers of the description language: the layouts and the
+// plain control classes (the lists, the image controls and the editors add
+// their own). A layout handler makes the layout in its parent's layout list
+// and builds the elements written inside it as members of that layout; a
+// control handler makes the control, applies the element to it
+// (ReadProperties) and, inside a layout element, adds it to the parent's
+// last layout.
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
+#include "gui/controls/KControlEvents.h"
+#include "gui/controls/KControlTagSlots.h"
 #include "gui/controls/KLayout.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/containers/KSplitter.h"
@@ -22,8 +25,10 @@
 #include "gui/controls/pickers/KColorEditor.h"
 #include "gui/controls/pickers/KVectorEditor.h"
 #include "gui/controls/standard/KButton.h"
+#include "gui/controls/standard/KEditorWindow.h"
 #include "gui/controls/standard/KStatic.h"
 #include "gui/controls/values/KCheckBox.h"
+#include "gui/controls/values/KProgressBar.h"
 #include "gui/controls/values/KSwitcher.h"
 #include "gui/controls/values/KTracker.h"
 #include "gui/controls/values/KValueControl.h"
@@ -31,6 +36,9 @@
 #include "gui/description/KGuiTypeRegistry.h"
 #include "gui/graphs/editor/KGraphEditor.h"
 #include "io/xml/KXmlNode.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,6 +80,48 @@ public:
 
 const KString kUnnamed("IDNotDefined");
 
+// The windows of their own ("editor" elements) that a description made below
+// a control. Such a window is a child of the GUI root, beside the window tree
+// (its owner's end would only close it), so the control it was written in
+// keeps this record in a tagged slot: when that control goes, its windows go
+// with it, while it is still whole; a window deleted first is forgotten.
+class KDescribedWindows final : public KTagObject, public KEventReceiver {
+public:
+    static constexpr uint32_t kTag = KFourCharTag('D', 's', 'W', 'n');
+
+    // The control's record, made (and hooked to its end) on first use.
+    static KDescribedWindows& Of(KControl& control) {
+        if (auto* found = dynamic_cast<KDescribedWindows*>(control.TagSlots().FindObject(kTag))) return *found;
+        auto* record = new KDescribedWindows;
+        // Set deletes the record when every slot is taken.
+        control.TagSlots().SetOwned(kTag, record);
+        control.DestroyEvent.AddHandler(record, &KDescribedWindows::OnOwnerDestroyed);
+        return *record;
+    }
+
+    void Adopt(KControl* window) {
+        windows_.push_back(window);
+        window->DestroyEvent.AddHandler(this, &KDescribedWindows::OnWindowDestroyed);
+    }
+
+    ~KDescribedWindows() override { DeleteWindows(); }
+
+private:
+    KDescribedWindows() = default;
+    void OnOwnerDestroyed(const KControlEventArgs&) { DeleteWindows(); }
+    void OnWindowDestroyed(const KControlEventArgs& args) { std::erase(windows_, args.source); }
+    void DeleteWindows() {
+        // Each window's end reports back here: the list is taken first.
+        std::vector<KControl*> windows = std::exchange(windows_, {});
+        for (KControl* window : windows) {
+            window->DestroyEvent.RemoveReceiver(this);
+            delete window;
+        }
+    }
+
+    std::vector<KControl*> windows_;
+};
+
 template <int32_t Direction>
 KLayout* MakeSide(KControl* parent, KXmlNode&) {
     return new KSideLayout(parent, Direction);
@@ -104,6 +154,7 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
     layout("corner", [](KControl* parent, KXmlNode&) { return MakeCornerLayout(parent); });
     layout("vertical", [](KControl* parent, KXmlNode&) -> KLayout* { return new KLinearLayout(parent, false); });
     layout("horizontal", [](KControl* parent, KXmlNode&) -> KLayout* { return new KLinearLayout(parent, true); });
+    layout("overlay", [](KControl* parent, KXmlNode&) -> KLayout* { return new KOverlayLayout(parent); });
     layout("occupyborder", [](KControl* parent, KXmlNode& node) -> KLayout* {
         return new KOccupyBorderLayout(
             parent, IntegerAttribute(node, KXmlName("left"), 0), IntegerAttribute(node, KXmlName("top"), 0),
@@ -112,8 +163,12 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
     control("control", MakePlain<kControlTypeControl>);
     control("panel", [](KControl* parent) -> KControl* { return new KPanel(parent, kUnnamed, true); });
     control("display", MakePlain<kControlTypeDisplay>);
-    // No "editor": a window of its own made from a description would outlive
-    // the window it was written in (its owner's end only closes it).
+    control("editor", [](KControl* parent) -> KControl* {
+        auto* editor = new KEditorWindow(parent, kUnnamed);
+        editor->SetControlType(kControlTypeEditor);
+        KDescribedWindows::Of(*parent).Adopt(editor);
+        return editor;
+    });
     control("container", [](KControl* parent) -> KControl* {
         KControl* container = MakePlain<kControlTypeEmpty>(parent);
         container->SetStateBit(1, 1, false);
@@ -147,6 +202,7 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
     });
     control("comboedit", [](KControl* parent) -> KControl* { return new KComboEdit(parent, kUnnamed, KString(), 1); });
     control("tabset", [](KControl* parent) -> KControl* { return new KTabSet(parent, kUnnamed); });
+    control("progressbar", [](KControl* parent) -> KControl* { return new KProgressBar(parent, kUnnamed, nullptr); });
     control("tracker", [](KControl* parent) -> KControl* { return new KTracker(parent, kUnnamed, nullptr, 0); });
     control("vtracker",
             [](KControl* parent) -> KControl* { return new KVerticalTracker(parent, kUnnamed, nullptr, 0); });

@@ -1,17 +1,26 @@
-// The typed variables of the description language whose value classes exist
-// so far. Each factory makes its class with the class's own range and
-// default, then lets the node override them ("min", "max", "default",
+// The typed variables of the description language. Each factory makes its
+// class with the class's own range and default, then lets the node override
+// them ("min", "max", "default",
 // "value", "inc", "maxinc", "format", "id").
 #include "gui/controls/values/KParameterControl.h"
+#include "gui/description/KGuiEnumValues.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "gui/description/KThreadPriorityValue.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/curves/KValueLogDouble.h"
+#include "plugin/values/curves/KValueTime.h"
 #include "plugin/values/numbers/KValueDouble.h"
+#include "plugin/values/numbers/KValueDoubleSigned.h"
 #include "plugin/values/numbers/KValueFloat.h"
 #include "plugin/values/numbers/KValueInt.h"
+#include "plugin/values/numbers/KValueIntegerOf.h"
 #include "plugin/values/numbers/KValueStepDouble.h"
+#include "plugin/values/units/KValueLinearAmplitude.h"
+#include "plugin/values/units/KValueLinearFrequency.h"
+#include "plugin/values/units/KValueLogFrequency.h"
 #include "plugin/values/units/KValuePercent.h"
+
+#include <cmath>
 
 #include <functional>
 
@@ -43,6 +52,8 @@ void RegisterBuiltInValueTypes(KGuiTypeRegistry& registry) {
     // "int" and "int32" are two entries of the same factory class.
     AddType<KValueInt>(registry, "int", 0, 0, 100);
     AddType<KValueInt>(registry, "int32", 0, 0, 100);
+    AddType<KValueInt64>(registry, "int64", int64_t{0}, int64_t{0}, int64_t{100});
+    AddType<KValueInt16>(registry, "int16", int16_t{0}, int16_t{0}, int16_t{100});
     AddType<KValueFloat>(registry, "float", 0.0f, 0.0f, 1.0f);
     AddType<KValueDouble>(registry, "double", 0.0, 0.0, 1.0);
     AddType<KValueStepDouble>(registry, "stepdouble", 0.0, 0.0, 1.0);
@@ -50,10 +61,30 @@ void RegisterBuiltInValueTypes(KGuiTypeRegistry& registry) {
     // The signal generator's shape: 0 to 15 in steps, starting at 5.
     AddType<KValueStepDouble>(registry, "signalgeneratorshape", 5.0, 0.0, 15.0);
     AddType<KValueLogDouble>(registry, "frequency", 1000.0, 20.0, 20000.0);
+    // The decimal logarithm of 20 Hz .. 20 kHz, starting at 440 Hz.
+    AddType<KValueLogFrequency>(registry, "frequencylog", std::log10(440.0), std::log10(20.0), std::log10(20000.0));
+    AddType<KValueLinearFrequency>(registry, "frequencylinear", 1000.0, 20.0, 20000.0);
+    AddType<KValueLinearAmplitude>(registry, "volume", 1.0, 0.0, 1.0);
     AddType<KValuePanorama>(registry, "panorama", 0.0, -1.0, 1.0);
+    AddType<KValueDoubleSigned>(registry, "pitch", 0.0, -1.0, 1.0);
+    // Seconds, shown in milliseconds.
+    AddType<KValueLinearTime>(registry, "timems", 1.0, 0.0, 1.0);
+    // The enumerations start at their fallback item. "language" and
+    // "country" have no item lists here and stay unregistered.
+    AddType<KStdIconValue>(registry, "stdicon");
+    AddType<KStdBitmapValue>(registry, "stdbitmap");
+    AddType<KStdCursorValue>(registry, "stdcursor");
+    AddType<KStdFontValue>(registry, "stdfont");
+    AddType<KStdColorValue>(registry, "stdcolor");
+    AddType<KHorizontalLayoutValue>(registry, "horizontalobjectlayout");
+    AddType<KVerticalLayoutValue>(registry, "verticalobjectlayout");
     // Starts at "Idle" with "Normal" as its default: a node without
     // attributes leaves index 0.
     AddType<KThreadPriorityValue>(registry, "threadpriority", 0, kThreadPriorityDefault);
+    AddType<KControlTypeValue>(registry, "controltype");
+    AddType<KCaptionTypeValue>(registry, "captiontype");
+    AddType<KModalValueValue>(registry, "modalvalue");
+    AddType<KCheckBoxStateValue>(registry, "checkboxstate");
 }
 
 std::unique_ptr<KValue> CreateDescriptionValue(KXmlNode& node) { return GetGuiTypeRegistry().CreateValue(node); }

@@ -1,5 +1,6 @@
 #include "gui/description/KGuiTypeRegistry.h"
 #include "io/xml/KXmlNode.h"
+#include "plugin/values/base/KRangedValue.h"
 #include "plugin/values/curves/KValueLogDouble.h"
 #include "plugin/values/numbers/KValueInt.h"
 #include "plugin/values/numbers/KValueStepDouble.h"
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,6 +116,68 @@ TEST(KGuiTypeRegistry, ValuesAreMadeByTheirTypeAndATypelessValueIsRefused) {
     KXmlNode untyped(KString("value"));
     testsupport::ExpectThrows([&] { registry.CreateValue(untyped); }, "Could not find required attribute (type).",
                               KException::General);
+}
+
+// Each variable type's class, range and default as its text, and what the
+// node's attributes make of it.
+TEST(KGuiTypeRegistry, EveryVariableTypeStartsAtItsOwnDefaultAndReadsTheNode) {
+    struct Case {
+        const char* type;
+        std::vector<std::pair<const char*, const char*>> attributes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"int64", {{"max", "9000000000"}, {"value", "8999999999"}}, "8999999999"},
+        {"int64", {{"min", "-9223372036854775808"}, {"value", "-99999999999999999999"}}, "-9223372036854775808"},
+        {"int16", {{"max", "32767"}, {"value", "40000"}}, "32767"},
+        {"int16", {}, "0"},
+        {"frequencylog", {}, "440.0 Hz"},
+        {"frequencylinear", {}, "1000 Hz"},
+        {"frequencylinear", {{"value", "250"}}, "250.0 Hz"},
+        {"volume", {}, "0.00 dB"},
+        {"volume", {{"value", "0.5"}}, "-6.02 dB"},
+        {"timems", {}, "1000 ms"},
+        {"pitch", {}, "0.00"},
+        {"pitch", {{"value", "0.25"}}, "+0.25"},
+        {"stdicon", {{"value", "snapvertical"}}, "snapvertical"},
+        {"stdbitmap", {{"value", "Question"}}, "question"},
+        {"stdcursor", {{"value", "arrowud"}}, "arrowud"},
+        {"stdcursor", {{"value", "nosuchcursor"}}, "arrow"},
+        {"stdfont", {{"value", "large2"}}, "large2"},
+        {"stdcolor", {}, "shape"},
+        {"horizontalobjectlayout", {}, "Center"},
+        {"verticalobjectlayout", {{"value", "bottom"}}, "Bottom"},
+        {"controltype", {}, "window"},
+        {"controltype", {{"value", "progressbar"}}, "progressbar"},
+        {"captiontype", {{"value", "LARGE"}}, "large"},
+        {"modalvalue", {{"value", "cancel"}}, "cancel"},
+        {"checkboxstate", {{"value", "grayed"}}, "grayed"},
+    };
+    const KGuiTypeRegistry& registry = GetGuiTypeRegistry();
+    for (const Case& c : cases) {
+        KXmlNode node(KString("value"));
+        for (const auto& [name, text] : c.attributes) {
+            KVariant v;
+            v.SetText(KString::FromLatin1(text));
+            node.SetAttribute(KXmlName(KString::FromLatin1(name)), v);
+        }
+        std::unique_ptr<KValue> value = registry.CreateValue(Typed(node, c.type));
+        auto* ranged = dynamic_cast<KRangedValue*>(value.get());
+        ASSERT_NE(ranged, nullptr) << c.type;
+        EXPECT_EQ(ranged->GetText().ToUtf8(), c.text) << c.type;
+    }
+    // The pitch's knob arc starts from 0 in any range.
+    KXmlNode pitch(KString("value"));
+    KVariant v;
+    v.SetText(KString("-3"));
+    pitch.SetAttribute(KXmlName("min"), v);
+    auto signedValue = registry.CreateValue(Typed(pitch, "pitch"));
+    EXPECT_DOUBLE_EQ(dynamic_cast<KRangedValue*>(signedValue.get())->GetCenterNormalized(), 0.75);
+    // The fullest bucket, sorted ("language" would stand after "int").
+    std::vector<std::string> bucket2;
+    for (const auto& f : registry.ValueBucket(2)) bucket2.push_back(f->GetName().ToUtf8());
+    EXPECT_EQ(bucket2,
+              (std::vector<std::string>{"captiontype", "frequencylinear", "int", "percents", "stdcursor", "volume"}));
 }
 
 TEST(KGuiTypeRegistry, AddKeepsABucketSortedAndPutsAnEqualNameInFront) {

@@ -99,8 +99,13 @@ void KButton::Init(const KTextLabel& caption) {
     label_ = caption;
     SetControlType(kControlTypeButton);
     modalValue_ = 0;
-    // The button's own copy of the caption, with its layout flags cleared.
-    KTextLabel own = caption.HasContent() ? KTextLabel(caption.GetText(), 0) : KTextLabel(KString(), 5);
+    // The button's own copy of the caption (its text, image or icon alike),
+    // with its layout flags cleared.
+    KTextLabel own = caption.HasContent() ? caption : KTextLabel(KString(), 5);
+    if (caption.HasContent()) {
+        KTextLabelData& data = own.Edit();
+        data.layoutFlags = 0;
+    }
     SetCaptionLabel(own);
 }
 

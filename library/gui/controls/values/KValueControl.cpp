@@ -3,6 +3,7 @@
 #include "platform/window/NativeMessages.h"
 
 #include "core/locks/KLockGuard.h"
+#include "gui/style/KStyleInterface.h"
 #include "plugin/parameters/base/KParameter.h"
 #include "plugin/values/base/KRangedValue.h"
 
@@ -154,6 +155,11 @@ KRotator::KRotator(KControl* parent, const KString& name, KRangedValue* value, i
     SetControlType(kControlTypeKnob);
     SetStateBit(5, 4, true);
     SetLayoutRatio(KPoint{100, 0});
+}
+
+void KRotator::GetContentSize(KSize& size) {
+    KStyleInterface* style = GetWindowStyle();
+    size = style ? style->MeasureValueText(this) : KSize{0, 0};
 }
 
 KValueButton::KValueButton(KControl* parent, const KString& name, KRangedValue* value, int32_t option)

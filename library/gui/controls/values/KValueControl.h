@@ -94,6 +94,9 @@ class KRotator : public KValueControl {
 public:
     KRotator(KControl* parent, const KString& name, KRangedValue* value, int32_t option);
     bool IsInteractive() const override { return true; }
+    // Room for the name and value texts, as the window's style measures them
+    // (the style adds the knob picture around it).
+    void GetContentSize(KSize& size) override;
 };
 
 class KValueButton : public KValueControl {

@@ -6,6 +6,8 @@ constexpr const char* kFontLayout[] = {"Left", "Center", "Right"};
 constexpr const char* kHorizontalAlign[] = {"Left", "Center", "Right"};
 constexpr const char* kVerticalAlign[] = {"Top", "Center", "Bottom"};
 constexpr const char* kCheckBoxState[] = {"off", "on", "grayed"};
+constexpr const char* kStandardCursor[] = {"arrow",  "wait",      "cross", "ibeam", "link",    "no",      "pen",
+                                           "eraser", "selection", "move",  "size",  "arrowud", "arrowlr", "hollow"};
 constexpr const char* kThreadPriority[] = {"Idle", "Lowest", "Low", "Normal", "High", "Highest", "Critical"};
 // clang-format off
 constexpr const char* kControlType[] = {
@@ -32,6 +34,11 @@ constexpr const char* kMeterOrientation[] = {
 constexpr const char* kCornerSide[] = {"corner0", "corner1", "corner2", "corner3", "left", "top", "right", "bottom"};
 
 }  // namespace
+
+const KKeywordTable<14>& StandardCursorKeywords() {
+    static const KKeywordTable<14> table(kStandardCursor);
+    return table;
+}
 
 const KKeywordTable<8>& FontStyleKeywords() {
     static const KKeywordTable<8> table(kFontStyle);

@@ -39,6 +39,11 @@ inline constexpr int32_t kVerticalAlignDefault = 1;
 const KKeywordTable<3>& CheckBoxStateKeywords();
 inline constexpr int32_t kCheckBoxStateDefault = 0;
 
+// "arrow", "wait", ... "hollow": the standard cursors 0 to 13 by name, the
+// typed variable "stdcursor".
+const KKeywordTable<14>& StandardCursorKeywords();
+inline constexpr int32_t kStandardCursorDefault = 0;
+
 // "Idle" ... "Critical": the typed variable "threadpriority".
 const KKeywordTable<7>& ThreadPriorityKeywords();
 inline constexpr int32_t kThreadPriorityDefault = 3;

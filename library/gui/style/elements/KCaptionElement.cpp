@@ -158,7 +158,10 @@ void PaintCaptionBody(const KCaptionElement& element, KStyle& style, const KStat
     KFont* font = style.GetFont(element.font, nullptr, state);
     KRect target = rect;
     if (element.centerText && font) target = CentredCaptionRect(rect, font->GetTextWidth(text));
-    drawer.AlignedTextOut(font, target, text, 24, colour, KDrawMode::AlphaBlend);
+    // The text entry takes target coordinates: a panel's caption is painted
+    // through a drawer placed at the panel's origin.
+    drawer.AlignedTextOut(font, target.Moved(drawer.originOffset.x, drawer.originOffset.y), text, 24, colour,
+                          KDrawMode::AlphaBlend);
 }
 
 }  // namespace

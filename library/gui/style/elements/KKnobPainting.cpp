@@ -122,8 +122,11 @@ void KKnobElement::Paint(KStyle& style, KDrawer& drawer, KParameterControl* cont
 
     KnobUpperCaseScope upper(*control);
     control->SetUpperCase(upper.Saved() && upperCaseName);
+    // The drawer's text entry takes target coordinates: a drawer placed at an
+    // origin (a control inside its window) has it added here.
+    const KPoint at = drawer.originOffset;
     const KRect nameRect{inner.left + border, inner.top, inner.right - border, middle};
-    drawer.AlignedTextOut(drawer.GetStyleFont(fontLabel), nameRect, name.GetText(), align,
+    drawer.AlignedTextOut(drawer.GetStyleFont(fontLabel), nameRect.Moved(at.x, at.y), name.GetText(), align,
                           KnobTextColor(labelTransforms, base, style, k), KDrawMode::AlphaBlend);
 
     control->SetUpperCase(false);
@@ -139,11 +142,12 @@ void KKnobElement::Paint(KStyle& style, KDrawer& drawer, KParameterControl* cont
     const KRect valueRect{inner.left + border, middle, inner.right - border, inner.bottom};
     const KString text = value ? value->GetDisplayText() : KString();
     if ((control->GetLookFlags() & kLookSizesValueText) != 0) {
-        drawer.AlignedTextOut(drawer.GetStyleFont(fontUnits), valueRect, text, align, colour, KDrawMode::AlphaBlend);
+        drawer.AlignedTextOut(drawer.GetStyleFont(fontUnits), valueRect.Moved(at.x, at.y), text, align, colour,
+                              KDrawMode::AlphaBlend);
     } else {
         KDrawerClipScope clip(drawer, valueRect, true);
         if (!clip.IsEmpty())
-            drawer.AlignedTextOut(drawer.GetStyleFont(fontUnits), valueRect, text, align, colour,
+            drawer.AlignedTextOut(drawer.GetStyleFont(fontUnits), valueRect.Moved(at.x, at.y), text, align, colour,
                                   KDrawMode::AlphaBlend);
     }
 }

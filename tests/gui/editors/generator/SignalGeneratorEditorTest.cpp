@@ -2,6 +2,8 @@
 // settings window: the shape texts, Reset, the viewer's colours, indicator
 // and wheel, the path of an edit into an owned or a free generator, the
 // window toggles, the harmonic buttons' events and the editor's picture.
+#include "core/containers/KStringMap.h"
+#include "core/text/formatting/KNamedTexts.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KValueControl.h"
@@ -486,6 +488,45 @@ TEST(SignalGeneratorAdvancedWindow, PositionSwitchAndSampleControls) {
     EXPECT_EQ(scale->GetText().ToUtf8(), "100.0%");
     scale->SetNormalized(1.0);
     EXPECT_EQ(g.EditSettings().postScale, 10.0);
+}
+
+// The mode panels' help and the editor's help info ask for named texts. The
+// product registers none (every name then reads empty); a product that does
+// sees them, placeholders expanded.
+TEST(SignalGeneratorEditor, NamedTextsFillThePanelsHelpWhereAProductRegistersThem) {
+    const auto info = [](KSignalGeneratorEditor& editor) {
+        KXmlNode node(KString("help"));
+        editor.WriteHelpInfo(node);
+        KString text;
+        node.GetAttributeText(text, KXmlName("info"), KString("<absent>"));
+        return text.ToUtf8();
+    };
+    {
+        EditorRig r;
+        EXPECT_TRUE(r.editor->NormalPanel()->GetHelp().IsEmpty());
+        EXPECT_TRUE(r.editor->HarmonicsPanel()->GetHelp().IsEmpty());
+        EXPECT_EQ(info(*r.editor), "");
+        r.editor->SetHelp(KString("Shape. "));
+        EXPECT_EQ(info(*r.editor), "Shape. ");
+    }
+    static const char* const kTexts[] = {"F_SignalGenerator_Normal",
+                                         "Draw {{{F_Shape}}}.",
+                                         "F_SignalGenerator_Harmonics",
+                                         "Harmonic bars.",
+                                         "F_SignalGenerator",
+                                         " See the manual.",
+                                         "F_Shape",
+                                         "the shape",
+                                         nullptr};
+    RegisterNamedTexts(kTexts);
+    {
+        EditorRig r;
+        EXPECT_EQ(r.editor->NormalPanel()->GetHelp().ToUtf8(), "Draw the shape.");
+        EXPECT_EQ(r.editor->HarmonicsPanel()->GetHelp().ToUtf8(), "Harmonic bars.");
+        r.editor->SetHelp(KString("Shape."));
+        EXPECT_EQ(info(*r.editor), "Shape. See the manual.");
+    }
+    NamedTextTable().Clear();
 }
 
 TEST(SignalGeneratorEditor, ThePicture) {
