@@ -3,7 +3,7 @@
 #include "platform/window/NativeMessages.h"
 
 #include "core/locks/KLockGuard.h"
-#include "gui/style/KStyleInterface.h"
+#include "gui/controls/KStyleInterface.h"
 #include "plugin/parameters/base/KParameter.h"
 #include "plugin/values/base/KRangedValue.h"
 
