@@ -6,8 +6,8 @@
 #include "gui/controls/KControl.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/KLayout.h"
+#include "gui/controls/KWindowPainter.h"
 #include "gui/style/KStyle.h"
-#include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 

@@ -4,8 +4,8 @@
 // again, a shown child repaints and re-places its subtree.
 #include "gui/controls/KControl.h"
 #include "gui/controls/KControlWindowLinks.h"
+#include "gui/controls/KWindowPainter.h"
 #include "gui/style/KStyle.h"
-#include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 #include "gui/windows/KWindowsModule.h"

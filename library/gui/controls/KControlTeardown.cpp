@@ -7,9 +7,9 @@
 #include "gui/controls/KControl.h"
 
 #include "gui/controls/KLayout.h"
+#include "gui/controls/KWindowPainter.h"
 #include "gui/style/KStyleInterface.h"
 #include "gui/windows/KWin32WindowData.h"
-#include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindows.h"
 
 #include <algorithm>
