@@ -67,6 +67,7 @@ uint32_t KGpuSettings::TimerPeriodMs() const {
 
 void KGpuSettings::Store(KXmlNode& node, bool storing) {
     StoreInteger(node, "Enable", enable, kDefaultEnable, storing);
+    if (!storing) enableChosen = node.HasAttribute(KXmlName("Enable"));
     StoreBool(node, "HDPI", hdpi, kDefaultHdpi, storing);
     StoreInteger(node, "FPS", fps, kDefaultFps, storing);
     StoreBool(node, "EnablePluginKeyboardInput", enablePluginKeyboardInput, kDefaultEnablePluginKeyboardInput, storing);

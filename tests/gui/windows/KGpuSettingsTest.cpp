@@ -19,6 +19,14 @@ TEST(KGpuSettings, WithoutAFileTheBuiltInValuesHold) {
     EXPECT_FALSE(GpuSettings().enablePluginKeyboardInput);
     EXPECT_EQ(GpuSettings().sampleMaxMemory, 10000);
     EXPECT_EQ(GpuSettings().fps, 40);
+    EXPECT_FALSE(GpuSettings().enableChosen);
+}
+
+TEST(KGpuSettings, OnlyAnEnableInTheFileChoosesOpenGL) {
+    for (const char* xml : {"<GPU FPS=\"60\"/>", "<GPU Enable=\"2\"/>"}) {
+        HeadlessWindowRig rig([&](DataHome& home) { WriteGpuFile(home, xml); });
+        EXPECT_EQ(GpuSettings().enableChosen, std::string(xml).find("Enable") != std::string::npos) << xml;
+    }
 }
 
 TEST(KGpuSettings, AFileWithOnlyFpsGivesTheDefaultsOfEveryOtherKey) {
