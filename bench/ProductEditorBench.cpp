@@ -80,6 +80,12 @@ public:
     int32_t LoadResources() override { return 1; }
 };
 
+double CpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double MsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -94,7 +100,7 @@ void BM_EditorFirstOpen(benchmark::State& state) {
         state.SkipWithError("run before any other editor benchmark (a fresh process is needed)");
         return;
     }
-    double first = 0.0, later = 0.0;
+    double sums[4] = {};
     for (auto _ : state) {
         int fds[2];
         if (pipe(fds) != 0) {
@@ -104,34 +110,41 @@ void BM_EditorFirstOpen(benchmark::State& state) {
         const pid_t child = fork();
         if (child == 0) {
             close(fds[0]);
-            double times[2] = {-1.0, -1.0};
+            // Wall and processor milliseconds of the first open, then the later one's.
+            double times[4] = {-1.0, -1.0, -1.0, -1.0};
             {
                 OpenEditor rig(false);
                 const auto start = std::chrono::steady_clock::now();
+                const double cpu = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
                 if (rig.Open()) {
                     times[0] = MsSince(start);
+                    times[1] = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu;
                     rig.product.plugin->DestroyPluginWindow();
                     const auto again = std::chrono::steady_clock::now();
-                    if (rig.Open()) times[1] = MsSince(again);
+                    const double cpuAgain = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+                    if (rig.Open()) {
+                        times[2] = MsSince(again);
+                        times[3] = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuAgain;
+                    }
                 }
             }
             const ssize_t written = write(fds[1], times, sizeof(times));
             _exit(written == static_cast<ssize_t>(sizeof(times)) ? 0 : 1);
         }
         close(fds[1]);
-        double times[2] = {-1.0, -1.0};
+        double times[4] = {-1.0, -1.0, -1.0, -1.0};
         const ssize_t got = child > 0 ? read(fds[0], times, sizeof(times)) : 0;
         close(fds[0]);
         if (child > 0) waitpid(child, nullptr, 0);
-        if (got != static_cast<ssize_t>(sizeof(times)) || times[0] < 0.0 || times[1] < 0.0) {
+        if (got != static_cast<ssize_t>(sizeof(times)) || times[0] < 0.0 || times[2] < 0.0) {
             state.SkipWithError("the child could not open the editor");
             return;
         }
-        first += times[0];
-        later += times[1];
+        for (int i = 0; i < 4; ++i) sums[i] += times[i];
     }
-    state.counters["first_ms"] = benchmark::Counter(first, benchmark::Counter::kAvgIterations);
-    state.counters["later_ms"] = benchmark::Counter(later, benchmark::Counter::kAvgIterations);
+    const char* names[4] = {"first_ms", "first_cpu_ms", "later_ms", "later_cpu_ms"};
+    for (int i = 0; i < 4; ++i)
+        state.counters[names[i]] = benchmark::Counter(sums[i], benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_EditorFirstOpen)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -216,12 +229,6 @@ void BM_EditorRepaintOpenGL(benchmark::State& state) { RepaintOpenGL(state, fals
 void BM_EditorBackgroundOnlyOpenGL(benchmark::State& state) { RepaintOpenGL(state, true); }
 BENCHMARK(BM_EditorRepaintOpenGL)->Arg(640)->Arg(1280)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EditorBackgroundOnlyOpenGL)->Arg(640)->Arg(1280)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-double CpuMs(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 // The box around the meters (window coordinates): what one merged rectangle
 // per window repainted on every tick while they moved.
