@@ -160,10 +160,15 @@ void StretchBltT(KBitmap& target, KRect dest, const KBitmap& source, float sx0, 
             const KColor* row1 = source.Row(r + 1);
             for (size_t i = 0; i < columns; ++i) {
                 const int32_t c = cells[i];
-                const uint32_t top = kbilinear::Lerp8(row0[c].argb, row0[c + 1].argb, weights[i]);
-                const uint32_t sample =
-                    wy == 0 ? top
-                            : kbilinear::Lerp8(top, kbilinear::Lerp8(row1[c].argb, row1[c + 1].argb, weights[i]), wy);
+                const uint32_t wx = weights[i];
+                // A weight of 0 takes the first pixel as it is (Lerp8 does the same).
+                const uint32_t top = wx == 0 ? row0[c].argb : kbilinear::Lerp8(row0[c].argb, row0[c + 1].argb, wx);
+                uint32_t sample = top;
+                if (wy != 0) {
+                    const uint32_t bottom =
+                        wx == 0 ? row1[c].argb : kbilinear::Lerp8(row1[c].argb, row1[c + 1].argb, wx);
+                    sample = kbilinear::Lerp8(top, bottom, wy);
+                }
                 const KColor s(sample);
                 const auto x = static_cast<int32_t>(ax.lo + static_cast<int64_t>(i));
                 op(row[x], x, y, s, kblend::EffectiveAlpha(s.Alpha(), alpha));
