@@ -139,8 +139,11 @@ void KControl::PropagateDirtyRegion(const KPaintRegion* extra) {
     else
         for (const KRect& r : paint.dirtyRects) paint.paintRects.Add(r);
     // A change the window's region holds is painted through the parents'
-    // shares; one it lacks is painted from here.
-    if (paint.dirtyFlag && paint.dirtyAlone && !paint.paintRects.Covers(paint.dirtyRect))
+    // shares (the control's own box around two distant changes would repaint
+    // it where nothing behind it was); one the region lacks, or that no share
+    // reached, is painted from here.
+    if (paint.dirtyFlag && (paint.dirtyAlone || paint.paintRects.IsEmpty()) &&
+        !paint.paintRects.Covers(paint.dirtyRect))
         paint.paintRects.Add(paint.dirtyRect);
     KPaintRegion share;
     for (int32_t i = 0; i < ChildCount(); ++i) {
