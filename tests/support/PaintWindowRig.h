@@ -35,14 +35,16 @@ public:
 class PaintWindowRig {
 public:
     // gpuEnable: the "Enable" setting (0 software, 1 OpenGL with a
-    // framebuffer object, 2 OpenGL without one).
+    // framebuffer object, 2 OpenGL without one); chosen: as if the file gave
+    // it (OpenGL even on a software rasteriser).
     PaintWindowRig(platform::WindowBackend& backend, int32_t gpuEnable, int32_t width, int32_t height,
-                   KColor background = KColor(0xFF202020))
+                   KColor background = KColor(0xFF202020), bool chosen = true)
         : backend_(backend), previous_(platform::SetWindowBackend(&backend)) {
         windows_ = KWindows::Acquire();
         windows_->SetWindowSystem(std::make_unique<KWin32WindowSystem>(backend));
         system_ = static_cast<KWin32WindowSystem*>(windows_->GetWindowSystem());
         GpuSettings().enable = gpuEnable;
+        GpuSettings().enableChosen = chosen;
         window = new FillControl(nullptr, background, KRect{0, 0, width - 1, height - 1});
         window->SetCaption(KString("Paint"), 0);
         created = window->EnsureNativeWindow(false, false);

@@ -6,8 +6,8 @@
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/KLayout.h"
 #include "gui/controls/KStyleInterface.h"
+#include "gui/controls/KWindowPainter.h"
 #include "gui/windows/KWin32WindowData.h"
-#include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 
@@ -61,8 +61,7 @@ void KControl::SetDefaults() {
     plasticScale_ = 1.0f;
     collapsed_.inUse->collapsed = 0;
     collapsed_.inUse->stateSet = 1;
-    dirtyRect = paintRect = pendingRect = KRect::Empty();
-    dirtyFlag = paintFlag = pendingFlag = 0;
+    paint_ = KControlPaintState{};
     captionType_ = 0;
     controlType_ = kControlTypeControl;
     fontIndex_ = 0;

@@ -27,6 +27,7 @@
 #include "core/events/KEventReceiver.h"
 #include "core/text/strings/KString.h"
 #include "gui/controls/KControlEvents.h"
+#include "gui/controls/KControlPaintState.h"
 #include "gui/controls/KControlSideRecord.h"
 #include "gui/controls/KControlTagSlots.h"
 #include "gui/controls/KInputEvent.h"
@@ -676,8 +677,9 @@ public:
     // PaintWindow calls it).
     void PerformPaintDispatch();
     // Moves dirty rectangles into paint rectangles down the tree; extra (in
-    // this control's coordinates) joins this control's paint rectangle.
-    void PropagateDirtyRegion(const KRect* extra);
+    // this control's coordinates: its share of what its parent repaints)
+    // joins this control's paint rectangles.
+    void PropagateDirtyRegion(const KPaintRegion* extra);
     // Paints every visible control of the subtree that takes part in the pass.
     void UpdatePaintTree();
     // A new painter for this window; with a GL drawer holding a context, the
@@ -687,15 +689,9 @@ public:
     // is repainted. The base has the style paint it.
     virtual bool Paint(KDrawer& drawer);
     virtual void PaintContent(KDrawer& /*drawer*/) {}
-
-    // ---- painting fields (kept under the paint lock)
-    KRect dirtyRect = KRect::Empty();
-    KRect paintRect = KRect::Empty();
-    // Window coordinates, right and bottom exclusive.
-    KRect pendingRect = KRect::Empty();
-    uint8_t dirtyFlag = 0;
-    uint8_t paintFlag = 0;
-    uint8_t pendingFlag = 0;
+    // Whether a change of the control (on a window: of any of its controls)
+    // waits for the next paint pass.
+    bool HasDirtyRegion() const;
 
     // ---- events
     KEvent<KMouseEventArgs> ClickEvent;
@@ -714,6 +710,8 @@ public:
 
 private:
     friend class KDetachedControl;
+    // The painter records changes in the paint state.
+    friend class KWindowPainter;
     void NoteTeardownStep(int32_t step) const;
     void LeaveCollapseRing();
     void CopyLayoutsFrom(const KControl& source);
@@ -747,6 +745,7 @@ private:
     KWindowsModule* module_ = nullptr;
     KStyle* style_ = nullptr;
     std::unique_ptr<KWindowPainter> painter_;
+    KControlPaintState paint_;
     std::vector<KControl*> children_;  // owned
     KControl* window_ = nullptr;
     std::vector<KControl*> defaultButtons_;

@@ -7,7 +7,7 @@
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/KLayout.h"
 #include "gui/controls/KStyleInterface.h"
-#include "gui/windows/KWindowPainter.h"
+#include "gui/controls/KWindowPainter.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 

@@ -1,17 +1,19 @@
 // How a window's picture is kept up to date. A change only records a dirty
-// rectangle (any thread, under the paint lock); the GUI tick hands the merged
-// region of each window to the window system once (FlushDirtyRegion); the
-// system's paint message then runs the paint pass, which repaints only the
-// controls that meet the merged region, each clipped to its share. A window
-// in whole-window mode (OpenGL without a framebuffer object) repaints
+// rectangle (any thread, under the paint lock); the GUI tick hands the box
+// around each window's changes to the window system once (FlushDirtyRegion);
+// the system's paint message then runs the paint pass, which repaints only
+// the controls that meet the window's region of changes, each clipped to its
+// share. The region keeps distant changes apart (KPaintRegion): meters at
+// the two edges of an editor repaint without everything between them. A
+// window in whole-window mode (OpenGL without a framebuffer object) repaints
 // everything every frame, so it keeps no rectangles at all.
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/KStyleInterface.h"
+#include "gui/controls/KWindowPainter.h"
 #include "gui/windows/KPaintLock.h"
 #include "gui/windows/KWindowPaintData.h"
-#include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 
@@ -53,19 +55,20 @@ void KControl::InvalidateRect(KRect& rect) {
     if (!window || !window->HasNativeWindow() || !window->IsWindowLaidOut()) return;
     if (GetWidth() <= 0 || GetHeight() <= 0 || !VisibleWithAncestors(this)) return;
     KLockGuard hold(PaintLock());
+    KControlPaintState& windowPaint = window->paint_;
     if (window->IsWholeWindowMode()) {
         // The whole window is repainted anyway: nothing to keep.
-        window->pendingFlag = 1;
+        windowPaint.pendingFlag = 1;
         return;
     }
     rect = rect.Intersected(GetVisibleRect());
     if (!AddDirtyRect(rect)) return;
     const KPoint origin = GetOriginInWindow();
     const KRect moved{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x + 1, rect.bottom + origin.y + 1};
-    KRect& pending = window->pendingRect;
-    if (!window->pendingFlag) {
+    KRect& pending = windowPaint.pendingRect;
+    if (!windowPaint.pendingFlag) {
         pending = moved;
-        window->pendingFlag = 1;
+        windowPaint.pendingFlag = 1;
     } else if (pending.right < pending.left || pending.bottom < pending.top) {
         pending = moved;
     } else if (moved.right >= moved.left && moved.bottom >= moved.top) {
@@ -87,16 +90,16 @@ void KControl::AddWholeDirtyRect() { AddDirtyRect(KRect{0, 0, GetWidth() - 1, Ge
 void KControl::FlushDirtyRegion() {
     KWindowSystem* system = CurrentWindowSystem();
     KLockGuard hold(PaintLock());
-    if (!pendingFlag) return;
-    pendingFlag = 0;
+    if (!paint_.pendingFlag) return;
+    paint_.pendingFlag = 0;
     if (!system) return;
     if (IsWholeWindowMode()) {
         // The OpenGL frame repaints everything anyway.
         system->InvalidateNativeRect(this, platform::NativeRect{0, 0, GetWidth(), GetHeight()});
         return;
     }
-    const KRect pending = pendingRect;
-    pendingRect = KRect::Empty();
+    const KRect pending = paint_.pendingRect;
+    paint_.pendingRect = KRect::Empty();
     if (pending.right >= pending.left && pending.bottom >= pending.top)
         system->InvalidateNativeRect(this,
                                      platform::NativeRect{pending.left, pending.top, pending.right, pending.bottom});
@@ -118,40 +121,49 @@ void KControl::PerformPaintDispatch() {
     } catch (...) { ReportUnexpectedException("KControl::PerformPaintDispatch"); }
 }
 
-void KControl::PropagateDirtyRegion(const KRect* extra) {
+void KControl::PropagateDirtyRegion(const KPaintRegion* extra) {
     KControl* window = GetWindow() ? GetWindow() : this;
     if (window->IsWholeWindowMode()) return;
     KLockGuard hold(PaintLock());
-    paintFlag = dirtyFlag;
-    paintRect = dirtyRect;
+    KControlPaintState& paint = paint_;
+    // What the parent repaints here comes first: its rectangles are disjoint
+    // already. A window adds the region of its controls' changes.
+    paint.paintRects.Clear();
+    paint.paintFlag = paint.dirtyFlag;
     if (extra) {
-        paintFlag = 1;
-        if (paintRect.IsEmpty())
-            paintRect = *extra;
-        else if (!extra->IsEmpty())
-            paintRect = paintRect.United(*extra);
+        paint.paintFlag = 1;
+        paint.paintRects = *extra;
     }
+    if (paint.paintRects.IsEmpty())
+        paint.paintRects = paint.dirtyRects;
+    else
+        for (const KRect& r : paint.dirtyRects) paint.paintRects.Add(r);
+    // A change the window's region holds is painted through the parents'
+    // shares (the control's own box around two distant changes would repaint
+    // it where nothing behind it was); one the region lacks, or that no share
+    // reached, is painted from here.
+    if (paint.dirtyFlag && (paint.dirtyAlone || paint.paintRects.IsEmpty()) &&
+        !paint.paintRects.Covers(paint.dirtyRect))
+        paint.paintRects.Add(paint.dirtyRect);
+    KPaintRegion share;
     for (int32_t i = 0; i < ChildCount(); ++i) {
         KControl* child = Child(i);
         if (child->GetWidth() <= 0 || child->GetHeight() <= 0 || !child->IsVisible()) {
             // Skipped with its subtree: the hidden subtree is repainted
             // whole when it shows again.
-            child->dirtyFlag = child->paintFlag = 0;
-            child->dirtyRect = KRect::Empty();
+            child->paint_.dirtyFlag = child->paint_.paintFlag = child->paint_.dirtyAlone = 0;
+            child->paint_.dirtyRect = KRect::Empty();
+            child->paint_.dirtyRects.Clear();
             continue;
         }
         const KPoint at = child->GetOriginInParent();
-        const KRect share =
-            paintRect.Intersected(KRect{at.x, at.y, at.x + child->GetWidth() - 1, at.y + child->GetHeight() - 1});
-        if (share.IsEmpty()) {
-            child->PropagateDirtyRegion(nullptr);
-        } else {
-            const KRect moved = share.Moved(-at.x, -at.y);
-            child->PropagateDirtyRegion(&moved);
-        }
+        paint.paintRects.IntersectInto(KRect{at.x, at.y, at.x + child->GetWidth() - 1, at.y + child->GetHeight() - 1},
+                                       -at.x, -at.y, share);
+        child->PropagateDirtyRegion(share.IsEmpty() ? nullptr : &share);
     }
-    dirtyFlag = 0;
-    dirtyRect = KRect::Empty();
+    paint.dirtyFlag = paint.dirtyAlone = 0;
+    paint.dirtyRect = KRect::Empty();
+    paint.dirtyRects.Clear();
 }
 
 void KControl::UpdatePaintTree() {
@@ -164,13 +176,21 @@ void KControl::UpdatePaintTree() {
         const KRect& visible = GetVisibleRect();
         if (window->IsWholeWindowMode()) {
             if (!visible.IsEmpty()) painter->PaintControl(this, visible);
-        } else if (paintFlag) {
-            const KRect part = visible.Intersected(paintRect);
-            if (!part.IsEmpty()) painter->PaintControl(this, part);
+        } else if (paint_.paintFlag) {
+            // Once per rectangle: they are disjoint, so no pixel is painted twice.
+            for (const KRect& r : paint_.paintRects) {
+                const KRect part = visible.Intersected(r);
+                if (!part.IsEmpty()) painter->PaintControl(this, part);
+            }
         }
     }
     SetStateBit(5, 6, StateBit(5, 7));
     for (int32_t i = 0; i < ChildCount(); ++i) Child(i)->UpdatePaintTree();
+}
+
+bool KControl::HasDirtyRegion() const {
+    KLockGuard hold(PaintLock());
+    return paint_.dirtyFlag != 0 || !paint_.dirtyRects.IsEmpty();
 }
 
 bool KControl::SetUpWindowPainter(KDrawerOpenGL* drawer) {

@@ -5,7 +5,7 @@
 #include "gui/controls/KControl.h"
 #include "gui/controls/KControlWindowLinks.h"
 #include "gui/controls/KStyleInterface.h"
-#include "gui/windows/KWindowPainter.h"
+#include "gui/controls/KWindowPainter.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 #include "gui/windows/KWindowsModule.h"

@@ -8,8 +8,8 @@
 
 #include "gui/controls/KLayout.h"
 #include "gui/controls/KStyleInterface.h"
+#include "gui/controls/KWindowPainter.h"
 #include "gui/windows/KWin32WindowData.h"
-#include "gui/windows/KWindowPainter.h"
 #include "gui/windows/KWindows.h"
 
 #include <algorithm>

@@ -66,7 +66,11 @@ uint32_t KGpuSettings::TimerPeriodMs() const {
 }
 
 void KGpuSettings::Store(KXmlNode& node, bool storing) {
-    StoreInteger(node, "Enable", enable, kDefaultEnable, storing);
+    // An "Enable" nobody chose (the built-in value) is not written: the file
+    // keeps what it had, and a later process still leaves a software
+    // rasteriser to the software drawer.
+    if (!storing || enableChosen) StoreInteger(node, "Enable", enable, kDefaultEnable, storing);
+    if (!storing) enableChosen = node.HasAttribute(KXmlName("Enable"));
     StoreBool(node, "HDPI", hdpi, kDefaultHdpi, storing);
     StoreInteger(node, "FPS", fps, kDefaultFps, storing);
     StoreBool(node, "EnablePluginKeyboardInput", enablePluginKeyboardInput, kDefaultEnablePluginKeyboardInput, storing);

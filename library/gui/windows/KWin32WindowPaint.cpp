@@ -72,11 +72,37 @@ void KWin32WindowSystem::PaintWindow(KControl* control, const KRect& update) {
     record->blitContext = nullptr;
 }
 
+namespace {
+
+// Per kind of GL target, once known: whether its contexts draw through a
+// software rasteriser (1), through hardware (0), or not yet known (-1).
+int8_t softwareRasteriser[3] = {-1, -1, -1};
+
+int8_t& SoftwareRasteriserOf(platform::GlTarget::Kind kind) { return softwareRasteriser[static_cast<int>(kind)]; }
+
+}  // namespace
+
 bool KWin32WindowSystem::AttachGpuPainter(KControl* control, KWin32WindowData& record, KString& error) {
     KWindowPaintData& data = KWindowPaintData::Of(record);
-    if (!data.gl.CreateContext(platform::GlTargetForWindow(backend_, record.window))) {
+    const platform::GlTarget target = platform::GlTargetForWindow(backend_, record.window);
+    // A software rasteriser draws the same picture as the software drawer at
+    // several times its cost: unless the settings ask for OpenGL, such a
+    // window paints in software, and later windows do not even make a
+    // context to find that out again.
+    const bool mayDecline = !GpuSettings().enableChosen;
+    int8_t& software = SoftwareRasteriserOf(target.kind);
+    if (mayDecline && software == 1) return true;
+    if (!data.gl.CreateContext(target)) {
         error = data.gl.GetErrorText();
         return false;
+    }
+    if (software < 0 && data.gl.GetContext()->MakeCurrent()) {
+        software = platform::IsSoftwareRasteriser(platform::CurrentGlRenderer()) ? 1 : 0;
+        data.gl.GetContext()->ReleaseCurrent();
+    }
+    if (mayDecline && software == 1) {
+        data.gl.ReleaseContext();
+        return true;
     }
     data.gl.SetRepaintModeHandler([control](bool wholeWindow) {
         KLockGuard hold(::PaintLock());

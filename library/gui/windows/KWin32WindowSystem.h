@@ -124,7 +124,9 @@ public:
     // Paints the window's controls for an update rectangle.
     void PaintWindow(KControl* control, const KRect& update);
     // Attaches the GPU painter to a new window; false with the reason when
-    // the graphics driver fails (the window then paints in software).
+    // the graphics driver fails (the window then paints in software). True
+    // without a painter when OpenGL is a software rasteriser and the
+    // settings did not choose OpenGL: the window paints in software.
     bool AttachGpuPainter(KControl* control, KWin32WindowData& record, KString& error);
     // Releases what AttachGpuPainter made, before the native window goes.
     void DetachGpuPainter(KControl* control, KWin32WindowData& record);

@@ -38,4 +38,15 @@ const char* GlErrorText(GLenum error) {
     return text ? reinterpret_cast<const char*>(text) : "unknown error";
 }
 
+std::string CurrentGlRenderer() {
+    const GLubyte* text = glGetString(GL_RENDERER);
+    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+bool IsSoftwareRasteriser(const std::string& renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (renderer.find(name) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace platform

@@ -7,6 +7,8 @@
 // the real table.
 #include <GL/glew.h>
 
+#include <string>
+
 // void entry points: return type, name (without the gl prefix), parameters,
 // arguments.
 #define VEXHOLT_GL_VOID_FUNCTIONS(X)                                                                               \
@@ -77,5 +79,13 @@ void SetGlFunctions(const GlFunctions* table);
 
 // The GLU text of an OpenGL error code.
 const char* GlErrorText(GLenum error);
+
+// The current context's renderer as the driver names it ("llvmpipe (LLVM
+// 15.0.6, 256 bits)"); empty without a current context.
+std::string CurrentGlRenderer();
+// Whether a renderer is one of Mesa's software rasterisers ("llvmpipe",
+// "softpipe", "swrast"), which draw on the processor, more slowly than the
+// software drawer.
+bool IsSoftwareRasteriser(const std::string& renderer);
 
 }  // namespace platform

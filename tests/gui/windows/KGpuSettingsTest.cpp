@@ -19,6 +19,22 @@ TEST(KGpuSettings, WithoutAFileTheBuiltInValuesHold) {
     EXPECT_FALSE(GpuSettings().enablePluginKeyboardInput);
     EXPECT_EQ(GpuSettings().sampleMaxMemory, 10000);
     EXPECT_EQ(GpuSettings().fps, 40);
+    EXPECT_FALSE(GpuSettings().enableChosen);
+}
+
+TEST(KGpuSettings, OnlyAnEnableInTheFileChoosesOpenGL) {
+    for (const char* xml : {"<GPU FPS=\"60\"/>", "<GPU Enable=\"2\"/>"}) {
+        HeadlessWindowRig rig([&](DataHome& home) { WriteGpuFile(home, xml); });
+        EXPECT_EQ(GpuSettings().enableChosen, std::string(xml).find("Enable") != std::string::npos) << xml;
+    }
+    // The built-in value, never chosen, is not written by a save.
+    HeadlessWindowRig rig;
+    GpuSettings().fps = 50;
+    KWindows::Get()->SaveGpuSettings();
+    KXmlNode tree;
+    tree.LoadFile(GpuSettingsPath());
+    EXPECT_FALSE(tree.HasAttribute(KXmlName("Enable")));
+    EXPECT_TRUE(tree.HasAttribute(KXmlName("FPS")));
 }
 
 TEST(KGpuSettings, AFileWithOnlyFpsGivesTheDefaultsOfEveryOtherKey) {
@@ -66,6 +82,7 @@ TEST(KGpuSettings, SavingDefaultsWritesNoKeysAndKeepsForeignAttributes) {
 TEST(KGpuSettings, GpuSwitchedOnIsStoredAsTwoAndFpsRestartsTheTimer) {
     HeadlessWindowRig rig;
     GpuSettings().enable = 2;
+    GpuSettings().enableChosen = true;  // as the settings menu's switch does
     GpuSettings().fps = 50;
     KWindows::Get()->SaveGpuSettings();
     EXPECT_EQ(KWindows::Get()->GetTimerPeriod(), 20u);

@@ -1,8 +1,11 @@
 // The window layer's OpenGL lifecycle on the headless back-end with offscreen
 // contexts: a back-end without contexts switches the process to the software
-// drawer with a warning, and windows opened and closed leave no GL object.
+// drawer with a warning, a software rasteriser leaves windows to the software
+// drawer unless the settings chose OpenGL, and windows opened and closed leave
+// no GL object.
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWindowPaintData.h"
+#include "platform/gl/GlFunctions.h"
 #include "platform/gl/GlRecorder.h"
 #include "platform/module/WarningBox.h"
 #include "platform/window/HeadlessWindowBackend.h"
@@ -43,6 +46,30 @@ TEST_F(OpenGLWindowLifecycleTest, NoContextSwitchesTheProcessToTheSoftwareDrawer
     rig.window->Invalidate();
     rig.TickAndPaint();
     EXPECT_TRUE(rig.Read());
+}
+
+TEST_F(OpenGLWindowLifecycleTest, ASoftwareRasteriserPaintsInSoftwareUnlessTheSettingsChoseOpenGL) {
+    bool software = false;
+    {
+        PaintWindowRig chosen(backend_, 2, 24, 16);
+        KWindowPaintData& data = KWindowPaintData::Of(*KWin32WindowData::Of(chosen.window));
+        if (!data.gl.HasContext()) GTEST_SKIP() << "no offscreen OpenGL context";
+        ASSERT_TRUE(data.gl.GetContext()->MakeCurrent());
+        software = platform::IsSoftwareRasteriser(platform::CurrentGlRenderer());
+        data.gl.GetContext()->ReleaseCurrent();
+    }
+    for (int32_t round = 0; round < 2; ++round) {  // the second from what the first found
+        platform::ClearRecordedWarningBoxes();
+        PaintWindowRig rig(backend_, 2, 24, 16, KColor(0xFF202020), false);  // "Enable" as built in
+        ASSERT_TRUE(rig.created);
+        KWindowPaintData& data = KWindowPaintData::Of(*KWin32WindowData::Of(rig.window));
+        EXPECT_EQ(data.gl.HasContext(), !software) << round;
+        EXPECT_EQ(GpuSettings().enable, 2);  // no failure: the setting stays
+        EXPECT_TRUE(platform::RecordedWarningBoxes().empty());
+    }
+    EXPECT_TRUE(platform::IsSoftwareRasteriser("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(platform::IsSoftwareRasteriser("Software Rasterizer (swrast)"));
+    EXPECT_FALSE(platform::IsSoftwareRasteriser("AMD Radeon RX 6600 (radeonsi, navi23)"));
 }
 
 TEST_F(OpenGLWindowLifecycleTest, TwoHundredWindowsOpenedAndClosedLeaveNoGlObject) {

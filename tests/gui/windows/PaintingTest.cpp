@@ -4,8 +4,8 @@
 // software rasteriser) into the window's framebuffer.
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
+#include "gui/controls/KWindowPainter.h"
 #include "gui/windows/KWindowPaintData.h"
-#include "gui/windows/KWindowPainter.h"
 #include "platform/window/HeadlessWindowBackend.h"
 #include "support/DataHome.h"
 #include "support/PaintWindowRig.h"
@@ -74,7 +74,7 @@ TEST_F(PaintingTest, WholeWindowModeTurnsOnePixelIntoTheWholeWindow) {
     rig.window->SetStateBit(6, 2, true);
     KRect pixel{3, 3, 3, 3};
     child->InvalidateRect(pixel);
-    EXPECT_TRUE(child->dirtyRect.IsEmpty());  // nothing kept
+    EXPECT_FALSE(child->HasDirtyRegion());  // nothing kept
     rig.Tick();
     ASSERT_EQ(Invalidations().size(), 1u);
     EXPECT_EQ(Invalidations()[0].rect, (NativeRect{0, 0, 64, 48}));
@@ -125,6 +125,30 @@ TEST_F(PaintingTest, SoftwarePaintRepaintsOnlyWhatChangedAndShowsIt) {
     ASSERT_TRUE(rig.Read());
     EXPECT_EQ(rig.At(45, 25), kRed.argb);
     EXPECT_EQ(rig.At(4, 4), kRed.argb);  // kept by the back buffer
+}
+
+TEST_F(PaintingTest, DistantChangesRepaintApartAndNothingBetweenThem) {
+    PaintWindowRig rig(backend_, 0, 64, 48, kBackground);
+    FillControl* left = rig.AddFill(kRed, KRect{0, 0, 5, 47});
+    FillControl* middle = rig.AddFill(kBlue, KRect{20, 10, 43, 37});
+    FillControl* right = rig.AddFill(kRed, KRect{58, 0, 63, 47});
+    rig.window->Invalidate();
+    rig.TickAndPaint();
+    const int32_t windowPaints = rig.window->paints, middlePaints = middle->paints;
+    backend_.ClearInvalidations();
+    left->colour = kBlue;
+    right->colour = kBlue;
+    left->Invalidate();
+    right->Invalidate();
+    rig.TickAndPaint();
+    ASSERT_EQ(Invalidations().size(), 1u);  // the system still hears of one box
+    EXPECT_EQ(middle->paints, middlePaints);
+    EXPECT_EQ(rig.window->paints, windowPaints + 2);  // the background under each, apart
+    ASSERT_TRUE(rig.Read());
+    EXPECT_EQ(rig.At(2, 20), kBlue.argb);
+    EXPECT_EQ(rig.At(60, 20), kBlue.argb);
+    EXPECT_EQ(rig.At(30, 20), kBlue.argb);  // kept by the back buffer
+    EXPECT_EQ(rig.At(10, 20), kBackground.argb);
 }
 
 TEST_F(PaintingTest, OnePixelChangeIsPaintedAndShown) {
@@ -194,7 +218,7 @@ TEST_F(PaintingTest, APaintMessageWithoutUpdateRegionPaintsNothing) {
     backend_.SendMessage(rig.Native(), platform::native::WM_PAINT, 0, 0);
     EXPECT_EQ(rig.window->paints, windowPaints);
     EXPECT_EQ(child->paints, childPaints);
-    EXPECT_EQ(child->dirtyFlag, 1);  // still waiting for its tick
+    EXPECT_TRUE(child->HasDirtyRegion());  // still waiting for its tick
 }
 
 TEST_F(PaintingTest, ResizingASoftwareWindowRepaintsItWholeOnce) {
@@ -233,15 +257,14 @@ TEST_F(PaintingTest, ChildOutsideTheParentsPaintRectStillPaintsItsOwnChange) {
     rig.TickAndPaint();
     EXPECT_EQ(inner->paints, innerPaints + 1);
     EXPECT_EQ(panel->paints, panelPaints + 1);
-    EXPECT_TRUE(inner->dirtyRect.IsEmpty());
-    EXPECT_EQ(inner->dirtyFlag, 0);
+    EXPECT_FALSE(inner->HasDirtyRegion());
 
     // A painter that records only the control itself: the parents' paint
     // rectangles miss the child, which still repaints its own change.
     rig.window->GetWindowPainter()->SetEnabled(false);
     KRect again{1, 1, 2, 2};
     inner->InvalidateRect(again);
-    EXPECT_TRUE(rig.window->dirtyRect.IsEmpty());
+    EXPECT_FALSE(rig.window->HasDirtyRegion());
     rig.TickAndPaint();
     EXPECT_EQ(inner->paints, innerPaints + 2);
     EXPECT_EQ(panel->paints, panelPaints + 1);

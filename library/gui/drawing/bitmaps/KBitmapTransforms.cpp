@@ -18,6 +18,22 @@ void ForEachBitmapColour(KBitmap& bitmap, Operation op) {
     for (int64_t i = 0; i < count; ++i) op(first[i]);
 }
 
+// Division by the alpha sum of a 2 x 2 block (1 .. 1020) as a product: for
+// every numerator a block can make (at most 4 x 255 x 255) it gives the
+// integer quotient exactly, without a division per channel.
+struct KAlphaSumDivisors {
+    uint64_t by[4 * 255 + 1] = {};
+    KAlphaSumDivisors() {
+        for (uint32_t d = 1; d <= 4 * 255; ++d) by[d] = (uint64_t{1} << 32) / d + 1;
+    }
+    uint32_t Divide(uint32_t c, uint32_t sum) const { return static_cast<uint32_t>((c * by[sum]) >> 32); }
+};
+
+const KAlphaSumDivisors& AlphaSumDivisors() {
+    static const KAlphaSumDivisors divisors;
+    return divisors;
+}
+
 }  // namespace
 
 void KBitmap::FlipVertical() {
@@ -147,6 +163,7 @@ void KBitmap::HalveFrom(const KBitmap& source) {
         return;
     }
     Resize({w, h});
+    const KAlphaSumDivisors& divisors = AlphaSumDivisors();
     for (int32_t y = 0; y < h; ++y) {
         const KColor* r0 = source.Row(2 * y);
         const KColor* r1 = source.Row(2 * y + 1);
@@ -169,7 +186,7 @@ void KBitmap::HalveFrom(const KBitmap& source) {
                 for (int shift = 0; shift < 24; shift += 8) {
                     uint32_t c = 0;
                     for (const KColor& q : p) c += ((q.argb >> shift) & 0xFF) * q.Alpha();
-                    out32 |= (c / sum) << shift;
+                    out32 |= divisors.Divide(c, sum) << shift;
                 }
                 out[x] = KColor(out32);
             }

@@ -29,13 +29,26 @@ KImageEntry* FindIn(KImageLibrary* library, const KString& name) {
 KImageEntry::KImageEntry(KImageEntry* source, const KColorAdjustment& adjustment)
     : source_(source), adjustment_(adjustment), size_(source->KnownSize()) {}
 
+KImageEntry* KImageEntry::HalfSize() {
+    if (!half_) {
+        KBitmap reduced;
+        reduced.HalveFrom(*GetImage());
+        auto half = std::make_unique<KImageEntry>();
+        half->SetLoaded(std::move(reduced));
+        half_ = std::move(half);
+    }
+    return half_.get();
+}
+
 void KImageEntry::SetLoaded(KBitmap&& picture) {
+    half_.reset();
     bitmap_.TakeStorage(picture);
     bitmap_.SetChanged();
     loaded_ = true;
 }
 
 void KImageEntry::InitFromFile(const KString& path, const KColorAdjustment& adjustment) {
+    half_.reset();
     const KString extension = ImageFileExtension(path);
     if (!extension.IsEmpty() && !IsKImgExtension(extension)) {
         LoadImageFile(bitmap_, path);
@@ -200,13 +213,8 @@ KBitmap* KImageSet::GetForSize(int32_t wanted, bool allowHalf) {
     const KSize size = entry->KnownSize();
     if (allowHalf && taken == 0 && size.width % 2 == 0 && size.height % 2 == 0 && size.width / 2 + 2 >= s &&
         size.width >= 2 && size.height >= 2) {
-        KBitmap* picture = entry->GetImage();
-        auto half = std::make_unique<KImageEntry>();
-        KBitmap reduced;
-        reduced.HalveFrom(*picture);
-        half->SetLoaded(std::move(reduced));
-        KImageEntry* front = half.get();
-        InsertVariant(0, front, std::move(half));
+        KImageEntry* front = entry->HalfSize();
+        InsertVariant(0, front);
         return front->GetImage();
     }
     return entry->GetImage();

@@ -46,6 +46,10 @@ public:
     KSize KnownSize() const { return loaded_ ? bitmap_.Size() : size_; }
     const KColorAdjustment& Adjustment() const { return adjustment_; }
     KBitmap& Bitmap() { return bitmap_; }
+    // The picture halved (KBitmap::HalveFrom), made on first use and kept
+    // with the entry: every image set that draws it at half size shares it,
+    // so a later editor does not halve its images again.
+    KImageEntry* HalfSize();
     // Marks the entry loaded with the given picture.
     void SetLoaded(KBitmap&& picture);
     // The size an unloaded entry reports (from a KIMG header).
@@ -60,6 +64,7 @@ private:
     KColorAdjustment adjustment_;
     KSize size_;
     KBitmap bitmap_;
+    std::unique_ptr<KImageEntry> half_;
 };
 
 class KImageLibrary {
@@ -114,8 +119,8 @@ public:
     void InsertVariant(int32_t index, KImageEntry* entry, std::unique_ptr<KImageEntry> owned = nullptr);
     // The variant for a wanted width: the first at least 8 wide with width + 2
     // >= wanted, else the last. With allowHalf, a front variant of even size
-    // that is still large enough at half size is halved once into a new front
-    // variant, reused by later requests.
+    // that is still large enough at half size gives its halved picture as a
+    // new front variant, reused by later requests.
     KBitmap* GetForSize(int32_t wanted, bool allowHalf);
 
     int32_t Count() const { return static_cast<int32_t>(variants_.size()); }

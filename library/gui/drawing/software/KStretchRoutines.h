@@ -8,6 +8,7 @@
 // coordinates, and clipping the destination never moves the picture. Every
 // read stays inside the source bitmap: positions beyond it are cut off where
 // the mapping allows and otherwise clamped or not drawn.
+#include "gui/drawing/bitmaps/KBilinear.h"
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/software/KBlendOps.h"
 #include "gui/drawing/software/KBlitRoutines.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace ksoftware {
 
@@ -137,7 +139,41 @@ void StretchBltT(KBitmap& target, KRect dest, const KBitmap& source, float sx0, 
             }
         }
     } else if (sampling == KSampling::Bilinear) {
-        walk([&](float u, float v) { return source.GetPixelBilinear(u, v); });
+        // As GetPixelBilinear samples, step for step, with each column's cell
+        // and weight worked out once for all rows and each row's once for
+        // its columns: an image drawn at its own size (every weight 0) costs
+        // little more than a copy.
+        const auto columns = static_cast<size_t>(ax.hi - ax.lo + 1);
+        std::vector<int32_t> cells(columns);
+        std::vector<uint32_t> weights(columns);
+        for (size_t i = 0; i < columns; ++i) {
+            const float u = ax.At(static_cast<int32_t>(ax.lo + static_cast<int64_t>(i)));
+            cells[i] = kbilinear::BilinearCell(u, w);
+            weights[i] = kbilinear::BilinearWeight(u, cells[i]);
+        }
+        for (auto y = static_cast<int32_t>(ay.lo); y <= ay.hi; ++y) {
+            KColor* row = target.Row(y);
+            const float v = ay.At(y);
+            const int32_t r = kbilinear::BilinearCell(v, h);
+            const uint32_t wy = kbilinear::BilinearWeight(v, r);
+            const KColor* row0 = source.Row(r);
+            const KColor* row1 = source.Row(r + 1);
+            for (size_t i = 0; i < columns; ++i) {
+                const int32_t c = cells[i];
+                const uint32_t wx = weights[i];
+                // A weight of 0 takes the first pixel as it is (Lerp8 does the same).
+                const uint32_t top = wx == 0 ? row0[c].argb : kbilinear::Lerp8(row0[c].argb, row0[c + 1].argb, wx);
+                uint32_t sample = top;
+                if (wy != 0) {
+                    const uint32_t bottom =
+                        wx == 0 ? row1[c].argb : kbilinear::Lerp8(row1[c].argb, row1[c + 1].argb, wx);
+                    sample = kbilinear::Lerp8(top, bottom, wy);
+                }
+                const KColor s(sample);
+                const auto x = static_cast<int32_t>(ax.lo + static_cast<int64_t>(i));
+                op(row[x], x, y, s, kblend::EffectiveAlpha(s.Alpha(), alpha));
+            }
+        }
     } else {
         walk([&](float u, float v) { return source.GetPixelBicubic(u, v); });
     }

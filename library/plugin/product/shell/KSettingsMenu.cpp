@@ -182,6 +182,7 @@ void KSettingsMenu::Execute(int64_t value) {
         case kPasteSettings: PasteSettings(); break;
         case kGpu:
             gpu.enable = gpu.enable == 0 ? 2 : 0;
+            gpu.enableChosen = true;
             SaveGpuSettingsNow();
             break;
         case kSleepOnSilence:

@@ -66,10 +66,21 @@ KRect KImageButton::HighlightBar(double s) const {
     return bar;
 }
 
+KString KImageButton::CurrentText() const {
+    return GetParameter() ? GetParameter()->GetText() : GetValue() ? GetValue()->GetDisplayText() : KString();
+}
+
+void KImageButton::UpdateFromParameter() {
+    if (painted_ && CurrentText() == paintedText_ && (!HasHighlight() || HighlightBar(paintedScale_) == paintedBar_))
+        return;
+    KValueControl::UpdateFromParameter();
+}
+
 bool KImageButton::Paint(KDrawer& drawer) {
-    const KString text = GetParameter() ? GetParameter()->GetText()
-                         : GetValue()   ? GetValue()->GetDisplayText()
-                                        : KString();
+    const KString text = CurrentText();
+    painted_ = true;
+    paintedText_ = text;
+    paintedBar_ = KRect::Empty();
     if (text.IsEmpty()) return false;
     double s = resize_ * scaleX_;
     const KSize size = GetEffectiveSize();
@@ -90,6 +101,8 @@ bool KImageButton::Paint(KDrawer& drawer) {
             colour = (colour & 0x00FFFFFFu) |
                      (uint32_t{CombineAlpha(static_cast<int32_t>(colour >> 24), font_.disabledAlpha)} << 24);
         KRect bar = HighlightBar(s);
+        paintedBar_ = bar;
+        paintedScale_ = s;
         if (highlightRound_ == 0) {
             drawer.FillRectangle(bar, KColor(colour), KDrawMode::AlphaBlend);
         } else {

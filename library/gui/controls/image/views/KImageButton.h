@@ -20,12 +20,19 @@ public:
     KFontTemplate& Font() { return font_; }
     // The bar's columns for the value (control coordinates, inclusive).
     KRect HighlightBar(double cornerScale) const;
+    // A new value repaints the display only when what it shows changes (the
+    // text, or the highlight bar): a fine drag or the host's automation
+    // between two displayed steps costs no repaint.
+    void UpdateFromParameter() override;
 
 protected:
     // As the knob's: about 250 pixels at 100 % zoom for the whole range.
     double GetDragRange() const override;
 
 private:
+    KString CurrentText() const;
+    bool HasHighlight() const { return GetValue() && (highlightColour_ >> 24) != 0; }
+
     KFontTemplate font_;
     double scaleX_ = 1.0;
     double scaleY_ = 1.0;
@@ -39,4 +46,9 @@ private:
     uint8_t bitmapAlpha_ = 255;
     uint32_t highlightColour_ = 0;
     int32_t highlightRound_ = 0;
+    // What the last paint showed.
+    bool painted_ = false;
+    KString paintedText_;
+    KRect paintedBar_;
+    double paintedScale_ = 1.0;
 };

@@ -1,4 +1,5 @@
-// The image value display: its highlight colour and bar, and its pictures.
+// The image value display: its highlight colour and bar, its pictures, and
+// the repaints a new value asks for.
 #include "gui/controls/image/views/KImageButton.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/units/KValuePercent.h"
@@ -73,5 +74,41 @@ TEST(KImageButton, PicturesAtScaleOneAndTwo) {
             x += button->GetWidth() + 4 * scale;
         }
         vexholt_test::ExpectMatchesPicture(picture, "image_units_scale" + std::to_string(scale));
+    }
+}
+
+namespace {
+
+// Counts the repaints the display asks for.
+class CountingButton : public KImageButton {
+public:
+    using KImageButton::KImageButton;
+    void Repaint() override { ++repaints; }
+    int32_t repaints = 0;
+};
+
+}  // namespace
+
+TEST(KImageButton, AValueRepaintsOnlyWhenTheTextOrTheBarItShowsChanges) {
+    FontTestHome fonts;
+    KParameterDoubleOf<KValuePercent> level(0.25, 0.0, 1.0);
+    ButtonRig r;
+    for (const bool bar : {false, true}) {
+        auto* button = new CountingButton(r.window, KString("Units"), &level);
+        button->ReadImageAttributes(r.Element(std::string("<control image='plate' font='DejaVu Sans' fontheight='9' ") +
+                                              (bar ? "hl='1' hlcolor='FF0000'" : "") + "/>"),
+                                    &r.library);
+        KBitmap picture = ImageControlRig::Ground(80, 30);
+        ImageControlRig::PaintInto(picture, *button, KPoint{2, 2});
+        const KString shown = level.GetText();
+        level.SetNormalizedValue(level.GetNormalizedValue() + 1e-6);  // the same text
+        ASSERT_TRUE(level.GetText() == shown);
+        button->UpdateFromParameter();
+        EXPECT_EQ(button->repaints, 0) << bar;
+        level.SetNormalizedValue(level.GetNormalizedValue() + 0.02);
+        button->UpdateFromParameter();
+        EXPECT_EQ(button->repaints, 1) << bar;
+        ImageControlRig::PaintInto(picture, *button, KPoint{2, 2});
+        level.SetNormalizedValue(0.25);
     }
 }

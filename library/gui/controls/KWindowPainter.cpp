@@ -1,4 +1,4 @@
-#include "gui/windows/KWindowPainter.h"
+#include "gui/controls/KWindowPainter.h"
 
 #include "gui/controls/KControl.h"
 #include "gui/controls/KStyleInterface.h"
@@ -6,20 +6,25 @@
 #include "gui/windows/KWindowPaintData.h"
 
 bool KWindowPainter::AddDirtyRect(KControl* control, const KRect& rect) {
-    if (control->dirtyFlag && control->dirtyRect.Contains(rect)) return false;
-    control->dirtyRect = control->dirtyRect.United(rect);
-    control->dirtyFlag = 1;
-    if (IsEnabled()) {
-        KControl* window = control->GetWindow();
-        if (window && window != control) {
-            const KPoint origin = control->GetOriginInWindow();
-            const KRect inWindow = rect.Moved(origin.x, origin.y).Intersected(window->GetVisibleRect());
-            if (!inWindow.IsEmpty()) {
-                window->dirtyRect = window->dirtyRect.United(inWindow);
-                window->dirtyFlag = 1;
-            }
-        }
+    KControlPaintState& paint = control->paint_;
+    if (paint.dirtyFlag && paint.dirtyRect.Contains(rect)) return false;
+    paint.dirtyRect = paint.dirtyRect.United(rect);
+    paint.dirtyFlag = 1;
+    KControl* window = control->GetWindow();
+    KRect inWindow = KRect::Empty();
+    if (IsEnabled() && window && window != control) {
+        const KPoint origin = control->GetOriginInWindow();
+        inWindow = rect.Moved(origin.x, origin.y).Intersected(window->GetVisibleRect());
     }
+    if (inWindow.IsEmpty()) {
+        // Only the control knows of this change: the pass paints it from there.
+        paint.dirtyAlone = 1;
+        return true;
+    }
+    // The window's region keeps distant changes apart, so the pass repaints
+    // each where it is and not the box around them all.
+    window->paint_.dirtyRects.Add(inWindow);
+    window->paint_.dirtyFlag = 1;
     return true;
 }
 

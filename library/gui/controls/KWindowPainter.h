@@ -1,8 +1,8 @@
 #pragma once
 // The per-window painting object every native window has: it records what
-// changed and paints controls through the window's drawer. The painting
-// layer implements it (gui/windows/KWindowPainter.cpp); the window layer
-// only owns it (through the window control) and calls it.
+// changed and paints controls through the window's drawer. It belongs to the
+// painting code beside the controls, the only code that touches their paint
+// state; the window layer only calls it.
 #include "gui/drawing/KRect.h"
 
 class KControl;
@@ -14,7 +14,7 @@ public:
     virtual void OnControlPlaced(KControl* /*control*/) {}
     // Records a dirty rectangle of the control (its own coordinates); false
     // when it lay inside the control's dirty rectangle already.
-    // When enabled, the rectangle also joins the window's own dirty rectangle
+    // When enabled, the rectangle also joins the window's region of changes
     // (moved to window coordinates, clipped to the window). Under the paint lock.
     virtual bool AddDirtyRect(KControl* control, const KRect& rect);
     // Paints one control over the rectangle (its own coordinates) through
