@@ -166,8 +166,10 @@ KStyleCursor* KStyle::GetCursor(int32_t index, KControl* /*control*/, uint8_t /*
 }
 
 KColor KStyle::GetInactiveOverlayColor(KControl* /*window*/) {
+    // Half the chosen strength, rounded: an opaque colour gives 128.
     const KColor colour = mainColors_[4];
-    return KColor((colour.argb & 0x00FFFFFFu) | ((colour.argb >> 25) << 24));
+    const uint32_t alpha = ((colour.argb >> 24) * 128 + 128) >> 8;
+    return KColor((colour.argb & 0x00FFFFFFu) | (alpha << 24));
 }
 
 int32_t KStyle::GetMetric(int32_t index) {

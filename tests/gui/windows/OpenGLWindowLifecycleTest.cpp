@@ -1,6 +1,7 @@
 // The window layer's OpenGL lifecycle on the headless back-end with offscreen
 // contexts: a back-end without contexts switches the process to the software
 // drawer with a warning, and windows opened and closed leave no GL object.
+#include "gui/style/KStyle.h"
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWindowPaintData.h"
 #include "platform/gl/GlRecorder.h"
@@ -59,6 +60,40 @@ TEST_F(OpenGLWindowLifecycleTest, TwoHundredWindowsOpenedAndClosedLeaveNoGlObjec
     }
     EXPECT_TRUE(gl.liveFramebuffers.empty());
     EXPECT_TRUE(gl.liveTextures.empty()) << gl.liveTextures.size() << " textures left";
+}
+
+// The GL drawer lays the style's inactive-window overlay (main colour 4 at
+// half its alpha) over a window a click would activate, and nothing over
+// the active one; a style without that colour lays nothing.
+TEST_F(OpenGLWindowLifecycleTest, AnInactiveWindowIsShadedWithTheStylesOverlay) {
+    PaintWindowRig rig(backend_, 1, 24, 16, KColor(0xFFFFFFFF));
+    ASSERT_TRUE(rig.created);
+    KWindowPaintData& data = KWindowPaintData::Of(*KWin32WindowData::Of(rig.window));
+    if (!data.gl.HasContext()) GTEST_SKIP() << "no offscreen OpenGL context: " << data.gl.GetErrorText().ToUtf8();
+    // The window's style is the neutral one: it gets an overlay colour for the test.
+    KStyle& style = KStyle::Neutral();
+    ASSERT_EQ(rig.window->GetWindowStyle(), &style);
+    const KColor before = style.GetMainColor(4);
+    // {overlay colour, window active, the picture's corners}
+    struct Case {
+        uint32_t overlay;
+        bool active;
+        uint32_t corner;
+    };
+    for (const Case c : {Case{0xFF000000u, false, 0xFF7F7F7Fu}, Case{0xFF000000u, true, 0xFFFFFFFFu},
+                         Case{0x00000000u, false, 0xFFFFFFFFu}}) {
+        style.SetMainColor(4, KColor(c.overlay));
+        rig.window->SetStateBit(1, 3, c.active);
+        EXPECT_EQ(WindowShadeOf(rig.window).argb, c.overlay && !c.active ? 0x80000000u : 0u);
+        rig.window->Invalidate();
+        rig.TickAndPaint();
+        ASSERT_TRUE(rig.Read());
+        ASSERT_EQ(rig.width * rig.height, 24 * 16);
+        // Colour only: the shade's blend leaves its trace in the window's alpha, which nothing shows.
+        EXPECT_EQ(rig.At(0, 0) & 0xFFFFFFu, c.corner & 0xFFFFFFu) << c.overlay << c.active;
+        EXPECT_EQ(rig.At(23, 15) & 0xFFFFFFu, c.corner & 0xFFFFFFu) << c.overlay << c.active;
+    }
+    style.SetMainColor(4, before);
 }
 
 }  // namespace
