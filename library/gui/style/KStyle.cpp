@@ -61,6 +61,12 @@ void KStyle::SetResources(std::unique_ptr<KResourceLibrary> library) {
     handedOver_ = 1;
 }
 
+void KStyle::AdoptOwnResources(std::unique_ptr<KResourceLibrary> library) {
+    library_ = std::move(library);
+    borrowed_ = nullptr;
+    handedOver_ = 0;
+}
+
 void KStyle::ShareResources(KStyle& owner) {
     library_.reset();
     borrowed_ = &owner.GetResourceLibrary();

@@ -19,7 +19,7 @@ bool Fits(KControl& window, const KRect& work, KSize margin) {
 }
 
 void Apply(KWindowsModule& module, KWindows& windows, KStyle& style, KXmlNode& settings, KControl& window) {
-    style.ApplySettings(settings);
+    style.ApplyLiveSettings(settings);
     style.LoadDefinition(&module);
     windows.UpdateStyle(&style);
     window.InvalidateLayout();
