@@ -84,6 +84,10 @@ struct Kernel {
     bool avx512 = false;  // timed in its AVX-512 build as well
     // Whether level 8's slot runs the base build itself (asked after a call).
     bool (*baseAtLevel8)() = nullptr;
+    // Whether level 9's slot runs the build of level 8.
+    bool level9AsLevel8 = false;
+    // Below this many elements level 8 runs the base build's own loop.
+    int baseLoopBelow = 0;
 };
 
 template <typename Fn>
@@ -110,7 +114,7 @@ Fn Opaque(Fn f) {
 #define K512(Name, ...)                                                                                \
     {                                                                                                  \
 #Name, [](int build, int n) { auto& w = B(); (void)w; PICK3(Name)(__VA_ARGS__); }, true,             \
-            [] { return SlotHolds(SimdSlot::Name, &Name##_Sse); } \
+            [] { return SlotHolds(SimdSlot::Name, &Name##_Sse); }, LevelEightAboveIt(SimdSlot::Name) \
     }
 
 // The sections of the IIR rows: five of an EQ-like cascade, and the
@@ -268,6 +272,7 @@ std::vector<Kernel> Kernels() {
     MATH(expBlockF64, w.da.data(), w.db.data(), n)
     MATH(expBlockF64ToF32, w.da.data(), w.o1.data(), n)
     MATH(expBlockToBoundedFloats, w.da.data(), w.o1.data(), n, 0, 0.0f, -3.4e38f)
+    k.back().baseLoopBelow = BlockMath::kBoundedExpLanesFrom;
     MATH(amplitudes, w.a.data(), w.o1.data(), n, 0.8f)
     MATH(stereoAmplitudes, w.a.data(), w.b.data(), w.o1.data(), w.o2.data(), n, 0.8f, 0.2f)
     MATH(sinCosBlock, w.a.data(), w.o1.data(), w.o2.data(), n)
@@ -367,7 +372,7 @@ int main(int argc, char** argv) {
     // turns, never speeds them up), so that a passing load does not make
     // one build look slower than the other.
     constexpr int kRounds = 15;
-    std::printf("\n%-28s %6s %12s %12s %8s %12s %8s\n", "kernel", "n", "base ns/el", "level 8", "ratio", "avx512 ns/el",
+    std::printf("\n%-28s %6s %12s %12s %8s %12s %8s\n", "kernel", "n", "base ns/el", "level 8", "ratio", "level 9",
                 "ratio");
     Ratios level8, level9;
     for (const Kernel& k : kernels)
@@ -378,11 +383,15 @@ int main(int argc, char** argv) {
             for (int b = 0; b < builds; ++b) k.run(b, n);  // warm
             // Where level 8 runs the base build itself, its ratio is 1 by
             // construction: the two columns would time one function.
-            const bool same = k.baseAtLevel8 != nullptr && k.baseAtLevel8();
+            const bool same = (k.baseAtLevel8 != nullptr && k.baseAtLevel8()) || n < k.baseLoopBelow;
+            // Likewise where level 9 runs the build of level 8.
+            const bool nineAsEight = builds == 3 && k.level9AsLevel8;
             for (int round = 0; round < kRounds; ++round)
                 for (int b = 0; b < builds; ++b)
-                    if (!(same && b == 1)) best[b] = std::min(best[b], TimeBuild(k, b, n, reps));
+                    if (!(same && b == 1) && !(nineAsEight && b == 2))
+                        best[b] = std::min(best[b], TimeBuild(k, b, n, reps));
             if (same) best[1] = best[0];
+            if (nineAsEight) best[2] = best[1];
             const std::string row = k.name + " at " + std::to_string(n);
             if (builds == 1) {
                 std::printf("%-28s %6d %12.3f %12s %8s\n", k.name.c_str(), n, best[0], "-", "-");
@@ -391,8 +400,11 @@ int main(int argc, char** argv) {
             level8.Add(best[0] / best[1], row);
             if (builds == 3) {
                 level9.Add(best[0] / best[2], row);
-                std::printf("%-28s %6d %12.3f %12.3f %8.2f %12.3f %8.2f\n", k.name.c_str(), n, best[0], best[1],
-                            best[0] / best[1], best[2], best[0] / best[2]);
+                std::printf("%-28s %6d %12.3f %12.3f %8.2f %12.3f %8.2f%s\n", k.name.c_str(), n, best[0], best[1],
+                            best[0] / best[1], best[2], best[0] / best[2],
+                            nineAsEight ? "  (level 9 runs the build of level 8)"
+                            : same      ? "  (level 8 runs the base build)"
+                                        : "");
             } else {
                 std::printf("%-28s %6d %12.3f %12.3f %8.2f%s\n", k.name.c_str(), n, best[0], best[1], best[0] / best[1],
                             same ? "  (level 8 runs the base build)" : "");

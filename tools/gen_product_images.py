@@ -318,6 +318,57 @@ class Artist:
             text(ctx, 'BYPASS', 76, 32, 19, color, self.label_font, spacing=1.0)
         return strip(128, 64, 2, draw)
 
+    def gear_button(self):
+        """The settings menu's button: a cog of eight teeth around a hole."""
+        def draw(ctx, k):
+            self.button_face(ctx, 64, 64, k)
+            ctx.set_source_rgba(*self.icon_color(k))
+            cx, cy, outer, inner, teeth = 32, 32, 15.5, 11.0, 8
+            # Each tooth a flat-topped trapezoid: wider at its root than at
+            # its tip, so it reads as a cog at 32 pixels too.
+            pitch = TAU / teeth
+            for i in range(teeth):
+                mid = i * pitch - math.pi / 2
+                ctx.arc(cx, cy, inner, mid - pitch * 0.5, mid - pitch * 0.24)
+                ctx.line_to(cx + outer * math.cos(mid - pitch * 0.15), cy + outer * math.sin(mid - pitch * 0.15))
+                ctx.line_to(cx + outer * math.cos(mid + pitch * 0.15), cy + outer * math.sin(mid + pitch * 0.15))
+                ctx.arc(cx, cy, inner, mid + pitch * 0.24, mid + pitch * 0.5)
+            ctx.close_path()
+            ctx.new_sub_path()
+            ctx.arc_negative(cx, cy, 5.0, TAU, 0)
+            ctx.close_path()
+            ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
+            ctx.fill()
+            ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
+        return strip(64, 64, 2, draw)
+
+    def oversampling_labels(self):
+        return ['%dx' % (1 << n) for n in range(self.src.table['oversampling']['frames'])]
+
+    def oversampling_switch(self):
+        """Side by side segments, one per factor; frame k lights segment k.
+        A click on a segment chooses it."""
+        entry = self.src.table['oversampling']
+        w, fh = entry['width'], entry['height'] // entry['frames']
+        labels = self.oversampling_labels()
+        segment = w / float(len(labels))
+
+        def draw(ctx, k):
+            panel(ctx, 0, 0, w, fh, 10, self.c('well'), self.c('line'), 1.5)
+            for i, label in enumerate(labels):
+                x = i * segment
+                if i == k:
+                    lit = self.c('accent')
+                    panel(ctx, x + 3, 3, segment - 6, fh - 6, 8,
+                          vertical_gradient(3, fh - 3, mix(lit, (1, 1, 1, 1), 0.12), lit), mix(lit, (1, 1, 1, 1), 0.3),
+                          1.5)
+                elif i > 0 and i != k + 1:
+                    ctx.rectangle(round(x) - 1, 10, 2, fh - 20)
+                    fill(ctx, self.c('line'))
+                color = self.c('well') if i == k else self.c('textDim')
+                text(ctx, label, x + segment / 2.0, fh / 2.0, 21, color, self.label_font)
+        return strip(w, fh, entry['frames'], draw)
+
     # -- the models: bypass switch (name and meter frame) and gain-reduction meter
 
     def model_geometry(self, model):
@@ -565,13 +616,24 @@ class Artist:
             self.gain_column(ctx, slider)
         self.centre(ctx)
         self.knob_panels(ctx)
+        self.oversampling_panel(ctx)
         return surface
 
+    def oversampling_panel(self, ctx):
+        # A panel of its own between the dry/wet and detector panels, named
+        # above the switch.
+        x, y, w, h = self.src.rect(self.src.control(target='oversampling'))
+        left, right, top, bottom = x - 12, x + w + 12, y - 46, y + h + 14
+        panel(ctx, left, top, right - left, bottom - top, 18, self.c('panel'), self.c('line'), 2)
+        self.label(ctx, 'OVERSAMPLING', (left + right) / 2.0, top + 22, 18, self.c('textDim'))
+
     def top_bar(self, ctx):
-        # The editor's own actions (A/B, presets, history, bypass) but the
-        # logo's link, which sits lower.
+        # The editor's own actions (A/B, presets, history, bypass, the
+        # settings menu) but the logo's link and the oversampling switch,
+        # which sit lower.
         src = self.src
-        boxes = [src.rect(c) for c in src.controls if not c['target'].isdigit() and c['target'] != 'www']
+        boxes = [src.rect(c) for c in src.controls
+                 if not c['target'].isdigit() and c['target'] not in ('www', 'oversampling')]
         left = min(b[0] for b in boxes) - 27
         right = max(b[0] + b[2] for b in boxes) + 20
         top, bottom = 71 - 20, 71 + 64 + 20
@@ -786,6 +848,10 @@ class Artist:
             return self.copy_button()
         if name == 'bypass':
             return self.bypass_button()
+        if name == 'gear':
+            return self.gear_button()
+        if name == 'oversampling':
+            return self.oversampling_switch()
         if name in models:
             return self.model_switch(models[name])
         if name in meters:

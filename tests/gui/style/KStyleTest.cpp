@@ -17,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 using namespace styletest;
 
@@ -113,6 +116,61 @@ TEST(KStyle, IconsDecodeOnceAtTheIconSize) {
     style.SetIconSize(KSize{13, 13});
     EXPECT_EQ(style.GetIcon(7)->Width(), 13);
     EXPECT_EQ(style.GetIconDecodeCount(), 2);
+}
+
+// The settings menu and the value displays tell a choice that is on from one
+// that is off by the check box icons alone, so those must differ plainly, and
+// no icon may be blank or a copy of another, at either stored size.
+TEST(KStyle, IconsAreDistinctAndCheckMarksDifferAtAGlance) {
+    constexpr int32_t kBullet1 = 89, kBullet2 = 90, kCheckOff = 92, kCheckOn = 93, kCheckGrayed = 94;
+    for (int32_t size : {13, 26}) {
+        KStyle style;
+        style.SetIconSize(KSize{size, size});
+        std::vector<std::vector<uint8_t>> icons;
+        for (int32_t i = 0; i < kStyleIconCount; ++i) {
+            const KAlphaMask* icon = style.GetIcon(i);
+            ASSERT_EQ(icon->Width(), size);
+            icons.emplace_back(icon->Coverage(), icon->Coverage() + size * size);
+            EXPECT_GT(*std::max_element(icons.back().begin(), icons.back().end()), 200) << i << " at " << size;
+            for (int32_t j = 0; j < i; ++j) EXPECT_NE(icons[j], icons.back()) << j << " and " << i << " at " << size;
+        }
+        // Ink inside the box, away from its frame.
+        const auto inside = [&](int32_t icon) {
+            int32_t sum = 0;
+            for (int32_t y = size * 3 / 13; y < size * 10 / 13; ++y)
+                for (int32_t x = size * 3 / 13; x < size * 10 / 13; ++x) sum += icons[icon][y * size + x];
+            return sum;
+        };
+        const int32_t area = (size * 10 / 13 - size * 3 / 13) * (size * 10 / 13 - size * 3 / 13) * 255;
+        EXPECT_EQ(inside(kCheckOff), 0) << size;
+        EXPECT_GT(inside(kCheckOn), area / 2) << size;
+        EXPECT_GT(inside(kCheckGrayed), area / 4) << size;
+        const auto centre = [&](int32_t icon) { return icons[icon][size / 2 * size + size / 2]; };
+        EXPECT_EQ(centre(kBullet1), 255) << size;
+        EXPECT_EQ(centre(kBullet2), 0) << size;
+    }
+}
+
+// Each cursor shows something where it acts, but the hidden one.
+TEST(KStyle, CursorsHaveInkAtTheirHotSpotsAndTheHiddenOneHasNone) {
+    KStyle style;
+    for (int32_t i = 0; i < kStyleCursorCount; ++i) {
+        const KStyleCursor* cursor = style.GetCursor(i, nullptr, 0);
+        ASSERT_TRUE(cursor && cursor->image) << i;
+        uint8_t nearHotSpot = 0, anywhere = 0;
+        for (int32_t y = 0; y < cursor->height; ++y)
+            for (int32_t x = 0; x < cursor->width; ++x) {
+                const uint8_t alpha = static_cast<uint8_t>(cursor->pixels[y * cursor->width + x] >> 24);
+                anywhere = std::max(anywhere, alpha);
+                if (std::abs(x - cursor->hotX) <= 2 && std::abs(y - cursor->hotY) <= 2)
+                    nearHotSpot = std::max(nearHotSpot, alpha);
+            }
+        if (i == 13) {
+            EXPECT_EQ(anywhere, 0);
+        } else {
+            EXPECT_GE(nearHotSpot, cursor->alphaThreshold) << i;
+        }
+    }
 }
 
 TEST(KStyle, ListStylesGivesSortedNamesOfStyleFiles) {

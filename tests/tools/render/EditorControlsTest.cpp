@@ -10,6 +10,10 @@
 //   (c) the sound equals that of a fresh instance given only the host's
 //       values (a null test);
 //   (d) the state the host saves, loaded into a new instance, plays the same.
+// The oversampling choice is no host parameter but part of the saved state:
+// after the panel's switch chose one, the fresh instances of (b) and (c)
+// start from a state that carries the same choice, and the host must have
+// heard of the latency it brings.
 // One table of actions drives one loop. Needs a display: run under
 // scripts/with_xvfb.sh.
 #include "EditorSession.h"
@@ -96,14 +100,16 @@ enum class Gesture {
     kSlider,  // a slider: pressed on its thumb (where the value puts it)
     kPadX,    // the pad's dot, dragged by (dx, dy)
     kPadY,
-    kTile,      // the tile at position `from` dropped on position `to`
-    kClick,     // press and release at the point
-    kHostSets,  // not the editor: the host sets the parameter to `value`
-    kZoom,      // the settings menu's zoom entry `from` (0 = 50 % ... 4 = 200 %)
-    kWheel,     // `from` notches of the wheel at the point (positive: away from the user)
-    kKeys,      // a click on the control, then `from` presses of the up arrow (down when negative)
-    kEscape,    // a drag by (dx, dy) given up with Escape before the release: nothing changes
-    kType,      // a double click on the value text, `typed` and Enter in the dialog that opens
+    kTile,          // the tile at position `from` dropped on position `to`
+    kClick,         // press and release at the point
+    kHostSets,      // not the editor: the host sets the parameter to `value`
+    kZoom,          // the settings menu's zoom entry `from` (0 = 50 % ... 4 = 200 %)
+    kWheel,         // `from` notches of the wheel at the point (positive: away from the user)
+    kKeys,          // a click on the control, then `from` presses of the up arrow (down when negative)
+    kEscape,        // a drag by (dx, dy) given up with Escape before the release: nothing changes
+    kType,          // a double click on the value text, `typed` and Enter in the dialog that opens
+    kGearZoom,      // a click on the gear at the point opens the settings menu; its zoom entry `from`
+    kOversampling,  // a click on the oversampling switch's segment at the point: 2 to the `from` times
 };
 
 struct Action {
@@ -153,12 +159,16 @@ const std::vector<Action>& Actions() {
         {"A", Gesture::kClick, "", 99, 103},
         {"Copy A to B", Gesture::kClick, "", 273, 103},
         {"B after the copy", Gesture::kClick, "", 167, 103},
-        {"Undo", Gesture::kClick, "", 980, 103},
-        {"Redo", Gesture::kClick, "", 1047, 103},
-        {"Next preset", Gesture::kClick, "", 903, 103},
+        {"Undo", Gesture::kClick, "", 902, 103},
+        {"Redo", Gesture::kClick, "", 969, 103},
+        {"Next preset", Gesture::kClick, "", 825, 103},
         {"Previous preset", Gesture::kClick, "", 382, 103},
-        {"Bypass", Gesture::kClick, "Bypass", 1156, 103},
-        {"Bypass off", Gesture::kClick, "Bypass", 1156, 103},
+        {"Bypass", Gesture::kClick, "Bypass", 1078, 103},
+        {"Bypass off", Gesture::kClick, "Bypass", 1078, 103},
+        // The switch's four segments of 42 pixels from x 470, y 1056 to 1102.
+        {"Oversampling 4x", Gesture::kOversampling, "", 470 + 42 * 2.5, 1079, 0, 0, 2},
+        {"Oversampling 1x", Gesture::kOversampling, "", 470 + 42 * 0.5, 1079, 0, 0, 0},
+        {"Gear: settings menu, 75%", Gesture::kGearZoom, "", 1187, 103, 0, 0, 1},
         {"Zoom 50%", Gesture::kZoom, "", 0, 0, 0, 0, 0},
         {"Zoom 75%", Gesture::kZoom, "", 0, 0, 0, 0, 1},
         {"Zoom 150%", Gesture::kZoom, "", 0, 0, 0, 0, 3},
@@ -400,7 +410,8 @@ protected:
     // of its own): a menu that ran a loop of its own inside the host's
     // callback would hold the host's thread until it closes. Meanwhile a
     // timer of the host notes whether the host's loop kept running.
-    void ChooseZoom(int32_t entry, std::string& note) {
+    // With a gear at (gearX, gearY) the menu opens from a left click on it.
+    void ChooseZoom(int32_t entry, std::string& note, const Action* gear = nullptr) {
         std::atomic<int64_t> ticks{0};
         const int32_t timer = session_->Loop().AddHostTimer(10, [&] { ++ticks; });
         std::atomic<bool> clicked{false}, hostStood{false}, sawBlank{false};
@@ -448,7 +459,10 @@ protected:
                 session_->Run(500ms);
                 secondTry = true;
             }
-            Click(ToScreen(kFreeX), ToScreen(kFreeY), 3);
+            if (gear != nullptr)
+                Click(ToScreen(gear->x), ToScreen(gear->y));
+            else
+                Click(ToScreen(kFreeX), ToScreen(kFreeY), 3);
             session_->Run(attempt == 0 ? 18s : 20s, [&] { return clicked.load(); });
         }
         second.join();
@@ -644,6 +658,14 @@ protected:
             break;
         }
         case Gesture::kZoom: ChooseZoom(action.from, note); break;
+        case Gesture::kGearZoom: ChooseZoom(action.from, note, &action); break;
+        case Gesture::kOversampling:
+            Click(ToScreen(action.x), ToScreen(action.y));
+            oversampling_ = action.from;
+            // The plug-in tells the host of the new latency, which the host
+            // reads from its own thread (VST 3: restartComponent).
+            session_->Run(3s, [&] { return instance_->LatencyNotices() != noticesBefore_; });
+            break;
         case Gesture::kWheel:
             user_.MoveTo(session_->Window().Id(), ToScreen(action.x), ToScreen(action.y));
             Settle();
@@ -696,9 +718,28 @@ protected:
     std::unique_ptr<render::PluginInstance> FromHostValues(const std::vector<double>& host, std::string& error) {
         auto fresh = module_->CreateInstance(error);
         if (!fresh) return nullptr;
+        if (oversampling_ != 0 && !fresh->LoadState(OversamplingState(oversampling_), error)) return nullptr;
         for (std::size_t i = 0; i < host.size(); ++i)
             if (!fresh->SetParameter(static_cast<int32_t>(i), host[i], error)) return nullptr;
         return fresh;
+    }
+
+    // A saved state that holds only the oversampling choice (as text, which
+    // the product's chunk takes as well), as this host stores it per format.
+    std::vector<uint8_t> OversamplingState(int32_t exponent) const {
+        const std::string chunk = "<Vexholtsettings Oversampling=\"" + std::to_string(exponent) + "\"/>";
+        const auto n = static_cast<uint32_t>(chunk.size());
+        std::vector<uint8_t> state;
+        if (Format()[4] == '3') {
+            state = {'V', '3', 'S', '1'};
+            for (int k = 0; k < 4; ++k) state.push_back(static_cast<uint8_t>(n >> (8 * k)));
+            state.insert(state.end(), chunk.begin(), chunk.end());
+            for (int k = 0; k < 4; ++k) state.push_back(0);  // no controller state
+        } else {
+            state = {'C'};
+            state.insert(state.end(), chunk.begin(), chunk.end());
+        }
+        return state;
     }
 
     // The four tiles as the strip draws the identity order, learned from an
@@ -743,6 +784,22 @@ protected:
                 char text[200];
                 std::snprintf(text, sizeof text, "the host holds %s = %.6f, the plug-in %.6f",
                               instance_->ParameterName(static_cast<int32_t>(i)).c_str(), host[i], own);
+                Fail(action, 'a', text);
+            }
+        }
+        if (action.gesture == Gesture::kOversampling) {
+            // The host heard of the new latency and reads it: some for an
+            // oversampled choice, none at 1x.
+            const int32_t latency = instance_->Info().latencySamples;
+            char text[200];
+            if (instance_->LatencyNotices() == noticesBefore_ || latency == latencyBefore_) {
+                std::snprintf(text, sizeof text, "the host reads a latency of %d samples, as before (%d notices)",
+                              latency, instance_->LatencyNotices() - noticesBefore_);
+                Fail(action, 'a', text);
+            }
+            if ((action.from == 0) != (latency == 0)) {
+                std::snprintf(text, sizeof text, "the host reads a latency of %d samples at %dx", latency,
+                              1 << action.from);
                 Fail(action, 'a', text);
             }
         }
@@ -810,7 +867,7 @@ protected:
         if (!session_->StartAudio(error)) Fail(action, 'c', "the audio did not start again: " + error);
         // (b): the picture against an editor on the fresh instance, which has
         // played its values by now.
-        if (action.gesture == Gesture::kZoom) {
+        if (action.gesture == Gesture::kZoom || action.gesture == Gesture::kGearZoom) {
             if (!zoomUnchecked_) CheckZoom(action, shown);
             zoomUnchecked_ = false;
             return;
@@ -892,7 +949,9 @@ protected:
     std::vector<double> before_;
     // The last zoom step met the known black menu twice: its check is left out.
     bool zoomUnchecked_ = false;
-    Picture shownBefore_;  // before an action on a control with a value text
+    Picture shownBefore_;                            // before an action on a control with a value text
+    int32_t oversampling_ = 0;                       // the choice the editor's switch made last (0: none)
+    int32_t latencyBefore_ = 0, noticesBefore_ = 0;  // the host's, before an action
     std::vector<std::string> failures_;
 };
 
@@ -912,6 +971,8 @@ TEST_P(EditorControls, EveryControlReachesTheHostThePictureAndTheSound) {
             ASSERT_GE(ParameterNamed(action.parameter), 0) << action.parameter;
         }
         before_ = session_->HostValues();
+        latencyBefore_ = instance_->Info().latencySamples;
+        noticesBefore_ = instance_->LatencyNotices();
         shownBefore_ = ValueTextOf(action.parameter) != nullptr && action.gesture != Gesture::kHostSets
                            ? SettledPicture(*session_)
                            : Picture{};

@@ -49,9 +49,9 @@ struct DesignPoint {
 // positions in the editor's layout plus half their frames).
 constexpr DesignPoint kSlotB{135 + 32, 71 + 32};
 constexpr DesignPoint kSlotA{67 + 32, 71 + 32};
-constexpr DesignPoint kPresetNext{871 + 32, 71 + 32};
-constexpr DesignPoint kUndo{948 + 32, 71 + 32};
-constexpr DesignPoint kRedo{1015 + 32, 71 + 32};
+constexpr DesignPoint kPresetNext{793 + 32, 71 + 32};
+constexpr DesignPoint kUndo{870 + 32, 71 + 32};
+constexpr DesignPoint kRedo{937 + 32, 71 + 32};
 constexpr DesignPoint kPadMiddle{392 + 247, 215 + 247};
 
 // Two presets (multiparameter number = attribute name, normalised value):

@@ -244,13 +244,47 @@ void ProcessDynamic(KEqCascade& cascade, KEqBandSection& s, int32_t index, KEqCh
 
 // The samples over which a pass filter that is switched in or out fades.
 constexpr int32_t kPassFadeFrames = 480;
+// The samples over which a redesigned pass filter moves to its new design
+// (at most; a shorter chunk moves over its length): enough to hide the ring
+// of new poles meeting an old history, short enough that a glide's steps of
+// a 256-frame host section stay smooth and the old design runs briefly.
+constexpr int32_t kPassMoveFrames = 64;
+
+// A pass filter's cascade run over the first frames of a chunk with the
+// coefficients it had before its last redesign, from the state it had then
+// (changed in place): the signal the chunk moves away from.
+void RunPassFilterBefore(const KEqCascade::PassFilterBefore& before, double* state, const float* in, float* out,
+                         int32_t frames) {
+    // As the kernels limit: a NaN becomes the upper bound.
+    auto limit = [](double v) {
+        const double upper = v < SimdKernels::kIirOutputLimit ? v : SimdKernels::kIirOutputLimit;
+        return upper > -SimdKernels::kIirOutputLimit ? upper : -SimdKernels::kIirOutputLimit;
+    };
+    for (int32_t i = 0; i < frames; ++i) {
+        double x = static_cast<double>(in[i]);
+        for (int32_t k = 0; k < before.count; ++k) {
+            const double* c = before.c[k];
+            double* h = state + kBiquadStateSize * k;  // y1, x1, y2, x2
+            const double y = limit(c[0] * x + c[2] * h[1] + c[4] * h[3] + c[1] * h[0] + c[3] * h[2]);
+            h[3] = h[1];
+            h[1] = x;
+            h[2] = h[0];
+            h[0] = y;
+            x = y;
+        }
+        out[i] = static_cast<float>(x);
+    }
+}
 
 // One pass filter of a chunk, from the dry input (or from the output, when
 // an earlier filter wrote it) into the output. A filter at rest on or off
 // runs as it always did; one whose weight is on its way runs too, and the
 // signal moves between its input and its output by the weight. A filter
 // switched in starts from silence: a state left from when it last ran
-// belongs to another signal. Returns whether the output was written.
+// belongs to another signal. A filter redesigned while it ran (a glide of
+// its frequency, a new slope) runs the start of this chunk with its old
+// coefficients as well, from the same state, and the output moves from the
+// old filter's to the new one's. Returns whether the output was written.
 // Inlined into the chunk: both filters are asked every chunk, mostly at rest.
 [[gnu::always_inline]] inline bool RunPassFilter(KEqCascade& cascade, KEqChannelState* const* states,
                                                  const ChunkSources& src, float* const* output, bool highPass,
@@ -259,37 +293,61 @@ constexpr int32_t kPassFadeFrames = 480;
     const int32_t count = highPass ? cascade.highPassCount : cascade.lowPassCount;
     const bool on = (highPass ? cascade.highPassOn : cascade.lowPassOn) != 0 && count > 0;
     float& weight = highPass ? cascade.highPassWeight : cascade.lowPassWeight;
+    KEqCascade::PassFilterBefore& before = highPass ? cascade.highPassBefore : cascade.lowPassBefore;
     auto state = [&](int32_t c) { return highPass ? states[c]->highPass : states[c]->lowPass; };
     auto in = [&](int32_t c) { return fromOutput ? output[c] + src.offset : DryInput(cascade, src, c); };
     const float target = on ? 1.0f : 0.0f;
-    if (cascade.passWeightsAtOnce) weight = target;
-    if (weight == target) {
+    if (cascade.passWeightsAtOnce) {
+        weight = target;
+        before.due = 0;
+    }
+    if (weight == target && !before.due) {
         if (!on) return false;
         for (int32_t c = 0; c < channels; ++c)
             SimdKernels::IirProcessCascade(filters, state(c), count, in(c), output[c] + src.offset, frames, 0);
         return true;
     }
-    if (count <= 0) {
+    if (count <= 0 || (!on && weight == 0.0f)) {
         weight = target;
+        before.due = 0;
         return false;
     }
-    if (on && weight == 0.0f)
+    if (on && weight == 0.0f) {
         for (int32_t c = 0; c < channels; ++c)
             std::fill_n(state(c), KEqChannelState::kModuleSections * kBiquadStateSize, 0.0);
+        before.due = 0;
+    }
+    const bool fading = weight != target;
     const float step = (on ? 1.0f : -1.0f) / static_cast<float>(kPassFadeFrames);
     float* dry = cascade.ScratchBlock();
+    // Free here: the sections' gain curves are written after the pass filters.
+    float* old = cascade.GainBlock();
+    const int32_t moving = std::min(frames, kPassMoveFrames);
+    const float toNew = 1.0f / static_cast<float>(moving);
     float w = weight;
     for (int32_t c = 0; c < channels; ++c) {
         float* y = output[c] + src.offset;
         std::memcpy(dry, in(c), sizeof(float) * static_cast<size_t>(frames));
+        if (before.due) {
+            double held[KEqChannelState::kModuleSections * kBiquadStateSize];
+            std::copy_n(state(c), KEqChannelState::kModuleSections * kBiquadStateSize, held);
+            RunPassFilterBefore(before, held, dry, old, moving);
+            // Sections the old design did not have start from silence.
+            if (count > before.count)
+                std::fill_n(state(c) + before.count * kBiquadStateSize, (count - before.count) * kBiquadStateSize, 0.0);
+        }
         SimdKernels::IirProcessCascade(filters, state(c), count, dry, y, frames, 0);
+        if (before.due)
+            for (int32_t i = 0; i < moving; ++i) y[i] = old[i] + (y[i] - old[i]) * (static_cast<float>(i + 1) * toNew);
+        if (!fading) continue;
         w = weight;
         for (int32_t i = 0; i < frames; ++i) {
             w = std::clamp(w + step, 0.0f, 1.0f);
             y[i] = dry[i] + (y[i] - dry[i]) * w;
         }
     }
-    weight = w;
+    if (fading) weight = w;
+    before.due = 0;
     return true;
 }
 

@@ -116,27 +116,55 @@ KEqBandSection* KEqCascade::NextSection() {
     return sections_[i];
 }
 
+namespace {
+
+// Before a pass filter's redesign: a filter whose state runs (on, or fading
+// out) keeps the coefficients that state ran with, unless an earlier redesign
+// that no chunk has moved from yet kept them already.
+void KeepBefore(KEqCascade::PassFilterBefore& before, const KBiquadFilter* filters, int32_t count, bool running) {
+    if (before.due || !running || count <= 0) return;
+    for (int32_t k = 0; k < count; ++k) std::copy_n(filters[k].c, 5, before.c[k]);
+    before.count = count;
+    before.due = 1;
+}
+
+// After it: a move is due only where the running filter's coefficients
+// changed.
+void SettleBefore(KEqCascade::PassFilterBefore& before, const KBiquadFilter* filters, int32_t count, bool on) {
+    if (!before.due) return;
+    bool same = before.count == count;
+    for (int32_t k = 0; same && k < count; ++k) same = std::equal(filters[k].c, filters[k].c + 5, before.c[k]);
+    if (same || !on) before.due = 0;
+}
+
+}  // namespace
+
 void KEqCascade::SetupPassFilters(const KEqShapeProcessor& eq) {
+    KeepBefore(highPassBefore, highPass, highPassCount, highPassOn || highPassWeight > 0.0f);
+    KeepBefore(lowPassBefore, lowPass, lowPassCount, lowPassOn || lowPassWeight > 0.0f);
     highPassOn = 0;
     lowPassOn = 0;
     const double fs = eq.sampleRate;
-    if (BandListenActive(eq) || frequencyListen) return;
-    if (eq.hasHighPass) {
-        const double f = std::pow(10.0, eq.highPassFrequency);
-        if (f >= 21.0) {
-            highPassOn = 0.499 * fs >= f ? 1 : 0;
-            if (highPassOn) highPassCount = DesignModuleCascade(highPass, eq.highPassType, 7, f, fs);
+    if (!BandListenActive(eq) && !frequencyListen) {
+        if (eq.hasHighPass) {
+            const double f = std::pow(10.0, eq.highPassFrequency);
+            if (f >= 21.0) {
+                highPassOn = 0.499 * fs >= f ? 1 : 0;
+                if (highPassOn) highPassCount = DesignModuleCascade(highPass, eq.highPassType, 7, f, fs);
+            }
+        }
+        if (eq.hasLowPass) {
+            const double f = std::pow(10.0, eq.lowPassFrequency);
+            // Compared as stored (log10 Hz): 10^log10(19999) comes out a little
+            // above 19999, and a low-pass set there must still be on.
+            if (eq.lowPassFrequency <= kLog19999Hz) {
+                lowPassOn = 0.499 * fs >= f ? 1 : 0;
+                if (lowPassOn) lowPassCount = DesignModuleCascade(lowPass, eq.lowPassType, 6, f, fs);
+            }
         }
     }
-    if (eq.hasLowPass) {
-        const double f = std::pow(10.0, eq.lowPassFrequency);
-        // Compared as stored (log10 Hz): 10^log10(19999) comes out a little
-        // above 19999, and a low-pass set there must still be on.
-        if (eq.lowPassFrequency <= kLog19999Hz) {
-            lowPassOn = 0.499 * fs >= f ? 1 : 0;
-            if (lowPassOn) lowPassCount = DesignModuleCascade(lowPass, eq.lowPassType, 6, f, fs);
-        }
-    }
+    SettleBefore(highPassBefore, highPass, highPassCount, highPassOn != 0);
+    SettleBefore(lowPassBefore, lowPass, lowPassCount, lowPassOn != 0);
 }
 
 bool KEqCascade::Rebuild(KEqShapeProcessor& eq, bool wait) {

@@ -137,6 +137,18 @@ public:
     // Set: the next block's pass filters are where the settings put them at
     // once (a new cascade, a set-up, a load), without a fade.
     uint8_t passWeightsAtOnce = 1;
+    // The coefficients (C0..C4 per section) a running pass filter had before
+    // a redesign moved it, kept until the next chunk has moved from them to
+    // the new ones: a glide redesigns the filter at every block, and each
+    // step would otherwise change the tone's level and phase between two
+    // samples (near the top of the band the step rings out as a click).
+    struct PassFilterBefore {
+        double c[kModuleSections][5] = {};
+        int32_t count = 0;
+        uint8_t due = 0;  // the next chunk crossfades from these
+    };
+    PassFilterBefore highPassBefore;
+    PassFilterBefore lowPassBefore;
     uint8_t channelsDiffer = 0;
     uint8_t anyDynamics = 0;
     uint8_t dryInputNeeded = 0;

@@ -17,12 +17,11 @@ VEXHOLT_KERNELS_CURVE_SEGMENT_F32(VEXHOLT_SIMD_DECLARE_BUILDS)
 VEXHOLT_KERNELS_CURVE_SEGMENT_F64(VEXHOLT_SIMD_DECLARE_BUILDS)
 
 namespace detail {
-// The linear segments at given x (slots 85 and 117) only call the scale and
-// offset through its slot, so they have no AVX-512 build: above level 8 they
-// keep the build of level 8.
+// Above level 8 a segment keeps the build of level 8 where it has no
+// AVX-512 build of its own or that build does not beat it (LevelEightAboveIt).
 template <typename Fn>
 constexpr Fn CurveBuildAboveAvx2(int32_t slot, Fn avx2, Fn avx512) {
-    return slot == SimdSlot::CurveSegmentF32_01 || slot == SimdSlot::CurveSegmentF64_02 ? avx2 : avx512;
+    return LevelEightAboveIt(slot) ? avx2 : avx512;
 }
 }  // namespace detail
 

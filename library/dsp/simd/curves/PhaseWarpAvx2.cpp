@@ -393,6 +393,39 @@ void PhaseOffsetWarp_Avx2(float* out, const float* phase, const float* amount, i
         [](float x, float a, float) { return x + a; });
 }
 
+// The threshold mirror: a phase below its amount passes, one at or above it
+// is reversed (and held at 0 or more).
+void ThresholdMirrorWarp_Avx2(float* out, const float* phase, const float* amount, int32_t offset, int32_t shift,
+                              int32_t count) {
+    Body<Blocking::FourLaneBlock>(
+        out, phase, amount, offset, shift, count,
+        [](__m256 x, __m256 a, __m256) {
+            const __m256 reversed = _mm256_max_ps(_mm256_sub_ps(Ps(1.0f), x), _mm256_setzero_ps());
+            return Select(x, reversed, LessEqual(a, x));
+        },
+        [](float x, float a, float) { return x < a ? x : Max0(1.0f - x); });
+}
+
+// The phase quantiser: floor(s x) / s with s = 100 a^2 + 2 steps; the blocks
+// divide by the reciprocal estimate and one fused Newton step, the tail
+// exactly.
+void QuantizeWarp_Avx2(float* out, const float* phase, const float* amount, int32_t offset, int32_t shift,
+                       int32_t count) {
+    Body<Blocking::FourLaneBlock>(
+        out, phase, amount, offset, shift, count,
+        [](__m256 x, __m256 a, __m256) {
+            const __m256 s = _mm256_fmadd_ps(Ps(100.0f), _mm256_mul_ps(a, a), Ps(2.0f));
+            const __m256 q = _mm256_round_ps(_mm256_mul_ps(s, x), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+            const __m256 r = _mm256_rcp_ps(s);
+            const __m256 h = _mm256_mul_ps(q, r);
+            return _mm256_fnmadd_ps(r, _mm256_fmsub_ps(h, s, q), h);
+        },
+        [](float x, float a, float) {
+            const float s = Fma(100.0f, a * a, 2.0f);
+            return __builtin_floorf(s * x) / s;
+        });
+}
+
 // ---- gains after the read ----
 
 void EdgeFadeWindow_Avx2(float* out, const float* phase, int32_t count) {
@@ -787,13 +820,7 @@ void PhaseWarp12_Avx2 VEXHOLT_PHASE_WARP_PARAMS {
 
 void PhaseWarp21_Avx2 VEXHOLT_PHASE_WARP_PARAMS {
     if (count <= 0) return;
-    Body<Blocking::FourLaneBlock>(
-        out, phase, amount, 0, shift, count,
-        [](__m256 x, __m256 a, __m256) {
-            const __m256 reversed = _mm256_max_ps(_mm256_sub_ps(Ps(1.0f), x), _mm256_setzero_ps());
-            return Select(x, reversed, LessEqual(a, x));
-        },
-        [](float x, float a, float) { return x < a ? x : Max0(1.0f - x); });
+    ThresholdMirrorWarp_Avx2(out, phase, amount, 0, shift, count);
     LookupWith(cubic, table, out, out, count);
 }
 
@@ -875,19 +902,7 @@ void PhaseWarp27_Avx2 VEXHOLT_PHASE_WARP_PARAMS {
 
 void PhaseWarp28_Avx2 VEXHOLT_PHASE_WARP_PARAMS {
     if (count <= 0) return;
-    Body<Blocking::FourLaneBlock>(
-        out, phase, amount, 0, shift, count,
-        [](__m256 x, __m256 a, __m256) {
-            const __m256 s = _mm256_fmadd_ps(Ps(100.0f), _mm256_mul_ps(a, a), Ps(2.0f));
-            const __m256 q = _mm256_round_ps(_mm256_mul_ps(s, x), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-            const __m256 r = _mm256_rcp_ps(s);
-            const __m256 h = _mm256_mul_ps(q, r);
-            return _mm256_fnmadd_ps(r, _mm256_fmsub_ps(h, s, q), h);
-        },
-        [](float x, float a, float) {
-            const float s = Fma(100.0f, a * a, 2.0f);
-            return __builtin_floorf(s * x) / s;
-        });
+    QuantizeWarp_Avx2(out, phase, amount, 0, shift, count);
     LookupWith(cubic, table, out, out, count);
 }
 

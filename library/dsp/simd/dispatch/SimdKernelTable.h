@@ -140,21 +140,57 @@ constexpr bool BaseAtLevelEight(int32_t slot) noexcept {
     case SimdSlot::CurveSegmentF32_17:
     case SimdSlot::CurveSegmentF64_02:
     case SimdSlot::CurveSegmentF64_14:
-    case SimdSlot::CurveSegmentF64_17: return true;
+    case SimdSlot::CurveSegmentF64_17:
+    // Measured on an AVX-512 processor whose AVX2 units are as wide as the
+    // base loops' vectorised code.
+    case SimdSlot::VectorF64_05:
+    case SimdSlot::CurveSegmentF64_01:
+    case SimdSlot::CurveSegmentF64_18: return true;
+    default: return false;
+    }
+}
+
+// The kernels whose AVX-512 build does not beat the build of level 8 on the
+// AVX-512 processor measured (its 512-bit operations run as two 256-bit
+// halves): the in-place updates at 64 elements, where a call's loads wait
+// on the wide stores of the call before, and the kernels whose base loops
+// are already as fast. Level 9 runs the build of level 8 for them; their
+// AVX-512 builds stay for the tests and the bench.
+constexpr bool LevelEightAboveIt(int32_t slot) noexcept {
+    switch (slot) {
+    // The linear segments at given x only call the scale and offset through
+    // its slot: they have no AVX-512 build of their own.
+    case SimdSlot::CurveSegmentF32_01:
+    case SimdSlot::CurveSegmentF64_02:
+    // Measured (bench_SimdAvx2BuildsBench).
+    case SimdSlot::VectorF32_01:
+    case SimdSlot::VectorF32_17:
+    case SimdSlot::VectorF32_19:
+    case SimdSlot::VectorF32_29:
+    case SimdSlot::VectorF32_39:
+    case SimdSlot::VectorF32_40:
+    case SimdSlot::VectorF32_41:
+    case SimdSlot::VectorF32_44:
+    case SimdSlot::VectorF32_45:
+    case SimdSlot::CurveSegmentF32_13:
+    case SimdSlot::CurveSegmentF64_14: return true;
     default: return false;
     }
 }
 }  // namespace SimdKernels
 
 // The usual dispatcher: the kernel's own three builds (the base build at
-// level 8 where BaseAtLevelEight says so).
-#define VEXHOLT_SIMD_OWN_DISPATCHER(Name, Ret, Params, Args)                                                  \
-    inline constexpr Name##_Fn Name##_Dispatch =                                                              \
-        &::SimdKernels::SimdDispatcher<Name##_Fn>::template Run < ::SimdKernels::SimdSlot::Name,              \
-                               &Name##_Sse,                                                                   \
-                               ::SimdKernels::BaseAtLevelEight(::SimdKernels::SimdSlot::Name) ? &Name##_Sse   \
-                                                                                              : &Name##_Avx2, \
-                               &Name##_Avx512 > ;
+// level 8 where BaseAtLevelEight says so, the build of level 8 at level 9
+// where LevelEightAboveIt says so).
+#define VEXHOLT_SIMD_LEVEL_EIGHT(Name) \
+    (::SimdKernels::BaseAtLevelEight(::SimdKernels::SimdSlot::Name) ? &Name##_Sse : &Name##_Avx2)
+#define VEXHOLT_SIMD_OWN_DISPATCHER(Name, Ret, Params, Args)                                     \
+    inline constexpr Name##_Fn Name##_Dispatch =                                                 \
+        &::SimdKernels::SimdDispatcher<Name##_Fn>::template Run < ::SimdKernels::SimdSlot::Name, \
+                               &Name##_Sse, VEXHOLT_SIMD_LEVEL_EIGHT(Name),                      \
+                               ::SimdKernels::LevelEightAboveIt(::SimdKernels::SimdSlot::Name)   \
+                                   ? VEXHOLT_SIMD_LEVEL_EIGHT(Name)                              \
+                                   : &Name##_Avx512 > ;
 
 // Wide builds that run the base build, for families whose wide builds are
 // not written yet: distinct entry points, so dispatch is observable.

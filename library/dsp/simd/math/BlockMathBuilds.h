@@ -11,6 +11,11 @@
 
 namespace BlockMath {
 
+// Below this many elements the wide builds' bounded exponential runs the base
+// build's loop: the lanes' set-up made it slower there (0.77 of the base
+// build's speed at 64 elements, twice as fast at 1024).
+inline constexpr int32_t kBoundedExpLanesFrom = 128;
+
 struct Build {
     const char* name;
     void (*lnBlock)(const float* x, float offset, float* y, int32_t n);

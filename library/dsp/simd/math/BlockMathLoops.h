@@ -594,10 +594,7 @@ float ExpToBoundedAlone(const double* x, float* y, int32_t n, float floor, float
 
 float ExpBlockToBoundedFloats(const double* x, float* y, int32_t n, int32_t bound, float floor, float peak) {
 #if defined(VEXHOLT_BLOCK_MATH_AVX2_LANES)
-    // Short blocks run the base build's loop: the lanes' set-up made this
-    // build slower than it below about a hundred elements (0.77 of its speed
-    // at 64, twice as fast at 1024).
-    if (n < 128) return ::BlockMath::base::ExpBlockToBoundedFloats(x, y, n, bound, floor, peak);
+    if (n < kBoundedExpLanesFrom) return ::BlockMath::base::ExpBlockToBoundedFloats(x, y, n, bound, floor, peak);
 #endif
     if (bound == 1) return ExpToBounded<1>(x, y, n, floor, peak);
     if (bound == 2) return ExpToBounded<2>(x, y, n, floor, peak);

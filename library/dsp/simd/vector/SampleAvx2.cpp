@@ -125,6 +125,30 @@ void VariableRateCubicRead_Avx2(float* out, int32_t count, const float* source, 
     cubic::Read(out, count, source, limit, startPosition, rate, CubicReadBody_Avx2);
 }
 
+namespace {
+
+// out[i] = in[i] * max(r[i], 1)^f over one chunk: the approximations in 8- and
+// 4-lane blocks, the math library for the last n mod 4 bins.
+void DbGainRampBody_Avx2(const float* f, float* out, const float* in, const float* r, int32_t n) {
+    const __m256 vf = _mm256_set1_ps(*f), one = _mm256_set1_ps(1.0f);
+    const int32_t done = approx::ForBlocksF32(n, [&](int32_t i, bool full) {
+        const __m256 v = full ? _mm256_load_ps(r + i) : approx::LoadHalfPs(r + i);
+        const __m256 g = approx::ApproxExpF32(_mm256_mul_ps(approx::ApproxLogF32(_mm256_max_ps(v, one)), vf));
+        const __m256 x = full ? _mm256_loadu_ps(in + i) : approx::LoadHalfPs(in + i);
+        const __m256 y = _mm256_mul_ps(g, x);
+        if (full)
+            _mm256_storeu_ps(out + i, y);
+        else
+            approx::StoreHalfPs(out + i, y);
+    });
+    for (int32_t i = done; i < n; ++i) {
+        const float v = r[i] > 1.0f ? r[i] : 1.0f;
+        out[i] = __builtin_expf(__builtin_logf(v) * *f) * in[i];
+    }
+}
+
+}  // namespace
+
 void DbGainRamp_Avx2(float* out, const float* in, int32_t n, double slope, double sampleRate) {
     if (n <= 0) return;
     const float f = static_cast<float>(slope * 0.16609640474436813);
@@ -133,29 +157,13 @@ void DbGainRamp_Avx2(float* out, const float* in, int32_t n, double slope, doubl
     const double c = 1.0 / (40.0 * static_cast<double>(n));
     const double rc = sampleRate * c;
     alignas(32) float ratio[1024];
-    const __m256 vf = _mm256_set1_ps(f), one = _mm256_set1_ps(1.0f);
     for (int32_t first = 0; first < n; first += 1024) {
         const int32_t m = n - first < 1024 ? n - first : 1024;
         const int32_t grouped = m / 4 * 4;
         for (int32_t j = 0; j < grouped; ++j) ratio[j] = static_cast<float>(static_cast<double>(first + j) * rc);
         for (int32_t j = grouped; j < m; ++j)
             ratio[j] = static_cast<float>((static_cast<double>(first + j) * sampleRate) * c);
-        const float* src = in + first;
-        float* dst = out + first;
-        const int32_t done = approx::ForBlocksF32(m, [&](int32_t i, bool full) {
-            const __m256 r = full ? _mm256_load_ps(ratio + i) : approx::LoadHalfPs(ratio + i);
-            const __m256 g = approx::ApproxExpF32(_mm256_mul_ps(approx::ApproxLogF32(_mm256_max_ps(r, one)), vf));
-            const __m256 x = full ? _mm256_loadu_ps(src + i) : approx::LoadHalfPs(src + i);
-            const __m256 y = _mm256_mul_ps(g, x);
-            if (full)
-                _mm256_storeu_ps(dst + i, y);
-            else
-                approx::StoreHalfPs(dst + i, y);
-        });
-        for (int32_t i = done; i < m; ++i) {
-            const float v = ratio[i] > 1.0f ? ratio[i] : 1.0f;
-            dst[i] = __builtin_expf(__builtin_logf(v) * f) * src[i];
-        }
+        DbGainRampBody_Avx2(&f, out + first, in + first, ratio, m);
     }
 }
 

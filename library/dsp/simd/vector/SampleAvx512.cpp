@@ -103,6 +103,32 @@ void VariableRateCubicRead_Avx512(float* out, int32_t count, const float* source
     cubic::Read(out, count, source, limit, startPosition, rate, VariableRateCubicReadLoop_Avx512);
 }
 
+namespace {
+
+// out[i] = in[i] * exp(f ln(max(t[i], 1))) over one chunk: 16 lanes as two
+// 8-lane halves, then 8, then 4, then the math library.
+void DbGainRampLoop_Avx512(const float* f, float* out, const float* in, const float* t, int32_t n) {
+    const __m256 vf = _mm256_set1_ps(*f);
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256 lo = SlopeGain(_mm256_load_ps(t + i), _mm256_loadu_ps(in + i), vf);
+        const __m256 hi = SlopeGain(_mm256_load_ps(t + i + 8), _mm256_loadu_ps(in + i + 8), vf);
+        _mm512_storeu_ps(out + i, _mm512_insertf32x8(_mm512_castps256_ps512(lo), hi, 1));
+    }
+    for (; i + 8 <= n; i += 8) _mm256_storeu_ps(out + i, SlopeGain(_mm256_load_ps(t + i), _mm256_loadu_ps(in + i), vf));
+    for (; i + 4 <= n; i += 4) {
+        const __m256 v = _mm256_castps128_ps256(_mm_load_ps(t + i));
+        const __m256 x = _mm256_castps128_ps256(_mm_loadu_ps(in + i));
+        _mm_storeu_ps(out + i, _mm256_castps256_ps128(SlopeGain(v, x, vf)));
+    }
+    for (; i < n; ++i) {
+        const float v = t[i] > 1.0f ? t[i] : 1.0f;
+        out[i] = in[i] * __builtin_expf(*f * __builtin_logf(v));
+    }
+}
+
+}  // namespace
+
 void DbGainRamp_Avx512(float* out, const float* in, int32_t n, double slope, double sampleRate) {
     if (n <= 0) return;
     const float f = static_cast<float>(slope * 0.16609640474436813);
@@ -110,32 +136,13 @@ void DbGainRamp_Avx512(float* out, const float* in, int32_t n, double slope, dou
     const double c = 1.0 / (40.0 * static_cast<double>(n));
     const double rc = sampleRate * c;
     alignas(64) float table[1024];
-    const __m256 vf = _mm256_set1_ps(f);
     for (int32_t first = 0; first < n; first += 1024) {
         const int32_t m = n - first < 1024 ? n - first : 1024;
         const int32_t grouped = m / 8 * 8;
         for (int32_t j = 0; j < grouped; ++j) table[j] = static_cast<float>(rc * static_cast<double>(first + j));
         for (int32_t j = grouped; j < m; ++j)
             table[j] = static_cast<float>(c * (static_cast<double>(first + j) * sampleRate));
-        const float* src = in + first;
-        float* dst = out + first;
-        int32_t i = 0;
-        for (; i + 16 <= m; i += 16) {
-            const __m256 lo = SlopeGain(_mm256_load_ps(table + i), _mm256_loadu_ps(src + i), vf);
-            const __m256 hi = SlopeGain(_mm256_load_ps(table + i + 8), _mm256_loadu_ps(src + i + 8), vf);
-            _mm512_storeu_ps(dst + i, _mm512_insertf32x8(_mm512_castps256_ps512(lo), hi, 1));
-        }
-        for (; i + 8 <= m; i += 8)
-            _mm256_storeu_ps(dst + i, SlopeGain(_mm256_load_ps(table + i), _mm256_loadu_ps(src + i), vf));
-        for (; i + 4 <= m; i += 4) {
-            const __m256 t = _mm256_castps128_ps256(_mm_load_ps(table + i));
-            const __m256 x = _mm256_castps128_ps256(_mm_loadu_ps(src + i));
-            _mm_storeu_ps(dst + i, _mm256_castps256_ps128(SlopeGain(t, x, vf)));
-        }
-        for (; i < m; ++i) {
-            const float t = table[i] > 1.0f ? table[i] : 1.0f;
-            dst[i] = src[i] * __builtin_expf(f * __builtin_logf(t));
-        }
+        DbGainRampLoop_Avx512(&f, out + first, in + first, table, m);
     }
 }
 

@@ -47,10 +47,28 @@ inline void Map(float* output, const float* input, int32_t n, F&& f) {
     });
 }
 
+// The blocking of a kernel that reads the output it writes: below 128
+// elements 8-lane steps only, then one at a time. There a call's 16-lane
+// loads of the output wait on the wide stores of the call before (0.8 to 0.9
+// of the base build's speed at 64 elements on an AVX-512 processor whose
+// 512-bit operations run as two halves), while 8-lane steps keep the AVX2
+// build's speed. Every step takes the same operations, so the results are
+// the same.
+template <int Block, class Body>
+inline void InPlaceSteps(int32_t n, Body&& body) {
+    if (n >= 128) {
+        Steps<Block, true>(n, body);
+        return;
+    }
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) body(i, __m256{});
+    for (; i < n; ++i) body(i, float{});
+}
+
 // The same with an output that is also read (dst op= f(dst, src)).
 template <int Block, class F>
 inline void Update(float* output, const float* input, int32_t n, F&& f) {
-    Steps<Block, true>(n, [&](int32_t i, auto v) {
+    InPlaceSteps<Block>(n, [&](int32_t i, auto v) {
         using V = decltype(v);
         Store(output + i, f(Load<V>(output + i), Load<V>(input + i)));
     });
@@ -681,7 +699,7 @@ void VectorF32_19_Avx512(float* first, float* second, const float* a, const floa
 
 // Its lane steps, as the multiply-add of a constant (see there).
 void VectorF32_21_Avx512(float* output, const float* a, const float* b, int32_t count, float gain) {
-    Steps<64, true>(count, [&](int32_t i, auto v) {
+    InPlaceSteps<64>(count, [&](int32_t i, auto v) {
         using V = decltype(v);
         const V t = Load<V>(a + i) * Splat<V>(gain);
         Store(output + i, Fma(t, Load<V>(b + i), Load<V>(output + i)));

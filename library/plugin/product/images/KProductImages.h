@@ -27,7 +27,7 @@ struct KProductImageInfo {
     KEmbeddedImageType type;
 };
 
-inline constexpr int32_t kProductImageCount = 26;
+inline constexpr int32_t kProductImageCount = 28;
 // In registration order.
 extern const KProductImageInfo kProductImages[kProductImageCount];
 

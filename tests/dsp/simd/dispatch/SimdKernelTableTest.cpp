@@ -144,7 +144,12 @@ TEST_F(SimdTable, ForcedLevelsPickTheBuildsOfTheFrame) {
          SimdEntryOf(&CurveSegmentF32_22_Sse), SimdEntryOf(&CurveSegmentF32_22_Avx2),
          SimdEntryOf(&CurveSegmentF32_22_Avx512)},
         {"VectorF64_05", SimdSlot::VectorF64_05, [] { VectorF64_05(nullptr, nullptr, 0); },
-         SimdEntryOf(&VectorF64_05_Sse), SimdEntryOf(&VectorF64_05_Avx2), SimdEntryOf(&VectorF64_05_Avx512)},
+         SimdEntryOf(&VectorF64_05_Sse), SimdEntryOf(&VectorF64_05_Sse), SimdEntryOf(&VectorF64_05_Avx512)},
+        // The build of level 8 at level 9 too (LevelEightAboveIt).
+        {"VectorF32_44", SimdSlot::VectorF32_44, [] { VectorF32_44(nullptr, 0, 0.0f, 0.0f); },
+         SimdEntryOf(&VectorF32_44_Sse), SimdEntryOf(&VectorF32_44_Avx2), SimdEntryOf(&VectorF32_44_Avx2)},
+        {"VectorF32_01", SimdSlot::VectorF32_01, [] { VectorF32_01(nullptr, 0, 1.0f); }, SimdEntryOf(&VectorF32_01_Sse),
+         SimdEntryOf(&VectorF32_01_Sse), SimdEntryOf(&VectorF32_01_Sse)},
         {"VariableRateCubicRead", SimdSlot::VariableRateCubicRead,
          [] { VariableRateCubicRead(nullptr, 0, nullptr, 0, 0.0, 1.0); }, SimdEntryOf(&VariableRateCubicRead_Sse),
          SimdEntryOf(&VariableRateCubicRead_Avx2), SimdEntryOf(&VariableRateCubicRead_Avx512)},

@@ -74,18 +74,19 @@ TEST_F(EmbeddedPluginDefinition, RootCarriesTheProductOptionsAsNumbers) {
 
 // Each value control is followed by the value text that shows its value
 // (the pad by two, X and Y).
-TEST_F(EmbeddedPluginDefinition, EditorHasTheMenuAndFortyFourControlsInOrder) {
+TEST_F(EmbeddedPluginDefinition, EditorHasTheMenuAndFortySixControlsInOrder) {
     const auto all = Children(root);
-    ASSERT_EQ(all.size(), 45u);
+    ASSERT_EQ(all.size(), 47u);
     EXPECT_EQ(Utf8(all[0]->GetName()), "menu");
     EXPECT_EQ(AttributeText(*all[0], "target"), "oversampling");
-    const char* const targets[] = {
-        "a",  "b",  "copyab", "presetprev", "presets", "presetnext", "undo", "redo", "bypass", "www", "18",
-        "19", "20", "21",     "22",         "23",      "14",         "15",   "16",   "17",     "1",   "1",
-        "2",  "8",  "3",      "3",          "4",       "4",          "5",    "5",    "6",      "6",   "7",
-        "7",  "9",  "9",      "10",         "10",      "11",         "11",   "12",   "12",     "13",  "13"};
+    const char* const targets[] = {"a",      "b",   "copyab", "presetprev", "presets", "presetnext",  "undo", "redo",
+                                   "bypass", "www", "18",     "19",         "20",      "21",          "22",   "23",
+                                   "14",     "15",  "16",     "17",         "1",       "1",           "2",    "8",
+                                   "3",      "3",   "4",      "4",          "5",       "5",           "6",    "6",
+                                   "7",      "7",   "9",      "9",          "10",      "10",          "11",   "11",
+                                   "12",     "12",  "13",     "13",         "menu",    "oversampling"};
     const auto controls = Children(root, "control");
-    ASSERT_EQ(controls.size(), 44u);
+    ASSERT_EQ(controls.size(), 46u);
     for (size_t i = 0; i < controls.size(); ++i) EXPECT_EQ(AttributeText(*controls[i], "target"), targets[i]) << i;
 }
 
@@ -97,7 +98,7 @@ TEST_F(EmbeddedPluginDefinition, ControlDetailsTheEditorBuilderReads) {
         const char* text;
     };
     const Row rows[] = {
-        {4, "size", "412,42"},        {4, "font", "roboto"},    {4, "color", "2e4157"},        {10, "image", "meter"},
+        {4, "size", "334,42"},        {4, "font", "roboto"},    {4, "color", "2e4157"},        {10, "image", "meter"},
         {12, "image", "meterstress"}, {16, "type", "switch"},   {16, "image", "BypassStress"}, {20, "type", "xypad"},
         {20, "target2", "2"},         {20, "size", "494,494"},  {21, "type", "units"},         {21, "static", "1"},
         {23, "type", "order"},        {23, "pos", "420,730"},   {25, "type", "units"},         {25, "size", "190,32"},

@@ -175,6 +175,8 @@ TEST(ProductImageTable, EveryEditorImageExistsCutIntoTheFramesItsControlExpects)
             EXPECT_EQ(FrameHeight(image), Pair(Text(*c, "size")).second);
         } else if (type == "xypad" || !Text(*c, "autofillery").empty()) {
             EXPECT_EQ(info.frames, 1);  // a handle, or a meter revealed by its filler
+        } else if (!Text(*c, "count").empty()) {
+            EXPECT_EQ(info.frames, std::stoi(Text(*c, "count")));  // a switch of several states, one frame each
         } else if (!Text(*c, "height").empty()) {
             EXPECT_EQ(FrameHeight(image), std::stoi(Text(*c, "height")));  // a knob: one frame per step
             EXPECT_GT(info.frames, 60);
@@ -184,7 +186,7 @@ TEST(ProductImageTable, EveryEditorImageExistsCutIntoTheFramesItsControlExpects)
         }
         ++checked;
     }
-    EXPECT_EQ(checked, 31);  // every control but the preset display names an image
+    EXPECT_EQ(checked, 33);  // every control but the preset display names an image
 }
 
 TEST(ProductImageLook, KnobStepsAreDistinctAndEveryFrameKeepsItsShape) {
@@ -207,6 +209,9 @@ TEST(ProductImageLook, ButtonsAndSwitchesShowTwoDifferentStates) {
     for (const KProductImageInfo& info : kProductImages) {
         if (info.frames == 2) { EXPECT_TRUE(FramesDiffer(info.name, 0, 1)) << info.name; }
     }
+    // The oversampling switch: each choice lit differently.
+    for (int32_t a = 0; a < 4; ++a)
+        for (int32_t b = a + 1; b < 4; ++b) EXPECT_TRUE(FramesDiffer("oversampling", a, b)) << a << " " << b;
 }
 
 TEST(ProductImageLook, ModelSwitchesLeaveTheirMeterVisibleUntilBypassed) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,15 +26,16 @@ struct Stereo {
     std::vector<float> left, right;
 };
 
-// Both inputs through the product in blocks of 512; the multiparameter is set
-// to value before the block that starts at kSwitchAt.
+// Both inputs through the product in blocks of `block` frames (kSwitchAt is
+// a block start at every size used); the multiparameter is set to value
+// before the block that starts at kSwitchAt.
 Stereo RenderSwitching(ProductHost& h, const std::vector<float>& l, const std::vector<float>& r, int32_t index,
-                       double value) {
+                       double value, size_t block = 512) {
     std::vector<float> il = l, ir = r;
     Stereo out{std::vector<float>(l.size()), std::vector<float>(l.size())};
-    for (size_t i = 0; i < l.size(); i += 512) {
+    for (size_t i = 0; i < l.size(); i += block) {
         if (i == kSwitchAt) h.SetMulti(index, value);
-        const int32_t n = static_cast<int32_t>(std::min<size_t>(512, l.size() - i));
+        const int32_t n = static_cast<int32_t>(std::min<size_t>(block, l.size() - i));
         h.host->Process({il.data() + i, ir.data() + i}, {out.left.data() + i, out.right.data() + i}, n);
     }
     return out;
@@ -54,13 +56,13 @@ double LargestRelativeStep(const std::vector<float>& y, size_t from, size_t to) 
     return largest;
 }
 
-// The largest relative step of the 100 ms after the switch against the
-// steady signal's before it or at the end (a new setting may shape the wave
-// itself: a saturator driven harder).
-double StepRatio(const std::vector<float>& y) {
+// The largest relative step of the `after` samples (100 ms unless told)
+// after the switch against the steady signal's before it or at the end (a
+// new setting may shape the wave itself: a saturator driven harder).
+double StepRatio(const std::vector<float>& y, size_t after = 4800) {
     const double steady = std::max(LargestRelativeStep(y, kSwitchAt - 4800, kSwitchAt),
                                    LargestRelativeStep(y, y.size() - 4848, y.size()));
-    return LargestRelativeStep(y, kSwitchAt, kSwitchAt + 4800) / std::max(steady, 1e-9);
+    return LargestRelativeStep(y, kSwitchAt, kSwitchAt + after) / std::max(steady, 1e-9);
 }
 
 }  // namespace
@@ -89,6 +91,39 @@ TEST(CustomPluginClicks, EveryPublicParameterSwitchesWithoutAStep) {
                 const Stereo y = RenderSwitching(h, left, right, index, value);
                 EXPECT_LT(StepRatio(y.left), 1.25) << what << " (left)";
                 EXPECT_LT(StepRatio(y.right), 1.25) << what << " (right)";
+            }
+        }
+    }
+}
+
+TEST(CustomPluginClicks, HpAndLpGlideToOffWithoutAStepAtEveryBlockSize) {
+    // "HP" and "LP" from 632 Hz to Off: the band EQ's pass filter is
+    // redesigned at every block (or host section) of the glide, its cutoff
+    // ending near the top of the band before the filter fades out. A step
+    // between two designs changes the tone's phase between two samples; near
+    // 19 kHz a 64-frame step already rang out as a click. Measured over the
+    // glide and the fade after it, on a tone at -12 dBFS and near full scale.
+    constexpr int32_t kHp = 11, kLp = 12;
+    struct Case {
+        int32_t index;
+        double from, to;
+    };
+    const Case cases[] = {{kLp, 0.5, 1.0}, {kHp, 0.5, 0.0}};
+    for (const double amplitude : {0.25, 0.9}) {
+        const std::vector<float> left = testsupport::SineWave(997.0, 48000.0, static_cast<int>(kLength), amplitude);
+        std::vector<float> right = left;
+        for (float& v : right) v *= 0.5f;
+        for (const Case& c : cases) {
+            for (const size_t block : {32, 64, 512}) {
+                ProductHost h;
+                h.SetMulti(c.index, c.from);  // arrives long before the switch
+                const std::string what = h.plugin->MultiParameters().GetMultiParameter(c.index)->GetName().ToUtf8() +
+                                         " " + std::to_string(c.from) + " -> " + std::to_string(c.to) + " at " +
+                                         std::to_string(amplitude) + ", blocks of " + std::to_string(block);
+                const Stereo y = RenderSwitching(h, left, right, c.index, c.to, block);
+                const double worst = std::max(StepRatio(y.left, 7200), StepRatio(y.right, 7200));
+                std::printf("%s: worst step ratio %.3f\n", what.c_str(), worst);
+                EXPECT_LE(worst, 1.05) << what;
             }
         }
     }

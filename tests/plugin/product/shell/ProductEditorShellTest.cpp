@@ -1,5 +1,6 @@
 // The editor shell inside the product's editor as a host opens it: a right
-// click on the editor's free area opens the settings menu, whose zoom sizes
+// click on the editor's free area or a click on the gear opens the settings
+// menu, the oversampling switch chooses the factor, the menu's zoom sizes
 // the editor through its size rules; the preset selector of the definition
 // shows the current preset and opens the preset window, whose load reaches
 // the editor's plug-in.
@@ -45,11 +46,14 @@ struct EditorShell : ::testing::Test {
         rig.Pump();
     }
     void RightClick(KPoint at) { Click(at, 1); }
+    const KControl* Target(const char* target) const {
+        for (int32_t i = 0; i < editor->ChildCount(); ++i)
+            if (editor->Child(i)->GetName().ToUtf8() == target) return editor->Child(i);
+        return nullptr;
+    }
     // The control a named target built, clicked at its centre.
     void ClickTarget(const char* target) {
-        for (int32_t i = 0; i < editor->ChildCount(); ++i) {
-            const KControl* c = editor->Child(i);
-            if (c->GetName().ToUtf8() != target) continue;
+        if (const KControl* c = Target(target)) {
             const KPoint p = c->GetPosition();
             Click(KPoint{p.x + c->GetWidth() / 2, p.y + c->GetHeight() / 2});
             return;
@@ -90,6 +94,31 @@ TEST_F(EditorShell, ARightClickOnTheFreeAreaOpensTheMenuAndZoomSizesTheEditor) {
     EXPECT_EQ(user.menus.size(), 2u);
     EXPECT_EQ(editor->GetWidth(), 640);
     EXPECT_EQ(editor->GetHeight(), 590);
+    EXPECT_TRUE(user.boxes.empty());
+}
+
+TEST_F(EditorShell, TheGearOpensTheMenuAndTheOversamplingSwitchChoosesTheFactorAndTheLatency) {
+    ASSERT_NE(editor, nullptr);
+    user.ChooseInMenu(ScriptedModals::kEscape);
+    ClickTarget("menu");
+    ASSERT_EQ(user.menus.size(), 1u) << "a left click on the gear opens the settings menu";
+    EXPECT_EQ(user.menus[0].front().value, settingsmenu::kOversamplingFirst);
+    const KControl* choice = Target("oversampling");
+    ASSERT_NE(choice, nullptr);
+    KPluginDefinition& definition = product.plugin->Definition();
+    struct Case {
+        int32_t segment, factor;
+    };
+    // Four segments side by side, 1x to 8x: a click on one chooses it.
+    for (const Case c : {Case{2, 4}, Case{3, 8}, Case{1, 2}, Case{0, 1}}) {
+        SCOPED_TRACE(c.factor);
+        const KPoint p = choice->GetPosition();
+        Click(KPoint{p.x + choice->GetWidth() * (2 * c.segment + 1) / 8, p.y + choice->GetHeight() / 2});
+        EXPECT_EQ(definition.Oversampling().Get(), c.segment);
+        EXPECT_EQ(product.plugin->GetOversamplingFactor(), c.factor);
+        EXPECT_EQ(product.plugin->GetLatencySamples() > 0, c.factor > 1);
+    }
+    EXPECT_EQ(user.menus.size(), 1u) << "the switch opens no menu";
     EXPECT_TRUE(user.boxes.empty());
 }
 
