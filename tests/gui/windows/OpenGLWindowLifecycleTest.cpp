@@ -93,6 +93,19 @@ TEST_F(OpenGLWindowLifecycleTest, AnInactiveWindowIsShadedWithTheStylesOverlay) 
         EXPECT_EQ(rig.At(0, 0) & 0xFFFFFFu, c.corner & 0xFFFFFFu) << c.overlay << c.active;
         EXPECT_EQ(rig.At(23, 15) & 0xFFFFFFu, c.corner & 0xFFFFFFu) << c.overlay << c.active;
     }
+    // An active window with a dialog of its own open over it is shaded too.
+    style.SetMainColor(4, KColor(0xFF000000));
+    rig.window->SetStateBit(1, 3, true);
+    {
+        KControl dialog(nullptr, KString("Dialog"));
+        dialog.SetOwner(rig.window);
+        dialog.SetSize(10, 10);
+        EXPECT_EQ(WindowShadeOf(rig.window).argb, 0u);  // not shown with a result
+        dialog.SetStateBit(1, 2, true);
+        EXPECT_EQ(WindowShadeOf(rig.window).argb, 0x80000000u);
+        dialog.SetStateBit(1, 2, false);
+    }
+    EXPECT_EQ(WindowShadeOf(rig.window).argb, 0u);
     style.SetMainColor(4, before);
 }
 
