@@ -90,6 +90,10 @@ public:
     KTextLabel label;
     // Fired while the owner's manual section is written (documentation runs only).
     KEvent<KManualEventArgs> DocumentEvent;
+    // Records other layers keep for the item (the style keeps the caption
+    // button it made for it here), and that button, or null.
+    KTagSlotsN<8> attachments;
+    KControl* captionButton = nullptr;
 };
 
 // The collapsed state a control uses: its own, or one shared by a ring of controls.

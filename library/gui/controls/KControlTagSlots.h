@@ -67,6 +67,27 @@ public:
         if (kind == KTagKind::Owned) delete reinterpret_cast<KTagObject*>(static_cast<uintptr_t>(value));
         throw KException(KString("All tagged slots are in use."));
     }
+    // Writes the tag into the first free slot from start on, wrapping after
+    // the last; -1 when every slot is taken (an owned object then stays the
+    // caller's). Lookups find it wherever it lies.
+    int32_t SetFrom(int32_t start, uint32_t tag, KTagKind kind, uint64_t value) {
+        for (int32_t i = 0, at = ((start % N) + N) % N; i < N; ++i, at = (at + 1) % N) {
+            if (slots_[at].tag == kFree) {
+                slots_[at] = Slot{tag, kind, value};
+                return at;
+            }
+        }
+        return -1;
+    }
+    // Points the tag's slot (the one holding it, else the first free one from
+    // start on) at a value it does not own; -1 when there is none.
+    int32_t Link(int32_t start, uint32_t tag, uint64_t value) {
+        const int32_t at = Find(tag);
+        if (at < 0) return SetFrom(start, tag, KTagKind::Value, value);
+        if (slots_[at].kind == KTagKind::Owned) delete slots_[at].object();
+        slots_[at] = Slot{tag, KTagKind::Value, value};
+        return at;
+    }
     int32_t SetOwned(uint32_t tag, KTagObject* object) {
         return Set(tag, KTagKind::Owned, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)));
     }

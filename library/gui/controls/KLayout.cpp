@@ -261,11 +261,19 @@ void KLinearLayout::Place(KRect& rect, KControl*) {
     std::vector<KControl*> shown;
     int32_t minimum = 0;
     int32_t ratios = 0;
+    // A member that stretches along starts from its minimal size: the room
+    // an earlier placing gave it is shared out anew.
+    auto base = [this](const KControl* control) {
+        const KSize s = OuterSize(control);
+        const int32_t ratio = horizontal_ ? control->GetLayoutRatio().x : control->GetLayoutRatio().y;
+        if (ratio <= 0) return horizontal_ ? s.width : s.height;
+        const KPoint border = control->GetEffectiveBorder();
+        return horizontal_ ? control->GetMinimalWidth() + 2 * border.x : control->GetMinimalHeight() + 2 * border.y;
+    };
     for (KControl* control : items_) {
         if (!control->IsVisible()) continue;
         shown.push_back(control);
-        const KSize s = OuterSize(control);
-        minimum += horizontal_ ? s.width : s.height;
+        minimum += base(control);
         ratios += std::max(horizontal_ ? control->GetLayoutRatio().x : control->GetLayoutRatio().y, 0);
     }
     if (shown.empty()) return;
@@ -275,14 +283,23 @@ void KLinearLayout::Place(KRect& rect, KControl*) {
     int32_t given = 0;
     for (size_t i = 0; i < shown.size(); ++i) {
         KControl* control = shown[i];
-        const KSize s = OuterSize(control);
         const int32_t ratio = std::max(horizontal_ ? control->GetLayoutRatio().x : control->GetLayoutRatio().y, 0);
         int32_t share = ratios > 0 ? static_cast<int32_t>(int64_t{spare} * ratio / ratios) : 0;
         if (i + 1 == shown.size() && ratios > 0) share = spare - given;
         given += share;
-        const int32_t length = (horizontal_ ? s.width : s.height) + share;
+        const int32_t length = base(control) + share;
         const KRect cell = horizontal_ ? KRect{at, rect.top, at + length - 1, rect.bottom}
                                        : KRect{rect.left, at, rect.right, at + length - 1};
+        // A control that does not stretch along keeps its own size when
+        // placed: one whose size was dropped since it was measured (a new
+        // label asks for a new layout) takes its cell, its minimum.
+        if (ratio == 0) {
+            const KSize now = control->GetEffectiveSize();
+            const KPoint border = control->GetEffectiveBorder();
+            const int32_t inner = length - 2 * (horizontal_ ? border.x : border.y);
+            if (horizontal_ && now.width < inner) control->SetSize(inner, now.height);
+            if (!horizontal_ && now.height < inner) control->SetSize(now.width, inner);
+        }
         control->PlaceInRect(cell);
         at += length;
     }

@@ -79,6 +79,9 @@ public:
     virtual KString GetStylesFolder();
     virtual void ListStyles(KStringArray& /*list*/) {}
     virtual void ApplySettings(KXmlNode& /*settings*/) {}
+    // Settings for a style in use, whatever its resources (the caller reads
+    // the definition afterwards).
+    virtual void ApplyLiveSettings(KXmlNode& settings) { ApplySettings(settings); }
     virtual void StoreSettings(KXmlNode& /*settings*/) {}
     virtual bool HasSameSettings(KXmlNode& /*settings*/) { return false; }
     // Throws 'Service "Clone style" is not implemented.'.

@@ -65,6 +65,12 @@ void KStyle::SetResources(std::unique_ptr<KResourceLibrary> library) {
     handedOver_ = 1;
 }
 
+void KStyle::AdoptOwnResources(std::unique_ptr<KResourceLibrary> library) {
+    library_ = std::move(library);
+    borrowed_ = nullptr;
+    handedOver_ = 0;
+}
+
 void KStyle::ShareResources(KStyle& owner) {
     library_.reset();
     borrowed_ = &owner.GetResourceLibrary();
@@ -170,8 +176,10 @@ KStyleCursor* KStyle::GetCursor(int32_t index, KControl* /*control*/, uint8_t /*
 }
 
 KColor KStyle::GetInactiveOverlayColor(KControl* /*window*/) {
+    // Half the chosen strength, rounded: an opaque colour gives 128.
     const KColor colour = mainColors_[4];
-    return KColor((colour.argb & 0x00FFFFFFu) | ((colour.argb >> 25) << 24));
+    const uint32_t alpha = ((colour.argb >> 24) * 128 + 128) >> 8;
+    return KColor((colour.argb & 0x00FFFFFFu) | (alpha << 24));
 }
 
 int32_t KStyle::GetMetric(int32_t index) {

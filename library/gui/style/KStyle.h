@@ -41,6 +41,8 @@ public:
     void LoadResources(KStream& stream) override;
     // Adopts the library and marks it handed over.
     void SetResources(std::unique_ptr<KResourceLibrary> library);
+    // Adopts the library as one the style read itself (not handed over).
+    void AdoptOwnResources(std::unique_ptr<KResourceLibrary> library);
     void SaveResources(KStream& stream) override;
     KResourceLibrary& GetResourceLibrary();
     bool HasResourceLibrary() const { return library_ != nullptr || borrowed_ != nullptr; }
@@ -63,6 +65,11 @@ public:
     void ListStyles(KStringArray& list) override;
 
     void ApplySettings(KXmlNode& settings) override;
+    // Settings for a style in use, whatever its resources: a style that reads
+    // its own files applies them; a handed-over library (the built-in look,
+    // which ignores ApplySettings) takes them onto its document, where the
+    // definition reads them. The caller reads the definition afterwards.
+    void ApplyLiveSettings(KXmlNode& settings) override;
     void StoreSettings(KXmlNode& settings) override;
     bool HasSameSettings(KXmlNode& settings) override;
     // With "SetDefaultColors" and "ColorScheme": merges that scheme's colours

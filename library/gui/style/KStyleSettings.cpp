@@ -82,6 +82,14 @@ void KStyle::ApplySettings(KXmlNode& settings) {
     }
 }
 
+void KStyle::ApplyLiveSettings(KXmlNode& settings) {
+    if (AreResourcesHandedOver()) {
+        KStyle::ApplySettings(settings);
+    } else {
+        ApplySettings(settings);
+    }
+}
+
 bool KStyle::HasSameSettings(KXmlNode& settings) {
     const KXmlName resize("Resize");
     const double r = settings.HasAttribute(resize) ? settings.GetAttribute().GetDouble() : 1.0;

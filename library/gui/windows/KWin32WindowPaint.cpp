@@ -3,6 +3,7 @@
 // the OpenGL set-up of a new window, window drawers and window images.
 #include "core/locks/KLockGuard.h"
 #include "gui/controls/KControl.h"
+#include "gui/style/KStyleInterface.h"
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KPaintLock.h"
 #include "gui/windows/KWin32WindowSystem.h"
@@ -108,6 +109,7 @@ bool KWin32WindowSystem::AttachGpuPainter(KControl* control, KWin32WindowData& r
         KLockGuard hold(::PaintLock());
         control->SetStateBit(6, 2, wholeWindow);
     });
+    data.gl.SetWindowShadeHandler([control] { return WindowShadeOf(control); });
     control->SetUpWindowPainter(&data.gl);
     return true;
 }
@@ -117,10 +119,21 @@ void KWin32WindowSystem::DetachGpuPainter(KControl* control, KWin32WindowData& r
         KWindowPaintData& data = KWindowPaintData::Of(record);
         data.gl.ReleaseContext();
         data.gl.SetRepaintModeHandler(nullptr);
+        data.gl.SetWindowShadeHandler(nullptr);
     }
     if (record.window) platform::ForgetWindowPixels(backend_, record.window);
     KLockGuard hold(::PaintLock());
     control->SetStateBit(6, 2, false);
+}
+
+KColor WindowShadeOf(KControl* window) {
+    // A click would activate the window (the mouse handler's test), or a
+    // dialog of its own is open over it: the style's shade is laid over it.
+    const bool clickActivates =
+        !window->IsActiveWindow() && (GpuSettings().enablePluginKeyboardInput || !window->IsCreatedEmbedded());
+    if (!clickActivates && !window->FindOpenOwnedWindow()) return KColor(0);
+    KStyleInterface* style = window->GetWindowStyle();
+    return style ? style->GetInactiveOverlayColor(window) : KColor(0);
 }
 
 KDrawer* KWin32WindowSystem::GetWindowDrawer(KControl* control) { return KWindowPaintData::WindowDrawerOf(control); }

@@ -30,3 +30,8 @@ public:
 // texture limits, extensions, and a framebuffer object unless the settings
 // ask for none ("Enable" 2). Decides the window's repaint mode.
 void SetUpWindowOpenGL(KDrawerOpenGL* drawer, KControl* window);
+
+// The colour the GL drawer lays over the window at the end of a frame:
+// the style's inactive-window overlay while a click would activate the
+// window or a window it owns is open over it; else none (alpha 0).
+KColor WindowShadeOf(KControl* window);

@@ -3,6 +3,7 @@
 // drawer with a warning, a software rasteriser leaves windows to the software
 // drawer unless the settings chose OpenGL, and windows opened and closed leave
 // no GL object.
+#include "gui/style/KStyle.h"
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWindowPaintData.h"
 #include "platform/gl/GlFunctions.h"
@@ -86,6 +87,53 @@ TEST_F(OpenGLWindowLifecycleTest, TwoHundredWindowsOpenedAndClosedLeaveNoGlObjec
     }
     EXPECT_TRUE(gl.liveFramebuffers.empty());
     EXPECT_TRUE(gl.liveTextures.empty()) << gl.liveTextures.size() << " textures left";
+}
+
+// The GL drawer lays the style's inactive-window overlay (main colour 4 at
+// half its alpha) over a window a click would activate, and nothing over
+// the active one; a style without that colour lays nothing.
+TEST_F(OpenGLWindowLifecycleTest, AnInactiveWindowIsShadedWithTheStylesOverlay) {
+    PaintWindowRig rig(backend_, 1, 24, 16, KColor(0xFFFFFFFF));
+    ASSERT_TRUE(rig.created);
+    KWindowPaintData& data = KWindowPaintData::Of(*KWin32WindowData::Of(rig.window));
+    if (!data.gl.HasContext()) GTEST_SKIP() << "no offscreen OpenGL context: " << data.gl.GetErrorText().ToUtf8();
+    // The window's style is the neutral one: it gets an overlay colour for the test.
+    KStyle& style = KStyle::Neutral();
+    ASSERT_EQ(rig.window->GetWindowStyle(), &style);
+    const KColor before = style.GetMainColor(4);
+    // {overlay colour, window active, the picture's corners}
+    struct Case {
+        uint32_t overlay;
+        bool active;
+        uint32_t corner;
+    };
+    for (const Case c : {Case{0xFF000000u, false, 0xFF7F7F7Fu}, Case{0xFF000000u, true, 0xFFFFFFFFu},
+                         Case{0x00000000u, false, 0xFFFFFFFFu}}) {
+        style.SetMainColor(4, KColor(c.overlay));
+        rig.window->SetStateBit(1, 3, c.active);
+        EXPECT_EQ(WindowShadeOf(rig.window).argb, c.overlay && !c.active ? 0x80000000u : 0u);
+        rig.window->Invalidate();
+        rig.TickAndPaint();
+        ASSERT_TRUE(rig.Read());
+        ASSERT_EQ(rig.width * rig.height, 24 * 16);
+        // Colour only: the shade's blend leaves its trace in the window's alpha, which nothing shows.
+        EXPECT_EQ(rig.At(0, 0) & 0xFFFFFFu, c.corner & 0xFFFFFFu) << c.overlay << c.active;
+        EXPECT_EQ(rig.At(23, 15) & 0xFFFFFFu, c.corner & 0xFFFFFFu) << c.overlay << c.active;
+    }
+    // An active window with a dialog of its own open over it is shaded too.
+    style.SetMainColor(4, KColor(0xFF000000));
+    rig.window->SetStateBit(1, 3, true);
+    {
+        KControl dialog(nullptr, KString("Dialog"));
+        dialog.SetOwner(rig.window);
+        dialog.SetSize(10, 10);
+        EXPECT_EQ(WindowShadeOf(rig.window).argb, 0u);  // not shown with a result
+        dialog.SetStateBit(1, 2, true);
+        EXPECT_EQ(WindowShadeOf(rig.window).argb, 0x80000000u);
+        dialog.SetStateBit(1, 2, false);
+    }
+    EXPECT_EQ(WindowShadeOf(rig.window).argb, 0u);
+    style.SetMainColor(4, before);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ bool Fits(KControl& window, const KRect& work, KSize margin) {
 
 void Apply(KWindowsModule& module, KWindows& windows, KStyle& style, KXmlNode& settings, KControl& window) {
     KStyleInterface* look = StyleInterfaceOf(&style);
-    look->ApplySettings(settings);
+    look->ApplyLiveSettings(settings);
     look->LoadDefinition(&module);
     windows.UpdateStyle(&style);
     window.InvalidateLayout();

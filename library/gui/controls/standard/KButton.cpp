@@ -19,7 +19,7 @@ KStaticText::KStaticText(KControl* parent, const KString& name, const KTextLabel
 }
 
 KStaticText::KStaticText(const KStaticText& source, KControl* parent)
-    : KControl(source, parent), label_(source.GetCaptionLabel()) {}
+    : KControl(source, parent), label_(source.GetCaptionLabel()), displayAlpha_(source.displayAlpha_) {}
 
 KTextLabel KStaticText::GetCaptionLabel() const {
     KLockGuard hold(labelLock_);
@@ -75,7 +75,7 @@ void KStaticText::PaintLabel(KDrawer& drawer, bool centred) {
         if (room > 0)
             client = KRect{client.left + room / 2, client.top, client.left + room / 2 + width - 1, client.bottom};
     }
-    data->Paint(drawer, client, -1, 255);
+    data->Paint(drawer, client, -1, displayAlpha_);
 }
 
 KLabel::KLabel(KControl* parent, const KString& name, const KTextLabel& caption) : KStaticText(parent, name, caption) {

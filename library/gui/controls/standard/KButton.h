@@ -34,6 +34,9 @@ public:
     void GetContentSize(KSize& size) override;
     // The label, in the client area the style leaves inside the frame.
     void PaintContent(KDrawer& drawer) override;
+    // The alpha the label is painted with (255 unless set).
+    uint8_t GetDisplayAlpha() const { return displayAlpha_; }
+    void SetDisplayAlpha(uint8_t alpha) { displayAlpha_ = alpha; }
 
 protected:
     // Paints the label into the style's client area; centred: across it.
@@ -41,6 +44,7 @@ protected:
 
     mutable KCriticalSectionLock labelLock_;
     KTextLabel label_;
+    uint8_t displayAlpha_ = 255;
 };
 
 // The "label" element: a caption beside another control.

@@ -215,6 +215,17 @@ void KDrawerOpenGL::EndPaint() {
         gl.Vertex2f(0, h);
         gl.End();
         gl.BindTexture(GL_TEXTURE_2D, 0);
+        // The shade below counts on integer coordinates at pixel centres.
+        gl.Translatef(0.5f, 0.5f, 0.0f);
+    }
+    if (windowShade_) {
+        const KColor shade = windowShade_();
+        if (shade.Alpha() != 0) {
+            gl.Enable(GL_SCISSOR_TEST);
+            gl.Enable(GL_BLEND);
+            SetClipRect(KRect{0, 0, deviceWidth_ - 1, deviceHeight_ - 1});
+            FillRectangle(KRect{0, 0, deviceWidth_ - 1, deviceHeight_ - 1}, shade, KDrawMode::AlphaBlend);
+        }
     }
     gl.Flush();
     // A screenshot asked for now reads what is shown, not a swapped buffer.

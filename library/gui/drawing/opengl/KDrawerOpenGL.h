@@ -53,6 +53,10 @@ public:
     // Told the repaint mode at the start of every frame: true for the whole
     // window (no usable framebuffer object), false for partial repaints.
     void SetRepaintModeHandler(std::function<void(bool wholeWindow)> handler) { repaintMode_ = std::move(handler); }
+    // Asked at the end of every frame for the colour laid over the whole
+    // window (an inactive window, or one with a dialog open over it); an
+    // alpha of 0 lays nothing over it.
+    void SetWindowShadeHandler(std::function<KColor()> handler) { windowShade_ = std::move(handler); }
 
     // The framebuffer object the window layer made for this window and its
     // colour texture (the drawer owns them from now on).
@@ -67,8 +71,8 @@ public:
     // scissor and a projection of width x height logical units at the scale.
     // Without a framebuffer object the window is cleared to black.
     bool BeginPaint(int32_t width, int32_t height, double scaleX, double scaleY);
-    // Draws the framebuffer object over the window, presents the frame and
-    // makes no context current.
+    // Draws the framebuffer object over the window, lays the window shade
+    // over it, presents the frame and makes no context current.
     void EndPaint();
     // The framebuffer texture's size (0 x 0 before it is made).
     KSize GetFramebufferTextureSize() const { return KSize{textureWidth_, textureHeight_}; }
@@ -224,6 +228,7 @@ private:
     std::unique_ptr<platform::GlContext> context_;
     KString errorText_;
     std::function<void(bool)> repaintMode_;
+    std::function<KColor()> windowShade_;
     uint32_t framebuffer_ = 0;
     uint32_t framebufferTexture_ = 0;
     int32_t textureWidth_ = 0;

@@ -35,11 +35,32 @@ constexpr uint8_t kCaptionMaximizeBit = 0x02;
 constexpr uint8_t kCaptionMinimizeBit = 0x04;
 constexpr uint8_t kCaptionCollapseBit = 0x10;
 
-bool HasFreeTagSlot(const KControlTagSlots& slots) {
-    for (int32_t i = 0; i < KControlTagSlots::kSlotCount; ++i)
-        if (slots[i].tag == KControlTagSlots::kFree) return true;
+template <int32_t N>
+bool HasFreeTagSlot(const KTagSlotsN<N>& slots) {
+    for (int32_t i = 0; i < N; ++i)
+        if (slots[i].tag == KTagSlotsN<N>::kFree) return true;
     return false;
 }
+
+// The holder of the item's button in the item's own slots, made on first
+// use (null when every slot of the item is taken).
+KCaptionButtonHolder* ButtonHolderOf(KControlItem& item, bool make) {
+    auto* holder = dynamic_cast<KCaptionButtonHolder*>(item.attachments.FindObject(KCaptionButtonBar::kItemButtonTag));
+    if (holder || !make) return holder;
+    auto made = std::make_unique<KCaptionButtonHolder>();
+    if (item.attachments.SetFrom(1, KCaptionButtonBar::kItemButtonTag, KTagKind::Owned,
+                                 static_cast<uint64_t>(reinterpret_cast<uintptr_t>(made.get()))) < 0)
+        return nullptr;
+    return made.release();
+}
+
+// The item forgets its button: the holder goes, the pointer is cleared.
+void UnlinkItem(KControlItem& item) {
+    item.attachments.ClearTag(KCaptionButtonBar::kItemButtonTag);
+    item.captionButton = nullptr;
+}
+
+uint64_t AsSlotValue(const void* pointer) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)); }
 
 KControl* CaptionWindowOf(const KControl* control) {
     for (KControl* c = control ? control->GetParent() : nullptr; c; c = c->GetParent())
@@ -77,7 +98,7 @@ int32_t KCaptionButton::OnEvent(KInputEvent& event) {
 
 KCaptionPanel::~KCaptionPanel() {
     KCaptionButtonBar* record = AttachedCaptionRecord(window_);
-    if (record && record->captionBar == this) record->Forget();
+    if (record && record->captionBar == this) record->Forget(window_);
 }
 
 KCaptionPanel::KCaptionPanel(KControl* window, const KCaptionElement* element)
@@ -192,17 +213,18 @@ KCaptionButtonBar* KCaptionButtonBar::Find(const KControl* window) {
     return bar && CaptionBarStillThere(window, bar) ? bar : nullptr;
 }
 
-void KCaptionButtonBar::Forget() {
+void KCaptionButtonBar::Forget(KControl* window) {
     captionBar = nullptr;
     closeButton = minimizeButton = maximizeButton = spareButton = collapseButton = nullptr;
-    itemButtons_.clear();
     layout_ = nullptr;
+    if (window)
+        for (const auto& item : window->AttachedItems()) UnlinkItem(*item);
 }
 
-KCaptionButton* KCaptionButtonBar::ButtonOf(const KControlItem* item) const {
-    for (const ItemButton& entry : itemButtons_)
-        if (entry.item == item) return entry.button;
-    return nullptr;
+KCaptionButton* KCaptionButtonBar::ButtonOf(const KControlItem* item) {
+    if (!item) return nullptr;
+    auto* holder = dynamic_cast<KCaptionButtonHolder*>(item->attachments.FindObject(KCaptionButtonBar::kItemButtonTag));
+    return holder ? holder->button : nullptr;
 }
 
 bool KCaptionButtonBar::EnsureButton(KCaptionButton*& button, bool show, const KString& name, const KTextLabel& icon,
@@ -213,14 +235,28 @@ bool KCaptionButtonBar::EnsureButton(KCaptionButton*& button, bool show, const K
     }
     bool made = false;
     if (button) {
+        // Measured again in the look it is shown in now (it may have been
+        // made before its window had its style).
         button->SetLabel(icon);
         button->SetVisible(true);
+        button->UpdateMinimalSize();
     } else {
         button = new KCaptionButton(captionBar, name, icon);
         const KCaptionMenuItem* menuItem = AsCaptionItem(item);
         if (menuItem && (menuItem->itemFlags & KCaptionMenuItem::kNoBackground))
             button->SetControlType(kControlTypeNoBackground);
-        if (menuItem) button->SetUpperCase((menuItem->itemFlags & KCaptionMenuItem::kUpperCase) != 0);
+        if (item) {
+            // An item's button is drawn a little faded unless the item asks
+            // for full strength, and takes the focus only when the item says so.
+            const uint8_t itemFlags = menuItem ? menuItem->itemFlags : 0;
+            button->SetDisplayAlpha((itemFlags & KCaptionMenuItem::kFullAlpha) ? 255 : 180);
+            button->SetUpperCase((itemFlags & KCaptionMenuItem::kUpperCase) != 0);
+            button->SetStateBit(1, 1, (itemFlags & KCaptionMenuItem::kFocusable) != 0);
+            if (menuItem && (menuItem->fixedSize.width > 0 || menuItem->fixedSize.height > 0))
+                button->SetMinimalClientSize(menuItem->fixedSize);
+        }
+        // The text area takes the room the buttons leave.
+        button->SetLayoutRatio(KPoint{0, 100});
         button->SetItem(item);
         button->UpdateMinimalSize();
         if (click) button->OnClick.AddHandler(captionBar, click);
@@ -235,6 +271,7 @@ bool KCaptionButtonBar::EnsureButton(KCaptionButton*& button, bool show, const K
             auto* gap = new KControl(captionBar, KString("Spacer"));
             gap->SetControlType(kControlTypeEmpty);
             gap->SetMinimalClientSize(KSize{8, 1});
+            gap->SetLayoutRatio(KPoint{0, 100});
             gap->SetCaptionBarControl(true);
             button->SetSpacer(gap);
         }
@@ -257,8 +294,12 @@ void KCaptionButtonBar::Update(KStyle& style, KControl* window, const KCaptionEl
     captionBar->SetColorize(window->GetColorize());
 
     captionBar->DeleteLayouts();
-    layout_ = new KSideLayout(captionBar, 2);
-    layout_->AddControl(captionBar->GetTextArea());
+    // One row across the bar: the text area takes what the buttons leave,
+    // so the caption text is centred in the free part of the band.
+    layout_ = new KLinearLayout(captionBar, true);
+    KCaptionTextArea* area = captionBar->GetTextArea();
+    area->SetLayoutRatio(KPoint{1, 100});
+    layout_->AddControl(area);
     buttonCount = 0;
 
     // Items in the order of their order byte; equal ones keep their places.
@@ -270,20 +311,23 @@ void KCaptionButtonBar::Update(KStyle& style, KControl* window, const KCaptionEl
         return (x ? x->order : 0) < (y ? y->order : 0);
     });
     for (KControlItem* item : items) {
-        auto found = std::find_if(itemButtons_.begin(), itemButtons_.end(),
-                                  [&](const ItemButton& entry) { return entry.item == item; });
-        if (found == itemButtons_.end()) found = itemButtons_.insert(itemButtons_.end(), ItemButton{item, nullptr});
+        // The item keeps its button in its own slots; an item whose slots
+        // are all taken gets no button.
+        KCaptionButtonHolder* holder = ButtonHolderOf(*item, true);
+        if (!holder) continue;
         const KCaptionMenuItem* menuItem = AsCaptionItem(item);
         const bool separator = menuItem && (menuItem->itemFlags & KCaptionMenuItem::kSeparator) != 0;
         const KString name = item->text.IsEmpty() ? item->name : item->text;
-        EnsureButton(found->button, true, name, item->label, &KCaptionPanel::OnItemClick, nullptr,
+        EnsureButton(holder->button, true, name, item->label, &KCaptionPanel::OnItemClick, nullptr,
                      buttonCount > 0 && separator, item);
-        KCaptionButton* button = found->button;
-        // The button knows its item through its own slots; a button whose
-        // slots are all taken goes without the link.
-        KControlTagSlots& slots = button->TagSlots();
-        if (slots.Find(kButtonItemTag) < 0 && HasFreeTagSlot(slots))
-            slots.Set(kButtonItemTag, KTagKind::Value, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(item)));
+        KCaptionButton* button = holder->button;
+        // The button knows its item through its own slots (from slot 11 on);
+        // a button whose slots are all taken goes without the link.
+        button->TagSlots().Link(11, kButtonItemTag, AsSlotValue(item));
+        item->captionButton = button;
+        // What other layers keep for the item under tag 0 the button shows too.
+        if (const int32_t at = item->attachments.Find(0); at >= 0)
+            button->TagSlots().Link(0, 0, item->attachments[at].value);
         button->SetHelp(item->help);
         button->SetVisible(item->visible);
         button->SetEnabled(!menuItem || (menuItem->itemFlags & KCaptionMenuItem::kEnabled) != 0);
@@ -297,10 +341,15 @@ void KCaptionButtonBar::Update(KStyle& style, KControl* window, const KCaptionEl
             button->SetSwitched(*entry->value.Get() != 0);
         }
     }
-    // Buttons of items that went away are hidden.
-    for (ItemButton& entry : itemButtons_)
-        if (std::find(items.begin(), items.end(), entry.item) == items.end() && entry.button)
-            entry.button->SetVisible(false);
+    // Buttons of items that went away are hidden: their item is not among
+    // the window's, or no longer names them.
+    for (int32_t i = 0; i < captionBar->ChildCount(); ++i) {
+        auto* button = dynamic_cast<KCaptionButton*>(captionBar->Child(i));
+        if (!button || !button->GetItem()) continue;
+        const bool current = std::find(items.begin(), items.end(), button->GetItem()) != items.end() &&
+                             ButtonOf(button->GetItem()) == button;
+        if (!current) button->SetVisible(false);
+    }
     if (spareButton) spareButton->SetVisible(false);
 
     const uint8_t flags = window->GetCaptionFlags();
@@ -351,13 +400,13 @@ void PrepareCaptionBar(KStyle& style, KControl* window, const KCaptionElement* e
 void ReleaseCaptionBar(KControl* window) {
     KCaptionButtonBar* bar = AttachedCaptionRecord(window);
     if (!bar) return;
+    // The items forget their buttons, last to first.
+    const auto& items = window->AttachedItems();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) UnlinkItem(**it);
     KControl* captionBar = bar->captionBar;
     // The panel is still the window's child: a deleted one has cleared it.
     delete captionBar;
     window->TagSlots().ClearTag(KCaptionButtonBar::kTag);
 }
 
-KControl* FindCaptionButton(const KControlItem* item) {
-    const KCaptionButtonBar* bar = item ? KCaptionButtonBar::Find(item->owner) : nullptr;
-    return bar ? bar->ButtonOf(item) : nullptr;
-}
+KControl* FindCaptionButton(const KControlItem* item) { return KCaptionButtonBar::ButtonOf(item); }

@@ -37,6 +37,8 @@ public:
     int8_t order = 0;
     uint8_t itemFlags = kEnabled;
     bool checked = false;
+    // The button's fixed minimal client size in style units (0: measured).
+    KSize fixedSize{0, 0};
     // Runs when the item's button is clicked (after checked follows the button).
     KEvent<KControlEventArgs> ActivateEvent;
 };
@@ -103,11 +105,19 @@ private:
     const KCaptionElement* element_;
 };
 
+// What an item keeps in its own slots under KCaptionButtonBar::kItemButtonTag:
+// the caption button made for it.
+struct KCaptionButtonHolder : KTagObject {
+    KCaptionButton* button = nullptr;
+};
+
 class KCaptionButtonBar : public KTagObject {
 public:
-    // "CCDE" in memory order: the window's bar; "CCBI": a button's item.
+    // "CCDE" in memory order: the window's bar; "CCBI": a button's item;
+    // "CSBC": an item's button holder.
     static constexpr uint32_t kTag = 0x45444343u;
     static constexpr uint32_t kButtonItemTag = 0x49424343u;
+    static constexpr uint32_t kItemButtonTag = 0x43425343u;
 
     KCaptionPanel* captionBar = nullptr;
     KCaptionButton* closeButton = nullptr;
@@ -126,17 +136,13 @@ public:
     // True when a button was made.
     bool EnsureButton(KCaptionButton*& button, bool show, const KString& name, const KTextLabel& icon,
                       ClickHandler click, ClickHandler rightClick, bool spacer, KControlItem* item);
-    // The controls went with their window's children: the record names none.
-    void Forget();
-    // The button made for an item of this bar's window, or null.
-    KCaptionButton* ButtonOf(const KControlItem* item) const;
+    // The controls went with their window's children: the record names
+    // none, and the window's items forget their buttons.
+    void Forget(KControl* window);
+    // The button made for an item (through the holder in the item's slots), or null.
+    static KCaptionButton* ButtonOf(const KControlItem* item);
 
 private:
-    struct ItemButton {
-        const KControlItem* item = nullptr;
-        KCaptionButton* button = nullptr;
-    };
-    std::vector<ItemButton> itemButtons_;
     KLayout* layout_ = nullptr;
 };
 

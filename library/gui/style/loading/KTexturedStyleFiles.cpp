@@ -54,6 +54,47 @@ bool KTexturedStyle::TryLoadStyleFile(const KString& folder, const KString& name
     }
 }
 
+std::unique_ptr<KResourceLibrary> KTexturedStyle::ReadStyleFile(const KString& folder, const KString& name) {
+    if (!IsValidStyleName(name)) return nullptr;
+    const KString path = KFile::CombinePath(folder, name + KString(".kstyle"));
+    try {
+        if (!KFile::Exists(path)) return nullptr;
+        KFileStream file;
+        file.OpenRegular(path, kMaxStyleFileSize);
+        auto library = std::make_unique<KResourceLibrary>();
+        library->Load(file);
+        return library;
+    } catch (const KException&) { return nullptr; } catch (...) {
+        ReportUnexpectedException("Load style");
+        return nullptr;
+    }
+}
+
+void KTexturedStyle::ApplyLiveSettings(KXmlNode& settings) {
+    if (!AreResourcesHandedOver()) {
+        ApplySettings(settings);
+        return;
+    }
+    KString name;
+    settings.GetAttributeText(name, KXmlName("Style"), KString());
+    const bool other =
+        !name.IsEmpty() && (name.Length() != styleName_.Length() || name.CompareNoCase(0, styleName_) != 0);
+    // Without a readable file of that style the built-in look stays, with
+    // the other settings taken.
+    std::unique_ptr<KResourceLibrary> library = other ? ReadStyleFile(GetStylesFolder(), name) : nullptr;
+    if (!library) {
+        KStyle::ApplyLiveSettings(settings);
+        return;
+    }
+    // The variants borrow the handed-over library: they go before it does.
+    DeleteVariants();
+    AdoptOwnResources(std::move(library));
+    settings_.Clear();
+    settings_.Assign(settings);
+    styleName_ = name;
+    KStyle::ApplySettings(settings);
+}
+
 void KTexturedStyle::ApplySettings(KXmlNode& settings) {
     if (AreResourcesHandedOver()) return;
     ReleaseResources();

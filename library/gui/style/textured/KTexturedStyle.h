@@ -47,6 +47,9 @@ public:
     // style, then to the first style file of the folder) and writes the
     // settings onto its document. A style with handed-over resources ignores it.
     void ApplySettings(KXmlNode& settings) override;
+    // The built-in look also leaves its handed-over library for the style
+    // file that "Style" names, when that is another style and its file reads.
+    void ApplyLiveSettings(KXmlNode& settings) override;
     void StoreSettings(KXmlNode& settings) override;
     bool HasSameSettings(KXmlNode& settings) override;
     // A new, empty textured style (owned by the caller).
@@ -111,6 +114,8 @@ private:
     // Loads the style file folder/name.kstyle; false when it is missing or
     // cannot be read.
     bool TryLoadStyleFile(const KString& folder, const KString& name);
+    // The library of folder/name.kstyle, or null when it is missing or cannot be read.
+    static std::unique_ptr<KResourceLibrary> ReadStyleFile(const KString& folder, const KString& name);
     // The knob picture's side in pixels (0 without a picture).
     int32_t KnobPictureExtent(const KKnobElement& element) const;
     void PaintResizeGrip(KControl* window, KDrawer& drawer);

@@ -4,14 +4,19 @@
 #include "core/errors/KGuard.h"
 #include "gui/controls/editor/KWindowFit.h"
 #include "gui/style/KStyle.h"
+#include "gui/style/textured/KTexturedStyle.h"
 #include "gui/windows/KWin32WindowSystem.h"
 #include "gui/windows/KWindows.h"
 #include "io/codecs/KVariant.h"
+#include "io/files/streams/KFileStream.h"
+#include "io/module/KGlobals.h"
 #include "io/xml/KXmlNode.h"
 #include "support/HeadlessWindowRig.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -138,6 +143,40 @@ TEST_F(WindowFit, UpdateStyleRelaysOutTheStylesWindowsWithoutPumpingAndStopsAtAF
     }
     SetSystemExceptionHook(hook);
     for (ProbeWindow* w : {&same, &other, &failing, &after}) windows.RemoveWindow(w);
+}
+
+// The built-in look (its library handed over) ignores ApplySettings, so the
+// last step must leave it for the "Neon" style file of the styles folder;
+// without such a file the built-in look stays.
+TEST_F(WindowFit, TheLastStepSwitchesTheBuiltInLookToTheNeonStyleFile) {
+    for (const bool neonFile : {true, false}) {
+        TempFolder folder;
+        KGlobals::Get().Start();
+        auto library = std::make_unique<KResourceLibrary>();
+        library->Load(KGlobals::Get().Resources().GetResource(KString("kstyle"))->GetStream());
+        auto* builtIn = new KTexturedStyle();
+        builtIn->SetResources(std::move(library));
+        builtIn->SetStyleName(KString::FromLatin1(KTexturedStyle::DefaultStyleName()));
+        builtIn->SetStylesFolder(KString::FromUtf8(folder.Path()));
+        if (neonFile) {
+            KFileStream file(KString::FromUtf8(folder.Path("Neon.kstyle")), KFileStream::kCreateOrReplace);
+            builtIn->SaveResources(file);
+        }
+        builtIn->LoadDefinition(rig.module.get());
+        KWindows::Get()->RegisterStyle(builtIn);
+        rig.module->SetStyle(builtIn);
+
+        SizedWindow window(KSize{800, 551});
+        EXPECT_FALSE(EnsureWindowFitsTheScreen(rig.module.get(), window, false, KSize{0, 50}));
+        EXPECT_EQ(rig.module->GetStyle(), builtIn);
+        EXPECT_EQ(builtIn->GetStyleName().ToUtf8(), neonFile ? "Neon" : "Tessaly");
+        EXPECT_EQ(builtIn->AreResourcesHandedOver(), !neonFile);
+        // Either way the look still answers.
+        EXPECT_GT(builtIn->GetCaptionHeight(kControlTypeWindow, 2, false), 0);
+
+        rig.module->SetStyle(style);
+        KWindows::Get()->ReleaseStyle(builtIn);
+    }
 }
 
 TEST(WindowFitWithoutStyle, OnlyTellsWhetherTheWindowFits) {

@@ -299,4 +299,24 @@ TEST_F(KDrawerOpenGLCallsTest, ReleasedContextLeavesNoFramebufferOrTextureBehind
     EXPECT_TRUE(gl_.liveTextures.empty());
 }
 
+TEST_F(KDrawerOpenGLCallsTest, TheWindowShadeIsLaidOverTheWholeFrameWithoutAndWithAFramebuffer) {
+    uint32_t shade = 0;
+    drawer_.SetWindowShadeHandler([&shade] { return KColor(shade); });
+    for (const bool framebuffer : {false, true}) {
+        if (framebuffer) MakeFramebuffer();
+        // {shade, the picture's top left and bottom right corner}
+        const uint32_t cases[][2] = {{0x00000000u, 0xFFFFFFFFu}, {0x80000000u, 0xFF7F7F7Fu}};
+        for (const auto& c : cases) {
+            shade = c[0];
+            Begin();
+            drawer_.FillRectangle(KRect{0, 0, 15, 11}, KColor(0xFFFFFFFF), KDrawMode::Copy);
+            drawer_.EndPaint();
+            // Colour only: the blend leaves its trace in the frame's alpha, which a window does not show.
+            EXPECT_EQ(picture_.At(0, 0) & 0xFFFFFFu, c[1] & 0xFFFFFFu) << framebuffer << " " << std::hex << shade;
+            EXPECT_EQ(picture_.At(15, 11) & 0xFFFFFFu, c[1] & 0xFFFFFFu) << framebuffer << " " << std::hex << shade;
+        }
+    }
+    drawer_.SetWindowShadeHandler(nullptr);
+}
+
 }  // namespace

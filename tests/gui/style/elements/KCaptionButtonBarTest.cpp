@@ -99,6 +99,56 @@ TEST(KCaptionButtonBar, ItemButtonsComeInOrderWithSpacersAfterSeparators) {
     EXPECT_EQ(rig.Row().size(), 5u);
 }
 
+TEST(KCaptionButtonBar, TheTextAreaTakesTheRoomTheButtonsLeaveAndItemButtonsFollowTheirItems) {
+    CaptionRig rig;
+    rig.window.SetCaptionFlags(0x01);
+    KCaptionMenuItem* plain = rig.AddItem("A", 0);
+    plain->fixedSize = KSize{30, 12};
+    KCaptionMenuItem* strong =
+        rig.AddItem("B", 1, KCaptionMenuItem::kEnabled | KCaptionMenuItem::kFullAlpha | KCaptionMenuItem::kFocusable);
+    strong->fixedSize = KSize{20, 12};
+    PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+    KCaptionPanel* bar = rig.Bar()->captionBar;
+    bar->UpdateMinimalSize();
+    bar->UpdateRectangles();
+    auto* a = static_cast<KCaptionButton*>(FindCaptionButton(plain));
+    auto* b = static_cast<KCaptionButton*>(FindCaptionButton(strong));
+    KCaptionButton* close = rig.Bar()->closeButton;
+    ASSERT_TRUE(a && b && close);
+
+    // One row: the text area from the left end up to the buttons, which
+    // keep their sizes and end at the bar's right end.
+    const KControl* area = bar->GetTextArea();
+    EXPECT_EQ(area->GetPosition().x, 0);
+    EXPECT_EQ(area->GetPosition().x + area->GetWidth(), a->GetPosition().x);
+    EXPECT_EQ(a->GetWidth(), 30);
+    EXPECT_EQ(a->GetPosition().x + 30, b->GetPosition().x);
+    EXPECT_EQ(b->GetWidth(), 20);
+    EXPECT_EQ(b->GetPosition().x + 20, close->GetPosition().x);
+    EXPECT_EQ(close->GetPosition().x + close->GetWidth(), bar->GetWidth());
+    EXPECT_EQ(area->GetHeight(), bar->GetHeight());
+
+    // An item's button is faded unless the item asks for full alpha and
+    // takes the focus only when the item is focusable.
+    EXPECT_EQ(a->GetDisplayAlpha(), 180);
+    EXPECT_EQ(b->GetDisplayAlpha(), 255);
+    EXPECT_EQ(close->GetDisplayAlpha(), 255);
+    EXPECT_FALSE(a->IsTabStop());
+    EXPECT_TRUE(b->IsTabStop());
+    EXPECT_FALSE(close->IsTabStop());
+
+    // The item holds its button in its own slots (from slot 1), the button
+    // its item in its style-data slots (from slot 11).
+    EXPECT_EQ(plain->attachments.Find(KCaptionButtonBar::kItemButtonTag), 1);
+    EXPECT_EQ(plain->captionButton, a);
+    EXPECT_EQ(a->TagSlots().Find(KCaptionButtonBar::kButtonItemTag), 11);
+    EXPECT_EQ(a->TagSlots()[11].value, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(plain)));
+    ReleaseCaptionBar(&rig.window);
+    EXPECT_EQ(plain->captionButton, nullptr);
+    EXPECT_LT(plain->attachments.Find(KCaptionButtonBar::kItemButtonTag), 0);
+    EXPECT_EQ(FindCaptionButton(strong), nullptr);
+}
+
 TEST(KCaptionButtonBar, HiddenWithoutCaptionAndRemovedOnRelease) {
     CaptionRig rig;
     const int32_t before = rig.window.ChildCount();
@@ -183,6 +233,28 @@ TEST(KCaptionText, ColourFollowsTheCaptionInversionAndTheStateAlpha) {
     plain.window.SetEnabled(false);
     StyleRecordingDrawer faded;
     EXPECT_EQ(plain.Paint(faded).colour, 0x7FFFFFFFu);
+}
+
+TEST(KCaptionText, CentredInTheFreeBandWhenTheElementSaysSo) {
+    for (const bool centred : {true, false}) {
+        CaptionTextRig rig("<normal/>");
+        rig.element.centerText = centred ? 1 : 0;
+        const KControl* area = KCaptionButtonBar::Find(&rig.window)->captionBar->GetTextArea();
+        // Without buttons the text area is the whole band.
+        ASSERT_EQ(area->GetWidth(), 300);
+        StyleRecordingDrawer drawer;
+        const StyleText text = rig.Paint(drawer);
+        KFont* font = rig.style.GetFont(rig.element.font, nullptr, 0);
+        const int32_t width = font ? font->GetTextWidth(KString("Hello")) : 0;
+        if (!centred) {
+            EXPECT_EQ(text.rect.left, 0);
+            EXPECT_EQ(text.rect.right, 299);
+            continue;
+        }
+        const int32_t spare = 300 - width;
+        EXPECT_EQ(text.rect.left, spare / 2);
+        EXPECT_EQ(text.rect.right, 299 - spare / 2);
+    }
 }
 
 TEST(KCaptionText, DrawnInTheTextAreaMovedByTheOffsetAndClippedToIt) {
