@@ -3,7 +3,7 @@
 // the OpenGL set-up of a new window, window drawers and window images.
 #include "core/locks/KLockGuard.h"
 #include "gui/controls/KControl.h"
-#include "gui/style/KStyleInterface.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KPaintLock.h"
 #include "gui/windows/KWin32WindowSystem.h"
