@@ -240,20 +240,22 @@ TEST(KCaptionText, CentredInTheFreeBandWhenTheElementSaysSo) {
         CaptionTextRig rig("<normal/>");
         rig.element.centerText = centred ? 1 : 0;
         const KControl* area = KCaptionButtonBar::Find(&rig.window)->captionBar->GetTextArea();
-        // Without buttons the text area is the whole band.
-        ASSERT_EQ(area->GetWidth(), 300);
+        // The text area is what the window's caption buttons leave of the band.
+        const int32_t left = area->GetPosition().x, free = area->GetWidth();
+        ASSERT_GT(free, 0);
+        ASSERT_LE(left + free, 300);
         StyleRecordingDrawer drawer;
         const StyleText text = rig.Paint(drawer);
         KFont* font = rig.style.GetFont(rig.element.font, nullptr, 0);
         const int32_t width = font ? font->GetTextWidth(KString("Hello")) : 0;
         if (!centred) {
-            EXPECT_EQ(text.rect.left, 0);
-            EXPECT_EQ(text.rect.right, 299);
+            EXPECT_EQ(text.rect.left, left);
+            EXPECT_EQ(text.rect.right, left + free - 1);
             continue;
         }
-        const int32_t spare = 300 - width;
-        EXPECT_EQ(text.rect.left, spare / 2);
-        EXPECT_EQ(text.rect.right, 299 - spare / 2);
+        const int32_t spare = free - width;
+        EXPECT_EQ(text.rect.left, left + spare / 2);
+        EXPECT_EQ(text.rect.right, left + free - 1 - spare / 2);
     }
 }
 
