@@ -189,14 +189,14 @@ function(vexholt_area_tests dir)
     return()
   endif()
   add_executable(test_${name} ${sources})
-  # GoogleTest's headers dominate the compile time of small test files. With
-  # GCC the test programs after the core tests use their precompiled header:
-  # their flags agree, and GCC takes a header built with fewer macros (the
-  # core tests define none of their own, and no macro of another program is
-  # one GoogleTest's headers read). Clang insists on the same macros, so
-  # there each program builds its own.
-  # (The programs at the variant's level need a header of their own.)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND TARGET test_core AND NOT name STREQUAL "core"
+  # GoogleTest's headers dominate the compile time of small test files. The
+  # test programs after the core tests use their precompiled header: their
+  # flags agree, and GCC and Clang both take a header built with fewer macros
+  # (the core tests define none of their own, and no macro of another
+  # program is one GoogleTest's headers read). Clang does insist on the same
+  # optimisation level: the programs at the variant's level need a header of
+  # their own.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" AND TARGET test_core AND NOT name STREQUAL "core"
      AND NOT test_${name} IN_LIST VEXHOLT_TESTS_AT_VARIANT_LEVEL)
     target_precompile_headers(test_${name} REUSE_FROM test_core)
   else()
