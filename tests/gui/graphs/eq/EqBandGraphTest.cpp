@@ -192,7 +192,7 @@ TEST(KEqBandGraph, WheelNotchesChangeTheWidth) {
         int32_t used;
     };
     const Case cases[] = {
-        {60, 0, 1.0 / 40, 1},    {240, 0, 2.0 / 40, 1}, {-30, 0, -1.0 / 40, 1},
+        {60, 0, 1.0 / 40, 1},          {240, 0, 2.0 / 40, 1}, {-30, 0, -1.0 / 40, 1},
         {360, kControlKey, 0.0015, 1}, {0, 0, 0.0, 1},        {120, kAlt, 0.0, 0},
     };
     for (const Case& c : cases) {
