@@ -179,24 +179,50 @@ function(vexholt_test_program target)
   endif()
 endfunction()
 
+# The race checker's build runs only the cross-thread tests of some programs
+# (scripts/test.sh tsan picks them by filter): there those programs are made
+# of these test files and their helpers (the files not named ...Test.cpp)
+# alone, not of every test file, whose compile under the race checker is
+# most of that build.
+set(VEXHOLT_THREAD_CHECKED_TESTS
+    ${PROJECT_SOURCE_DIR}/tests/dsp/eq/processing/KEqOwnerLockTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/hosts/aax/EntryThreadsTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/tools/render/HostEntryThreadsTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/tools/render/ProductEditorTest.cpp)
+function(vexholt_thread_checked_sources list_var)
+  if(NOT VEXHOLT_SANITIZE STREQUAL "thread")
+    return()
+  endif()
+  set(kept)
+  foreach(file IN LISTS ${list_var})
+    if(NOT file MATCHES "Tests?\\.cpp$" OR file IN_LIST VEXHOLT_THREAD_CHECKED_TESTS)
+      list(APPEND kept ${file})
+    endif()
+  endforeach()
+  set(${list_var} ${kept} PARENT_SCOPE)
+endfunction()
+
 # tests/<dir>/**/*.cpp (nested areas aside) become one GoogleTest program per area, run by CTest.
 function(vexholt_area_tests dir)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
   vexholt_target_name(lib "${dir}")
   string(REPLACE "/" "_" name "${dir}")
   vexholt_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${dir})
+  if(dir STREQUAL "dsp" OR dir STREQUAL "hosts/aax")
+    vexholt_thread_checked_sources(sources)
+  endif()
   if(NOT sources)
     return()
   endif()
   add_executable(test_${name} ${sources})
-  # GoogleTest's headers dominate the compile time of small test files. With
-  # GCC the test programs after the core tests use their precompiled header:
-  # their flags agree, and GCC takes a header built with fewer macros (the
-  # core tests define none of their own, and no macro of another program is
-  # one GoogleTest's headers read). Clang insists on the same macros, so
-  # there each program builds its own.
-  # (The programs at the variant's level need a header of their own.)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND TARGET test_core AND NOT name STREQUAL "core"
+  # GoogleTest's headers dominate the compile time of small test files. The
+  # test programs after the core tests use their precompiled header: their
+  # flags agree, and GCC and Clang both take a header built with fewer macros
+  # (the core tests define none of their own, and no macro of another
+  # program is one GoogleTest's headers read). Clang does insist on the same
+  # optimisation level: the programs at the variant's level need a header of
+  # their own.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" AND TARGET test_core AND NOT name STREQUAL "core"
      AND NOT test_${name} IN_LIST VEXHOLT_TESTS_AT_VARIANT_LEVEL)
     target_precompile_headers(test_${name} REUSE_FROM test_core)
   else()

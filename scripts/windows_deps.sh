@@ -4,6 +4,14 @@
 # x86_64-w64-mingw32 into build/windows-deps/prefix. zlib comes from Debian's
 # MinGW package (libz-mingw-w64-dev). A library already built is skipped.
 #
+# The built prefix is kept outside the checkout, in
+# ${XDG_CACHE_HOME:-~/.cache}/vexholt-windows-deps/<key> (VEXHOLT_WINDOWS_DEPS_CACHE
+# names another folder; "none" keeps it inside build/windows-deps), and
+# build/windows-deps/prefix links to it: a fresh clone then fetches and builds
+# nothing. The key is a hash of this script, the toolchain file, the cross
+# compiler's version, the GoogleTest and zlib packages' versions and the
+# source packages' versions, so a change to any of them builds anew.
+#
 # Built: kissfft, bzip2, libogg-free FLAC, FreeType (without its optional
 # libraries), libpng, libjpeg-turbo (without its assembler parts: no nasm
 # here), libmad, GLEW and GoogleTest (from the sources libgtest-dev ships).
@@ -16,7 +24,7 @@ host=x86_64-w64-mingw32
 cc="$host-gcc-posix"
 cxx="$host-g++-posix"
 jobs="${JOBS:-$(nproc)}"
-mkdir -p "$src" "$prefix/lib" "$prefix/include"
+mkdir -p "$src"
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -28,6 +36,35 @@ if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-s
     $SUDO tee /etc/apt/sources.list.d/vexholt-deb-src.sources >/dev/null
   $SUDO apt-get update -q
 fi
+
+sources=(kissfft bzip2 flac freetype libpng1.6 libjpeg-turbo libmad glew)
+cache="${VEXHOLT_WINDOWS_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vexholt-windows-deps}"
+if [ "$cache" != none ]; then
+  key=$({
+    cat scripts/windows_deps.sh cmake/MinGW64.cmake
+    "$cxx" --version | head -n1
+    dpkg-query -W -f='${Package} ${Version}\n' libgtest-dev libz-mingw-w64-dev 2>/dev/null || true
+    apt-cache showsrc --only-source "${sources[@]}" 2>/dev/null | grep -E '^(Package|Version):' || true
+  } | sha256sum | cut -c1-16)
+  cached="$cache/$key/prefix"
+  mkdir -p "$cached"
+  # One clone builds a key at a time; the others wait for it and use its
+  # prefix. A prefix is used only once it is complete.
+  exec 9>"$cache/$key/lock"
+  flock 9
+  if [ -L "$prefix" ] || [ ! -e "$prefix" ]; then
+    ln -sfn "$cached" "$prefix"
+  else
+    echo "windows deps: $prefix is a folder of this checkout: it is used as it is" >&2
+    cached="$prefix"
+  fi
+  if [ -f "$cache/$key/complete" ] && [ "$cached" != "$prefix" ]; then
+    echo "windows deps: cached ($cached)"
+    exit 0
+  fi
+  prefix="$cached"
+fi
+mkdir -p "$prefix/lib" "$prefix/include"
 
 # The unpacked source folder of a Debian source package (fetched once).
 source_of() {
@@ -146,4 +183,5 @@ if [ ! -f "$prefix/lib/libgtest.a" ]; then
   cp -r /usr/src/googletest "$src/googletest"
   cmake_build "$src/googletest" -Dgtest_disable_pthreads=OFF
 fi
+[ "${key:-}" ] && [ "$prefix" = "$cache/$key/prefix" ] && touch "$cache/$key/complete"
 echo "windows deps: done ($prefix)"

@@ -34,29 +34,29 @@
 
 namespace {
 
-constexpr int32_t kRate = 44100;
-constexpr int32_t kFrames = 44100;
+constexpr int32_t kWindowsRate = 44100;
+constexpr int32_t kWindowsFrames = 44100;
 
-double Sine(int32_t i) { return 0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * i / kRate); }
+double Sine(int32_t i) { return 0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * i / kWindowsRate); }
 
 std::string SineWave() {
     testsupport::Bytes data;
-    for (int32_t i = 0; i < kFrames; ++i)
+    for (int32_t i = 0; i < kWindowsFrames; ++i)
         testsupport::PutLE(data, static_cast<uint16_t>(static_cast<int16_t>(std::nearbyint(Sine(i) * 32767.0))), 2);
-    return testsupport::AsString(testsupport::Wave(1, 1, kRate, 16, data));
+    return testsupport::AsString(testsupport::Wave(1, 1, kWindowsRate, 16, data));
 }
 
 std::string SineFlac() {
     KAudioSample sample;
-    sample.Setup(1, kRate, kFrames, false);
+    sample.Setup(1, kWindowsRate, kWindowsFrames, false);
     sample.SetBitsPerSample(16);
-    for (int32_t i = 0; i < kFrames; ++i) sample.GetChannel(0)[i] = static_cast<float>(Sine(i));
+    for (int32_t i = 0; i < kWindowsFrames; ++i) sample.GetChannel(0)[i] = static_cast<float>(Sine(i));
     KMemoryStream stream;
     EncodeFLAC(sample, stream);
     return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetSize()));
 }
 
-std::vector<float> Table(KSignalGenerator& g) {
+std::vector<float> WindowsTable(KSignalGenerator& g) {
     g.SyncShapeCopies();
     g.Update();
     return std::vector<float>(g.TableData(), g.TableData() + KSignalGenerator::kPeriod);
@@ -145,7 +145,7 @@ TEST_F(Windows, ASampleFileIsAnalysedForItsPitchAndChangesTheOutput) {
         EXPECT_FALSE(window.SampleEditor()->IsVisible()) << name;
         EXPECT_TRUE(window.FileButton()->IsVisible()) << name;
 
-        const std::vector<float> before = Table(g);
+        const std::vector<float> before = WindowsTable(g);
         window.LoadAnalysisFile(folder.K(name));
         window.UpdateAnalyzerControls();
         EXPECT_EQ(g.Harmonics().sampleFilePath.ToUtf8(), folder.Path(name)) << name;
@@ -164,7 +164,7 @@ TEST_F(Windows, ASampleFileIsAnalysedForItsPitchAndChangesTheOutput) {
         // A sine: the fundamental carries the sound.
         const auto& m = g.Harmonics().sampleMagnitudes;
         for (int32_t k = 1; k < 8; ++k) EXPECT_GT(m[0], 10.0f * m[static_cast<size_t>(k)]) << name << " " << k;
-        EXPECT_NE(Table(g), before) << name;
+        EXPECT_NE(WindowsTable(g), before) << name;
     }
 }
 
@@ -175,7 +175,7 @@ TEST_F(Windows, ABrokenAnalysisFileKeepsTheSampleHeldBefore) {
     KHarmonicsGeneratorWindow window(generator, &editor);
     window.LoadAnalysisFile(folder.K("sine.wav"));
     EXPECT_THROW(window.LoadAnalysisFile(folder.K("noise.wav")), KException);
-    EXPECT_EQ(generator.Harmonics().analysisSample.GetLength(), kFrames);
+    EXPECT_EQ(generator.Harmonics().analysisSample.GetLength(), kWindowsFrames);
     EXPECT_EQ(generator.Harmonics().sampleFilePath.ToUtf8(), folder.Path("sine.wav"));
 }
 
@@ -203,7 +203,7 @@ TEST_F(Windows, AStoredSamplePathIsOpenedOnlyInsideTheUserDataFolders) {
         g.StoreHarmonicSettings(preset, KStoreContext{1});
         KHarmonicsGeneratorWindow window(g, &editor);
         window.LoadPreset(preset);
-        EXPECT_EQ(g.Harmonics().analysisSample.GetLength() == kFrames, c.loaded) << c.path;
+        EXPECT_EQ(g.Harmonics().analysisSample.GetLength() == kWindowsFrames, c.loaded) << c.path;
         EXPECT_EQ(window.AveragingKnob()->IsVisible(), c.loaded) << c.path;
     }
 }

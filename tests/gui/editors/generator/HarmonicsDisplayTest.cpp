@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-using namespace graphtest;
-
 namespace {
 
 struct DisplayRig : KEventReceiver {
@@ -33,9 +31,11 @@ struct DisplayRig : KEventReceiver {
         return KPoint{static_cast<int32_t>(x),
                       static_cast<int32_t>(std::lround(plot.bottom - v * (plot.bottom - plot.top)))};
     }
-    int32_t Press(int32_t code, KPoint p, uint8_t modifiers = 0) { return Send(rig.editor, code, p.x, p.y, modifiers); }
+    int32_t Press(int32_t code, KPoint p, uint8_t modifiers = 0) {
+        return graphtest::Send(rig.editor, code, p.x, p.y, modifiers);
+    }
 
-    EditorRig rig;
+    graphtest::EditorRig rig;
     int32_t count;
     std::array<float, 256> values{};
     KHarmonicsGraph graph;
@@ -88,7 +88,7 @@ TEST(HarmonicsDisplay, CtrlAndTheRightButtonResetWithoutAMenu) {
 }
 
 TEST(HarmonicsDisplay, TheStoredCountIsLimitedToTheTable) {
-    FixedStyle style;
+    graphtest::FixedStyle style;
     struct Case {
         int32_t count;
         int32_t shown;
@@ -98,7 +98,7 @@ TEST(HarmonicsDisplay, TheStoredCountIsLimitedToTheTable) {
         EXPECT_EQ(d.graph.HarmonicCount(), c.shown) << c.count;
         d.values.fill(1.0f);
         // Painting reads no further than the 256 values (the sanitizer build checks).
-        PaintEditor(d.rig.editor, style);
+        graphtest::PaintEditor(d.rig.editor, style);
         if (c.shown > 0) {
             // Input outside the shown harmonics edits nothing.
             d.Press(kInputLeftDown, KPoint{d.rig.editor.GetPlotRect().right + 5, 20});

@@ -45,7 +45,7 @@ KXmlNode& Parsed(KXmlNode& holder, const std::string& text) {
     return holder;
 }
 
-std::vector<std::string> Labels(const KScale& scale) {
+std::vector<std::string> StepLabels(const KScale& scale) {
     std::vector<std::string> out;
     // The labelled steps; the finer ones between are only ticks.
     for (int32_t i = 0; i < scale.Count(); ++i)
@@ -180,7 +180,7 @@ TEST(StepSequenceWindow, TheYAxisShowsLevelsOrPercent) {
         window->SetQuantization(c.quantization);
         window->UpdateGraph();
         ASSERT_NE(window->Editor()->leftYScale, nullptr);
-        EXPECT_EQ(Labels(*window->Editor()->leftYScale), c.labels) << c.quantization;
+        EXPECT_EQ(StepLabels(*window->Editor()->leftYScale), c.labels) << c.quantization;
         EXPECT_EQ(window->Editor()->leftYRange[0], c.baseOnZero != 0 ? 0.0 : -1.0);
     }
 }

@@ -14,7 +14,7 @@ using envelopetest::GraphRig;
 
 namespace {
 
-struct EditCounter : KEventReceiver {
+struct ObjectEditCounter : KEventReceiver {
     int32_t count = 0;
     void OnEdit(const KEventPayload&) { ++count; }
 };
@@ -102,8 +102,8 @@ TEST(EnvelopeGraphObject, NotificationsAdvanceTheCounterAndNameThePoint) {
     GraphRig r;
     r.SetPoints({{0.0, 0.0}, {0.3, 0.5}, {0.6, 0.2}, {1.0, 1.0}});
     r.Attach();
-    EditCounter counter;
-    r.Envelope().changeEvent.AddHandler(&counter, &EditCounter::OnEdit);
+    ObjectEditCounter counter;
+    r.Envelope().changeEvent.AddHandler(&counter, &ObjectEditCounter::OnEdit);
     const int32_t before = r.Envelope().GetChangeCounter();
     r.graph.NotifyPointChanged(2);
     EXPECT_EQ(counter.count, 1);

@@ -17,7 +17,7 @@ using eqgraphtest::EqGraphRig;
 
 namespace {
 
-constexpr uint8_t kCtrl = kModifierControl;
+constexpr uint8_t kControlKey = kModifierControl;
 constexpr uint8_t kAlt = kModifierAlt;
 constexpr uint8_t kShift = kModifierShift;
 
@@ -94,8 +94,8 @@ TEST(KEqBandGraph, PointDragsByModifier) {
     };
     const Case cases[] = {
         {0, 0, 10, -10, 3.1, 8.0, 0.5},
-        {0, kCtrl, 100, 0, 3.15, 6.0, 0.5},  // 0.0005 x 3 decades x 100
-        {0, kCtrl, 0, -100, 3.0, 8.4, 0.5},  // 0.0005 x 48 dB x 100
+        {0, kControlKey, 100, 0, 3.15, 6.0, 0.5},  // 0.0005 x 3 decades x 100
+        {0, kControlKey, 0, -100, 3.0, 8.4, 0.5},  // 0.0005 x 48 dB x 100
         {0, kShift, 10, -10, 3.0, 8.0, 0.5},
         {0, kAlt, 10, -10, 3.1, 6.0, 0.5},
         // X goes to the pointer (column 179), moving down widens.
@@ -192,8 +192,8 @@ TEST(KEqBandGraph, WheelNotchesChangeTheWidth) {
         int32_t used;
     };
     const Case cases[] = {
-        {60, 0, 1.0 / 40, 1},    {240, 0, 2.0 / 40, 1}, {-30, 0, -1.0 / 40, 1},
-        {360, kCtrl, 0.0015, 1}, {0, 0, 0.0, 1},        {120, kAlt, 0.0, 0},
+        {60, 0, 1.0 / 40, 1},          {240, 0, 2.0 / 40, 1}, {-30, 0, -1.0 / 40, 1},
+        {360, kControlKey, 0.0015, 1}, {0, 0, 0.0, 1},        {120, kAlt, 0.0, 0},
     };
     for (const Case& c : cases) {
         EqGraphRig rig;

@@ -26,7 +26,7 @@ struct BandOwner final : KMeterSourceOwner {
 };
 
 // One column of 4 samples from lo to hi.
-void FeedColumn(KBandHistorySource& source, float lo, float hi) {
+void FeedSourceColumn(KBandHistorySource& source, float lo, float hi) {
     const float column[4] = {lo, hi, 0.5f * (lo + hi), lo};
     source.Process(0, column, 4);
 }
@@ -51,10 +51,10 @@ TEST(KBandHistoryDisplay, CopiesBothRingsOldestColumnFirst) {
     EXPECT_EQ(source.SecondHistory().Length(), 3);
     // Four columns into a ring of three: the first is overwritten, and the
     // write position ends one past the newest.
-    FeedColumn(source, 0.1f, 0.6f);
-    FeedColumn(source, 0.2f, 0.7f);
-    FeedColumn(source, -0.3f, 0.4f);  // crosses zero: smallest magnitude 0
-    FeedColumn(source, -0.8f, -0.25f);
+    FeedSourceColumn(source, 0.1f, 0.6f);
+    FeedSourceColumn(source, 0.2f, 0.7f);
+    FeedSourceColumn(source, -0.3f, 0.4f);  // crosses zero: smallest magnitude 0
+    FeedSourceColumn(source, -0.8f, -0.25f);
     display.Refresh(3);
     EXPECT_EQ(Curve(display), (std::vector<float>{0.2f, 0.0f, 0.25f}));
     // The band's upper edge is the second curve; the first curve is drawn
@@ -87,7 +87,7 @@ TEST(KBandHistoryDisplay, DrawsTheBandInItsEditorAndLeavesItWhenDeleted) {
         const double t = i / 60.0;
         const auto centre = static_cast<float>(0.5 + 0.3 * std::sin(6.283185307179586 * t));
         const auto half = static_cast<float>(0.05 + 0.1 * std::abs(std::cos(9.42477796076938 * t)));
-        FeedColumn(source, centre - half, centre + half);
+        FeedSourceColumn(source, centre - half, centre + half);
     }
     display->Refresh(48);
     FixedStyle style;

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct BandOwner final : KMeterSourceOwner {
+struct SourceBandOwner final : KMeterSourceOwner {
     int32_t GetSamplesPerColumn() const override { return 4; }
     bool IsStaticHistory() const override { return false; }
     void SetHistoryPosition(int32_t) override {}
@@ -33,7 +33,7 @@ TEST(KBandHistorySource, TheSmallestAndTheLargestMagnitudeOfABlock) {
         {-0.2f, 0.6f, 0.0, 0.6},  {0.1f, 0.4f, 0.1, 0.4}, {-0.4f, -0.1f, 0.1, 0.4},  // all below zero
         {0.0f, 0.0f, 0.0, 0.0},
     };
-    BandOwner owner;
+    SourceBandOwner owner;
     KBandHistorySource source(owner, 0.0f);
     for (const Case& c : cases) {
         source.FeedMinMax(c.min, c.max, 16);
@@ -43,7 +43,7 @@ TEST(KBandHistorySource, TheSmallestAndTheLargestMagnitudeOfABlock) {
 }
 
 TEST(KBandHistorySource, EachColumnWritesBothHistoriesWithoutAllocating) {
-    BandOwner owner;
+    SourceBandOwner owner;
     KBandHistorySource source(owner, 0.0f);
     source.SetChannels(2, 8.0);
     source.SetHistoryLength(3);
