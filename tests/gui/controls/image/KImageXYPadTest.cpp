@@ -12,9 +12,9 @@ using testsupport::ImageControlRig;
 
 namespace {
 
-struct PadRig : ImageControlRig {
-    PadRig() : x(0.5, 0.0, 1.0), y(0.5, 0.0, 1.0) { AddBlank("grip", 40, 40); }
-    ~PadRig() { DropControls(); }
+struct ImagePadRig : ImageControlRig {
+    ImagePadRig() : x(0.5, 0.0, 1.0), y(0.5, 0.0, 1.0) { AddBlank("grip", 40, 40); }
+    ~ImagePadRig() { DropControls(); }
     KImageXYPad* Read(const std::string& element) {
         auto* pad = new KImageXYPad(window, KString("Pad"), &x, &y);
         pad->ReadImageAttributes(Element(element), &library);
@@ -27,7 +27,7 @@ struct PadRig : ImageControlRig {
 }  // namespace
 
 TEST(KImageXYPad, TheHandleMarginFollowsHandleSizeResizeAndBorder) {
-    PadRig r;
+    ImagePadRig r;
     struct Case {
         const char* attributes;
         KPoint margin;
@@ -56,7 +56,7 @@ TEST(KImageXYPad, TheHandleMarginFollowsHandleSizeResizeAndBorder) {
 }
 
 TEST(KImageXYPad, AnInjectedDragMovesBothParametersAndTheHandleStaysInside) {
-    PadRig r;
+    ImagePadRig r;
     KImageXYPad* pad = r.Read("<control image='grip' size='200,200'/>");
     r.Place(*pad, KPoint{10, 10});
     r.Show();
@@ -79,7 +79,7 @@ TEST(KImageXYPad, AnInjectedDragMovesBothParametersAndTheHandleStaysInside) {
 // A pad with a background and its handle, and a circle pad with its point
 // lines, at scale 1 and 2.
 TEST(KImageXYPad, PicturesAtScaleOneAndTwo) {
-    PadRig r;
+    ImagePadRig r;
     REQUIRE_IMAGE_ART(r);
     r.x.SetNormalizedValue(0.25);
     r.y.SetNormalizedValue(0.7);
