@@ -48,9 +48,11 @@ TEST_P(HostEntryThreads, ProcessingThreadNeitherAllocatesNorWaitsWhileStateLoads
         std::size_t heapCalls = 0;
         std::size_t waits = 0;
         bool finite = true;
-        // Enough blocks that several loads fall among them at every size.
+        // Enough blocks that several loads fall among them at every size; on
+        // a loaded machine the blocks go on until a load has finished among
+        // them (the loader may not have been given a processor before).
         const int32_t blocks = frames >= 1025 ? 24 : 48;
-        for (int32_t b = 0; b < blocks; ++b) {
+        for (int32_t b = 0; b < blocks || (loads.load() == 0 && b < blocks * 500); ++b) {
             std::thread block([&] {
                 testsupport::AudioThreadCounter counter;
                 entry->Block(frames, b);
