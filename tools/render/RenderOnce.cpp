@@ -76,8 +76,41 @@ bool LoadInput(const RenderOptions& options, std::vector<std::vector<float>>& in
     return true;
 }
 
+bool LoadStateFile(PluginInstance& instance, const std::string& path, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::vector<uint8_t> state;
+    uint8_t chunk[65536];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        state.insert(state.end(), chunk, chunk + got);
+    std::fclose(file);
+    return instance.LoadState(state, error);
+}
+
+bool SaveStateFile(PluginInstance& instance, const std::string& path, std::string& error) {
+    std::vector<uint8_t> state;
+    if (!instance.SaveState(state, error)) return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = "cannot write " + path;
+        return false;
+    }
+    const bool written = std::fwrite(state.data(), 1, state.size(), file) == state.size();
+    if (std::fclose(file) != 0 || !written) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
 bool Configure(PluginInstance& instance, const RenderOptions& options, double rate, bool applyParameters,
                std::string& error) {
+    // The second instance of the round trip takes the first one's state instead.
+    if (applyParameters && !options.statePath.empty() && !LoadStateFile(instance, options.statePath, error))
+        return false;
     if (!instance.Start(rate, options.blockSize, options.tempo, error)) return false;
     if (applyParameters)
         for (const ParameterSetting& p : options.parameters)
@@ -151,6 +184,7 @@ RenderResult RenderOnce(const RenderOptions& options) {
         r.processSeconds = RunBlocks(*first, r.input, r.output, options.blockSize, options.progress, 0.0, span,
                                      options.automated, readings);
         if (readings != nullptr) std::fclose(readings);
+        if (!options.saveStatePath.empty() && !SaveStateFile(*first, options.saveStatePath, r.error)) return r;
         if (options.restoreIntoSecondInstance) {
             std::vector<uint8_t> state;
             if (!first->SaveState(state, r.error)) return r;

@@ -41,6 +41,11 @@ struct RenderOptions {
     // triangle between 0 and 1 (host automation at block starts).
     std::vector<int32_t> automated;
     bool restoreIntoSecondInstance = true;
+    // A state the host loads into every instance before it starts it, as a
+    // saved session does (empty: the plug-in's defaults), and a file that
+    // takes the first instance's state after the render (empty: none).
+    std::string statePath;
+    std::string saveStatePath;
     double windowSeconds = 0.5;            // of the gain-change table; 0: none
     std::function<void(double)> progress;  // fraction 0..1 done, from the rendering thread
 };

@@ -30,6 +30,8 @@ void Usage() {
         "  --param I=V        set parameter I to normalised value V (repeatable)\n"
         "  --automate I       move parameter I before every block, 0..1..0 (repeatable)\n"
         "  --no-restore       skip the state round trip into a second instance\n"
+        "  --state FILE       load this saved state into the plug-in before it starts\n"
+        "  --save-state FILE  write the plug-in's state after the render\n"
         "  --list-params      print the plug-in's parameters (after any --param) and exit\n"
         "  --bench            time blocks of 32, 64, 128, 256, 512 and 2048 samples at 48 kHz\n"
         "  --bench-blocks L   the block sizes --bench times, as a comma-separated list\n"
@@ -132,6 +134,10 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.automated.push_back(static_cast<int32_t>(number));
+        } else if (a == "--state") {
+            options.statePath = next("--state");
+        } else if (a == "--save-state") {
+            options.saveStatePath = next("--save-state");
         } else if (a == "--no-restore") {
             options.restoreIntoSecondInstance = false;
         } else if (a == "--list-params") {

@@ -273,6 +273,27 @@ TEST(RenderHost, OwnVst2PluginRoundTripsChunkAndClosesEveryEffect) {
     dlclose(keep);
 }
 
+// A state the host saved from one render is what a later one starts from,
+// as a saved session brings it back; a state file that is not there fails
+// the render openly.
+TEST(RenderHost, SavedStateFileStartsALaterRender) {
+    const std::string library = VEXHOLT_TEST_GAIN_VST2;
+    const std::string path = ::testing::TempDir() + "render_host_state.bin";
+    RenderOptions save = Options(library, -6.0);
+    save.parameters = {{0, 1.0}};  // double gain: +6 dB
+    save.saveStatePath = path;
+    ASSERT_TRUE(RenderOnce(save).ok);
+    RenderOptions load = Options(library, -6.0);
+    load.statePath = path;
+    const RenderResult r = RenderOnce(load);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_NEAR(r.levels.outputRmsDb - r.levels.inputRmsDb, 6.0206, 1e-3);
+    std::filesystem::remove(path);
+    const RenderResult missing = RenderOnce(load);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.error, "cannot read " + path);
+}
+
 TEST(RenderHost, OwnVst2AdapterLibraryCompressesAndRestoresExactly) {
     const std::string library = VEXHOLT_TEST_COMPRESSOR_VST2;
     // Each render loads and unloads the library: the framework inside starts
