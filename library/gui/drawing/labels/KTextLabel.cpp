@@ -456,13 +456,16 @@ bool KTextLabelData::CanWrap() const {
 }
 
 void KTextLabelData::ReadDescription(KXmlNode& node) {
-    if (node.HasAttribute(KXmlName("text"))) SetText(node.GetAttribute().GetString());
-    const bool hasIcon = node.HasAttribute(KXmlName("icon"));
+    // Rich text takes the place of the text and the picture.
+    const bool rich = node.HasAttribute(KXmlName("stml"));
+    if (rich) SetRichText(node.GetAttribute().GetString());
+    if (!rich && node.HasAttribute(KXmlName("text"))) SetText(node.GetAttribute().GetString());
+    const bool hasIcon = !rich && node.HasAttribute(KXmlName("icon"));
     if (hasIcon) {
         imageKind = 2;
         imageNumber = KeywordIndexOr(LabelIconKeywords(), node.GetAttribute().GetString(), 0);
         contentFlags |= kImage;
-    } else if (node.HasAttribute(KXmlName("bitmap"))) {
+    } else if (!rich && node.HasAttribute(KXmlName("bitmap"))) {
         imageKind = 3;
         imageNumber = KeywordIndexOr(LabelBitmapKeywords(), node.GetAttribute().GetString(), 0);
         contentFlags |= kImage;

@@ -3,7 +3,10 @@
 // the original, and a detaching clear that frees nothing but references.
 #include "core/errors/KException.h"
 #include "gui/controls/richtext/KContent.h"
+#include "gui/controls/richtext/KContentLabel.h"
+#include "gui/drawing/labels/KTextLabel.h"
 #include "gui/drawing/software/KDrawerToKBitmap.h"
+#include "io/xml/KXmlNode.h"
 #include "support/CountedTagObject.h"
 
 #include <gtest/gtest.h>
@@ -123,4 +126,31 @@ TEST(KContent, TagSetsOwnTheirEntriesAndADetachingClearFreesNothing) {
     EXPECT_EQ(deaths, 0);
     delete kept;
     EXPECT_EQ(deaths, 1);
+}
+
+// A description's "stml" makes the label rich text in place of its text and
+// picture; its single-line bit comes from the label's layout flags, which
+// are then reset.
+TEST(KContent, ALabelDescriptionReadsRichText) {
+    InstallContentLabels();
+    auto describe = [](KXmlNode& n, const char* stml) {
+        const std::pair<const char*, const char*> attributes[] = {
+            {"stml", stml}, {"text", "plain"}, {"icon", "redo"}, {"font", "bold"}};
+        for (const auto& [name, value] : attributes) {
+            KVariant v;
+            v.SetText(KString::FromLatin1(value));
+            n.SetAttribute(KXmlName(KString::FromLatin1(name)), v);
+        }
+    };
+    KTextLabel label(KString(), 24);
+    KXmlNode rich(KString("label"));
+    describe(rich, "<b>Title</b> and text");
+    label.ReadDescription(rich);
+    const KTextLabelData& data = *label.Data();
+    ASSERT_NE(data.GetRichText(), nullptr);
+    EXPECT_EQ(data.text, KString("<b>Title</b> and text"));
+    EXPECT_EQ(data.imageKind, 0);
+    EXPECT_EQ(data.layoutFlags, 8);
+    EXPECT_EQ(data.fontIndex, 1);
+    EXPECT_FALSE(data.CanWrap());  // single-line, from the flags 24
 }
