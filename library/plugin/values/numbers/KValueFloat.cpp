@@ -19,10 +19,10 @@ void KValueFloat::SetValueText(const KString& text) {
 }
 
 bool KValueFloat::ResetToDefault() {
-    const float before = *value_;
+    const float before = Get();
     Set(default_);
     Validate();
-    return before != *value_;
+    return before != Get();
 }
 
 void KValueFloat::LoadXML(KXmlNode& node) {
@@ -40,7 +40,7 @@ void KValueFloat::LoadXML(KXmlNode& node) {
     }
     if (node.HasAttribute("value")) {
         Set(static_cast<float>(node.GetAttribute().GetDouble()));
-        if (!hasDefault) default_ = *value_;
+        if (!hasDefault) default_ = Get();
     }
     if (!std::isfinite(default_)) default_ = min_;
     if (node.HasAttribute("format")) {
@@ -52,8 +52,8 @@ void KValueFloat::LoadXML(KXmlNode& node) {
 }
 
 KString KValueFloat::GetText() const {
-    if (format_.IsEmpty()) return KString::FromDouble(*value_, 4);
-    return KStringFormatter::Format(format_, static_cast<double>(*value_));
+    if (format_.IsEmpty()) return KString::FromDouble(Get(), 4);
+    return KStringFormatter::Format(format_, static_cast<double>(Get()));
 }
 
 double KValueFloat::ParseNumber(const KString& text, bool& ok) const {
@@ -71,11 +71,11 @@ double KValueFloat::ParseNumber(const KString& text, bool& ok) const {
 }
 
 bool KValueFloat::StoreValidated(double v) {
-    const float before = *value_;
+    const float before = Get();
     MarkChanged();
-    if (!std::isnan(v)) *value_ = static_cast<float>(std::clamp<double>(v, min_, max_));
+    if (!std::isnan(v)) Put(static_cast<float>(std::clamp<double>(v, min_, max_)));
     Validate();
-    return *value_ != before;
+    return Get() != before;
 }
 
 bool KValueFloat::SetText(const KString& text) {
@@ -85,19 +85,19 @@ bool KValueFloat::SetText(const KString& text) {
 }
 
 void KValueFloat::Validate() {
-    float v = *value_;
+    float v = Get();
     if (std::isnan(v)) v = std::isnan(default_) ? min_ : std::clamp(default_, min_, max_);
     v = std::clamp(v, min_, max_);
-    if (v != *value_ || std::isnan(*value_)) Set(v);
+    if (v != Get() || std::isnan(Get())) Set(v);
 }
 
 bool KValueFloat::Step(int32_t count, int32_t shift) {
     const double step =
         std::min(std::ldexp(static_cast<double>(inc_), std::clamp(shift, -64, 64)), static_cast<double>(maxInc_));
-    return StoreValidated(*value_ + count * step);
+    return StoreValidated(Get() + count * step);
 }
 
-bool KValueFloat::StepFine(int32_t count) { return StoreValidated(*value_ + count * static_cast<double>(inc_)); }
+bool KValueFloat::StepFine(int32_t count) { return StoreValidated(Get() + count * static_cast<double>(inc_)); }
 
 double KValueFloat::ValueToNormalized(double value) const {
     if (max_ == min_) return 0.0;

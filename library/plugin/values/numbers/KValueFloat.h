@@ -13,10 +13,10 @@ class KValueFloat : public KNumericValueOf<float> {
 public:
     KValueFloat(float initial, float min, float max);
 
-    KString GetValueText() const override { return KString::FromDouble(*value_, 8); }
+    KString GetValueText() const override { return KString::FromDouble(Get(), 8); }
     void SetValueText(const KString& text) override;
     bool ResetToDefault() override;
-    bool IsDefault() const override { return std::fabs(*value_ - default_) < 1e-10f; }
+    bool IsDefault() const override { return std::fabs(Get() - default_) < 1e-10f; }
 
     void LoadXML(KXmlNode& node) override;
     KString GetText() const override;
@@ -25,7 +25,7 @@ public:
     bool Step(int32_t count, int32_t shift) override;
     bool StepFine(int32_t count) override;
     double ValueToNormalized(double value) const override;
-    double GetNormalized() const override { return ValueToNormalized(*value_); }
+    double GetNormalized() const override { return ValueToNormalized(Get()); }
     // With 2 or more steps, snapped to that many positions.
     double GetNormalizedStepped() const override;
     bool SetNormalized(double position) override;

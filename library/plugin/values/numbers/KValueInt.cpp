@@ -49,7 +49,7 @@ KString KValueInt::IntegerText(int64_t value) const {
     return KStringFormatter::Format(format_, value);
 }
 
-KString KValueInt::GetValueText() const { return KString::FromInteger(*value_); }
+KString KValueInt::GetValueText() const { return KString::FromInteger(Get()); }
 
 void KValueInt::SetValueText(const KString& text) {
     Set(ParseLeadingInteger(text));
@@ -57,10 +57,10 @@ void KValueInt::SetValueText(const KString& text) {
 }
 
 bool KValueInt::ResetToDefault() {
-    const int32_t before = *value_;
+    const int32_t before = Get();
     Set(default_);
     Validate();
-    return before != *value_;
+    return before != Get();
 }
 
 void KValueInt::Store(KXmlNode& node, const KStoreContext& context) {
@@ -83,7 +83,7 @@ void KValueInt::LoadXML(KXmlNode& node) {
     }
     if (node.HasAttribute("value")) {
         Set(node.GetAttribute().GetInteger());
-        if (!hasDefault) default_ = *value_;
+        if (!hasDefault) default_ = Get();
     }
     if (node.HasAttribute("inc")) inc_ = node.GetAttribute().GetInteger();
     if (node.HasAttribute("maxinc"))
@@ -98,7 +98,7 @@ void KValueInt::LoadXML(KXmlNode& node) {
     RangeChanged();
 }
 
-KString KValueInt::GetText() const { return IntegerText(*value_); }
+KString KValueInt::GetText() const { return IntegerText(Get()); }
 
 int32_t KValueInt::ParseNumber(const KString& text, bool& ok) const {
     ok = true;
@@ -118,10 +118,10 @@ int32_t KValueInt::ParseNumber(const KString& text, bool& ok) const {
 }
 
 bool KValueInt::StoreValidated(int64_t v) {
-    const int32_t before = *value_;
+    const int32_t before = Get();
     MarkChanged();
-    *value_ = static_cast<int32_t>(std::clamp<int64_t>(v, min_, max_));
-    return *value_ != before;
+    Put(static_cast<int32_t>(std::clamp<int64_t>(v, min_, max_)));
+    return Get() != before;
 }
 
 bool KValueInt::SetText(const KString& text) {
@@ -137,12 +137,12 @@ double KValueInt::ParseToNormalized(const KString& text) const {
 }
 
 void KValueInt::Validate() {
-    if (*value_ > max_) {
-        *value_ = max_;
+    if (Get() > max_) {
+        Put(max_);
         MarkChanged();
     }
-    if (*value_ < min_) {
-        *value_ = min_;
+    if (Get() < min_) {
+        Put(min_);
         MarkChanged();
     }
 }
@@ -150,14 +150,14 @@ void KValueInt::Validate() {
 bool KValueInt::Step(int32_t count, int32_t shift) {
     const int64_t scaled = static_cast<int64_t>(inc_) << std::clamp(shift, 0, 31);
     const int64_t d = std::min<int64_t>(scaled, maxInc_) * count;
-    return StoreValidated(static_cast<int64_t>(*value_) + d);
+    return StoreValidated(static_cast<int64_t>(Get()) + d);
 }
 
 bool KValueInt::StepFine(int32_t count) {
-    if (count == 0) return StoreValidated(*value_);
+    if (count == 0) return StoreValidated(Get());
     const int64_t magnitude = std::max<int64_t>(std::abs(static_cast<int64_t>(count)) / 4, 1);
     const int64_t d = (count < 0 ? -magnitude : magnitude) * inc_;
-    return StoreValidated(static_cast<int64_t>(*value_) + d);
+    return StoreValidated(static_cast<int64_t>(Get()) + d);
 }
 
 double KValueInt::ValueToNormalized(double value) const {
@@ -166,7 +166,7 @@ double KValueInt::ValueToNormalized(double value) const {
     return Curve(std::isnan(f) ? 0.0 : std::clamp(f, 0.0, 1.0));
 }
 
-double KValueInt::GetNormalized() const { return max_ == min_ ? 0.0 : ValueToNormalized(*value_); }
+double KValueInt::GetNormalized() const { return max_ == min_ ? 0.0 : ValueToNormalized(Get()); }
 
 double KValueInt::NormalizedToValue(double position) const {
     const double p = std::isnan(position) ? 0.0 : std::clamp(position, 0.0, 1.0);

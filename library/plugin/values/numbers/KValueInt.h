@@ -17,7 +17,7 @@ public:
     KString GetValueText() const override;
     void SetValueText(const KString& text) override;
     bool ResetToDefault() override;
-    bool IsDefault() const override { return *value_ == default_; }
+    bool IsDefault() const override { return Get() == default_; }
     void Store(KXmlNode& node, const KStoreContext& context) override;
 
     void LoadXML(KXmlNode& node) override;
