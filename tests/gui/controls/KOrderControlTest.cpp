@@ -92,6 +92,26 @@ TEST(KOrderControl, DraggingTheFirstItemToPositionTwoSetsTheBoundCode) {
     EXPECT_EQ(f.orderChanges.count, 3);
 }
 
+// A busy editor handles several moves, and the press after a host's change,
+// before it paints again: each is hit-tested against the order it has then.
+TEST(KOrderControl, MovesAndPressesBetweenPaintsHitTheOrderAsItStands) {
+    FourItems f;
+    f.Send(kInputLeftDown, 380);
+    f.Send(kInputMouseMove, 270, kModifierLeftButton);
+    f.Send(kInputMouseMove, 260, kModifierLeftButton);  // still over position 2
+    EXPECT_EQ(f.Order(), (std::vector<int32_t>{0, 1, 3, 2}));
+    f.Send(kInputMouseMove, 160, kModifierLeftButton);
+    f.Send(kInputMouseMove, 40, kModifierLeftButton);
+    EXPECT_EQ(f.Order(), (std::vector<int32_t>{3, 0, 1, 2}));
+    EXPECT_EQ(f.control->GetCurrentPosition(), 0);
+    f.Send(kInputLeftUp, 40);
+
+    f.bound.SetNormalized(0.0);  // the host's identity order, not painted yet
+    f.Send(kInputLeftDown, 50);
+    f.Send(kInputMouseMove, 150, kModifierLeftButton);
+    EXPECT_EQ(f.Order(), (std::vector<int32_t>{1, 0, 2, 3}));
+}
+
 TEST(KOrderControl, TheBoundValueDecidesTheShownOrder) {
     FourItems f;
     f.bound.SetNormalized(1.0);  // code 479001599, like 23 for four items

@@ -240,8 +240,7 @@ void KOrderControl::UpdateRectangles() {
 void KOrderControl::PaintContent(KDrawer& drawer) {
     const int32_t n = GetItemCount();
     if (n == 0) return;
-    if (bound_ != nullptr) order_->SetCode(CodeOfBoundValue(bound_->GetNormalized()));
-    LayOutItems();
+    TakeBoundOrder();
     for (int32_t p = 0; p < n; ++p) {
         if (p == current_) continue;
         auto* item = const_cast<KOrderItem*>(ItemAt(p));
@@ -250,6 +249,11 @@ void KOrderControl::PaintContent(KDrawer& drawer) {
     }
     if (auto* item = const_cast<KOrderItem*>(ItemAt(current_)); item != nullptr && !item->rect.IsEmpty())
         PaintItem(drawer, current_, *item, DraggedRect(item->rect), true);
+}
+
+void KOrderControl::TakeBoundOrder() {
+    if (bound_ != nullptr) order_->SetCode(CodeOfBoundValue(bound_->GetNormalized()));
+    LayOutItems();
 }
 
 void KOrderControl::EndDragging() {
@@ -263,6 +267,7 @@ int32_t KOrderControl::OnEvent(KInputEvent& event) {
     const bool inside = client.Contains(local);
     switch (event.code) {
     case kInputLeftDoubleClick: {
+        TakeBoundOrder();
         const int32_t p = inside ? HitTest(local) : -1;
         if (p >= 0 && SetItemEnabled(p, !IsItemEnabled(p))) {
             EndDragging();
@@ -273,6 +278,7 @@ int32_t KOrderControl::OnEvent(KInputEvent& event) {
         [[fallthrough]];
     }
     case kInputLeftDown: {
+        TakeBoundOrder();
         const int32_t p = inside ? HitTest(local) : -1;
         if (p < 0) break;
         SetCurrentPosition(p, true);
@@ -293,6 +299,7 @@ int32_t KOrderControl::OnEvent(KInputEvent& event) {
         const int32_t d = HitTest(local);
         if (d >= 0 && d != current_) {
             order_->Move(current_, d);
+            LayOutItems();
             SetCurrentPosition(d, false);
             if (bound_ != nullptr) bound_->SetNormalized(ValueOfCode(order_->GetCode()));
             KControlEventArgs args{nullptr, this};

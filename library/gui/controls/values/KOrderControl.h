@@ -81,6 +81,10 @@ public:
 
     // Places the items in the client rectangle (what painting does first).
     void LayOutItems();
+    // Takes the bound value's order and lays the items out in it: the
+    // order and the rectangles input is hit-tested against, which must not
+    // wait for a paint (moves and clicks can come faster than paints).
+    void TakeBoundOrder();
     // The position whose item the coordinate along the layout axis hits
     // (control coordinates), or -1.
     int32_t HitTest(KPoint point) const;
