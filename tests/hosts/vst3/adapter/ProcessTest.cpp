@@ -323,13 +323,17 @@ TEST(Vst3Process, ChannelTablesTakeOnlyWhatThePluginHasRoomFor) {
 TEST(Vst3Process, MidiAcrossLoadsIsNeitherLostNorRepeated) {
     // A general-purpose controller: no 14-bit pair, no meaning of its own.
     static constexpr int8_t kController = 80;
+    // Another one, sent by the blocks that only wait for the plug-in.
+    static constexpr int8_t kProbe = 81;
     struct Recorder : KMIDIProcessorBase {
         bool ProcessMIDIController(int32_t, double, uint8_t, int8_t controller, double value) override {
             // The processor maps 1..127 onto 0..1.
             if (controller == kController) values.push_back(static_cast<int32_t>(std::lrint(value * 126.0)) + 1);
+            if (controller == kProbe) ++probes;
             return true;
         }
         std::vector<int32_t> values;
+        int32_t probes = 0;
     };
     AdapterFixture f(PluginShape{3, 1, 1, true, false});
     f.Start();
@@ -348,13 +352,17 @@ TEST(Vst3Process, MidiAcrossLoadsIsNeitherLostNorRepeated) {
     });
     auto changes = Vst3Ptr<render::ParameterChangeList>::Adopt(new render::ParameterChangeList);
     std::vector<int32_t> sent;
-    // Blocks at about the pace of a host's (32 frames take 0.67 ms at 48 kHz).
-    // Where short sleeps return at once, the blocks could outrun the loads:
-    // every so many blocks, wait until a load has finished since the last
-    // wait, so that loads surely happen and what one holds back stays within
-    // what the adapter keeps.
+    // Every so many blocks, wait until a load has finished since the last
+    // wait, so that loads surely happen, and then run blocks with a probe
+    // until one has had the plug-in: held MIDI plays first, so what the loads
+    // held back has come out once a probe has. A finished load alone says
+    // nothing of the next block: the loader starts its next load at once,
+    // and where the blocks come faster than a load (short sleeps that return
+    // at once) every run of blocks could fall inside one, wait after wait,
+    // until more was held than the adapter keeps: a flood that the plug-in's
+    // own queue, too, is allowed to lose.
     constexpr int32_t kBlocksPerLoad = 100;
-    static_assert(2 * kBlocksPerLoad < KAudioPluginVST3Adapter::kHeldMidiCapacity);
+    static_assert(kBlocksPerLoad < KAudioPluginVST3Adapter::kHeldMidiCapacity);
     int32_t loadsSeen = 0;
     for (int32_t b = 0; b < 2000; ++b) {
         changes->Clear();
@@ -362,16 +370,25 @@ TEST(Vst3Process, MidiAcrossLoadsIsNeitherLostNorRepeated) {
         AddPoint(*changes.Get(), KAudioPluginVST3Adapter::kMidiControllerBase + kController, 0, value / 127.0);
         sent.push_back(value);
         EXPECT_EQ(f.Block(32, changes.Get(), nullptr), kResultOk);
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-        if (b % kBlocksPerLoad == kBlocksPerLoad - 1) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (loads.load() == loadsSeen && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-            if (loads.load() == loadsSeen) {
-                ADD_FAILURE() << "no load finished after block " << b;
-                break;
-            }
-            loadsSeen = loads.load();
+        if (b % kBlocksPerLoad != kBlocksPerLoad - 1) continue;
+        // Only a guard against hanging: each wait takes a load's time.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (loads.load() == loadsSeen && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        if (loads.load() == loadsSeen) {
+            ADD_FAILURE() << "no load finished after block " << b;
+            break;
+        }
+        loadsSeen = loads.load();
+        const int32_t probes = recorder.probes;
+        changes->Clear();
+        AddPoint(*changes.Get(), KAudioPluginVST3Adapter::kMidiControllerBase + kProbe, 0, 1.0);
+        while (recorder.probes == probes && std::chrono::steady_clock::now() < deadline) {
+            EXPECT_EQ(f.Block(32, changes.Get(), nullptr), kResultOk);
+            std::this_thread::yield();
+        }
+        if (recorder.probes == probes) {
+            ADD_FAILURE() << "no block had the plug-in after block " << b;
+            break;
         }
     }
     stop.store(true);
