@@ -2,6 +2,14 @@
 # Sets up, builds and runs every test of one variant (release by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# CTest runs a few more tests than there are cores: the editor rigs and the
+# host's GUI spend most of their time waiting for a window's next paint, and
+# would otherwise leave cores idle (on two cores, half the time).
+jobs=$(( $(nproc) + 4 ))
+if [ "${1:-}" = --jobs ]; then
+  echo "$jobs"
+  exit 0
+fi
 variant="${1:-release}"
 echo "test: $variant: set-up, build, then every test"
 bash scripts/setup.sh
@@ -16,7 +24,7 @@ esac
 if [ ${#only[@]} -gt 0 ]; then
   bash scripts/build.sh "$variant" "${only[@]/#/test_}"
   regex="^($(IFS='|'; echo "${only[*]}"))\$"
-  ctest --test-dir "build/$variant" --output-on-failure -j"$(nproc)" -R "$regex"
+  ctest --test-dir "build/$variant" --output-on-failure -j"$jobs" -R "$regex"
   if [ "$variant" = tsan ]; then
     # Of the signal-processing tests only the EQ owner lock crosses threads.
     bash scripts/build.sh tsan test_dsp
@@ -54,5 +62,5 @@ if [ ${#only[@]} -gt 0 ]; then
   fi
 else
   bash scripts/build.sh "$variant"
-  ctest --test-dir "build/$variant" --output-on-failure -j"$(nproc)"
+  ctest --test-dir "build/$variant" --output-on-failure -j"$jobs"
 fi
