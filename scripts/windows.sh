@@ -53,7 +53,33 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 timeout 300 wine64 wineboot -i >/dev/null 2>&1
 server_started=1
-# The programs run side by side (one per core) in the one prefix; each
+# The Win32 window system's own tests, its GL contexts' and drawer's, and
+# those of the layers above it on the real system (touch input, the VST 2
+# editor's resize of the host's windows), need a display: Wine's, on a
+# private Xvfb (stopped by its process id), whose GLX Wine's OpenGL draws
+# through, in a prefix of their own. They wait on the display most of the
+# time: they run beside the programs below, and their result is told after
+# theirs.
+display_tests=(test_platform:Win32WindowSystem.*:Win32GlContext.* test_gui_drawing:Win32GlDrawer.*
+  test_gui:Win32TouchInput.*:Win32Clipboard.* test_hosts_vst2:Win32Vst2HostWindows.*)
+display_log=build/windows/tests/display.wine.log
+rm -f "$display_log.rc"
+display_pid=""
+if command -v Xvfb >/dev/null && [ -f build/windows/tests/test_platform.exe ]; then
+  { if bash scripts/with_xvfb.sh bash -c 'WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/vexholt-wine-XXXXXX")"
+      export WINEPREFIX; timeout 300 wine64 wineboot -i >/dev/null 2>&1
+      code=0
+      for test in "$@"; do
+        program="build/windows/tests/${test%%:*}.exe"
+        [ -f "$program" ] || continue
+        echo "== $program ${test#*:}"
+        timeout 300 wine64 "$program" --gtest_brief=1 --gtest_filter="${test#*:}" || code=1
+      done
+      wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"; exit $code' display "${display_tests[@]}" >"$display_log" 2>&1
+    then echo 0 >"$display_log.rc"; else echo 1 >"$display_log.rc"; fi; } &
+  display_pid=$!
+fi
+# The programs run side by side in the one prefix; each
 # writes its log, and its result is told in the order of the programs.
 run_program() {
   local program="$1" name log
@@ -68,13 +94,17 @@ run_program() {
 }
 programs=(build/windows/tests/test_*.exe)
 running=0
+# Two more than cores: a program waits on Wine's server part of its time.
+jobs=$(( $(nproc) + 2 ))
+pids=()
 for program in "${programs[@]}"; do
   [ -f "$program" ] || continue
-  if [ "$running" -ge "$(nproc)" ]; then wait -n || true; running=$((running - 1)); fi
+  if [ "$running" -ge "$jobs" ]; then wait -n "${pids[@]}" || true; running=$((running - 1)); fi
   run_program "$program" &
+  pids+=($!)
   running=$((running + 1))
 done
-wait
+wait "${pids[@]}"
 failed=0
 passed=0
 for program in "${programs[@]}"; do
@@ -90,31 +120,15 @@ for program in "${programs[@]}"; do
     tail -n 30 "$log"
   fi
 done
-# The Win32 window system's own tests, its GL contexts' and drawer's, and
-# those of the layers above it on the real system (touch input, the VST 2
-# editor's resize of the host's windows), need a display: Wine's, on a
-# private Xvfb (stopped by its process id), whose GLX Wine's OpenGL draws
-# through, in a prefix of their own.
-display_tests=(test_platform:Win32WindowSystem.*:Win32GlContext.* test_gui_drawing:Win32GlDrawer.*
-  test_gui:Win32TouchInput.*:Win32Clipboard.* test_hosts_vst2:Win32Vst2HostWindows.*)
-if command -v Xvfb >/dev/null && [ -f build/windows/tests/test_platform.exe ]; then
-  log=build/windows/tests/display.wine.log
-  if bash scripts/with_xvfb.sh bash -c 'WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/vexholt-wine-XXXXXX")"
-      export WINEPREFIX; timeout 300 wine64 wineboot -i >/dev/null 2>&1
-      code=0
-      for test in "$@"; do
-        program="build/windows/tests/${test%%:*}.exe"
-        [ -f "$program" ] || continue
-        echo "== $program ${test#*:}"
-        timeout 300 wine64 "$program" --gtest_brief=1 --gtest_filter="${test#*:}" || code=1
-      done
-      wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"; exit $code' display "${display_tests[@]}" >"$log" 2>&1; then
+if [ -n "$display_pid" ]; then
+  wait "$display_pid" || true
+  if [ "$(cat "$display_log.rc" 2>/dev/null)" = 0 ]; then
     passed=$((passed + 1))
     echo "windows: the window system's tests passed with a display (${display_tests[*]})"
   else
     failed=$((failed + 1))
-    echo "windows: the window system's tests FAILED with a display (log: $log)"
-    tail -n 30 "$log"
+    echo "windows: the window system's tests FAILED with a display (log: $display_log)"
+    tail -n 30 "$display_log"
   fi
 fi
 # The product's renders under Wine against the Linux build's, when that is
