@@ -14,7 +14,10 @@ set_property(GLOBAL PROPERTY VEXHOLT_AREAS "")
 # neighbours'. A file compiled with flags of its own (the instruction-set
 # builds) is never batched: it stands alone with its flags.
 option(VEXHOLT_UNITY "Compile the areas and their tests in unity batches" ON)
-set(VEXHOLT_UNITY_BATCH 16 CACHE STRING "Source files per unity translation unit")
+set(VEXHOLT_UNITY_AREA_BATCH 32 CACHE STRING "Source files per unity translation unit of an area")
+# A test program's files define many local helpers and fixtures: smaller
+# batches meet fewer clashing names.
+set(VEXHOLT_UNITY_BATCH 16 CACHE STRING "Source files per unity translation unit of a test program")
 
 # Compiled alone, by what the file holds: a file that includes Xlib's headers
 # (also reached through GLX and Mesa's EGL) or, through GLU, the Windows
@@ -29,8 +32,12 @@ function(vexholt_unity target)
   if(NOT VEXHOLT_UNITY)
     return()
   endif()
+  set(batch ${VEXHOLT_UNITY_AREA_BATCH})
+  if(ARGC GREATER 1)
+    set(batch ${ARGV1})
+  endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-                        UNITY_BUILD_BATCH_SIZE ${VEXHOLT_UNITY_BATCH})
+                        UNITY_BUILD_BATCH_SIZE ${batch})
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
     if(source MATCHES "\\.cpp$" AND EXISTS "${source}")
@@ -49,7 +56,7 @@ endfunction()
 # TEST_F classes derive, for a type a header shares between translation
 # units; here each is defined once, so that warning says nothing.
 function(vexholt_unity_tests target)
-  vexholt_unity(${target})
+  vexholt_unity(${target} ${VEXHOLT_UNITY_BATCH})
   if(VEXHOLT_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
