@@ -75,6 +75,15 @@ public:
     void ForwardZeroPadded(float* data, std::uint32_t count);
     // Inverse from the packed order in place; divides by N when so set up.
     void Inverse(float* data);
+    // Forward of x[0 .. count) followed by zeros up to N into packed (N
+    // floats; x is not written, and may be packed).
+    void ForwardZeroPadded(const float* x, std::uint32_t count, float* packed);
+    // Inverse from packed into x (may be packed), every sample multiplied by
+    // factor (skipped when it is 1) in place of the set-up's divide.
+    void Inverse(const float* packed, float* x, float factor);
+    // What Inverse multiplies by: 1 / N when the divide flag was set at
+    // set-up, else 1.
+    float GetInverseFactor() const { return inverseFactor_; }
 
     // One block of an overlap-add convolution in one call: x[0 .. N/2)
     // followed by zeros through Forward, times the response's spectrum laid
