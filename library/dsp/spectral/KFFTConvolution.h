@@ -66,9 +66,6 @@ public:
     void PrepareMultirate(int32_t factor);
     // k when the multirate forms run, 1 when they fall back on Process.
     int32_t GetMultirateFactor() const { return multirateFactor_; }
-    // Floats of a state's work area that lets whole blocks of both forms
-    // (and of Process) skip the FIFOs.
-    int32_t MultirateWorkFloats() const;
     // Process for an input that is zero except at every k-th sample counted
     // from the stream's start; count a multiple of k. With the forms off it
     // is Process.
@@ -90,15 +87,13 @@ public:
     KFFT& Transform() { return transform_; }
 
 private:
-    // Floats of scratch one multirate block takes.
-    int32_t MultirateScratchFloats() const;
-    void StuffedBlock(const float* x, float scale, float* tail, float* out, float* scratch);
-    void DecimatedBlock(const float* x, float scale, float* tail, float* out, float* scratch);
+    void StuffedBlock(const float* x, float scale, float* tail, float* out);
+    void DecimatedBlock(const float* x, float scale, float* tail, float* out);
     // The FIFO and whole-block driving shared by both multirate forms: blocks
     // of B input samples give blocks of B / outStep output samples.
     template <typename Block>
-    void RunMultirate(KFFTConvolutionState& state, const float* input, float* output, int32_t count,
-                      int32_t outStep, Block block);
+    void RunMultirate(KFFTConvolutionState& state, const float* input, float* output, int32_t count, int32_t outStep,
+                      Block block);
 
     KFloatArray impulseResponse_;
     KFloatArray designScratch_;
@@ -112,4 +107,7 @@ private:
     // The response's bins 0 .. N / 2 as real parts, then imaginary parts.
     KFloatArray splitSpectrum_;
     KFFT shortTransform_;  // N / k points
+    // The multirate blocks' work area: channels are processed one after
+    // another, so one serves them all.
+    KFloatArray blockWork_;
 };

@@ -93,6 +93,25 @@ public:
     // y[N/2 + i] for i < N/2. x may be out (it is read first); tail may not
     // overlap out. Nothing below size 2.
     void ConvolveBlock(const float* spectrum, const float* x, float scale, float* tail, float* out);
+    // ConvolveBlock for a block zero but at every step-th sample, step =
+    // N / the short transform's size, and ConvolveBlock keeping every
+    // step-th sample of the result (out and tail then hold N / (2 step)):
+    // the short transform (the same build, N / step points, at least 4)
+    // runs where only those samples count. Up to float rounding they give
+    // ConvolveBlock's values. The stuffed block takes the response's bins
+    // 0 .. N / 2 as real parts then imaginary parts, the decimated one the
+    // convolution layout; work holds MultirateWorkFloats floats.
+    void ConvolveStuffedBlock(const KFFT& shortTransform, const float* spectrum, const float* x, float scale,
+                              float* tail, float* out, float* work) const {
+        engine_.ConvolveStuffedBlock(shortTransform.engine_, spectrum, x, inverseFactor_, scale, tail, out, work);
+    }
+    void ConvolveDecimatedBlock(const KFFT& shortTransform, const float* spectrum, const float* x, float scale,
+                                float* tail, float* out, float* work) const {
+        engine_.ConvolveDecimatedBlock(shortTransform.engine_, spectrum, x, inverseFactor_, scale, tail, out, work);
+    }
+    std::size_t MultirateWorkFloats(const KFFT& shortTransform) const {
+        return KRealFFTEngine::MultirateWorkFloats(size_, shortTransform.size_);
+    }
     // Floats of the layout at the current size, and the packed spectrum (N
     // floats) written into it.
     std::size_t ConvolutionSpectrumFloats() const { return KRealFFTEngine::ConvolutionSpectrumFloats(size_); }

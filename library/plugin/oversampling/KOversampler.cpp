@@ -187,8 +187,8 @@ void KOversampler::PrepareChannel(KOversamplerChannel& channel, int32_t n) {
         // nothing from the shared pool; two of them let whole blocks go from
         // the channel's buffer through the transform and back without the
         // convolution's queues.
-        channel.upConvolution_.work.GrowTo(convolution_.MultirateWorkFloats());
-        channel.downConvolution_.work.GrowTo(convolution_.MultirateWorkFloats());
+        channel.upConvolution_.work.GrowTo(2 * convolution_.GetFFTSize());
+        channel.downConvolution_.work.GrowTo(2 * convolution_.GetFFTSize());
         // Silence through a fresh convolution leaves it equivalent to a fresh
         // one (its delay line holds zeros either way), with its overlap and
         // work area in place.
