@@ -55,16 +55,24 @@ awk -v rounds="$rounds" -v block="$block" -v labels="${labels[*]}" '
     for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
     return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
   }
+  function fastest(list,   n, v, i, m) {
+    n = split(list, v, " ")
+    m = v[1] + 0
+    for (i = 2; i <= n; ++i) if (v[i] + 0 < m) m = v[i] + 0
+    return m
+  }
   { ns[$1, $2] = ns[$1, $2] " " $3 }
   END {
-    printf "through the host entry, %d-frame blocks, median of %d alternating rounds\n", block, rounds
+    printf "through the host entry, %d-frame blocks, median of %d alternating rounds (and the fastest round:\n", block, rounds
+    print "  other processes only ever add time, so it scatters less on a busy machine)"
     count = split(labels, name, " ")
     for (f = 1; f <= 8; f *= 2) {
       line = sprintf("  %dx:", f)
       for (l = 1; l <= count; ++l) {
         base = median(ns[name[l], 1])
-        line = line sprintf("  %s %6.1f ns per stereo frame, %5.2fx the 1x time", name[l], median(ns[name[l], f]),
-                            median(ns[name[l], f]) / base)
+        quick = fastest(ns[name[l], 1])
+        line = line sprintf("  %s %6.1f ns per stereo frame, %5.2fx the 1x time (fastest %5.2fx)", name[l],
+                            median(ns[name[l], f]), median(ns[name[l], f]) / base, fastest(ns[name[l], f]) / quick)
       }
       print line
     }
