@@ -11,6 +11,7 @@
 
 #include "../tests/support/PassThroughPlugin.h"
 #include "../tests/support/TestHostAdapter.h"
+#include "dsp/spectral/KFFTConvolution.h"
 #include "platform/vector/KVec.h"
 #include "plugin/oversampling/KOversampler.h"
 #include "support/FrameBenchSupport.h"
@@ -107,9 +108,42 @@ void BM_Baseline_DirectFir(benchmark::State& state) {
     SetNsPerFrame(state, n);
 }
 
+// BM_Oversampler's HQ filters as they ran at the high rate throughout: the
+// same taps through KFFTConvolution::Process on the zero-stuffed block and
+// on the whole high-rate block before taking every factor-th sample.
+void BM_Baseline_FullRateFilters(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int factor = static_cast<int>(state.range(1));
+    KOversampler os;
+    os.Configure(kRate, factor, true);
+    KFFTConvolution filter;
+    filter.ImpulseResponse().SetCount(os.GetFirLength());
+    KVec::Copy(os.GetFirTaps(), filter.ImpulseResponse().Data(), os.GetFirLength());
+    filter.PrepareSpectrum();
+    const int high = n * factor;
+    KFFTConvolutionState up[2], down[2];
+    for (int c = 0; c < 2; ++c) {
+        up[c].work.GrowTo(2 * filter.GetFFTSize());
+        down[c].work.GrowTo(2 * filter.GetFFTSize());
+    }
+    std::vector<float> in = Noise(n), out(in.size()), buffer(static_cast<std::size_t>(high));
+    for (auto _ : state) {
+        for (int c = 0; c < 2; ++c) {
+            KVec::Zero(buffer.data(), high);
+            for (int i = 0; i < n; ++i) buffer[static_cast<std::size_t>(i) * factor] = in[i] * factor;
+            filter.Process(up[c], buffer.data(), buffer.data(), high);
+            filter.Process(down[c], buffer.data(), buffer.data(), high);
+            for (int i = 0; i < n; ++i) out[i] = buffer[static_cast<std::size_t>(i) * factor];
+        }
+        benchmark::ClobberMemory();
+    }
+    SetNsPerFrame(state, n);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Baseline_CopyStereo)->Arg(64)->Arg(512);
 BENCHMARK(BM_ProcessAudio_PassThrough_1x)->Arg(64)->Arg(512);
 BENCHMARK(BM_Oversampler)->ArgsProduct({{64, 512}, {2, 8, 16}, {1, 0}})->ArgNames({"block", "factor", "hq"});
+BENCHMARK(BM_Baseline_FullRateFilters)->ArgsProduct({{64, 512}, {2, 8, 16}})->ArgNames({"block", "factor"});
 BENCHMARK(BM_Baseline_DirectFir)->ArgsProduct({{64, 512}, {2}})->ArgNames({"block", "factor"});

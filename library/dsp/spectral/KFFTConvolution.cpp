@@ -6,6 +6,7 @@
 #include "platform/vector/KVec.h"
 
 #include <cmath>
+#include <cstddef>
 
 void MultiplyPackedSpectra(const float* spectrum, float* data, int32_t n) {
     if (n <= 0) { return; }
@@ -31,6 +32,7 @@ void KFFTConvolution::Clear() {
     designScratch_.Free();
     impulseResponse_.Free();
     fftSize_ = 0;
+    PrepareMultirate(1);
 }
 
 void KFFTConvolution::PrepareSpectrum() {
@@ -54,6 +56,7 @@ void KFFTConvolution::PrepareSpectrum() {
     spectrumLayout_.SetCount(static_cast<int32_t>(transform_.ConvolutionSpectrumFloats()));
     transform_.LayOutConvolutionSpectrum(s, spectrumLayout_.Data());
     fftSize_ = n;
+    multirateFactor_ = 1;
 }
 
 namespace {
@@ -87,9 +90,13 @@ void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, f
         return;
     }
     const int32_t b = n / 2;
+    // A state that ran a decimating form holds kept samples only: it starts
+    // again.
+    if (!state.firstRun && state.outputStep != 1) { state.Reset(); }
     state.overlap.GrowTo(b);
     if (state.firstRun) {
         state.firstRun = false;
+        state.outputStep = 1;
         state.output.PushValue(0.0f, b);
     }
     // Between calls the two FIFOs hold B samples together; that is what lets
@@ -138,4 +145,112 @@ void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, f
         state.output.Push(work, b);
     }
     state.output.Pop(output, count);
+}
+
+void KFFTConvolution::PrepareMultirate(int32_t factor) {
+    multirateFactor_ = 1;
+    const int32_t n = fftSize_;
+    if (factor < 2 || (factor & (factor - 1)) != 0 || n < 4 * factor) {
+        shortTransform_.Release();
+        splitSpectrum_.Free();
+        blockWork_.Free();
+        return;
+    }
+    const int32_t half = n / 2;
+    splitSpectrum_.SetCount(2 * (half + 1));
+    float* re = splitSpectrum_.Data();
+    float* im = re + half + 1;
+    const float* s = spectrum_.Data();
+    re[0] = s[0];
+    im[0] = 0.0f;
+    re[half] = s[1];
+    im[half] = 0.0f;
+    for (int32_t m = 1; m < half; ++m) {
+        re[m] = s[2 * m];
+        im[m] = s[2 * m + 1];
+    }
+    // The same build as the long transform.
+    shortTransform_.SetBuild(transform_.GetBuild());
+    shortTransform_.SetSize(n / factor);
+    blockWork_.GrowTo(static_cast<int32_t>(transform_.MultirateWorkFloats(shortTransform_)));
+    multirateFactor_ = factor;
+}
+
+void KFFTConvolution::StuffedBlock(const float* x, float scale, float* tail, float* out) {
+    transform_.ConvolveStuffedBlock(shortTransform_, splitSpectrum_.Data(), x, scale, tail, out, blockWork_.Data());
+}
+
+void KFFTConvolution::DecimatedBlock(const float* x, float scale, float* tail, float* out) {
+    transform_.ConvolveDecimatedBlock(shortTransform_, spectrumLayout_.Data(), x, scale, tail, out, blockWork_.Data());
+}
+
+template <typename Block>
+void KFFTConvolution::RunMultirate(KFFTConvolutionState& state, const float* input, float* output, int32_t count,
+                                   int32_t outStep, Block block) {
+    const int32_t n = fftSize_;
+    const int32_t b = n / 2;
+    const int32_t outBlock = b / outStep;
+    // A state last run at another step starts again.
+    if (!state.firstRun && state.outputStep != outStep) { state.Reset(); }
+    state.overlap.GrowTo(outBlock);
+    if (state.firstRun) {
+        state.firstRun = false;
+        state.outputStep = outStep;
+        state.output.PushValue(0.0f, outBlock);
+    }
+    // As in Process: the FIFOs hold B input samples' worth together; a
+    // redesign to a larger N tops the output up to the new delay.
+    const int32_t held = state.input.Count() + state.output.Count() * outStep;
+    if (held < b) { state.output.PushValue(0.0f, (b - held) / outStep); }
+    const float scale = transform_.GetScale();
+    const float outputScale = std::fabs(static_cast<double>(scale) - 1.0) >= 1e-10 ? scale : 1.0f;
+    float* overlap = state.overlap.Data();
+    // Whole blocks straight from the caller's input to its output, each
+    // result waiting in one of two areas while the next block is read.
+    if (state.input.Count() == 0 && state.output.Count() == outBlock && count % b == 0 &&
+        state.work.Count() >= 2 * outBlock) {
+        const int32_t blocks = count / b;
+        float* areas[2] = {state.work.Data(), state.work.Data() + outBlock};
+        block(input, outputScale, overlap, areas[0]);
+        state.output.Pop(output, outBlock);
+        for (int32_t j = 1; j < blocks; ++j) {
+            block(input + static_cast<std::ptrdiff_t>(j) * b, outputScale, overlap, areas[j & 1]);
+            KVec::Copy(areas[(j - 1) & 1], output + static_cast<std::ptrdiff_t>(j) * outBlock, outBlock);
+        }
+        state.output.Push(areas[(blocks - 1) & 1], outBlock);
+        return;
+    }
+    state.input.Push(input, count);
+    WorkArea area(b * static_cast<int32_t>(sizeof(float)));
+    float* own = state.work.Count() >= b ? state.work.Data() : nullptr;
+    while (state.input.Count() >= b) {
+        float* work = own != nullptr ? own : area.Get();
+        state.input.Pop(work, b);
+        block(work, outputScale, overlap, work);
+        state.output.Push(work, outBlock);
+    }
+    state.output.Pop(output, count / outStep);
+}
+
+void KFFTConvolution::ProcessZeroStuffed(KFFTConvolutionState& state, const float* input, float* output,
+                                         int32_t count) {
+    if (count <= 0) { return; }
+    if (multirateFactor_ < 2) {
+        Process(state, input, output, count);
+        return;
+    }
+    RunMultirate(state, input, output, count, 1,
+                 [this](const float* x, float scale, float* tail, float* out) { StuffedBlock(x, scale, tail, out); });
+}
+
+void KFFTConvolution::ProcessDecimated(KFFTConvolutionState& state, const float* input, float* output, int32_t count) {
+    if (count <= 0) { return; }
+    const int32_t k = multirateFactor_;
+    if (k < 2) {
+        // Every sample: the caller asked for all of them at step 1.
+        Process(state, input, output, count);
+        return;
+    }
+    RunMultirate(state, input, output, count, k,
+                 [this](const float* x, float scale, float* tail, float* out) { DecimatedBlock(x, scale, tail, out); });
 }

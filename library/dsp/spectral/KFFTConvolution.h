@@ -55,6 +55,26 @@ public:
     // same buffer. A filter that was never prepared outputs silence.
     void Process(KFFTConvolutionState& state, const float* input, float* output, int32_t count);
 
+    // The multirate forms, for an owner that zero-stuffs its input or keeps
+    // only every factor-th output sample (factor k, a power of two from 2 to
+    // N / 4; anything else, and every PrepareSpectrum, turns them off). They
+    // give what Process gives, up to float rounding, with the transforms
+    // that only the non-zero inputs or the kept outputs need: a stuffed
+    // block's spectrum is the spectrum of its N / k points repeated k times,
+    // and the kept samples of a block's result are the inverse transform of
+    // N / k points of its spectrum folded k times.
+    void PrepareMultirate(int32_t factor);
+    // k when the multirate forms run, 1 when they fall back on Process.
+    int32_t GetMultirateFactor() const { return multirateFactor_; }
+    // Process for an input that is zero except at every k-th sample counted
+    // from the stream's start; count a multiple of k. With the forms off it
+    // is Process.
+    void ProcessZeroStuffed(KFFTConvolutionState& state, const float* input, float* output, int32_t count);
+    // Process keeping every k-th sample of the result from the stream's
+    // start: count (a multiple of k) samples in, count / k out; output may
+    // be input. With the forms off it is Process (every sample).
+    void ProcessDecimated(KFFTConvolutionState& state, const float* input, float* output, int32_t count);
+
     // Releases the transform, the spectrum, the taper window's samples, the
     // design scratch and the response.
     void Clear();
@@ -67,6 +87,14 @@ public:
     KFFT& Transform() { return transform_; }
 
 private:
+    void StuffedBlock(const float* x, float scale, float* tail, float* out);
+    void DecimatedBlock(const float* x, float scale, float* tail, float* out);
+    // The FIFO and whole-block driving shared by both multirate forms: blocks
+    // of B input samples give blocks of B / outStep output samples.
+    template <typename Block>
+    void RunMultirate(KFFTConvolutionState& state, const float* input, float* output, int32_t count, int32_t outStep,
+                      Block block);
+
     KFloatArray impulseResponse_;
     KFloatArray designScratch_;
     int32_t designLength_ = 0;
@@ -75,4 +103,11 @@ private:
     KFloatArray spectrumLayout_;  // spectrum_ as KFFT::ConvolveBlock reads it
     int32_t fftSize_ = 0;
     KFFT transform_;
+    int32_t multirateFactor_ = 1;
+    // The response's bins 0 .. N / 2 as real parts, then imaginary parts.
+    KFloatArray splitSpectrum_;
+    KFFT shortTransform_;  // N / k points
+    // The multirate blocks' work area: channels are processed one after
+    // another, so one serves them all.
+    KFloatArray blockWork_;
 };

@@ -15,6 +15,9 @@ struct KFFTConvolutionState {
     // whole blocks skip the FIFOs while nothing is queued.
     KFloatArray work;
     bool firstRun = true;  // the next call pre-fills the output with B zeros
+    // Every how many samples of the result the output FIFO and the overlap
+    // hold one (1: all; k: a decimating owner's kept samples).
+    int32_t outputStep = 1;
 
     // Back to a fresh state between streams: both FIFOs freed, the overlap
     // zeroed, first run set.

@@ -97,3 +97,18 @@ void KFFT::Inverse(float* data) {
     AllocateWorkBuffer();
     engine_.Inverse(data, data, inverseFactor_, work_.get());
 }
+
+void KFFT::ForwardZeroPadded(const float* x, std::uint32_t count, float* packed) {
+    if (size_ < 2) {
+        if (size_ == 1) { packed[0] = count == 0 ? 0.0f : x[0]; }
+        return;
+    }
+    AllocateWorkBuffer();
+    engine_.ForwardPadded(x, count, packed, work_.get());
+}
+
+void KFFT::Inverse(const float* packed, float* x, float factor) {
+    if (size_ < 2) { return; }
+    AllocateWorkBuffer();
+    engine_.Inverse(packed, x, factor, work_.get());
+}

@@ -75,6 +75,15 @@ public:
     void ForwardZeroPadded(float* data, std::uint32_t count);
     // Inverse from the packed order in place; divides by N when so set up.
     void Inverse(float* data);
+    // Forward of x[0 .. count) followed by zeros up to N into packed (N
+    // floats; x is not written, and may be packed).
+    void ForwardZeroPadded(const float* x, std::uint32_t count, float* packed);
+    // Inverse from packed into x (may be packed), every sample multiplied by
+    // factor (skipped when it is 1) in place of the set-up's divide.
+    void Inverse(const float* packed, float* x, float factor);
+    // What Inverse multiplies by: 1 / N when the divide flag was set at
+    // set-up, else 1.
+    float GetInverseFactor() const { return inverseFactor_; }
 
     // One block of an overlap-add convolution in one call: x[0 .. N/2)
     // followed by zeros through Forward, times the response's spectrum laid
@@ -84,6 +93,25 @@ public:
     // y[N/2 + i] for i < N/2. x may be out (it is read first); tail may not
     // overlap out. Nothing below size 2.
     void ConvolveBlock(const float* spectrum, const float* x, float scale, float* tail, float* out);
+    // ConvolveBlock for a block zero but at every step-th sample, step =
+    // N / the short transform's size, and ConvolveBlock keeping every
+    // step-th sample of the result (out and tail then hold N / (2 step)):
+    // the short transform (the same build, N / step points, at least 4)
+    // runs where only those samples count. Up to float rounding they give
+    // ConvolveBlock's values. The stuffed block takes the response's bins
+    // 0 .. N / 2 as real parts then imaginary parts, the decimated one the
+    // convolution layout; work holds MultirateWorkFloats floats.
+    void ConvolveStuffedBlock(const KFFT& shortTransform, const float* spectrum, const float* x, float scale,
+                              float* tail, float* out, float* work) const {
+        engine_.ConvolveStuffedBlock(shortTransform.engine_, spectrum, x, inverseFactor_, scale, tail, out, work);
+    }
+    void ConvolveDecimatedBlock(const KFFT& shortTransform, const float* spectrum, const float* x, float scale,
+                                float* tail, float* out, float* work) const {
+        engine_.ConvolveDecimatedBlock(shortTransform.engine_, spectrum, x, inverseFactor_, scale, tail, out, work);
+    }
+    std::size_t MultirateWorkFloats(const KFFT& shortTransform) const {
+        return KRealFFTEngine::MultirateWorkFloats(size_, shortTransform.size_);
+    }
     // Floats of the layout at the current size, and the packed spectrum (N
     // floats) written into it.
     std::size_t ConvolutionSpectrumFloats() const { return KRealFFTEngine::ConvolutionSpectrumFloats(size_); }

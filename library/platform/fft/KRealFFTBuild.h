@@ -55,6 +55,24 @@ struct KRealFFTBuild {
     // out. work holds 4 n floats.
     void (*convolveBlock)(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, const float* spectrum,
                           const float* x, float factor, float scale, float* tail, float* out, float* work);
+    // convolveBlock for a block x[0 .. n) that is zero but at every step-th
+    // sample: the n / step samples x[j step] through a forward transform of
+    // m = 2 shortForward.points = N / step points, whose bins repeated
+    // are the block's; times the response's spectrum as bins 0 .. n, real
+    // parts then imaginary parts (2 (n + 1) floats); back through the long
+    // inverse and overlap-added as convolveBlock does. work holds
+    // 6 n + 12 m floats.
+    void (*convolveStuffedBlock)(const KRealFFTPlan& shortForward, const KRealFFTPlan& longInverse,
+                                 const float* spectrum, const float* x, uint32_t step, float factor, float scale,
+                                 float* tail, float* out, float* work);
+    // convolveBlock keeping every step-th sample of the result, step =
+    // longForward.points / shortInverse.points: the spectrum times the
+    // response's (in the convolution layout) folded step times into m bins
+    // and back through the inverse of m points; out and tail hold m / 2
+    // samples each. work as for convolveStuffedBlock.
+    void (*convolveDecimatedBlock)(const KRealFFTPlan& longForward, const KRealFFTPlan& shortInverse,
+                                   const float* spectrum, const float* x, float factor, float scale, float* tail,
+                                   float* out, float* work);
 };
 
 // The base build (SSE2, four butterflies at a time).

@@ -159,5 +159,28 @@ void KRealFFTEngine::LayOutConvolutionSpectrum(const float* packed, std::uint32_
     }
 }
 
-const KRealFFTBuild kBaseRealFFTBuild = {"base", RealFFTBuilds::base::Forward, RealFFTBuilds::base::Inverse,
-                                         RealFFTBuilds::base::MultiplyPacked, RealFFTBuilds::base::ConvolveBlock};
+void KRealFFTEngine::ConvolveStuffedBlock(const KRealFFTEngine& shortEngine, const float* spectrum, const float* x,
+                                          float factor, float scale, float* tail, float* out, float* work) const {
+    if (size_ < 4 || shortEngine.size_ < 4 || size_ % shortEngine.size_ != 0) { return; }
+    build_->convolveStuffedBlock(shortEngine.forward_.plan, inverse_.plan, spectrum, x, size_ / shortEngine.size_,
+                                 factor, scale, tail, out, work);
+}
+
+void KRealFFTEngine::ConvolveDecimatedBlock(const KRealFFTEngine& shortEngine, const float* spectrum, const float* x,
+                                            float factor, float scale, float* tail, float* out, float* work) const {
+    if (size_ < 4 || shortEngine.size_ < 4 || size_ % shortEngine.size_ != 0) { return; }
+    build_->convolveDecimatedBlock(forward_.plan, shortEngine.inverse_.plan, spectrum, x, factor, scale, tail, out,
+                                   work);
+}
+
+std::size_t KRealFFTEngine::MultirateWorkFloats(std::uint32_t size, std::uint32_t shortSize) {
+    return 3 * static_cast<std::size_t>(size) + 12 * static_cast<std::size_t>(shortSize) + 16;
+}
+
+const KRealFFTBuild kBaseRealFFTBuild = {"base",
+                                         RealFFTBuilds::base::Forward,
+                                         RealFFTBuilds::base::Inverse,
+                                         RealFFTBuilds::base::MultiplyPacked,
+                                         RealFFTBuilds::base::ConvolveBlock,
+                                         RealFFTBuilds::base::ConvolveStuffedBlock,
+                                         RealFFTBuilds::base::ConvolveDecimatedBlock};

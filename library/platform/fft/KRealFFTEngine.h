@@ -61,6 +61,17 @@ public:
     // spectrum in the layout below.
     void ConvolveBlock(const float* spectrum, const float* x, float factor, float scale, float* tail, float* out,
                        float* work) const;
+    // The multirate blocks of KRealFFTBuild (convolveStuffedBlock and
+    // convolveDecimatedBlock) at this engine's size N, with shortEngine of
+    // N / step points (step a power of two, both sizes at least 4) for the
+    // short transforms; work holds MultirateWorkFloats(N, N / step) floats.
+    // The stuffed block's spectrum is the response's bins 0 .. N / 2 (real
+    // parts, then imaginary parts); the decimated one's the layout below.
+    void ConvolveStuffedBlock(const KRealFFTEngine& shortEngine, const float* spectrum, const float* x, float factor,
+                              float scale, float* tail, float* out, float* work) const;
+    void ConvolveDecimatedBlock(const KRealFFTEngine& shortEngine, const float* spectrum, const float* x, float factor,
+                                float scale, float* tail, float* out, float* work) const;
+    static std::size_t MultirateWorkFloats(std::uint32_t size, std::uint32_t shortSize);
     // Floats of a response's spectrum laid out for ConvolveBlock at size N
     // (a power of two, at least 2).
     static std::size_t ConvolutionSpectrumFloats(std::uint32_t size);

@@ -883,32 +883,40 @@ struct OverlapAddQuarters {
 
 }  // namespace
 
-void ConvolveBlock(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, const float* spectrum, const float* x,
-                   float factor, float scale, float* tail, float* out, float* work) {
+namespace {
+
+// The forward stages of x[0 .. n) (n / 2 points) followed by n / 2 zero
+// points, n = forward.points, in the split buffers first and second (2 n
+// floats each): the first one or two stages take the zeros as constants
+// where they can. Returns the real half of the result (imaginary n on).
+float* ForwardStagesOfPadded(const KRealFFTPlan& forward, const float* x, float* first, float* second) {
     constexpr uint32_t kW = SplitLanes::kWidth;
     const uint32_t n = forward.points;
-    float* first = work;
-    float* second = work + 2 * static_cast<std::size_t>(n);
-    float* zr = nullptr;
     if (forward.stageCount >= 2 && forward.stages[0].radix == 2 && forward.stages[1].radix == 4 &&
         TakesPaddingAsConstants(forward.stages[0])) {
         const KRealFFTStage& st = forward.stages[1];
         const uint32_t whole = st.stride / kW * kW;
         FirstTwoStagesOfPadded<SplitLanes>(st, 0, whole, x, first, first + n);
         FirstTwoStagesOfPadded<SplitLanes1>(st, whole, st.stride, x, first, first + n);
-        zr = RunStages(forward.stages + 2, forward.stageCount - 2, false, first, first + n, second, second + n);
-    } else if (forward.stageCount >= 1 && TakesPaddingAsConstants(forward.stages[0])) {
+        return RunStages(forward.stages + 2, forward.stageCount - 2, false, first, first + n, second, second + n);
+    }
+    if (forward.stageCount >= 1 && TakesPaddingAsConstants(forward.stages[0])) {
         const KRealFFTStage& st = forward.stages[0];
         const uint32_t whole = st.stride / kW * kW;
         FirstStageOfPadded<SplitLanes>(st.radix, st.stride, 0, whole, x, second, second + n);
         FirstStageOfPadded<SplitLanes1>(st.radix, st.stride, whole, st.stride, x, second, second + n);
-        zr = RunStages(forward.stages + 1, forward.stageCount - 1, false, second, second + n, first, first + n);
-    } else {
-        LoadPadded(n, x, n, first, first + n);
-        zr = RunStages(forward.stages, forward.stageCount, false, first, first + n, second, second + n);
+        return RunStages(forward.stages + 1, forward.stageCount - 1, false, second, second + n, first, first + n);
     }
-    FilterSpectrum(forward, inverse, spectrum, zr, zr + n);
-    float* other = zr == first ? second : first;
+    LoadPadded(n, x, n, first, first + n);
+    return RunStages(forward.stages, forward.stageCount, false, first, first + n, second, second + n);
+}
+
+// The inverse's last stages from the n points in first (re, then im) to
+// the 2 n samples, stored with StoreOverlapAdd's overlap-add; second is the
+// other split buffer.
+void InverseStagesOverlapAdd(const KRealFFTPlan& inverse, float* first, float* second, float factor, float scale,
+                             float* tail, float* out) {
+    const uint32_t n = inverse.points;
     // A last stage of radix 4 over stride 1 with whole groups of four spans
     // (every size from 32 on) writes the samples itself: no pass over the
     // points between it and the overlap-add.
@@ -916,7 +924,7 @@ void ConvolveBlock(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, con
     if (last >= 0 && inverse.stages[last].radix == 4 && inverse.stages[last].stride == 1 &&
         inverse.stages[last].span % 4 == 0) {
         const KRealFFTStage& st = inverse.stages[last];
-        const float* yr = RunStages(inverse.stages, last, true, zr, zr + n, other, other + n);
+        const float* yr = RunStages(inverse.stages, last, true, first, first + n, second, second + n);
 #if defined(__AVX2__)
         if (st.span % 8 == 0) {
             StageAcrossSpansWide(st, true, yr, yr + n,
@@ -927,8 +935,256 @@ void ConvolveBlock(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, con
         StageAcrossSpans(st, true, yr, yr + n, OverlapAddQuarters<SplitLanes4>{out, tail, st.span, factor, scale});
         return;
     }
-    const float* yr = RunStages(inverse.stages, inverse.stageCount, true, zr, zr + n, other, other + n);
+    const float* yr = RunStages(inverse.stages, inverse.stageCount, true, first, first + n, second, second + n);
     StoreOverlapAdd(n, yr, yr + n, factor, scale, tail, out);
+}
+
+}  // namespace
+
+void ConvolveBlock(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, const float* spectrum, const float* x,
+                   float factor, float scale, float* tail, float* out, float* work) {
+    const uint32_t n = forward.points;
+    float* first = work;
+    float* second = work + 2 * static_cast<std::size_t>(n);
+    float* zr = ForwardStagesOfPadded(forward, x, first, second);
+    FilterSpectrum(forward, inverse, spectrum, zr, zr + n);
+    float* other = zr == first ? second : first;
+    InverseStagesOverlapAdd(inverse, zr, other, factor, scale, tail, out);
+}
+
+namespace {
+
+// The bins 0 .. n of a real signal from its complex transform's n points
+// (zr, zi), as SplitPoints makes them, into yr[0 .. n] and yi[0 .. n] (bins
+// 0 and n real, their imaginary parts 0). With a spectrum (the engine's
+// convolution layout) each bin is multiplied by the response's.
+template <bool kFilter>
+void SplitIntoBins(const KRealFFTPlan& forward, const float* spectrum, const float* zr, const float* zi, float* yr,
+                   float* yi) {
+    using L = SplitLanes;
+    using V = L::V;
+    constexpr uint32_t kW = L::kWidth;
+    const uint32_t n = forward.points;
+    const uint32_t middle = n / 2;
+    const float* lowRe = spectrum;
+    const float* lowIm = kFilter ? lowRe + middle + 1 : nullptr;
+    const float* highRe = kFilter ? lowIm + middle + 1 : nullptr;
+    const float* highIm = kFilter ? highRe + middle + 1 : nullptr;
+    const float* fr = forward.superRe;
+    const float* fi = forward.superIm;
+    const float dc = zr[0];
+    const float odd = zi[0];
+    yr[0] = kFilter ? (dc + odd) * lowRe[0] : dc + odd;
+    yi[0] = 0.0f;
+    yr[n] = kFilter ? (dc - odd) * lowIm[0] : dc - odd;
+    yi[n] = 0.0f;
+    uint32_t k = 1;
+    for (; k + kW <= middle; k += kW) {
+        const uint32_t mirror = n - k - (kW - 1);
+        const V ar = L::Load(zr + k);
+        const V ai = L::Load(zi + k);
+        const V br = L::Reverse(L::Load(zr + mirror));
+        const V bi = L::Reverse(L::Load(zi + mirror));
+        const SplitBins<L> bins = SplitPoints<L>(ar, ai, br, bi, L::Load(fr + k - 1), L::Load(fi + k - 1));
+        V pr = bins.lowR, pi = bins.lowI, qr = bins.highR, qi = bins.highI;
+        if constexpr (kFilter) {
+            const V cl = L::Load(lowRe + k);
+            const V dl = L::Load(lowIm + k);
+            const V ch = L::Load(highRe + k);
+            const V dh = L::Load(highIm + k);
+            pr = L::Sub(L::Mul(bins.lowR, cl), L::Mul(bins.lowI, dl));
+            pi = L::Add(L::Mul(bins.lowR, dl), L::Mul(bins.lowI, cl));
+            qr = L::Sub(L::Mul(bins.highR, ch), L::Mul(bins.highI, dh));
+            qi = L::Add(L::Mul(bins.highR, dh), L::Mul(bins.highI, ch));
+        }
+        L::Store(yr + k, pr);
+        L::Store(yi + k, pi);
+        L::Store(yr + mirror, L::Reverse(qr));
+        L::Store(yi + mirror, L::Reverse(qi));
+    }
+    for (; k <= middle && k >= 1; ++k) {
+        const SplitBins<Lanes1> bins = SplitPoints<Lanes1>(zr[k], zi[k], zr[n - k], zi[n - k], fr[k - 1], fi[k - 1]);
+        float pr = bins.lowR, pi = bins.lowI, qr = bins.highR, qi = bins.highI;
+        if constexpr (kFilter) {
+            pr = bins.lowR * lowRe[k] - bins.lowI * lowIm[k];
+            pi = bins.lowR * lowIm[k] + bins.lowI * lowRe[k];
+            qr = bins.highR * highRe[k] - bins.highI * highIm[k];
+            qi = bins.highR * highIm[k] + bins.highI * highRe[k];
+        }
+        // The middle bin is its own partner: its n - k form is the one kept.
+        if (k != n - k) {
+            yr[k] = pr;
+            yi[k] = pi;
+        }
+        yr[n - k] = qr;
+        yi[n - k] = qi;
+    }
+}
+
+// The n points an inverse's stages take, from the bins 0 .. n (yr, yi) of
+// the real signal, as MergeBins makes them, into re and im (n each).
+void MergeFromBins(const KRealFFTPlan& inverse, const float* yr, const float* yi, float* re, float* im) {
+    using L = SplitLanes;
+    using V = L::V;
+    constexpr uint32_t kW = L::kWidth;
+    const uint32_t n = inverse.points;
+    const uint32_t middle = n / 2;
+    const float* sr = inverse.superRe;
+    const float* sj = inverse.superIm;
+    re[0] = yr[0] + yr[n];
+    im[0] = yr[0] - yr[n];
+    uint32_t k = 1;
+    for (; k + kW <= middle; k += kW) {
+        const uint32_t mirror = n - k - (kW - 1);
+        const V br = L::Reverse(L::Load(yr + mirror));
+        const V bi = L::Reverse(L::Load(yi + mirror));
+        const SplitBins<L> z =
+            MergeBins<L>(L::Load(yr + k), L::Load(yi + k), br, bi, L::Load(sr + k - 1), L::Load(sj + k - 1));
+        L::Store(re + k, z.lowR);
+        L::Store(im + k, z.lowI);
+        L::Store(re + mirror, L::Reverse(z.highR));
+        L::Store(im + mirror, L::Reverse(z.highI));
+    }
+    for (; k <= middle && k >= 1; ++k) {
+        const SplitBins<Lanes1> z = MergeBins<Lanes1>(yr[k], yi[k], yr[n - k], yi[n - k], sr[k - 1], sj[k - 1]);
+        if (k != n - k) {
+            re[k] = z.lowR;
+            im[k] = z.lowI;
+        }
+        re[n - k] = z.highR;
+        im[n - k] = z.highI;
+    }
+}
+
+}  // namespace
+
+void ConvolveStuffedBlock(const KRealFFTPlan& shortForward, const KRealFFTPlan& longInverse, const float* spectrum,
+                          const float* x, uint32_t step, float factor, float scale, float* tail, float* out,
+                          float* work) {
+    using L = SplitLanes;
+    using V = L::V;
+    constexpr uint32_t kW = L::kWidth;
+    const uint32_t n = longInverse.points;
+    const uint32_t ns = shortForward.points;
+    const uint32_t m = 2 * ns;  // the short transform's size
+    float* first = work;
+    float* second = first + 2 * static_cast<std::size_t>(n);
+    float* yr = second + 2 * static_cast<std::size_t>(n);
+    float* yi = yr + n + 1;
+    float* shortFirst = yi + n + 1;
+    float* shortSecond = shortFirst + 2 * static_cast<std::size_t>(ns);
+    float* sr = shortSecond + 2 * static_cast<std::size_t>(ns);
+    float* si = sr + ns + 1;
+    float* er = si + ns + 1;
+    float* ei = er + m;
+    float* samples = ei + m;
+    // The non-zero samples: ns of the block's n, the first half of the
+    // short transform's input.
+    uint32_t j = 0;
+    if (step == 2) {
+        for (; j + kW <= ns; j += kW) {
+            V even, odd;
+            L::Deinterleave(x + 2 * static_cast<std::size_t>(j), even, odd);
+            L::Store(samples + j, even);
+        }
+    }
+    for (; j < ns; ++j) { samples[j] = x[static_cast<std::size_t>(j) * step]; }
+    const float* zr = ForwardStagesOfPadded(shortForward, samples, shortFirst, shortSecond);
+    SplitIntoBins<false>(shortForward, nullptr, zr, zr + ns, sr, si);
+    // S at every bin below m: the upper half conjugate to the lower.
+    for (uint32_t q = 0; q <= ns; ++q) {
+        er[q] = sr[q];
+        ei[q] = si[q];
+    }
+    uint32_t q = 1;
+    for (; q + kW <= ns; q += kW) {
+        const uint32_t at = m - q - (kW - 1);
+        L::Store(er + at, L::Reverse(L::Load(sr + q)));
+        L::Store(ei + at, L::Sub(L::Zero(), L::Reverse(L::Load(si + q))));
+    }
+    for (; q < ns; ++q) {
+        er[m - q] = sr[q];
+        ei[m - q] = -si[q];
+    }
+    // The long spectrum's bin b is the response's times S's bin b mod m.
+    const float* hr = spectrum;
+    const float* hi = spectrum + n + 1;
+    for (uint32_t start = 0; start < n; start += m) {
+        q = 0;
+        for (; q + kW <= m; q += kW) {
+            const V ar = L::Load(hr + start + q);
+            const V ai = L::Load(hi + start + q);
+            const V br = L::Load(er + q);
+            const V bi = L::Load(ei + q);
+            L::Store(yr + start + q, L::Sub(L::Mul(ar, br), L::Mul(ai, bi)));
+            L::Store(yi + start + q, L::Add(L::Mul(ar, bi), L::Mul(ai, br)));
+        }
+        for (; q < m; ++q) {
+            yr[start + q] = hr[start + q] * er[q] - hi[start + q] * ei[q];
+            yi[start + q] = hr[start + q] * ei[q] + hi[start + q] * er[q];
+        }
+    }
+    yr[n] = hr[n] * er[0];
+    yi[n] = 0.0f;
+    yi[0] = 0.0f;
+    MergeFromBins(longInverse, yr, yi, first, first + n);
+    InverseStagesOverlapAdd(longInverse, first, second, factor, scale, tail, out);
+}
+
+void ConvolveDecimatedBlock(const KRealFFTPlan& longForward, const KRealFFTPlan& shortInverse, const float* spectrum,
+                            const float* x, float factor, float scale, float* tail, float* out, float* work) {
+    using L = SplitLanes;
+    using V = L::V;
+    constexpr uint32_t kW = L::kWidth;
+    const uint32_t n = longForward.points;
+    const uint32_t ns = shortInverse.points;
+    const uint32_t m = 2 * ns;
+    float* first = work;
+    float* second = first + 2 * static_cast<std::size_t>(n);
+    float* yr = second + 2 * static_cast<std::size_t>(n);
+    float* yi = yr + n + 1;
+    float* shortFirst = yi + n + 1;
+    float* shortSecond = shortFirst + 2 * static_cast<std::size_t>(ns);
+    float* zr = shortSecond + 2 * static_cast<std::size_t>(ns);
+    float* zi = zr + ns + 1;
+    const float* pr = ForwardStagesOfPadded(longForward, x, first, second);
+    SplitIntoBins<true>(longForward, spectrum, pr, pr + n, yr, yi);
+    // Z[q] = sum over l < k / 2 of Y[l m + q] and over 1 <= l <= k / 2 of
+    // the conjugate of Y[l m - q], k = 2 n / m: the bins above n are the
+    // conjugates of those below.
+    const uint32_t half = n / m;
+    uint32_t q = 0;
+    for (; q + kW <= ns + 1; q += kW) {
+        V re = L::Zero();
+        V im = L::Zero();
+        for (uint32_t l = 0; l < half; ++l) {
+            re = L::Add(re, L::Load(yr + l * m + q));
+            im = L::Add(im, L::Load(yi + l * m + q));
+        }
+        for (uint32_t l = 1; l <= half; ++l) {
+            const uint32_t at = l * m - q - (kW - 1);
+            re = L::Add(re, L::Reverse(L::Load(yr + at)));
+            im = L::Sub(im, L::Reverse(L::Load(yi + at)));
+        }
+        L::Store(zr + q, re);
+        L::Store(zi + q, im);
+    }
+    for (; q <= ns; ++q) {
+        float re = 0.0f;
+        float im = 0.0f;
+        for (uint32_t l = 0; l < half; ++l) {
+            re += yr[l * m + q];
+            im += yi[l * m + q];
+        }
+        for (uint32_t l = 1; l <= half; ++l) {
+            re += yr[l * m - q];
+            im -= yi[l * m - q];
+        }
+        zr[q] = re;
+        zi[q] = im;
+    }
+    MergeFromBins(shortInverse, zr, zi, shortFirst, shortFirst + ns);
+    InverseStagesOverlapAdd(shortInverse, shortFirst, shortSecond, factor, scale, tail, out);
 }
 
 }  // namespace REAL_FFT_BUILD

@@ -143,6 +143,15 @@ void KOversampler::DesignFir() {
     // together. Decimating from phase D mod factor makes the host-rate delay
     // exactly D / factor (rounded down), also when the factor does not divide D.
     decimationPhase_ = HighRateDelay() % factor_;
+    // The up-filter sees only every factor-th sample non-zero and the
+    // down-filter's result is only read at every factor-th: both filters run
+    // the convolution's short transforms there. They keep the samples at
+    // multiples of the factor, so only a decimation phase of 0 can use them.
+    convolution_.PrepareMultirate(decimationPhase_ == 0 ? factor_ : 1);
+}
+
+bool KOversampler::DecimatesInConvolution() const {
+    return hq_ && factor_ >= 2 && convolution_.GetMultirateFactor() == factor_;
 }
 
 int32_t KOversampler::HighRateDelay() const { return (GetFirLength() + convolution_.GetFFTSize()) & ~1; }
@@ -185,9 +194,13 @@ void KOversampler::PrepareChannel(KOversamplerChannel& channel, int32_t n) {
         // work area in place.
         float* buffer = channel.input_.Data();
         KVec::Zero(buffer, high);
-        convolution_.Process(channel.upConvolution_, buffer, buffer, high);
+        convolution_.ProcessZeroStuffed(channel.upConvolution_, buffer, buffer, high);
         KVec::Zero(buffer, high);
-        convolution_.Process(channel.downConvolution_, buffer, buffer, high);
+        if (DecimatesInConvolution()) {
+            convolution_.ProcessDecimated(channel.downConvolution_, buffer, buffer, high);
+        } else {
+            convolution_.Process(channel.downConvolution_, buffer, buffer, high);
+        }
         // A FIFO ring of at least 2 (n + B) never grows again for pushes of up
         // to n samples while it holds at most B + n: the write always fits
         // after the data or before it. Pushing and taking back that many
@@ -226,7 +239,7 @@ void KOversampler::Upsample(KOversamplerChannel& channel, const float* input, in
     }
     if (k >= 2) {
         if (hq_) {
-            convolution_.Process(channel.upConvolution_, buffer, buffer, high);
+            convolution_.ProcessZeroStuffed(channel.upConvolution_, buffer, buffer, high);
         } else {
             SimdKernels::IirSection09(sections_, channel.upIir_, kSectionCount, buffer, buffer, high, 0);
         }
@@ -250,6 +263,16 @@ void KOversampler::Downsample(KOversamplerChannel& channel, float* output, int32
         KVec::Zero(channel.output_.Data(), high);
     }
     float* buffer = channel.output_.Data();
+    if (DecimatesInConvolution()) {
+        // The kept samples come out of the convolution at the host rate.
+        if (add) {
+            convolution_.ProcessDecimated(channel.downConvolution_, buffer, buffer, high);
+            SimdKernels::VectorF32_09(output, buffer, n, 1);
+        } else {
+            convolution_.ProcessDecimated(channel.downConvolution_, buffer, output, high);
+        }
+        return;
+    }
     if (k >= 2) {
         if (hq_) {
             convolution_.Process(channel.downConvolution_, buffer, buffer, high);

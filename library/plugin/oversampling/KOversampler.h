@@ -89,6 +89,8 @@ private:
     void DesignIir();
     // High-rate samples of delay of up- plus down-filter in HQ form.
     int32_t HighRateDelay() const;
+    // Whether Downsample's filter hands out the kept samples itself.
+    bool DecimatesInConvolution() const;
 
     KFFTConvolution convolution_;
     KBiquadFilter sections_[kSectionCount];

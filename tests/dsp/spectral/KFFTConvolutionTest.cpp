@@ -1,4 +1,5 @@
 #include "dsp/spectral/KFFTConvolution.h"
+#include "dsp/spectral/fft/RealFFTFamily.h"
 #include "dsp/spectral/frames/KSampleFifo.h"
 
 #include "core/errors/KException.h"
@@ -123,6 +124,74 @@ TEST(KFFTConvolution, RandomResponseMatchesDirectConvolution) {
             maxErr = std::max(maxErr, std::fabs(y[i] - ref[i - static_cast<std::size_t>(b)]));
         }
         EXPECT_LE(maxErr, 1e-5 * maxRef) << "block " << block;
+    }
+}
+
+// The zero-stuffed and decimating forms against Process on the same stream,
+// in every build this processor runs, in calls of mixed lengths (whole blocks
+// straight through and queued ones), in place, with an output scale; factors
+// the forms do not take fall back on Process bit for bit.
+TEST(KFFTConvolution, MultirateFormsMatchProcess) {
+    const std::vector<float> taps = Noise(129, 21);  // N = 256, B = 128
+    const KRealFFTBuild* builds[3] = {};
+    const int32_t buildCount = RealFFTBuilds::RunnableBuilds(builds, 3);
+    for (int32_t build = 0; build < buildCount; ++build) {
+        SCOPED_TRACE(builds[build]->name);
+        struct Case {
+            int factor;
+            int multirate;  // what GetMultirateFactor reports
+            float scale;
+        };
+        for (const Case& c : {Case{2, 2, 1.0f}, Case{4, 4, 0.5f}, Case{8, 8, 1.0f}, Case{64, 64, 1.0f},
+                              Case{3, 1, 1.0f}, Case{128, 1, 1.0f}}) {
+            SCOPED_TRACE(c.factor);
+            KFFTConvolution filter;
+            filter.Transform().SetBuild(*builds[build]);
+            Prepare(filter, taps);
+            filter.Transform().SetScale(c.scale);
+            filter.PrepareMultirate(c.factor);
+            ASSERT_EQ(filter.GetMultirateFactor(), c.multirate);
+            const int k = c.factor;
+            const int frames = 700;
+            const std::vector<float> base = Noise(frames, 22);
+            std::vector<float> stuffed(static_cast<std::size_t>(frames) * k, 0.0f);
+            for (int i = 0; i < frames; ++i) { stuffed[static_cast<std::size_t>(i) * k] = base[i]; }
+            const std::vector<float> dense = Noise(frames * k, 23);
+            KFFTConvolutionState upRef, up, downRef, down;
+            double worstUp = 0.0;
+            double worstDown = 0.0;
+            double peakUp = 0.0;
+            double peakDown = 0.0;
+            const int lengths[] = {1, 7, 128, 64, 37, 256};
+            int start = 0;
+            for (int call = 0; start < frames; ++call) {
+                const int n = std::min(lengths[call % 6], frames - start);
+                const std::size_t at = static_cast<std::size_t>(start) * k;
+                const int high = n * k;
+                std::vector<float> ref(static_cast<std::size_t>(high));
+                std::vector<float> buffer(stuffed.begin() + at, stuffed.begin() + at + high);
+                filter.Process(upRef, stuffed.data() + at, ref.data(), high);
+                filter.ProcessZeroStuffed(up, buffer.data(), buffer.data(), high);
+                for (int i = 0; i < high; ++i) {
+                    worstUp = std::max(worstUp, std::fabs(double{buffer[i]} - ref[i]));
+                    peakUp = std::max(peakUp, std::fabs(double{ref[i]}));
+                }
+                filter.Process(downRef, dense.data() + at, ref.data(), high);
+                buffer.assign(dense.begin() + at, dense.begin() + at + high);
+                filter.ProcessDecimated(down, buffer.data(), buffer.data(), high);
+                const int step = c.multirate;
+                for (int i = 0; i < high / step; ++i) {
+                    const double kept = ref[static_cast<std::size_t>(i) * step];
+                    worstDown = std::max(worstDown, std::fabs(double{buffer[i]} - kept));
+                    peakDown = std::max(peakDown, std::fabs(kept));
+                }
+                start += n;
+            }
+            // Float rounding of differently ordered sums, or the same bits.
+            const double relative = c.multirate == 1 ? 0.0 : 1e-6;
+            EXPECT_LE(worstUp, relative * peakUp);
+            EXPECT_LE(worstDown, relative * peakDown);
+        }
     }
 }
 

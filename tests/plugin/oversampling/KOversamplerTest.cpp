@@ -244,6 +244,79 @@ TEST(KOversamplerTest, LinearPhaseFormDoesNotDependOnTheBlockSize) {
     EXPECT_LT(large.delayError, 1e-5 * kAmplitude);
 }
 
+// The linear-phase form at the factors whose filters run short transforms,
+// in blocks of 1, 7, 512 and 4096 frames and in a mix of them: the
+// up-sampled signal is the zero-stuffed input (gain = factor) convolved with
+// the taps and delayed by the convolution's block, and the down-sampled one
+// the high-rate signal convolved and delayed the same way, taken from the
+// decimation phase; both against the direct convolution in double.
+TEST(KOversamplerTest, LinearPhaseFormMatchesTheDirectConvolution) {
+    const int frames = 4700;
+    std::vector<float> in(frames);
+    std::vector<float> highIn;
+    uint32_t seed = 12345;
+    auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(static_cast<int32_t>(seed >> 8) - (1 << 23)) / static_cast<float>(1 << 24);
+    };
+    for (float& v : in) v = noise();
+    for (int factor : {2, 4, 8}) {
+        SCOPED_TRACE(factor);
+        KOversampler os;
+        os.Configure(kRate, factor, true);
+        const int taps = os.GetFirLength();
+        const float* h = os.GetFirTaps();
+        const int delay = os.GetFFTSize() / 2;
+        const int high = frames * factor;
+        highIn.resize(static_cast<std::size_t>(high));
+        for (float& v : highIn) v = noise();
+        // up[t] = sum h[j] x[t - delay - j] with x the stuffed input, which
+        // is non-zero only at multiples of the factor.
+        std::vector<double> up(static_cast<std::size_t>(high), 0.0);
+        std::vector<double> down(static_cast<std::size_t>(frames), 0.0);
+        for (int t = delay; t < high; ++t) {
+            double sum = 0.0;
+            const int u = t - delay;
+            for (int j = u % factor; j < taps && j <= u; j += factor) {
+                sum += double{h[j]} * factor * in[static_cast<std::size_t>((u - j) / factor)];
+            }
+            up[static_cast<std::size_t>(t)] = sum;
+        }
+        for (int i = 0; i < frames; ++i) {
+            const int u = i * factor + os.GetDecimationPhase() - delay;
+            double sum = 0.0;
+            for (int j = 0; j < taps && j <= u; ++j) sum += double{h[j]} * highIn[static_cast<std::size_t>(u - j)];
+            down[static_cast<std::size_t>(i)] = sum;
+        }
+        const std::vector<std::vector<int>> plans = {{1}, {7}, {512}, {4096}, {7, 512, 1, 4096, 64}};
+        for (const std::vector<int>& plan : plans) {
+            SCOPED_TRACE(plan.size() == 1 ? plan[0] : -1);
+            KOversamplerChannel channel;
+            os.ResetChannel(channel);
+            os.PrepareChannel(channel, 512);
+            std::vector<float> out(frames);
+            double worstUp = 0.0;
+            for (int start = 0, call = 0; start < frames; ++call) {
+                const int count = std::min(plan[static_cast<std::size_t>(call) % plan.size()], frames - start);
+                os.Upsample(channel, in.data() + start, count);
+                const std::size_t at = static_cast<std::size_t>(start) * factor;
+                for (int t = 0; t < count * factor; ++t) {
+                    worstUp = std::max(worstUp, std::fabs(channel.UpsampledInput()[t] - up[at + t]));
+                }
+                std::copy_n(highIn.data() + at, count * factor, channel.OversampledOutput());
+                os.Downsample(channel, out.data() + start, count, false);
+                start += count;
+            }
+            double worstDown = 0.0;
+            for (int i = 0; i < frames; ++i) worstDown = std::max(worstDown, std::fabs(out[i] - down[i]));
+            // Float rounding against a signal of about unit size; an off-by-one
+            // delay or a lost block would be of the signal's size.
+            EXPECT_LT(worstUp, 2e-6);
+            EXPECT_LT(worstDown, 2e-6);
+        }
+    }
+}
+
 TEST(KOversamplerTest, IirFormMeasured) {
     std::printf("IIR factor latency  group-delay  gain(dB)    images(dB)  alias(dB)\n");
     for (int factor : kFactors) {
