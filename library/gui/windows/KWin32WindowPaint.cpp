@@ -92,6 +92,10 @@ bool KWin32WindowSystem::AttachGpuPainter(KControl* control, KWin32WindowData& r
     // context to find that out again.
     const bool mayDecline = !GpuSettings().enableChosen;
     int8_t& software = SoftwareRasteriserOf(target.kind);
+    // Loading the driver to ask a context costs more than the rest of a
+    // first open: where the system offers no device to draw through, the
+    // answer is known without it.
+    if (software < 0 && mayDecline && platform::GlTargetIsSurelySoftware(target)) software = 1;
     if (mayDecline && software == 1) return true;
     if (!data.gl.CreateContext(target)) {
         error = data.gl.GetErrorText();

@@ -2,6 +2,8 @@
 // OpenGL (GLX on Mesa's software rasteriser) read back from the server with
 // XGetImage. Skipped without a display (scripts/with_xvfb.sh gives one).
 #include "gui/windows/KWindowPaintData.h"
+#include "platform/gl/GlFunctions.h"
+#include "platform/window/WindowPixels.h"
 #include "platform/window/X11WindowBackend.h"
 #include "support/DataHome.h"
 #include "support/PaintWindowRig.h"
@@ -11,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -81,5 +84,28 @@ TEST_P(X11PaintingTest, WindowShowsTheFramesDrawn) {
 
 // 0: the software back buffer; 1: OpenGL with a framebuffer object; 2: without.
 INSTANTIATE_TEST_SUITE_P(X11Paths, X11PaintingTest, ::testing::Values(0, 1, 2));
+
+// A server that the quick check calls software (no direct rendering) gives
+// GLX contexts whose renderer is a software rasteriser.
+TEST(X11QuickSoftwareCheck, AgreesWithTheRenderer) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+#ifdef VEXHOLT_ADDRESS_SANITIZER
+    GTEST_SKIP() << "GLX under the leak checker";
+#endif
+    auto backend = platform::X11WindowBackend::Open();
+    if (!backend) GTEST_SKIP() << "cannot open the X display";
+    DataHome home;
+    PaintWindowRig rig(*backend, 2, 16, 16, kPaintingX11Background);
+    ASSERT_TRUE(rig.created);
+    KWindowPaintData& data = KWindowPaintData::Of(*KWin32WindowData::Of(rig.window));
+    ASSERT_TRUE(data.gl.HasContext()) << data.gl.GetErrorText().ToUtf8();
+    ASSERT_TRUE(data.gl.GetContext()->MakeCurrent());
+    const std::string renderer = platform::CurrentGlRenderer();
+    data.gl.GetContext()->ReleaseCurrent();
+    const platform::GlTarget target = platform::GlTargetForWindow(*backend, KWin32WindowData::Of(rig.window)->window);
+    if (platform::GlTargetIsSurelySoftware(target)) {
+        EXPECT_TRUE(platform::IsSoftwareRasteriser(renderer)) << renderer;
+    }
+}
 
 }  // namespace
