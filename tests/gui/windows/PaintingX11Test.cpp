@@ -9,6 +9,7 @@
 #include "support/PaintWindowRig.h"
 #include "support/SanitizerBuild.h"
 
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -79,6 +80,14 @@ TEST_P(X11PaintingTest, WindowShowsTheFramesDrawn) {
     ASSERT_TRUE(WaitFor(rig, 89, 59, kPaintingX11Red));
     EXPECT_EQ(rig.At(8, 8), kPaintingX11Red.argb);
     EXPECT_EQ(rig.At(59, 30), kPaintingX11Background.argb);
+
+    // The server loses a part that no control changed (cleared to the
+    // window's black, with an expose): the window shows it again.
+    XClearArea(backend_->XDisplay(), static_cast<Window>(KWin32WindowData::Of(rig.window)->window), 0, 0, 48, 40, True);
+    XFlush(backend_->XDisplay());
+    ASSERT_TRUE(WaitFor(rig, 8, 8, kPaintingX11Red));
+    EXPECT_EQ(rig.At(0, 0), kPaintingX11Background.argb);
+    EXPECT_EQ(rig.At(47, 39), kPaintingX11Background.argb);
     (void)a;
 }
 
