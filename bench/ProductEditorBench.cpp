@@ -1,7 +1,9 @@
 // The product's editor, built headless from its embedded definition and
 // images, as a host opens it. Measured, each beside a baseline in the same run:
 //   - first open: the first editor of a fresh process (a child forked before
-//     anything else of this program ran), beside a later open in that child;
+//     anything else of this program ran), beside a later open in that child
+//     and beside a first open that asks a GL context whether its renderer is
+//     a software rasteriser (what the system's devices tell without one);
 //   - open: CreateEditor, the native window, open, first layout (the images
 //     decoded by the first round stay decoded, as in a host's second editor),
 //     beside opening the plain editor root of a plug-in without contents;
@@ -32,6 +34,7 @@
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWindows.h"
 #include "modulation/multiparameters/KMultiParameter.h"
+#include "platform/gl/GlContext.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
 #include "support/ControlTreePicture.h"
 #include "support/FontTestHome.h"
@@ -112,6 +115,8 @@ void BM_EditorFirstOpen(benchmark::State& state) {
             close(fds[0]);
             // Wall and processor milliseconds of the first open, then the later one's.
             double times[4] = {-1.0, -1.0, -1.0, -1.0};
+            // 0: the renderer is asked of a context, as every first open did.
+            platform::SetQuickSoftwareCheck(state.range(0) != 0);
             {
                 OpenEditor rig(false);
                 const auto start = std::chrono::steady_clock::now();
@@ -146,7 +151,13 @@ void BM_EditorFirstOpen(benchmark::State& state) {
     for (int i = 0; i < 4; ++i)
         state.counters[names[i]] = benchmark::Counter(sums[i], benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_EditorFirstOpen)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EditorFirstOpen)
+    ->ArgName("quick_check")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_EditorOpen(benchmark::State& state) {
     OpenEditor rig(false);

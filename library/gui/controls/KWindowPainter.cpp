@@ -33,6 +33,7 @@ void KWindowPainter::PaintControl(KControl* control, const KRect& rect) {
     KDrawer* drawer = KWindowPaintData::WindowDrawerOf(control->GetWindow());
     if (!drawer) return;
     const KPoint origin = control->GetOriginInWindow();
+    painted_.Add(rect.Moved(origin.x, origin.y));
     KOffsetDrawer placed(*drawer, origin, rect.Moved(origin.x, origin.y));
     // The control's own surface size and style context.
     const KSize size = control->GetEffectiveSize();

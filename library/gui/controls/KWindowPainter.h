@@ -3,6 +3,7 @@
 // changed and paints controls through the window's drawer. It belongs to the
 // painting code beside the controls, the only code that touches their paint
 // state; the window layer only calls it.
+#include "gui/controls/KPaintRegion.h"
 #include "gui/drawing/KRect.h"
 
 class KControl;
@@ -27,6 +28,16 @@ public:
     bool IsEnabled() const { return enabled_; }
     void SetEnabled(bool enabled) { enabled_ = enabled; }
 
+    // What PaintControl painted since the last call (window coordinates; a
+    // few rectangles around it), and empties it: a software window shows
+    // only these pixels of its back buffer when nothing else asked for more.
+    KPaintRegion TakePainted() {
+        KPaintRegion painted = painted_;
+        painted_.Clear();
+        return painted;
+    }
+
 private:
     bool enabled_ = true;
+    KPaintRegion painted_;
 };

@@ -19,6 +19,8 @@ public:
     // clip: in the target's coordinates.
     KPlainOffsetDrawer(KDrawer& target, KPoint origin, const KRect& clip);
     ~KPlainOffsetDrawer() override;
+    // The drawer it paints through.
+    KDrawer& Target() const { return target_; }
 
     int32_t GetWidth() const override;
     int32_t GetHeight() const override;

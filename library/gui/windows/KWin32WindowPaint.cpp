@@ -4,6 +4,7 @@
 #include "core/locks/KLockGuard.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/KStyleInterface.h"
+#include "gui/controls/KWindowPainter.h"
 #include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KPaintLock.h"
 #include "gui/windows/KWin32WindowSystem.h"
@@ -31,14 +32,15 @@ int64_t KWin32WindowSystem::HandlePaintMessage(KControl* control, platform::Nati
     // Nothing to paint: the paint lock is not even taken.
     if (!backend_.GetUpdateRect(window, update)) return 0;
     KLockGuard hold(paintLock_);
+    const bool onlyRequested = backend_.UpdateIsOnlyRequested(window);
     const platform::NativeRect rect = backend_.BeginPaint(window);
-    PaintWindow(control, KRect{rect.left, rect.top, rect.right - 1, rect.bottom - 1});
+    PaintWindow(control, KRect{rect.left, rect.top, rect.right - 1, rect.bottom - 1}, onlyRequested);
     backend_.EndPaint(window);
     backend_.DragAcceptFiles(window, control->AcceptsDroppedFiles());
     return 0;
 }
 
-void KWin32WindowSystem::PaintWindow(KControl* control, const KRect& update) {
+void KWin32WindowSystem::PaintWindow(KControl* control, const KRect& update, bool onlyRequested) {
     KWin32WindowData* record = KWin32WindowData::Of(control);
     if (!record || update.IsEmpty()) return;
     KWindowPaintData& data = KWindowPaintData::Of(*record);
@@ -61,15 +63,28 @@ void KWin32WindowSystem::PaintWindow(KControl* control, const KRect& update) {
         data.software.SetTarget(&data.backBuffer);
         control->AddWholeDirtyRect();
         shown = KRect{0, 0, width - 1, height - 1};
+        onlyRequested = false;
     }
+    KWindowPainter* painter = control->GetWindowPainter();
+    if (painter) painter->TakePainted();
     control->PerformPaintDispatch();
     shown = shown.Intersected(KRect{0, 0, width - 1, height - 1});
     if (shown.IsEmpty()) return;
+    // Only what this pass painted differs from what the window shows, unless
+    // the system asked for more: two meters at the editor's edges go to the
+    // window as two strips, not as the box around both.
+    KPaintRegion parts;
+    if (onlyRequested && painter)
+        painter->TakePainted().IntersectInto(shown, 0, 0, parts);
+    else
+        parts.Add(shown);
     // The record refers to the back buffer while it is copied to the window.
     record->blitContext = &data.backBuffer;
-    const uint32_t* pixels = &data.backBuffer.PixelAt(shown.left, shown.top).argb;
-    platform::PresentWindowPixels(backend_, record->window, shown.left, shown.top, static_cast<int32_t>(shown.Width()),
-                                  static_cast<int32_t>(shown.Height()), pixels, width);
+    for (const KRect& part : parts) {
+        const uint32_t* pixels = &data.backBuffer.PixelAt(part.left, part.top).argb;
+        platform::PresentWindowPixels(backend_, record->window, part.left, part.top, static_cast<int32_t>(part.Width()),
+                                      static_cast<int32_t>(part.Height()), pixels, width);
+    }
     record->blitContext = nullptr;
 }
 
@@ -92,6 +107,10 @@ bool KWin32WindowSystem::AttachGpuPainter(KControl* control, KWin32WindowData& r
     // context to find that out again.
     const bool mayDecline = !GpuSettings().enableChosen;
     int8_t& software = SoftwareRasteriserOf(target.kind);
+    // Loading the driver to ask a context costs more than the rest of a
+    // first open: where the system offers no device to draw through, the
+    // answer is known without it.
+    if (software < 0 && mayDecline && platform::GlTargetIsSurelySoftware(target)) software = 1;
     if (mayDecline && software == 1) return true;
     if (!data.gl.CreateContext(target)) {
         error = data.gl.GetErrorText();

@@ -122,7 +122,10 @@ public:
     // WM_PAINT of a window with its control.
     int64_t HandlePaintMessage(KControl* control, platform::NativeWindow window);
     // Paints the window's controls for an update rectangle.
-    void PaintWindow(KControl* control, const KRect& update);
+    // onlyRequested: the update holds only what the window system was asked
+    // to repaint, so a software window shows only the pixels the pass
+    // painted.
+    void PaintWindow(KControl* control, const KRect& update, bool onlyRequested = false);
     // Attaches the GPU painter to a new window; false with the reason when
     // the graphics driver fails (the window then paints in software). True
     // without a painter when OpenGL is a software rasteriser and the

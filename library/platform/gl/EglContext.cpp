@@ -8,6 +8,9 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
+#include <dirent.h>
+
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -30,6 +33,32 @@ EGLDisplay OpenSurfacelessDisplay() {
     if (!getPlatformDisplay) return EGL_NO_DISPLAY;
     return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
+
+// Whether a folder of /dev holds an entry whose name starts with prefix.
+bool DeviceEntryExists(const char* folder, const char* prefix) {
+    DIR* dir = opendir(folder);
+    if (!dir) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(dir))
+        if (std::strncmp(entry->d_name, prefix, std::strlen(prefix)) == 0) {
+            found = true;
+            break;
+        }
+    closedir(dir);
+    return found;
+}
+
+}  // namespace
+
+bool EglOffscreenIsSurelySoftware() {
+    // The surfaceless platform draws on a GPU through its render node; a
+    // vendor's own driver or a virtual machine's bridge has a device of its
+    // own. Without any of them only a software rasteriser is left.
+    return !DeviceEntryExists("/dev/dri", "renderD") && !DeviceEntryExists("/dev", "nvidia") &&
+           !DeviceEntryExists("/dev", "dxg");
+}
+
+namespace {
 
 bool EnsureShared(std::string& error) {
     EglShared& shared = Shared();

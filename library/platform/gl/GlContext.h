@@ -75,6 +75,17 @@ std::unique_ptr<GlContext> CreateGlContext(const GlTarget& target, std::string& 
 // (for proving the fall-back to the software drawer). Empty: the real ones.
 void SetUnavailableGlBackend(const std::string& systemText);
 
+// Whether every context for the target would be drawn by a software
+// rasteriser, known without loading a GL driver: true when the system offers
+// no device one could draw through (an X server without direct rendering,
+// a machine without render nodes), false when it may or when it cannot tell
+// (then only a context's renderer says). Cheap: at most one round trip to
+// the X server. Off (always false) while SetQuickSoftwareCheck(false).
+bool GlTargetIsSurelySoftware(const GlTarget& target);
+// Benchmarks and tests turn the quick check off to measure or prove the
+// answer a context gives.
+void SetQuickSoftwareCheck(bool on);
+
 // The shared contexts made so far (for tests: objects made in one window
 // context are visible in another).
 bool HasSharedGlContext(GlTarget::Kind kind);

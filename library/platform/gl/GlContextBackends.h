@@ -37,6 +37,13 @@ void CountNewSharedGlContext();
 // (GlContextWin32.cpp). nullptr with the reason in error on failure.
 std::unique_ptr<GlContext> CreateSystemGlContext(const GlTarget& target, std::string& error);
 
+// The system's part of GlTargetIsSurelySoftware: GLX's server extensions for
+// an X11 window, the render nodes for EGL offscreen (GlContext.cpp); never on
+// Windows.
+bool SystemGlTargetIsSurelySoftware(const GlTarget& target);
+bool X11ServerIsSurelySoftware(void* display);
+bool EglOffscreenIsSurelySoftware();
+
 std::unique_ptr<GlContext> CreateEglOffscreenContext(const GlTarget& target, std::string& error);
 bool HasSharedEglContext();
 void ReleaseSharedEglContext();

@@ -11,7 +11,15 @@ std::string& UnavailableText() {
     return text;
 }
 
+bool quickSoftwareCheck = true;
+
 }  // namespace
+
+bool GlTargetIsSurelySoftware(const GlTarget& target) {
+    return quickSoftwareCheck && UnavailableText().empty() && SystemGlTargetIsSurelySoftware(target);
+}
+
+void SetQuickSoftwareCheck(bool on) { quickSoftwareCheck = on; }
 
 void SetUnavailableGlBackend(const std::string& systemText) { UnavailableText() = systemText; }
 

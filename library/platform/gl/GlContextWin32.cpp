@@ -158,6 +158,8 @@ std::unique_ptr<GlContext> CreateSystemGlContext(const GlTarget& target, std::st
     return nullptr;
 }
 
+bool SystemGlTargetIsSurelySoftware(const GlTarget&) { return false; }
+
 bool HasSharedGlContext(GlTarget::Kind kind) {
     return kind == GlTarget::Kind::Win32Window && Shared().context != nullptr;
 }

@@ -9,6 +9,8 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <string>
+
 namespace platform {
 namespace {
 
@@ -150,6 +152,24 @@ std::unique_ptr<GlContext> CreateGlxWindowContext(const GlTarget& target, std::s
     ++Shared().windows;
     return std::make_unique<GlxWindowContext>(display, target.window, config, context,
                                               AttributesOf(display, target.window));
+}
+
+bool X11ServerIsSurelySoftware(void* connection) {
+    // GLX draws on a GPU through the server's direct rendering extensions (or
+    // a vendor's own); a server with GLX but none of them (a virtual frame
+    // buffer, a remote display) leaves the client's software rasteriser.
+    Display* display = static_cast<Display*>(connection);
+    int count = 0;
+    char** names = XListExtensions(display, &count);
+    if (!names) return false;
+    bool glx = false, direct = false;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = names[i];
+        glx = glx || name == "GLX";
+        direct = direct || name == "DRI2" || name == "DRI3" || name == "NV-GLX";
+    }
+    XFreeExtensionList(names);
+    return glx && !direct;
 }
 
 bool HasSharedGlxContext() { return Shared().context != nullptr; }

@@ -139,6 +139,11 @@ public:
     virtual void InvalidateRect(NativeWindow window, const NativeRect* rect) = 0;
     // The bounding box of the update region; false when it is empty.
     virtual bool GetUpdateRect(NativeWindow window, NativeRect& rect) const = 0;
+    // Whether the update region holds only what InvalidateRect asked for:
+    // the system added nothing of its own (a part uncovered, a new size), so
+    // a painter that knows what it changed may show only that. Ask before
+    // BeginPaint. False where the back-end does not tell.
+    virtual bool UpdateIsOnlyRequested(NativeWindow /*window*/) const { return false; }
     // Takes the update region (returned) and empties it.
     virtual NativeRect BeginPaint(NativeWindow window) = 0;
     virtual void EndPaint(NativeWindow window) = 0;

@@ -9,16 +9,17 @@ namespace platform {
 bool X11WindowBackend::PresentPixels(NativeWindow window, int32_t x, int32_t y, int32_t width, int32_t height,
                                      const uint32_t* pixels, int32_t stride) {
     Display* display = XDisplay();
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, window, &attributes)) return false;
+    void* gc = nullptr;
+    void* visual = nullptr;
+    int depth = 0;
+    if (!PresentTargetOf(window, gc, visual, depth)) return false;
     // The pixels' own layout: a 32-bit TrueColor image over the caller's rows.
-    XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+    XImage* image = XCreateImage(display, static_cast<Visual*>(visual), static_cast<unsigned>(depth), ZPixmap, 0,
                                  reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)), static_cast<unsigned>(width),
                                  static_cast<unsigned>(height), 32, stride * 4);
     if (!image) return false;
-    GC gc = XCreateGC(display, window, 0, nullptr);
-    XPutImage(display, window, gc, image, 0, 0, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    XFreeGC(display, gc);
+    XPutImage(display, window, static_cast<GC>(gc), image, 0, 0, x, y, static_cast<unsigned>(width),
+              static_cast<unsigned>(height));
     image->data = nullptr;  // the caller's pixels
     XDestroyImage(image);
     XFlush(display);

@@ -208,6 +208,13 @@ struct X11WindowBackend::State {
         bool trackLeave = false;
         bool acceptFiles = false;
         bool hasUpdate = false;
+        // The update region holds a part the system added (an expose, a new
+        // size, a show), not only what InvalidateRect asked for.
+        bool systemUpdate = false;
+        // Kept for presenting pictures (PresentTargetOf).
+        GC presentGc = nullptr;
+        Visual* presentVisual = nullptr;
+        int presentDepth = 0;
         // Override-redirect (menus): no window manager gives it the focus.
         bool unmanaged = false;
         NativeRect update;
@@ -346,11 +353,12 @@ struct X11WindowBackend::State {
         customCursors.clear();
         hiddenCursor = 0;
     }
-    void Invalidate(NativeWindow window, const NativeRect* rect) {
+    void Invalidate(NativeWindow window, const NativeRect* rect, bool bySystem = true) {
         Win* w = Find(window);
         if (!w || w->virtualWindow) return;
         const NativeRect client{0, 0, w->width, w->height};
         AddToUpdateRegion(w->update, w->hasUpdate, rect, client);
+        w->systemUpdate = w->systemUpdate || bySystem;
     }
 };
 
@@ -455,8 +463,10 @@ X11WindowBackend::X11WindowBackend(std::unique_ptr<State> state) : state_(std::m
 
 X11WindowBackend::~X11WindowBackend() {
     Display* display = state_->display;
-    for (auto& [id, w] : state_->windows)
+    for (auto& [id, w] : state_->windows) {
+        if (w.presentGc) XFreeGC(display, w.presentGc);
         if (!w.virtualWindow) XDestroyWindow(display, static_cast<Window>(id));
+    }
     for (auto& [id, cursor] : state_->standardCursors) XFreeCursor(display, cursor);
     for (auto& [id, cursor] : state_->customCursors) XFreeCursor(display, cursor);
     if (state_->hiddenCursor) XFreeCursor(display, state_->hiddenCursor);
@@ -627,6 +637,7 @@ void X11WindowBackend::DestroyWindow(NativeWindow window) {
     State::Win* w = s.Find(window);
     if (!w) return;
     const bool real = !w->virtualWindow;
+    if (w->presentGc) XFreeGC(s.display, w->presentGc);
     {
         std::lock_guard<std::mutex> hold(s.queueLock);
         s.windows.erase(window);
@@ -643,6 +654,24 @@ void X11WindowBackend::DestroyWindow(NativeWindow window) {
 }
 
 bool X11WindowBackend::IsWindow(NativeWindow window) const { return state_->Find(window) != nullptr; }
+
+bool X11WindowBackend::PresentTargetOf(NativeWindow window, void*& gc, void*& visual, int& depth) {
+    State& s = *state_;
+    State::Win* w = s.Find(window);
+    if (!w || w->virtualWindow) return false;
+    if (!w->presentGc) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(s.display, static_cast<Window>(window), &attributes)) return false;
+        w->presentVisual = attributes.visual;
+        w->presentDepth = attributes.depth;
+        w->presentGc = XCreateGC(s.display, static_cast<Window>(window), 0, nullptr);
+        if (!w->presentGc) return false;
+    }
+    gc = w->presentGc;
+    visual = w->presentVisual;
+    depth = w->presentDepth;
+    return true;
+}
 
 NativeWindowProc X11WindowBackend::GetWindowProc(NativeWindow window) const {
     const State::Win* w = state_->Find(window);
@@ -1193,7 +1222,9 @@ uint32_t X11WindowBackend::GetDpiForWindow(NativeWindow) const {
 
 // ---- painting
 
-void X11WindowBackend::InvalidateRect(NativeWindow window, const NativeRect* rect) { state_->Invalidate(window, rect); }
+void X11WindowBackend::InvalidateRect(NativeWindow window, const NativeRect* rect) {
+    state_->Invalidate(window, rect, false);
+}
 
 bool X11WindowBackend::GetUpdateRect(NativeWindow window, NativeRect& rect) const {
     const State::Win* w = state_->Find(window);
@@ -1202,10 +1233,16 @@ bool X11WindowBackend::GetUpdateRect(NativeWindow window, NativeRect& rect) cons
     return true;
 }
 
+bool X11WindowBackend::UpdateIsOnlyRequested(NativeWindow window) const {
+    const State::Win* w = state_->Find(window);
+    return w && w->hasUpdate && !w->systemUpdate;
+}
+
 NativeRect X11WindowBackend::BeginPaint(NativeWindow window) {
     State::Win* w = state_->Find(window);
     if (!w || !w->hasUpdate) return NativeRect{};
     w->hasUpdate = false;
+    w->systemUpdate = false;
     return w->update;
 }
 

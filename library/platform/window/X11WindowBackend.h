@@ -105,6 +105,7 @@ public:
     int32_t GetProcessDpiAwareness() const override { return 2; }
     void InvalidateRect(NativeWindow window, const NativeRect* rect) override;
     bool GetUpdateRect(NativeWindow window, NativeRect& rect) const override;
+    bool UpdateIsOnlyRequested(NativeWindow window) const override;
     NativeRect BeginPaint(NativeWindow window) override;
     void EndPaint(NativeWindow window) override;
     void UpdateWindow(NativeWindow window) override;
@@ -130,6 +131,11 @@ private:
     void OnDropData(const _XEvent& event);
     void SendDragReply(unsigned long source, NativeWindow target, unsigned long type, long flags, bool copy);
     explicit X11WindowBackend(std::unique_ptr<State> state);
+    // What presenting into the window needs, looked up at its first picture
+    // and kept with it (a round trip and a graphics context fewer per
+    // picture): its visual, depth and a graphics context. False when the
+    // window is not ours or gone on the server.
+    bool PresentTargetOf(NativeWindow window, void*& gc, void*& visual, int& depth);
     // Takes the display: its atoms, root, wake window and exit handler.
     void Connect(_XDisplay* display);
     // After the connection broke: a new connection in place, the old one's

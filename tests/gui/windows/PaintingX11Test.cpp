@@ -2,15 +2,19 @@
 // OpenGL (GLX on Mesa's software rasteriser) read back from the server with
 // XGetImage. Skipped without a display (scripts/with_xvfb.sh gives one).
 #include "gui/windows/KWindowPaintData.h"
+#include "platform/gl/GlFunctions.h"
+#include "platform/window/WindowPixels.h"
 #include "platform/window/X11WindowBackend.h"
 #include "support/DataHome.h"
 #include "support/PaintWindowRig.h"
 #include "support/SanitizerBuild.h"
 
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -76,10 +80,41 @@ TEST_P(X11PaintingTest, WindowShowsTheFramesDrawn) {
     ASSERT_TRUE(WaitFor(rig, 89, 59, kPaintingX11Red));
     EXPECT_EQ(rig.At(8, 8), kPaintingX11Red.argb);
     EXPECT_EQ(rig.At(59, 30), kPaintingX11Background.argb);
+
+    // The server loses a part that no control changed (cleared to the
+    // window's black, with an expose): the window shows it again.
+    XClearArea(backend_->XDisplay(), static_cast<Window>(KWin32WindowData::Of(rig.window)->window), 0, 0, 48, 40, True);
+    XFlush(backend_->XDisplay());
+    ASSERT_TRUE(WaitFor(rig, 8, 8, kPaintingX11Red));
+    EXPECT_EQ(rig.At(0, 0), kPaintingX11Background.argb);
+    EXPECT_EQ(rig.At(47, 39), kPaintingX11Background.argb);
     (void)a;
 }
 
 // 0: the software back buffer; 1: OpenGL with a framebuffer object; 2: without.
 INSTANTIATE_TEST_SUITE_P(X11Paths, X11PaintingTest, ::testing::Values(0, 1, 2));
+
+// A server that the quick check calls software (no direct rendering) gives
+// GLX contexts whose renderer is a software rasteriser.
+TEST(X11QuickSoftwareCheck, AgreesWithTheRenderer) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+#ifdef VEXHOLT_ADDRESS_SANITIZER
+    GTEST_SKIP() << "GLX under the leak checker";
+#endif
+    auto backend = platform::X11WindowBackend::Open();
+    if (!backend) GTEST_SKIP() << "cannot open the X display";
+    DataHome home;
+    PaintWindowRig rig(*backend, 2, 16, 16, kPaintingX11Background);
+    ASSERT_TRUE(rig.created);
+    KWindowPaintData& data = KWindowPaintData::Of(*KWin32WindowData::Of(rig.window));
+    ASSERT_TRUE(data.gl.HasContext()) << data.gl.GetErrorText().ToUtf8();
+    ASSERT_TRUE(data.gl.GetContext()->MakeCurrent());
+    const std::string renderer = platform::CurrentGlRenderer();
+    data.gl.GetContext()->ReleaseCurrent();
+    const platform::GlTarget target = platform::GlTargetForWindow(*backend, KWin32WindowData::Of(rig.window)->window);
+    if (platform::GlTargetIsSurelySoftware(target)) {
+        EXPECT_TRUE(platform::IsSoftwareRasteriser(renderer)) << renderer;
+    }
+}
 
 }  // namespace

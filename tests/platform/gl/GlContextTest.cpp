@@ -1,11 +1,13 @@
 // Real GL contexts on Mesa's software rasteriser, without a display: the
 // offscreen kind shares its objects, draws, and presents the right pixels.
 #include "platform/gl/GlContext.h"
+#include "platform/gl/GlFunctions.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -98,6 +100,26 @@ TEST(GlContext, WindowContextsShareTexturesAndResize) {
     EXPECT_EQ(presented.pixels[14], 0xFF00FF00u);
     glDeleteTextures(1, &texture);
     third->ReleaseCurrent();
+}
+
+// The quick answer is only ever given where a context's renderer would say
+// the same: a wrong "software" would keep a GPU's user on the processor.
+TEST(GlContext, TheQuickSoftwareAnswerAgreesWithTheRenderer) {
+    const GlTarget target = Offscreen(4, 4, nullptr);
+    const bool quick = platform::GlTargetIsSurelySoftware(target);
+    auto context = MakeOrSkip(target);
+    ASSERT_TRUE(context);
+    ASSERT_TRUE(context->MakeCurrent());
+    const std::string renderer = platform::CurrentGlRenderer();
+    context->ReleaseCurrent();
+    if (quick) { EXPECT_TRUE(platform::IsSoftwareRasteriser(renderer)) << renderer; }
+    platform::SetQuickSoftwareCheck(false);
+    EXPECT_FALSE(platform::GlTargetIsSurelySoftware(target));
+    platform::SetQuickSoftwareCheck(true);
+    EXPECT_EQ(platform::GlTargetIsSurelySoftware(target), quick);
+    GlTarget noConnection;
+    noConnection.kind = GlTarget::Kind::X11Window;
+    EXPECT_FALSE(platform::GlTargetIsSurelySoftware(noConnection));
 }
 
 TEST(GlContext, X11TargetWithoutConnectionFails) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,6 +34,37 @@ struct KAlphaSumDivisors {
 const KAlphaSumDivisors& AlphaSumDivisors() {
     static const KAlphaSumDivisors divisors;
     return divisors;
+}
+
+// Row y of target, the half of source's rows 2y and 2y + 1.
+void HalveRow(const KBitmap& source, KBitmap& target, int32_t y, const KAlphaSumDivisors& divisors) {
+    const int32_t w = target.Width();
+    const KColor* r0 = source.Row(2 * y);
+    const KColor* r1 = source.Row(2 * y + 1);
+    KColor* out = target.Row(y);
+    for (int32_t x = 0; x < w; ++x) {
+        const KColor p[4] = {r0[2 * x], r0[2 * x + 1], r1[2 * x], r1[2 * x + 1]};
+        const uint32_t sum = p[0].Alpha() + p[1].Alpha() + p[2].Alpha() + p[3].Alpha();
+        if (sum == 4 * 255) {
+            uint32_t out32 = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                uint32_t c = 0;
+                for (const KColor& q : p) c += (q.argb >> shift) & 0xFF;
+                out32 |= (c >> 2) << shift;
+            }
+            out[x] = KColor(out32);
+        } else if (sum == 0) {
+            out[x] = KColor(p[0].argb & 0x00FFFFFFu);
+        } else {
+            uint32_t out32 = (sum >> 2) << 24;
+            for (int shift = 0; shift < 24; shift += 8) {
+                uint32_t c = 0;
+                for (const KColor& q : p) c += ((q.argb >> shift) & 0xFF) * q.Alpha();
+                out32 |= divisors.Divide(c, sum) << shift;
+            }
+            out[x] = KColor(out32);
+        }
+    }
 }
 
 }  // namespace
@@ -164,34 +197,27 @@ void KBitmap::HalveFrom(const KBitmap& source) {
     }
     Resize({w, h});
     const KAlphaSumDivisors& divisors = AlphaSumDivisors();
-    for (int32_t y = 0; y < h; ++y) {
-        const KColor* r0 = source.Row(2 * y);
-        const KColor* r1 = source.Row(2 * y + 1);
-        KColor* out = Row(y);
-        for (int32_t x = 0; x < w; ++x) {
-            const KColor p[4] = {r0[2 * x], r0[2 * x + 1], r1[2 * x], r1[2 * x + 1]};
-            const uint32_t sum = p[0].Alpha() + p[1].Alpha() + p[2].Alpha() + p[3].Alpha();
-            if (sum == 4 * 255) {
-                uint32_t out32 = 0xFF000000u;
-                for (int shift = 0; shift < 24; shift += 8) {
-                    uint32_t c = 0;
-                    for (const KColor& q : p) c += (q.argb >> shift) & 0xFF;
-                    out32 |= (c >> 2) << shift;
-                }
-                out[x] = KColor(out32);
-            } else if (sum == 0) {
-                out[x] = KColor(p[0].argb & 0x00FFFFFFu);
-            } else {
-                uint32_t out32 = (sum >> 2) << 24;
-                for (int shift = 0; shift < 24; shift += 8) {
-                    uint32_t c = 0;
-                    for (const KColor& q : p) c += ((q.argb >> shift) & 0xFF) * q.Alpha();
-                    out32 |= divisors.Divide(c, sum) << shift;
-                }
-                out[x] = KColor(out32);
-            }
+    auto halveRows = [&](int32_t from, int32_t to) {
+        for (int32_t y = from; y < to; ++y) HalveRow(source, *this, y, divisors);
+    };
+    // A large picture (an editor's filmstrips and background, on its first
+    // open) is halved in bands on a few threads: each output row depends
+    // only on its two source rows, so the result is the same.
+    constexpr int64_t kPixelsPerThread = 1 << 16;
+    const int32_t threads = static_cast<int32_t>(std::clamp<int64_t>(int64_t{w} * h / kPixelsPerThread, 1, 4));
+    const int32_t band = (h + threads - 1) / threads;
+    std::vector<std::thread> workers;
+    int32_t started = 1;  // band 0 is this thread's
+    for (; started < threads; ++started) {
+        try {
+            workers.emplace_back(halveRows, std::min(h, started * band), std::min(h, (started + 1) * band));
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: the rest is halved here
         }
     }
+    halveRows(0, std::min(h, band));
+    halveRows(std::min(h, started * band), h);
+    for (std::thread& worker : workers) worker.join();
     SetChanged();
 }
 

@@ -65,8 +65,13 @@ void ReadAlphaBytes(KStream& stream, KColor* pixels, int64_t count) {
 // alpha[i] = stored[i] + alpha[i mod n] + 128 for i from n to total - 1; the
 // references are the first n alphas, which are stored as they are.
 void RebuildAlpha(KColor* pixels, int64_t n, int64_t total) {
-    for (int64_t i = n; i < total; ++i)
-        pixels[i].SetAlpha(static_cast<uint8_t>(pixels[i].Alpha() + pixels[i % n].Alpha() + 128));
+    // Period by period: a remainder per pixel cost more than the inflating.
+    for (int64_t start = n; start < total; start += n) {
+        KColor* period = pixels + start;
+        const int64_t count = std::min(n, total - start);
+        for (int64_t i = 0; i < count; ++i)
+            period[i].SetAlpha(static_cast<uint8_t>(period[i].Alpha() + pixels[i].Alpha() + 128));
+    }
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "gui/controls/image/views/KImageButton.h"
 #include "gui/controls/image/views/KImageText.h"
 #include "gui/drawing/KDrawer.h"
+#include "gui/drawing/KOffsetDrawer.h"
 #include "gui/drawing/labels/KTextLabel.h"
+#include "gui/drawing/software/KDrawerToKBitmap.h"
 #include "gui/graphs/meters/KEditorMeterFactory.h"
 #include "io/files/KFile.h"
 #include "io/xml/KXmlNode.h"
@@ -177,7 +179,62 @@ void KCustomPluginEditor::UpdateRectangles() {
     }
 }
 
+namespace {
+
+// Whether the drawer paints into a bitmap in software (directly or through a
+// control's offset drawer).
+bool PaintsInSoftware(KDrawer& drawer) {
+    auto* offset = dynamic_cast<KPlainOffsetDrawer*>(&drawer);
+    return dynamic_cast<KDrawerToKBitmap*>(offset ? &offset->Target() : &drawer) != nullptr;
+}
+
+}  // namespace
+
 void KCustomPluginEditor::PaintContent(KDrawer& drawer) {
+    const KSize size = GetEffectiveSize();
+    const KRect content = contentRect_;
+    if (background_.Count() == 0 || content.right < content.left || size.width <= 0 || size.height <= 0 ||
+        !PaintsInSoftware(drawer)) {
+        PaintBackground(drawer);
+        return;
+    }
+    KBitmap* variant = background_.GetForSize(content.right - content.left + 1, true);
+    BackgroundPicture& kept = backgroundPicture_;
+    const void* source = variant ? static_cast<const void*>(variant->Pixels()) : nullptr;
+    const KSize sourceSize = variant ? variant->Size() : KSize{0, 0};
+    if (kept.size != size || kept.content != content || kept.source != source || kept.sourceSize != sourceSize ||
+        kept.bottomColor != bottomColor_ || kept.bottomStretch != bottomStretch_) {
+        // Painted over black and over white: where the two differ the
+        // picture shows what was beneath, and only a direct paint is right.
+        KBitmap overWhite;
+        kept.picture.Resize(size);
+        overWhite.Resize(size);
+        KRect all{0, 0, size.width - 1, size.height - 1};
+        kept.picture.FillRect(all, KColor(0x00000000u));
+        for (KBitmap* target : {&kept.picture, &overWhite}) {
+            KDrawerToKBitmap painter(target);
+            painter.SetClipRect(all);
+            PaintBackground(painter);
+        }
+        kept.usable = std::equal(kept.picture.Pixels(), kept.picture.Pixels() + kept.picture.PixelCount(),
+                                 overWhite.Pixels(), [](KColor a, KColor b) { return a.argb == b.argb; });
+        if (!kept.usable) kept.picture.Release();
+        kept.size = size;
+        kept.content = content;
+        kept.source = source;
+        kept.sourceSize = sourceSize;
+        kept.bottomColor = bottomColor_;
+        kept.bottomStretch = bottomStretch_;
+    }
+    if (!kept.usable) {
+        PaintBackground(drawer);
+        return;
+    }
+    KRect all{0, 0, size.width - 1, size.height - 1};
+    drawer.BitBlt(all, &kept.picture, KPoint{0, 0}, 255, KDrawMode::Copy);
+}
+
+void KCustomPluginEditor::PaintBackground(KDrawer& drawer) {
     const KSize size = GetEffectiveSize();
     if (background_.Count() == 0) {
         drawer.FillRectangle(KRect{0, 0, size.width - 1, size.height - 1}, KColor(0xFF000000u), KDrawMode::AlphaBlend);

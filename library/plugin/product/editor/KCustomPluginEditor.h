@@ -138,8 +138,26 @@ private:
     // shown in an error box over the editor and goes no further.
     void RunAction(const KEditorActionRecord& record, bool fromChange) override;
 
+    // PaintContent's own drawing of the background.
+    void PaintBackground(KDrawer& drawer);
+
     CustomPlugin& plugin_;
     KImageSet background_;
+    // The background as the software drawer paints it at the editor's size,
+    // with what it was painted from: a change under a meter then copies its
+    // part instead of stretching the artwork again. Kept only when the
+    // picture does not depend on what was beneath it (usable).
+    struct BackgroundPicture {
+        KBitmap picture;
+        bool usable = false;
+        KSize size{0, 0};
+        KRect content = KRect::Empty();
+        const void* source = nullptr;
+        KSize sourceSize{0, 0};
+        uint32_t bottomColor = 0;
+        int32_t bottomStretch = 0;
+    };
+    BackgroundPicture backgroundPicture_;
     KImageLibrary* images_ = nullptr;
     int32_t bottomStretch_ = 0;
     uint32_t bottomColor_ = 0;
