@@ -2,6 +2,7 @@
 
 #include "core/events/KEventLock.h"
 #include "core/text/comparison/KStringSearch.h"
+#include "core/text/strings/KSharedTexts.h"
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/hostparams/KHostParameterNames.h"
 
@@ -100,7 +101,19 @@ void KHostParameterTable::DestroyRows() {
     RowsChanged();
 }
 
-const char* KHostParameterTable::Intern(const KString& name) { return names_->StoreText(name); }
+const char* KHostParameterTable::Shared(const char* name) {
+    // The scratch set only narrows and joins: what it made is now kept in
+    // the process's shared texts, so its pages may go once it holds two.
+    const char* kept = KSharedTexts::Share(name);
+    if (names_->PageCount() > 1) names_ = std::make_unique<KStringSet>();
+    return kept;
+}
+
+const char* KHostParameterTable::Intern(const KString& name) {
+    // An 8-bit text is its own stable form; a wide one is narrowed once.
+    if (name.Is8Bit()) return name.Chars8();
+    return Shared(names_->StoreText(name));
+}
 
 KHostParameter& KHostParameterTable::Add(KParameter& parameter, KHostRowOwner& owner, const KString& name,
                                          bool fromChild) {
@@ -109,7 +122,7 @@ KHostParameter& KHostParameterTable::Add(KParameter& parameter, KHostRowOwner& o
 
 KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
                                                const char* name, bool fromChild) {
-    return AddInterned(parameter, owner, names_->StoreJoined(prefix, name), fromChild);
+    return AddInterned(parameter, owner, Shared(names_->StoreJoined(prefix, name)), fromChild);
 }
 
 KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
@@ -122,17 +135,17 @@ KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOw
         if (runPrefix_.Is8Bit()) runPrefix_.WritableChars();
         runJoinedPrefix_ = KStringSet::JoinedPrefix(prefix);
     }
-    return AddInterned(parameter, owner, names_->StoreJoined(prefix, runJoinedPrefix_, name), fromChild);
+    return AddInterned(parameter, owner, Shared(names_->StoreJoined(prefix, runJoinedPrefix_, name)), fromChild);
 }
 
 KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
                                                const std::string& joinedPrefix, const char* name, bool fromChild) {
-    return AddInterned(parameter, owner, names_->StoreJoined(prefix, joinedPrefix, name), fromChild);
+    return AddInterned(parameter, owner, Shared(names_->StoreJoined(prefix, joinedPrefix, name)), fromChild);
 }
 
 KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
                                                const std::string& joinedPrefix, const KString& name, bool fromChild) {
-    return AddInterned(parameter, owner, names_->StoreJoined(prefix, joinedPrefix, name), fromChild);
+    return AddInterned(parameter, owner, Shared(names_->StoreJoined(prefix, joinedPrefix, name)), fromChild);
 }
 
 KHostParameter& KHostParameterTable::AddInterned(KParameter& parameter, KHostRowOwner& owner, const char* name,

@@ -105,6 +105,9 @@ private:
     // before the count that a reader compares.
     void RowsChanged() { generation_.fetch_add(1, std::memory_order_release); }
     KHostParameter& AddInterned(KParameter& parameter, KHostRowOwner& owner, const char* name, bool fromChild);
+    // Row names live in the process's shared texts (equal in every
+    // instance); names_ is the scratch they are narrowed and joined in.
+    const char* Shared(const char* name);
     void BuildNameIndex();
     const char* SlotName(const NameSlot& slot) const;
     void BuildParameterIndex();
