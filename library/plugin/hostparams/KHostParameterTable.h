@@ -105,9 +105,6 @@ private:
     // before the count that a reader compares.
     void RowsChanged() { generation_.fetch_add(1, std::memory_order_release); }
     KHostParameter& AddInterned(KParameter& parameter, KHostRowOwner& owner, const char* name, bool fromChild);
-    // Row names live in the process's shared texts (equal in every
-    // instance); names_ is the scratch they are narrowed and joined in.
-    const char* Shared(const char* name);
     void BuildNameIndex();
     const char* SlotName(const NameSlot& slot) const;
     void BuildParameterIndex();
@@ -120,7 +117,6 @@ private:
 
     std::vector<KHostParameter*> rows_;
     std::vector<std::unique_ptr<RowBlock>> rowBlocks_;
-    std::unique_ptr<KStringSet> names_;
     int32_t publicCount_ = 0;
     std::atomic<uint64_t> generation_{0};
     std::vector<NameSlot> nameSlots_;
