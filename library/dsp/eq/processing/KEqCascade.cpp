@@ -228,7 +228,7 @@ void KEqCascade::InitChannelDynamics(KEqChannelState& state) {
     for (int32_t k = 0; k < n; ++k) {
         KEqBandSection& s = *sections_[static_cast<size_t>(k)];
         if (!s.dynamic) continue;
-        s.detector.InitChannel(*state.detectors[static_cast<size_t>(k)]);
+        s.detector.InitChannel(state.Detector(static_cast<size_t>(k)));
         if (s.transientOn) state.transients[static_cast<size_t>(k)].Setup(s.transientWindow, s.transientRate);
     }
     state.boundGeneration = generation_;
