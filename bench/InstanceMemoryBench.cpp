@@ -26,6 +26,10 @@ constexpr int32_t kBlock = 512;
 constexpr double kRate = 48000.0;
 // Before the shared tables and block-sized buffers (the product, VST 3).
 constexpr double kBaselineMiB = 10.3;
+// Before the host rows' names were shared by every instance (the product,
+// VST 3 and VST 2).
+constexpr double kSharedNamesBaselineMiB = 6.01;
+constexpr double kSharedNamesBaselineVst2MiB = 5.79;
 
 // This process's resident memory in bytes (VmRSS), 0 where unknown.
 double ResidentBytes() {
@@ -54,7 +58,7 @@ bool StartAndRunOneSecond(render::PluginInstance& instance, std::string& error) 
     return true;
 }
 
-void TenInstances(benchmark::State& state, const std::string& path, double baselineMiB) {
+void TenInstances(benchmark::State& state, const std::string& path, double baselineMiB, double lastMiB = 0.0) {
     if (!std::filesystem::exists(path)) {
         state.SkipWithError(("not installed: " + path).c_str());
         return;
@@ -84,14 +88,18 @@ void TenInstances(benchmark::State& state, const std::string& path, double basel
     state.counters["MiB_per_instance"] = perInstance / (1024.0 * 1024.0);
     state.counters["MiB_first"] = first / (1024.0 * 1024.0);
     if (baselineMiB > 0) state.counters["MiB_before"] = baselineMiB;
+    if (lastMiB > 0) state.counters["MiB_before_shared_names"] = lastMiB;
 }
 
 // VEXHOLT_BENCH_PRODUCT names another build's bundle, to set two builds side by side.
 void Product(benchmark::State& state) {
     const char* other = std::getenv("VEXHOLT_BENCH_PRODUCT");
-    TenInstances(state, other != nullptr && other[0] != 0 ? other : VEXHOLT_PRODUCT_VST3, kBaselineMiB);
+    TenInstances(state, other != nullptr && other[0] != 0 ? other : VEXHOLT_PRODUCT_VST3, kBaselineMiB,
+                 kSharedNamesBaselineMiB);
 }
-void ProductVst2(benchmark::State& state) { TenInstances(state, VEXHOLT_PRODUCT_VST2, 0.0); }
+void ProductVst2(benchmark::State& state) {
+    TenInstances(state, VEXHOLT_PRODUCT_VST2, 0.0, kSharedNamesBaselineVst2MiB);
+}
 void LspStereoCompressor(benchmark::State& state) {
     TenInstances(state, "/usr/lib/vst/lsp-plugins/compressor-stereo.so", 0.0);
 }

@@ -112,10 +112,12 @@ void KEqShapeProcessor::ReserveSections() {
     // the newest block has unbuilt room (an EQ grows rarely).
     while (unbuiltSectionCount_ > 0) spareSections_.push_back(TakeUnbuiltSection());
     // The missing records in one block: an EQ reserves hundreds of them, and
-    // one allocation each was a large share of an instance's heap calls.
+    // one allocation each was a large share of an instance's heap calls. Its
+    // pages are its own: most records are never built, and on pages the heap
+    // had used before they cost resident memory all the same.
     static_assert(alignof(KEqSection) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "records are laid end to end in a block");
     const size_t more = most - have;
-    sectionPools_.push_back(std::make_unique_for_overwrite<std::byte[]>(more * sizeof(KEqSection)));
+    sectionPools_.emplace_back(more * sizeof(KEqSection));
     unbuiltSections_ = sectionPools_.back().get();
     unbuiltSectionCount_ = more;
 }

@@ -15,6 +15,7 @@
 #include "core/events/KEventReceiver.h"
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/math/KLogFrequency.h"
+#include "core/memory/KUntouchedBlock.h"
 #include "dsp/dynamics/KGraphAreas.h"
 #include "dsp/eq/KEqBand.h"
 #include "dsp/eq/KEqBandBinder.h"
@@ -249,7 +250,7 @@ private:
     SectionList spareSections_;
     // The room ReserveSections makes for records, in one block per call that
     // added any; the lists above are emptied before these go.
-    std::vector<std::unique_ptr<std::byte[]>> sectionPools_;
+    std::vector<KUntouchedBlock> sectionPools_;
     // The part of the newest block in which no record was made yet: a record
     // is made there when a design first needs it, so that a set-up reserving
     // hundreds of them writes none (most are never used).

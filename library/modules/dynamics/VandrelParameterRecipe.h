@@ -21,7 +21,14 @@ inline KString Numbered(const char* base, int32_t number) {
     return s;
 }
 
-inline KString Text(const char* text) { return KString::FromLatin1(text); }
+// A constant text of the engine (a literal, or a table of literals): every
+// instance borrows it where a copy each made the help texts a large share of
+// an instance's heap.
+inline KString Text(const char* text) {
+    KString s;
+    s.SetLiteral(text);
+    return s;
+}
 // A help key with the template variables replaced.
 inline KString HelpKey(const char* key) { return ReplaceTemplateVariables(KString::FromLatin1(key)); }
 // A parameter whose change needs no recomputation of its owner.

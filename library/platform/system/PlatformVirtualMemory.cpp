@@ -76,4 +76,24 @@ bool ReleaseMemory(void* base) {
     return false;
 }
 
+void* MapPages(std::size_t size) {
+    if (size == 0) return nullptr;
+    const std::size_t page = PageSize();
+    if (size > SIZE_MAX - page) {
+        platform::SetLastErrorCode(ENOMEM);
+        return nullptr;
+    }
+    void* block = ::mmap(nullptr, RoundUp(size, page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block != MAP_FAILED) return block;
+    SetLastErrorFromErrno();
+    return nullptr;
+}
+
+bool UnmapPages(void* address, std::size_t size) {
+    if (!address) return true;
+    if (::munmap(address, RoundUp(size, PageSize())) == 0) return true;
+    SetLastErrorFromErrno();
+    return false;
+}
+
 }  // namespace platform

@@ -19,4 +19,10 @@ bool DecommitMemory(void* address, std::size_t size);
 // Releases a whole range returned by ReserveMemory; null is ignored.
 bool ReleaseMemory(void* base);
 
+// Readable and writable zeroed pages of their own (size rounded up to whole
+// pages), resident only once written; null on failure or for size 0.
+void* MapPages(std::size_t size);
+// Gives back pages from MapPages with the size they were asked with.
+bool UnmapPages(void* address, std::size_t size);
+
 }  // namespace platform

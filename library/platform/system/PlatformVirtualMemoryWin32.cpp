@@ -57,4 +57,18 @@ bool ReleaseMemory(void* base) {
     return false;
 }
 
+void* MapPages(std::size_t size) {
+    if (size == 0) return nullptr;
+    void* block = ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (block == nullptr) RecordWin32Error();
+    return block;
+}
+
+bool UnmapPages(void* address, std::size_t) {
+    if (!address) return true;
+    if (::VirtualFree(address, 0, MEM_RELEASE)) return true;
+    RecordWin32Error();
+    return false;
+}
+
 }  // namespace platform

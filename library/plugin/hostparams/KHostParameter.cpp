@@ -3,8 +3,11 @@
 #include "core/errors/KGuard.h"
 #include "plugin/parameters/base/KParameter.h"
 
+// A table holds a row for each of thousands of parameters in every instance.
+static_assert(sizeof(KHostParameter) <= 64, "a host row keeps to 64 bytes");
+
 KHostParameter::KHostParameter(KParameter& parameter, KHostRowOwner& owner, const char* hostName, bool fromChild)
-    : parameter_(&parameter), owner_(&owner), hostName_(hostName), fromChild_(fromChild) {}
+    : fromChild_(fromChild), parameter_(&parameter), owner_(&owner), hostName_(hostName) {}
 
 void KHostParameter::ConnectLocked(bool withHostLink) {
     uint8_t hears = kHearsEdit | kHearsTouch;

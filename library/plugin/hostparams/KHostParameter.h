@@ -59,10 +59,12 @@ public:
     void HearHostChange(const KParameterEvent&) override;
 
 private:
+    // The small members first: they fill the base's tail (64 bytes a row,
+    // not 72; a table holds thousands).
+    bool fromChild_ = false;
+    int32_t row_ = -1;
     KParameter* parameter_;
     KHostRowOwner* owner_;
     const char* hostName_;
     std::atomic<double> lastValue_{0.0};
-    int32_t row_ = -1;
-    bool fromChild_ = false;
 };

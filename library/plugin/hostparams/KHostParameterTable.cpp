@@ -1,7 +1,11 @@
 #include "plugin/hostparams/KHostParameterTable.h"
 
 #include "core/events/KEventLock.h"
+#include "core/locks/KCriticalSectionLock.h"
+#include "core/locks/KLockGuard.h"
 #include "core/text/comparison/KStringSearch.h"
+#include "core/text/strings/KSharedTexts.h"
+#include "core/text/strings/KStringSet.h"
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/hostparams/KHostParameterNames.h"
 
@@ -12,6 +16,27 @@
 #include <new>
 
 namespace {
+
+// Row names are narrowed and joined in one scratch set of the process, then
+// kept in the shared texts (equal in every instance), so the scratch may go
+// whenever it holds two pages. Never destroyed: tables may be built while the
+// library unloads.
+struct NameScratch {
+    KCriticalSectionLock lock;
+    std::unique_ptr<KStringSet> set = std::make_unique<KStringSet>();
+};
+NameScratch& Scratch() {
+    static NameScratch* scratch = new NameScratch;
+    return *scratch;
+}
+
+template <class Store>
+const char* Narrowed(Store&& store) {
+    NameScratch& scratch = Scratch();
+    KLockGuard hold(scratch.lock);
+    if (scratch.set->PageCount() > 1) scratch.set = std::make_unique<KStringSet>();
+    return KSharedTexts::Share(store(*scratch.set));
+}
 
 // At most half full, so that a probe ends after a few slots.
 std::size_t SlotCountFor(std::size_t rows) { return std::max<std::size_t>(32, std::bit_ceil(2 * rows)); }
@@ -82,7 +107,7 @@ struct KHostParameterTable::RowBlock {
     void* Place(std::size_t i) { return bytes + i * sizeof(KHostParameter); }
 };
 
-KHostParameterTable::KHostParameterTable() : names_(std::make_unique<KStringSet>()) {}
+KHostParameterTable::KHostParameterTable() = default;
 
 KHostParameterTable::~KHostParameterTable() { DestroyRows(); }
 
@@ -100,7 +125,11 @@ void KHostParameterTable::DestroyRows() {
     RowsChanged();
 }
 
-const char* KHostParameterTable::Intern(const KString& name) { return names_->StoreText(name); }
+const char* KHostParameterTable::Intern(const KString& name) {
+    // An 8-bit text is its own stable form; a wide one is narrowed once.
+    if (name.Is8Bit()) return name.Chars8();
+    return Narrowed([&](KStringSet& set) { return set.StoreText(name); });
+}
 
 KHostParameter& KHostParameterTable::Add(KParameter& parameter, KHostRowOwner& owner, const KString& name,
                                          bool fromChild) {
@@ -109,7 +138,8 @@ KHostParameter& KHostParameterTable::Add(KParameter& parameter, KHostRowOwner& o
 
 KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
                                                const char* name, bool fromChild) {
-    return AddInterned(parameter, owner, names_->StoreJoined(prefix, name), fromChild);
+    return AddInterned(parameter, owner, Narrowed([&](KStringSet& set) { return set.StoreJoined(prefix, name); }),
+                       fromChild);
 }
 
 KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
@@ -122,17 +152,23 @@ KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOw
         if (runPrefix_.Is8Bit()) runPrefix_.WritableChars();
         runJoinedPrefix_ = KStringSet::JoinedPrefix(prefix);
     }
-    return AddInterned(parameter, owner, names_->StoreJoined(prefix, runJoinedPrefix_, name), fromChild);
+    return AddInterned(parameter, owner,
+                       Narrowed([&](KStringSet& set) { return set.StoreJoined(prefix, runJoinedPrefix_, name); }),
+                       fromChild);
 }
 
 KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
                                                const std::string& joinedPrefix, const char* name, bool fromChild) {
-    return AddInterned(parameter, owner, names_->StoreJoined(prefix, joinedPrefix, name), fromChild);
+    return AddInterned(parameter, owner,
+                       Narrowed([&](KStringSet& set) { return set.StoreJoined(prefix, joinedPrefix, name); }),
+                       fromChild);
 }
 
 KHostParameter& KHostParameterTable::AddJoined(KParameter& parameter, KHostRowOwner& owner, const KString& prefix,
                                                const std::string& joinedPrefix, const KString& name, bool fromChild) {
-    return AddInterned(parameter, owner, names_->StoreJoined(prefix, joinedPrefix, name), fromChild);
+    return AddInterned(parameter, owner,
+                       Narrowed([&](KStringSet& set) { return set.StoreJoined(prefix, joinedPrefix, name); }),
+                       fromChild);
 }
 
 KHostParameter& KHostParameterTable::AddInterned(KParameter& parameter, KHostRowOwner& owner, const char* name,
@@ -160,7 +196,6 @@ void KHostParameterTable::Clear() {
         KEventLockHold events;
         DestroyRows();
     }
-    names_ = std::make_unique<KStringSet>();
     publicCount_ = 0;
     InvalidateIndexes();
 }

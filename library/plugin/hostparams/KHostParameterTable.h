@@ -117,7 +117,6 @@ private:
 
     std::vector<KHostParameter*> rows_;
     std::vector<std::unique_ptr<RowBlock>> rowBlocks_;
-    std::unique_ptr<KStringSet> names_;
     int32_t publicCount_ = 0;
     std::atomic<uint64_t> generation_{0};
     std::vector<NameSlot> nameSlots_;

@@ -386,6 +386,32 @@ TEST(HostParameterTable, RowsAddedInRunsOfOnePrefixAreNamedAsTheJoinedText) {
     EXPECT_EQ(RowNames(*a.plugin)[7], "Band 1 - Tone");
 }
 
+// Every instance names its rows alike: a joined name is kept once and read by
+// both, and it outlives the instance that made it first. Enough rows to pass
+// a scratch page of joined names, so that what each row keeps survives it.
+TEST(HostParameterTable, JoinedRowNamesAreOneCopySharedByEveryTableAndOutliveIt) {
+    constexpr int32_t kRows = 400;
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < kRows; ++i) names.push_back("Row " + std::to_string(i));
+    std::vector<std::pair<const char*, bool>> rows;
+    for (const std::string& name : names) rows.push_back({name.c_str(), true});
+    auto build = [&](Attached& a) {
+        a.plugin->ClearParameters();
+        for (int32_t i = 0; i < kRows; ++i)
+            a.plugin->AddHostParameter(*a.plugin->GetParameter(i), KString("A long shared group name"));
+    };
+    auto first = std::make_unique<Attached>(rows);
+    Attached second(rows);
+    build(*first);
+    build(second);
+    ASSERT_EQ(second.plugin->GetHostRowCount(), kRows);
+    for (int32_t i = 0; i < kRows; ++i)
+        EXPECT_EQ(first->plugin->GetHostRow(i)->GetHostName(), second.plugin->GetHostRow(i)->GetHostName());
+    first.reset();
+    for (int32_t i = 0; i < kRows; ++i)
+        EXPECT_EQ(std::string(second.plugin->GetHostRow(i)->GetHostName()), "A long shared group name - " + names[i]);
+}
+
 namespace {
 
 struct SilentRowOwner final : KHostRowOwner {

@@ -56,7 +56,7 @@ float ComputeSectionGain(KEqCascade& cascade, KEqBandSection& s, KEqChannelState
         st.delays[slot].ProcessInPlace(a, frames);
     float* t = cascade.TransientBlock();
     if (s.transientOn) st.transients[si].Process(a, t, frames, s.transientRateRatio, s.transientCoefficient, true);
-    s.detector.Process(*st.detectors[si], a, frames);
+    s.detector.Process(st.Detector(si), a, frames);
     if (s.levelGainOn)
         for (int32_t i = 0; i < frames; ++i) a[i] *= s.levelGain;
     if (s.transientOn) {

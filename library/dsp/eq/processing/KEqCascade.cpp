@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/errors/KException.h"
 #include "core/locks/KTryLockHold.h"
@@ -94,7 +95,10 @@ void KEqCascade::Setup(int32_t bands, int32_t channels) {
             }
         }
     }
-    work_.assign(static_cast<size_t>(2 * channels_ + 3) * kChunkFrames, 0.0f);
+    // Fresh pages read as zero; heap room is zeroed here.
+    const size_t workBytes = static_cast<size_t>(2 * channels_ + 3) * kChunkFrames * sizeof(float);
+    work_ = KUntouchedBlock(workBytes);
+    if (!work_.OwnPages()) std::memset(work_.get(), 0, workBytes);
     runningGains_.assign(sections_.size() * static_cast<size_t>(channels_), 0.0);
     runningGainsValid = 0;
     count_ = std::min(count_, static_cast<int32_t>(sections_.size()));
@@ -224,7 +228,7 @@ void KEqCascade::InitChannelDynamics(KEqChannelState& state) {
     for (int32_t k = 0; k < n; ++k) {
         KEqBandSection& s = *sections_[static_cast<size_t>(k)];
         if (!s.dynamic) continue;
-        s.detector.InitChannel(*state.detectors[static_cast<size_t>(k)]);
+        s.detector.InitChannel(state.Detector(static_cast<size_t>(k)));
         if (s.transientOn) state.transients[static_cast<size_t>(k)].Setup(s.transientWindow, s.transientRate);
     }
     state.boundGeneration = generation_;

@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "core/memory/KUntouchedBlock.h"
 #include "dsp/eq/processing/KEqBandSection.h"
 #include "dsp/eq/processing/KEqChannelState.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
@@ -104,7 +105,9 @@ public:
     float* DryBlock(int32_t channel) { return WorkBlock(channels_ + 3 + channel); }
     // Channels one linked gain-curve run takes together.
     static constexpr int32_t kMaxRunChannels = 8;
-    float* WorkBlock(int32_t index) { return work_.data() + static_cast<size_t>(index) * kChunkFrames; }
+    float* WorkBlock(int32_t index) {
+        return reinterpret_cast<float*>(work_.get()) + static_cast<size_t>(index) * kChunkFrames;
+    }
     // The last block's extreme dynamic gain plus the static gain, dB, per
     // section and channel.
     double& RunningGain(int32_t section, int32_t channel) {
@@ -211,7 +214,10 @@ private:
     };
     std::vector<PendingSection> pending_;
     void Build(size_t index);
-    std::vector<float> work_;
+    // The work blocks, zeroed at every set-up. Only a band with dynamics
+    // writes them: on pages of their own they cost no resident memory in an
+    // instance that never runs one.
+    KUntouchedBlock work_;
     std::vector<double> runningGains_;
     int32_t count_ = 0;
     int32_t channels_ = 1;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
+#include <new>
 
 #include "dsp/dynamics/detector/KLevelDetector.h"
 #include "dsp/eq/processing/KEqBandSection.h"
@@ -26,11 +28,18 @@ void KEqChannelState::Setup(int32_t count, int32_t biquads, double rate) {
                 next += perGroup;
             }
     }
-    const size_t firstNewDetector = detectors.size();
-    if (detectors.size() < sections.size()) {
-        const size_t more = sections.size() - detectors.size();
-        detectorBlocks_.push_back(std::make_unique<KDetectorChannelState[]>(more));
-        for (size_t i = 0; i < more; ++i) detectors.push_back(&detectorBlocks_.back()[i]);
+    const size_t firstNewDetector = detectorPlaces_.size();
+    if (detectorPlaces_.size() < sections.size()) {
+        // The places only: a state is built when its section first runs
+        // dynamics, so the pages of those never built stay untouched.
+        static_assert(alignof(KDetectorChannelState) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "places end to end");
+        const size_t more = sections.size() - detectorPlaces_.size();
+        detectorBlocks_.emplace_back(more * sizeof(KDetectorChannelState));
+        std::byte* place = detectorBlocks_.back().get();
+        for (size_t i = 0; i < more; ++i)
+            detectorPlaces_.push_back(
+                reinterpret_cast<KDetectorChannelState*>(place + i * sizeof(KDetectorChannelState)));
+        detectorKinds_.resize(detectorPlaces_.size(), kFresh);
     }
     if (delays.size() < sections.size()) delays.resize(sections.size());
     if (transients.size() < sections.size()) transients.resize(sections.size());
@@ -55,12 +64,29 @@ void KEqChannelState::Setup(int32_t count, int32_t biquads, double rate) {
     ResetExceptNew(firstNewDetector);
 }
 
-void KEqChannelState::Reset() { ResetExceptNew(detectors.size()); }
+KEqChannelState::~KEqChannelState() {
+    for (size_t k = 0; k < detectorPlaces_.size(); ++k)
+        if (detectorKinds_[k] == kBuilt) std::destroy_at(detectorPlaces_[k]);
+}
+
+void KEqChannelState::BuildDetector(size_t k) {
+    KDetectorChannelState* state = ::new (static_cast<void*>(detectorPlaces_[k])) KDetectorChannelState();
+    if (detectorKinds_[k] == kResetFresh) KLevelDetector::ResetChannel(*state);
+    detectorKinds_[k] = kBuilt;
+}
+
+void KEqChannelState::Reset() { ResetExceptNew(detectorPlaces_.size()); }
 
 void KEqChannelState::ResetExceptNew(size_t firstNew) {
     for (KEqGroupStates& s : sections) s.Clear();
     for (KEqGroupStates& s : detectorFilters) s.Clear();
-    for (size_t i = 0; i < firstNew; ++i) KLevelDetector::ResetChannel(*detectors[i]);
+    for (size_t i = 0; i < firstNew; ++i) {
+        if (detectorKinds_[i] == kBuilt) {
+            KLevelDetector::ResetChannel(*detectorPlaces_[i]);
+        } else {
+            detectorKinds_[i] = kResetFresh;
+        }
+    }
     // The next block sets each delay again from an empty ring; the storage
     // stays for it.
     for (KDelayLine& d : delays) {

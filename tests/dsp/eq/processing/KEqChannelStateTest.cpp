@@ -35,19 +35,25 @@ TEST(KEqChannelState, EveryDetectorStateOfASetUpMeasuresAsAResetOne) {
 
     KEqChannelState reset;
     reset.Setup(6, kBiquads, kRate);
-    for (KDetectorChannelState* d : reset.detectors) Measure(detector, *d);
+    for (size_t i = 0; i < reset.DetectorCount(); ++i) Measure(detector, reset.Detector(i));
     reset.Reset();
-    const std::vector<float> expected = Measure(detector, *reset.detectors[0]);
+    const std::vector<float> expected = Measure(detector, reset.Detector(0));
 
     KEqChannelState grown;
     grown.Setup(3, kBiquads, kRate);
-    for (KDetectorChannelState* d : grown.detectors) Measure(detector, *d);
+    for (size_t i = 0; i < grown.DetectorCount(); ++i) Measure(detector, grown.Detector(i));
     grown.Setup(6, kBiquads, kRate);
-    ASSERT_EQ(grown.detectors.size(), 6u);
-    for (size_t i = 0; i < grown.detectors.size(); ++i)
-        EXPECT_EQ(Measure(detector, *grown.detectors[i]), expected) << i;
+    ASSERT_EQ(grown.DetectorCount(), 6u);
+    for (size_t i = 0; i < grown.DetectorCount(); ++i) EXPECT_EQ(Measure(detector, grown.Detector(i)), expected) << i;
 
     KEqChannelState made;
     made.Setup(6, kBiquads, kRate);
-    for (size_t i = 0; i < made.detectors.size(); ++i) EXPECT_EQ(Measure(detector, *made.detectors[i]), expected) << i;
+    for (size_t i = 0; i < made.DetectorCount(); ++i) EXPECT_EQ(Measure(detector, made.Detector(i)), expected) << i;
+
+    // A place first asked for after a reset measures as a reset one too.
+    KEqChannelState late;
+    late.Setup(6, kBiquads, kRate);
+    late.Reset();
+    late.Setup(8, kBiquads, kRate);
+    for (size_t i = 0; i < late.DetectorCount(); ++i) EXPECT_EQ(Measure(detector, late.Detector(i)), expected) << i;
 }
