@@ -384,7 +384,7 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
                  module.LeaveOutputClampToParent(bypassed || !slot.OutputClampRead());
                  {
                      const RunningSlot running(*this, slot);
-                     module.ProcessPlugin(in, out, n, GetTransport());
+                     module.ProcessNested(in, out, n, GetTransport());
                  }
                  last = &module;
                  lastOut = out;

@@ -530,7 +530,7 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
             // a send takes the samples as the module left them.
             child.LeaveOutputClampToParent((bypassed || !step.hasOutputs || !slot.OutputClampRead()) &&
                                            slot.GetFeedbackChannel() < 0);
-            child.ProcessPlugin(in, out, count, GetTransport());
+            child.ProcessNested(in, out, count, GetTransport());
             const bool muted = slot.IsMuted();
             if (muted) {
                 for (float* o : step.outputs) KVec::Zero(o, count);
