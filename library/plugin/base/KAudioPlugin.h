@@ -433,6 +433,13 @@ public:
     // changed since), the same block without the frame's other roads and
     // their tests. Either gives the same output and leaves the same state.
     void ProcessNested(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport);
+    // Whether a settled block may take that road (on by default; a
+    // comparison of the two roads switches it off): a plug-in takes the
+    // switch as it stands at its next layout change (a set-up, a load).
+    static void SetSettledRoads(bool on);
+    // Whether this plug-in's next blocks may take the settled road, as far
+    // as its layout goes (each block still tests the rest).
+    bool SettledLayout() const { return settledLayout_ && !frameLayoutChanged_; }
     // Copies the host's transport into the plug-in's own record.
     void ApplyTransport(const KTransportInfo& transport);
     const KTransportInfo& GetTransport() const { return transport_; }

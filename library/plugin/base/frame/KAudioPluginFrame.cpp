@@ -25,6 +25,7 @@ namespace {
 
 constexpr float kOutputLimit = 100000.0f;
 std::atomic<bool> g_pluginSleepOnSilence{true};
+std::atomic<bool> g_settledRoads{true};
 // The clock reading of the block: taken by the outermost block on the
 // thread, taken over by the plug-ins nested in it.
 uint32_t ReadBlockClock(KBlockThreadState& state) {
@@ -53,6 +54,8 @@ private:
 }  // namespace
 
 uint32_t KAudioPlugin::BlockClock() { return frameClockSet_ ? frameClock_ : ReadBlockClock(*ThreadBlockState()); }
+
+void KAudioPlugin::SetSettledRoads(bool on) { g_settledRoads.store(on, std::memory_order_relaxed); }
 
 void KAudioPlugin::SetPluginSleepOnSilence(bool on) { g_pluginSleepOnSilence.store(on, std::memory_order_relaxed); }
 
@@ -556,7 +559,8 @@ void KAudioPlugin::TakeFrameLayout() {
     plainWithHooks_ = parent_ == nullptr || GetMIDIRoute() != nullptr;
     for (const KBlockSectionHook* hook : sectionHooks_)
         if (hook != nullptr) plainWithHooks_ = true;
-    settledLayout_ = parent_ != nullptr && plainFrameLayout_ && !plainWithHooks_ && !options_.sleepAllowedAsChild;
+    settledLayout_ = parent_ != nullptr && plainFrameLayout_ && !plainWithHooks_ && !options_.sleepAllowedAsChild &&
+                     g_settledRoads.load(std::memory_order_relaxed);
 }
 
 bool KAudioPlugin::PlainFrameLayout() const {
