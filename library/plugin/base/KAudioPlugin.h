@@ -264,6 +264,11 @@ public:
     virtual bool TakesLevelSignalOf(KAudioPlugin& /*publisher*/) { return true; }
     // The same for the child's gain.
     virtual bool TakesGainSignalOf(KAudioPlugin& /*publisher*/) { return true; }
+    // Whether either is taken, asked in one call: the gain first (when
+    // gain), then the level (when level), as the two answer them.
+    virtual bool TakesGainOrLevelSignalOf(KAudioPlugin& publisher, bool gain, bool level) {
+        return (gain && TakesGainSignalOf(publisher)) || (level && TakesLevelSignalOf(publisher));
+    }
     // The own copy of the published gain; none until the set-up side sizes it.
     KGainSignalOutputs& GainSignalOutputs() { return gainSignalOutputs_; }
     const KGainSignalOutputs& GainSignalOutputs() const { return gainSignalOutputs_; }
