@@ -98,6 +98,15 @@ template <int Tag>
 std::unique_ptr<KAudioPlugin> MakeTagModule() {
     return std::make_unique<OrderTestModule>(OrderTestModule::Kind::Tag, static_cast<float>(Tag));
 }
+// A tag module made as the product's small modules are: without sections
+// (no multiparameters, modulators or controllers), stereo at most.
+template <int Tag>
+std::unique_ptr<KAudioPlugin> MakePlainTagModule() {
+    auto module = std::make_unique<OrderTestModule>(OrderTestModule::Kind::Tag, static_cast<float>(Tag));
+    module->Options().noSections = true;
+    module->Options().maxChannels = 2;
+    return module;
+}
 inline std::unique_ptr<KAudioPlugin> MakeClipModule() {
     return std::make_unique<OrderTestModule>(OrderTestModule::Kind::Clip, 1.0f);
 }
@@ -113,8 +122,11 @@ inline KModuleType OrderTestType(const char* name, std::unique_ptr<KAudioPlugin>
     return type;
 }
 
-// Rows "Tag1" .. "Tag4", "Clip" and "Gain".
+// Rows "Tag1" .. "Tag4", "Clip", "Gain" and "Plain1", "Plain2" (tags
+// without sections).
 inline void RegisterOrderTestTypes(KModuleTypeRegistry& registry) {
+    registry.Add(OrderTestType("Plain1", &MakePlainTagModule<1>));
+    registry.Add(OrderTestType("Plain2", &MakePlainTagModule<2>));
     registry.Add(OrderTestType("Tag1", &MakeTagModule<1>));
     registry.Add(OrderTestType("Tag2", &MakeTagModule<2>));
     registry.Add(OrderTestType("Tag3", &MakeTagModule<3>));

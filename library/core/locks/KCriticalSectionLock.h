@@ -13,14 +13,14 @@ public:
     KCriticalSectionLock& operator=(const KCriticalSectionLock&) = delete;
 
     // Exclusive and spin are ignored. With wait true this always succeeds.
-    bool Lock(bool wait = true, bool /*exclusive*/ = true, bool /*spin*/ = false) override {
+    [[gnu::always_inline]] bool Lock(bool wait = true, bool /*exclusive*/ = true, bool /*spin*/ = false) override {
         if (wait) {
             section_.Enter();
             return true;
         }
         return section_.TryEnter();
     }
-    void Unlock(bool /*exclusive*/ = true) override { section_.Leave(); }
+    [[gnu::always_inline]] void Unlock(bool /*exclusive*/ = true) override { section_.Leave(); }
 
 private:
     platform::PlatformCriticalSection section_;

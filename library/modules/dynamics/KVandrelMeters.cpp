@@ -21,8 +21,7 @@ bool KVandrelMeters::WantsStageSignals() const {
     if (engine_.GainSignalOutputs().Channels() > 0) return true;
     // The owner's answers: a list takes neither while their meters are unread.
     KAudioPlugin* const owner = engine_.GetParent();
-    return owner != nullptr && ((o.publishGainSignals && owner->TakesGainSignalOf(engine_)) ||
-                                (o.publishLevelSignals && owner->TakesLevelSignalOf(engine_)));
+    return owner != nullptr && owner->TakesGainOrLevelSignalOf(engine_, o.publishGainSignals, o.publishLevelSignals);
 }
 
 bool KVandrelMeters::WantsStageLevels() const {

@@ -46,7 +46,9 @@ public:
         Own(self);
     }
     // True when the calling thread now holds it (it may already have held it).
-    bool TryEnter() {
+    // In line (as Leave): the audio thread's block tries two of these in
+    // every nested plug-in's block.
+    [[gnu::always_inline]] bool TryEnter() {
         const void* const self = Self();
         if (HeldBy(self)) {
             ++depth_;
@@ -56,7 +58,7 @@ public:
         Own(self);
         return true;
     }
-    void Leave() {
+    [[gnu::always_inline]] void Leave() {
         if (--depth_ > 0) return;
         owner_.store(nullptr, std::memory_order_relaxed);
         lock_.ReleaseExclusive();

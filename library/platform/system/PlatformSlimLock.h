@@ -25,7 +25,7 @@ struct PlatformSlimLock {
     static constexpr int32_t kSleepers = 1 << 30;
     static constexpr int32_t kHolders = kSleepers - 1;
     static constexpr int32_t kExclusive = kHolders;
-    bool TryAcquireExclusive() {
+    [[gnu::always_inline]] bool TryAcquireExclusive() {
         int32_t seen = state.load(std::memory_order_relaxed);
         // A free word may still carry the sleeper bit for a moment (the last
         // reader is about to clear it); it is kept, so this release wakes them.
@@ -39,7 +39,7 @@ struct PlatformSlimLock {
     // The release is in line for the same reason; a release that finds the
     // sleeper bit clear has nobody to wake, and the wake-up (it costs more
     // than the lock itself) stays out of line.
-    void ReleaseExclusive() {
+    [[gnu::always_inline]] void ReleaseExclusive() {
         if ((state.exchange(0, std::memory_order_release) & kSleepers) != 0) WakeSleepers();
     }
     void WakeSleepers();

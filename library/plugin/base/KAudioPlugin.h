@@ -264,6 +264,11 @@ public:
     virtual bool TakesLevelSignalOf(KAudioPlugin& /*publisher*/) { return true; }
     // The same for the child's gain.
     virtual bool TakesGainSignalOf(KAudioPlugin& /*publisher*/) { return true; }
+    // Whether either is taken, asked in one call: the gain first (when
+    // gain), then the level (when level), as the two answer them.
+    virtual bool TakesGainOrLevelSignalOf(KAudioPlugin& publisher, bool gain, bool level) {
+        return (gain && TakesGainSignalOf(publisher)) || (level && TakesLevelSignalOf(publisher));
+    }
     // The own copy of the published gain; none until the set-up side sizes it.
     KGainSignalOutputs& GainSignalOutputs() { return gainSignalOutputs_; }
     const KGainSignalOutputs& GainSignalOutputs() const { return gainSignalOutputs_; }
@@ -427,6 +432,19 @@ public:
     // pointer arrays laid out bus by bus with the channel stride. When the
     // processing lock is busy the dry input passes through.
     void ProcessPlugin(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport);
+    // A container's block of this plug-in, its child (transport: the
+    // container's record, as ProcessPlugin takes it): ProcessPlugin, or, while the child is settled (its last
+    // block took the frame's short road and nothing that road tests has
+    // changed since), the same block without the frame's other roads and
+    // their tests. Either gives the same output and leaves the same state.
+    void ProcessNested(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport);
+    // Whether a settled block may take that road (on by default; a
+    // comparison of the two roads switches it off): a plug-in takes the
+    // switch as it stands at its next layout change (a set-up, a load).
+    static void SetSettledRoads(bool on);
+    // Whether this plug-in's next blocks may take the settled road, as far
+    // as its layout goes (each block still tests the rest).
+    bool SettledLayout() const { return settledLayout_ && !frameLayoutChanged_; }
     // Copies the host's transport into the plug-in's own record.
     void ApplyTransport(const KTransportInfo& transport);
     const KTransportInfo& GetTransport() const { return transport_; }
@@ -700,6 +718,12 @@ private:
     void ProcessFrame(float** inputs, float** outputs, int32_t count);
     // ApplyTransport's body.
     void TakeTransport(const KTransportInfo& transport);
+    // Its road for a parent's record whose every field is set.
+    void TakeWholeTransport(const KTransportInfo& transport);
+    // The block's clamp of the outputs to +-100000 and the record of the
+    // first bus's peaks, and the sleep test after it (ProcessPlugin's step
+    // after the frame; both roads in line).
+    void ClampBlockOutputs(float** inputs, float** outputs, int32_t count, bool maySleep);
     // What ProcessFrame's short road asks of the state that changes only
     // with a set-up, a load or a setter (see frameLayoutChanged_): true when
     // none of the frame's own stages is on.
@@ -868,6 +892,10 @@ private:
     // the tree's sync groups to own): ProcessPlainBlockWithHooks.
     bool plainFrameLayout_ = false;
     bool plainWithHooks_ = false;
+    // Since then: a child whose block, when nothing else holds it back,
+    // may take ProcessNested's settled road (the short road without hooks,
+    // in a child that never sleeps).
+    bool settledLayout_ = false;
     // The tables the short road hands its block (a main and a side-chain
     // bus): each block writes the slots of the buses passed in, which the
     // layout fixes; the others stay null from the layout's last change

@@ -398,7 +398,7 @@ public:
     }
     // Read before it is taken: most blocks find nothing changed, and a plain
     // load costs less than the exchange.
-    bool TakeParametersChanged() {
+    [[gnu::always_inline]] bool TakeParametersChanged() {
         return parametersChanged_.load(std::memory_order_acquire) &&
                parametersChanged_.exchange(false, std::memory_order_acq_rel);
     }

@@ -163,7 +163,24 @@ public:
     // A pair of meters that nothing can read (LevelPairFeeds) takes no step.
     template <class Carried>
     void FeedChainedInput(float* const* in, int32_t count, int32_t channels, Carried&& carried) {
-        if (!LevelsFeed(kInputPair)) return;
+        FeedChainedInput(LevelsFeed(kInputPair) ? kInputPair : 0, in, count, channels, carried);
+    }
+    bool FeedChainedOutput(float* const* out, int32_t count, int32_t channels, bool changed, Level& level) {
+        return FeedChainedOutput(LevelsFeed(kOutputPair) ? kOutputPair : 0, out, count, channels, changed, level);
+    }
+    // The same with the pairs that feed (FeedingPairs) asked once for the
+    // module's block: a container's step asks for both pairs and the clamp
+    // record's reading, which each looked for readers on their own.
+    uint8_t FeedingPairs() {
+        if (!*levelFeeds_) return 0;
+        const uint32_t epoch = KListenerEpoch::Current();
+        if (epoch != readersEpoch_ || !readersKnown_) [[unlikely]]
+            LookForLevelReaders(epoch);
+        return pairsRead_ & (kInputPair | kOutputPair);
+    }
+    template <class Carried>
+    void FeedChainedInput(uint8_t feeding, float* const* in, int32_t count, int32_t channels, Carried&& carried) {
+        if ((feeding & kInputPair) == 0) return;
         if (const Level* held = carried()) {
             if (TakeFedStep(*held, count)) return;
             UpdateInputLevel(*held, count);
@@ -171,8 +188,9 @@ public:
         }
         if (MetersFeedFrom(in, channels)) UpdateInputLevel(LevelOf(Peak(in, count, channels)), count);
     }
-    bool FeedChainedOutput(float* const* out, int32_t count, int32_t channels, bool changed, Level& level) {
-        if (!LevelsFeed(kOutputPair) || !MetersFeedFrom(out, channels)) return false;
+    bool FeedChainedOutput(uint8_t feeding, float* const* out, int32_t count, int32_t channels, bool changed,
+                           Level& level) {
+        if ((feeding & kOutputPair) == 0 || !MetersFeedFrom(out, channels)) return false;
         level = LevelOf(changed ? Peak(out, count, channels) : OutputPeak(Module(), out, count, channels));
         level.fed = this;
         level.fedCount = count;
@@ -186,6 +204,7 @@ public:
     // container that clamps after the module leaves the module's clamp out
     // (KAudioPlugin::LeaveOutputClampToParent). Audio thread, in line.
     bool OutputClampRead() { return LevelsFeed(kOutputPair); }
+    static bool OutputClampRead(uint8_t feeding) { return (feeding & kOutputPair) != 0; }
     // What the module reports of its gain (the smallest gain over the
     // channels, 1 without buffers) and of its detector (the largest
     // magnitude, 0 without samples); nothing while the slot has no meters.

@@ -378,20 +378,23 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
                  }
                  KAudioPlugin& module = slot.Module();
                  const bool bypassed = module.GetBypass();
+                 // The slot's meters are asked once whether they feed.
+                 const uint8_t feeding = slot.FeedingPairs();
                  if (!bypassed)
-                     slot.FeedChainedInput(in, n, channels, [&] { return carried.peak >= 0.0 ? &carried : nullptr; });
+                     slot.FeedChainedInput(feeding, in, n, channels,
+                                           [&] { return carried.peak >= 0.0 ? &carried : nullptr; });
                  // The list's own block clamps its outputs after the chain.
-                 module.LeaveOutputClampToParent(bypassed || !slot.OutputClampRead());
+                 module.LeaveOutputClampToParent(bypassed || !KModuleSlot::OutputClampRead(feeding));
                  {
                      const RunningSlot running(*this, slot);
-                     module.ProcessPlugin(in, out, n, GetTransport());
+                     module.ProcessNested(in, out, n, GetTransport());
                  }
                  last = &module;
                  lastOut = out;
                  ReleaseUnpublishedGain(slot, n);
                  // None measured; a feed that measures writes the whole level.
                  carried.peak = -1.0;
-                 if (!bypassed) slot.FeedChainedOutput(out, n, channels, false, carried);
+                 if (!bypassed) slot.FeedChainedOutput(feeding, out, n, channels, false, carried);
                  return StepResult::Ran;
              });
     // A block in one piece whose last module wrote the outputs (no copy

@@ -176,7 +176,12 @@ private:
     // A module that publishes its gain but published none over these count
     // samples (bypassed, asleep, switched off, its lock busy) reduces
     // nothing: its slot's reduction meter falls back towards 0 dB.
-    void ReleaseUnpublishedGain(KModuleSlot& slot, int32_t count);
+    // In line, with the meter's reading asked first: every module's step
+    // runs it, and while nothing reads the meter there is nothing to release.
+    void ReleaseUnpublishedGain(KModuleSlot& slot, int32_t count) {
+        if (!gainPublished_ && slot.Module().Options().publishGainSignals && slot.ReductionRead())
+            slot.UpdateGainReduction(nullptr, count, 0);
+    }
 
     KItemOrder order_;
     HeardOrder heard_;

@@ -6,7 +6,3 @@ void KAudioPluginListBase::PublishGainSignal(KAudioPlugin& publisher, const floa
     if (&publisher != this) gainPublished_ = true;
     KAudioPluginModuleHost::PublishGainSignal(publisher, signals, count, channels);
 }
-
-void KAudioPluginListBase::ReleaseUnpublishedGain(KModuleSlot& slot, int32_t count) {
-    if (!gainPublished_ && slot.Module().Options().publishGainSignals) slot.UpdateGainReduction(nullptr, count, 0);
-}

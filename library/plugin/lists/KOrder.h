@@ -26,4 +26,9 @@ public:
         KModuleSlot* slot = FindSlot(publisher);
         return slot != nullptr && slot->ReductionRead();
     }
+    // Both with the slot found once: every model's block asks.
+    bool TakesGainOrLevelSignalOf(KAudioPlugin& publisher, bool gain, bool level) override {
+        KModuleSlot* slot = FindSlot(publisher);
+        return slot != nullptr && ((gain && slot->ReductionRead()) || (level && slot->DetectorRead()));
+    }
 };

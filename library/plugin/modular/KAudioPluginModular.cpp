@@ -511,8 +511,10 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
         // A module that throws costs only its own step.
         KOfferedInputLevel& offer = child.OfferedInputLevel();
         const bool completed = KGuardedVoid("KAudioPluginModular::Processor::Process plugin", [&] {
+            // The slot's meters are asked once whether they feed.
+            const uint8_t feeding = slot.FeedingPairs();
             if (!bypassed)
-                slot.FeedChainedInput(in, count, channels, [&]() -> const KModuleSlot::Level* {
+                slot.FeedChainedInput(feeding, in, count, channels, [&]() -> const KModuleSlot::Level* {
                     if (before.buffers != nullptr &&
                         (step.follows == Step::Follows::Always ||
                          (step.follows == Step::Follows::ByPointers && before.Holds(in, channels))))
@@ -528,15 +530,16 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
                             before.level.known, before.level.fed, before.level.fedCount);
             // This plug-in's own block clamps its outputs after the steps;
             // a send takes the samples as the module left them.
-            child.LeaveOutputClampToParent((bypassed || !step.hasOutputs || !slot.OutputClampRead()) &&
+            child.LeaveOutputClampToParent((bypassed || !step.hasOutputs || !KModuleSlot::OutputClampRead(feeding)) &&
                                            slot.GetFeedbackChannel() < 0);
-            child.ProcessPlugin(in, out, count, GetTransport());
+            child.ProcessNested(in, out, count, GetTransport());
             const bool muted = slot.IsMuted();
             if (muted) {
                 for (float* o : step.outputs) KVec::Zero(o, count);
                 step.unclampedPiece = piece_;
             }
-            if (!bypassed && step.hasOutputs && slot.FeedChainedOutput(out, count, channels, muted, after.level)) {
+            if (!bypassed && step.hasOutputs &&
+                slot.FeedChainedOutput(feeding, out, count, channels, muted, after.level)) {
                 after.buffers = out;
                 if (step.keepsPeak) {
                     step.peak = after.level;

@@ -114,6 +114,93 @@ TEST(KAudioPluginListBase, OutputMetersShowThePeakOfWhatTheModuleLeft) {
     }
 }
 
+// A module whose block is settled takes a road of its own through its list;
+// block for block it leaves what the frame's full road leaves (the output,
+// the module's blocks, its transport, its slot's meters), also across what
+// ends a settled stretch: a bypass fading in and out, a MIDI event, a new
+// set-up, a host that processes in place, blocks longer than a sub-block.
+TEST(KAudioPluginListBase, SettledModulesLeaveWhatTheFullFrameLeaves) {
+    struct Case {
+        const char* what;
+        void (*before)(KOrder& list, int32_t block);
+        bool inPlace;
+        int32_t length;
+    };
+    const auto nothing = [](KOrder&, int32_t) {};
+    const Case cases[] = {
+        {"settled", nothing, false, 32},
+        {"bypass on, then off",
+         [](KOrder& list, int32_t b) {
+             if (b == 3) ModuleOf(list, 1).SetBypass(true);
+             if (b == 90) ModuleOf(list, 1).SetBypass(false);
+         },
+         false, 32},
+        {"a MIDI event",
+         [](KOrder& list, int32_t b) {
+             const uint8_t noteOn[4] = {0x90, 60, 100, 0};
+             if (b == 4) ModuleOf(list, 0).ScheduleMIDIEvent(7, noteOn);
+         },
+         false, 32},
+        {"set up again",
+         [](KOrder& list, int32_t b) {
+             if (b == 5) list.Setup();
+         },
+         false, 32},
+        {"in place", nothing, true, 32},
+        {"long blocks", nothing, false, 1500},
+    };
+    for (const Case& c : cases) {
+        // The switch is taken as a module's layout is, at its first block
+        // and after a set-up: each tree's blocks run with its own setting.
+        std::unique_ptr<KOrder> lists[2] = {MakeList({"Plain1", "Plain2", "Gain", "Clip"}),
+                                            MakeList({"Plain1", "Plain2", "Gain", "Clip"})};
+        HostBlock blocks[2] = {HostBlock(*lists[0], c.length), HostBlock(*lists[1], c.length)};
+        const int32_t count = c.length == 32 ? 120 : 6;
+        for (int32_t b = 0; b < count; ++b) {
+            KTransportInfo transport;
+            transport.tempo = 120.0;
+            transport.samplePosition = static_cast<int64_t>(b) * c.length;
+            transport.flags = b > 10 ? KTransportInfo::kPlaying : 0;
+            for (int32_t t = 0; t < 2; ++t) {
+                KOrder& list = *lists[t];
+                HostBlock& block = blocks[t];
+                KAudioPlugin::SetSettledRoads(t == 1);
+                c.before(list, b);
+                for (int32_t ch = 0; ch < 2; ++ch)
+                    for (int32_t i = 0; i < c.length; ++i)
+                        block.In(ch)[i] = 0.01f * std::sin(0.01f * static_cast<float>(b * c.length + i + 7 * ch));
+                list.ProcessPlugin(block.Ins(), c.inPlace ? block.Ins() : block.Outs(), c.length, transport);
+            }
+            KAudioPlugin::SetSettledRoads(true);
+            for (int32_t ch = 0; ch < 2; ++ch) {
+                const float* full = c.inPlace ? blocks[0].In(ch) : blocks[0].Out(ch);
+                const float* settled = c.inPlace ? blocks[1].In(ch) : blocks[1].Out(ch);
+                ASSERT_TRUE(std::equal(full, full + c.length, settled))
+                    << c.what << " block " << b << " channel " << ch;
+            }
+            for (int32_t m = 0; m < 4; ++m) {
+                const OrderTestModule& full = ModuleOf(*lists[0], m);
+                const OrderTestModule& settled = ModuleOf(*lists[1], m);
+                ASSERT_EQ(full.blocks, settled.blocks) << c.what << " block " << b << " module " << m;
+                ASSERT_EQ(full.GetTransport().samplePosition, settled.GetTransport().samplePosition) << c.what;
+                ASSERT_EQ(full.GetTransport().position, settled.GetTransport().position) << c.what;
+                ASSERT_EQ(full.GetTransport().flags, settled.GetTransport().flags) << c.what << " block " << b;
+                for (const KModuleMeter meter : {KModuleMeter::In, KModuleMeter::Out})
+                    ASSERT_EQ(lists[0]->GetSlot(m)->GetMeterValue(meter), lists[1]->GetSlot(m)->GetMeterValue(meter))
+                        << c.what << " block " << b << " module " << m;
+            }
+        }
+        // The comparison is between the two roads: one tree's modules
+        // without sections may take the settled road, the other's never (nor
+        // does a module whose sections' hooks run in its blocks).
+        for (const int32_t m : {0, 1}) {
+            EXPECT_FALSE(ModuleOf(*lists[0], m).SettledLayout()) << c.what;
+            EXPECT_TRUE(ModuleOf(*lists[1], m).SettledLayout()) << c.what;
+        }
+        EXPECT_FALSE(ModuleOf(*lists[1], 2).SettledLayout()) << c.what;
+    }
+}
+
 // Where the result ends, by how many modules run (disabled ones do not
 // switch the buffers), with every module seeing the side chain.
 TEST(KAudioPluginListBase, ResultReachesTheOutputsWhateverRuns) {

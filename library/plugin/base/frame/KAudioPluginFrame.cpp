@@ -25,6 +25,7 @@ namespace {
 
 constexpr float kOutputLimit = 100000.0f;
 std::atomic<bool> g_pluginSleepOnSilence{true};
+std::atomic<bool> g_settledRoads{true};
 // The clock reading of the block: taken by the outermost block on the
 // thread, taken over by the plug-ins nested in it.
 uint32_t ReadBlockClock(KBlockThreadState& state) {
@@ -53,6 +54,8 @@ private:
 }  // namespace
 
 uint32_t KAudioPlugin::BlockClock() { return frameClockSet_ ? frameClock_ : ReadBlockClock(*ThreadBlockState()); }
+
+void KAudioPlugin::SetSettledRoads(bool on) { g_settledRoads.store(on, std::memory_order_relaxed); }
 
 void KAudioPlugin::SetPluginSleepOnSilence(bool on) { g_pluginSleepOnSilence.store(on, std::memory_order_relaxed); }
 
@@ -108,6 +111,35 @@ void KAudioPlugin::SetupFrame() {
 
 void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
 
+// A nested plug-in handed its parent's record, every field of which is set,
+// would store each field as it stands: the record is copied, and only the
+// flags are its own. Every nested plug-in's block takes it so.
+[[gnu::always_inline]] inline void KAudioPlugin::TakeWholeTransport(const KTransportInfo& s) {
+    KTransportInfo& p = transport_;
+    const bool wasPlaying = (p.flags & KTransportInfo::kPlaying) != 0;
+    const bool playing = (s.flags & KTransportInfo::kPlaying) != 0;
+    uint8_t flags = playing ? KTransportInfo::kPlaying : 0;
+    if ((s.flags & KTransportInfo::kPlayStateChanged) != 0 || playing != wasPlaying) {
+        flags |= KTransportInfo::kPlayStateChanged;
+    }
+    if ((s.flags & KTransportInfo::kPositionJumped) != 0 || std::fabs(s.position - previousPosition_) > 2.0) {
+        flags |= KTransportInfo::kPositionJumped;
+    }
+    // Field by field: as one assignment the compiler copied the record a
+    // byte at a time.
+    p.tempo = s.tempo;
+    p.position = s.position;
+    p.barStart = s.barStart;
+    p.samplePosition = s.samplePosition;
+    p.numerator = s.numerator;
+    p.denominator = s.denominator;
+    p.loopStart = s.loopStart;
+    p.loopEnd = s.loopEnd;
+    p.flags = flags;
+    previousPosition_ = p.position;
+    transportWhole_ = true;
+}
+
 // In line in ProcessPlugin: every nested plug-in's block takes the
 // transport, and the call cost a fifth of what the body does.
 [[gnu::always_inline]] inline void KAudioPlugin::TakeTransport(const KTransportInfo& s) {
@@ -126,15 +158,8 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
         }
         return flags;
     };
-    // A nested plug-in handed its parent's record, every field of which is
-    // set, would store each field as it stands: the record is copied, and
-    // only the flags are its own. Every nested plug-in's block takes it so.
     if (parent_ != nullptr && &s == &parent_->transport_ && parent_->transportWhole_) {
-        const uint8_t flags = flagsAt(s.position);
-        p = s;
-        p.flags = flags;
-        previousPosition_ = p.position;
-        transportWhole_ = true;
+        TakeWholeTransport(s);
         return;
     }
     if (s.tempo >= 0.0) {
@@ -201,6 +226,71 @@ bool KAudioPlugin::ProcessAsleepIfSilent(float** inputs, float** outputs, int32_
     return true;
 }
 
+// In line in both roads of a block: every nested plug-in's block runs it.
+[[gnu::always_inline]] inline void KAudioPlugin::ClampBlockOutputs(float** inputs, float** outputs, int32_t count,
+                                                                   bool maySleep) {
+    // Whatever the DSP produced, nothing beyond +-100000 leaves. The
+    // first bus keeps its peaks for the container's output meter.
+    // Where a child's block clamp wrote the first bus last (a list's
+    // last module) and nothing changed it since, a clamp again would
+    // store the same samples and find the same peaks: its record is
+    // taken instead.
+    // A nested plug-in whose container clamps after it, while
+    // nothing reads its record, leaves the first bus to that clamp
+    // (one that may sleep keeps it: its sleep reads the record).
+    const bool clampLeft = outputClampLeft_ && !maySleep && parent_ != nullptr;
+    const KOutputPeaks* kept = clampLeft ? nullptr : OutputsClampedBy();
+    const bool firstClamped =
+        kept != nullptr && outputBuses_ > 0 && kept->KeptExactly(outputs, count, usedHostChannels_);
+    if (clampLeft) {
+        // The record stays clear: the container finds nothing to take.
+    } else if (firstClamped) {
+        outputPeaks_ = *kept;
+    } else if (outputBuses_ > 0 && usedHostChannels_ == 2 && outputs[0] != nullptr && outputs[1] != nullptr) {
+        // The usual stereo pair written out, its record kept after
+        // both clamps: in the loop below every channel paid for the
+        // loop's tests and the record's, which the compiler cannot
+        // drop across the kernel calls.
+        float* left = outputs[0];
+        float* right = outputs[1];
+        const float leftPeak = SimdKernels::ClampWithLargestMagnitude(left, left, count, -kOutputLimit, kOutputLimit);
+        const float rightPeak =
+            SimdKernels::ClampWithLargestMagnitude(right, right, count, -kOutputLimit, kOutputLimit);
+        outputPeaks_.KeepPair(count, left, leftPeak, right, rightPeak);
+    } else if (outputBuses_ > 0) {
+        // The first bus on its own: every nested plug-in's block
+        // clamps it, and in one loop with the other buses each of
+        // its channels paid for the tests that tell the buses apart.
+        outputPeaks_.Start(count);
+        for (int32_t c = 0; c < usedHostChannels_; ++c) {
+            float* out = outputs[c];
+            outputPeaks_.Keep(c, out,
+                              out != nullptr
+                                  ? SimdKernels::ClampWithLargestMagnitude(out, out, count, -kOutputLimit, kOutputLimit)
+                                  : 0.0f);
+        }
+    }
+    for (int32_t b = 1; b < outputBuses_; ++b) {
+        for (int32_t c = 0; c < usedHostChannels_; ++c) {
+            if (float* out = outputs[b * channelStride_ + c])
+                SimdKernels::ClampBetween(out, out, count, -kOutputLimit, kOutputLimit);
+        }
+    }
+    if (maySleep) {
+        // The clamp kept the first bus's largest magnitude as it
+        // stored the samples: one at the threshold is a sound, which
+        // the scan of the outputs would find first (NaN, or a record
+        // of other buffers, scans).
+        float peak = 0.0f;
+        if (outputBuses_ > 0 && outputPeaks_.Find(outputs, count, usedHostChannels_, peak) &&
+            peak >= kSilenceThreshold) {
+            frame_.Wake(SleepCountdownSamples());
+        } else {
+            UpdateSleepState(inputs, outputs, count);
+        }
+    }
+}
+
 void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
     outputPeaks_.Clear();
     if (count <= 0) return;
@@ -257,67 +347,7 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         try {
             TakeTransport(transport);
             ProcessFrame(inputs, outputs, count);
-            // Whatever the DSP produced, nothing beyond +-100000 leaves. The
-            // first bus keeps its peaks for the container's output meter.
-            // Where a child's block clamp wrote the first bus last (a list's
-            // last module) and nothing changed it since, a clamp again would
-            // store the same samples and find the same peaks: its record is
-            // taken instead.
-            // A nested plug-in whose container clamps after it, while
-            // nothing reads its record, leaves the first bus to that clamp
-            // (one that may sleep keeps it: its sleep reads the record).
-            const bool clampLeft = outputClampLeft_ && !maySleep && parent_ != nullptr;
-            const KOutputPeaks* kept = clampLeft ? nullptr : OutputsClampedBy();
-            const bool firstClamped =
-                kept != nullptr && outputBuses_ > 0 && kept->KeptExactly(outputs, count, usedHostChannels_);
-            if (clampLeft) {
-                // The record stays clear: the container finds nothing to take.
-            } else if (firstClamped) {
-                outputPeaks_ = *kept;
-            } else if (outputBuses_ > 0 && usedHostChannels_ == 2 && outputs[0] != nullptr && outputs[1] != nullptr) {
-                // The usual stereo pair written out, its record kept after
-                // both clamps: in the loop below every channel paid for the
-                // loop's tests and the record's, which the compiler cannot
-                // drop across the kernel calls.
-                float* left = outputs[0];
-                float* right = outputs[1];
-                const float leftPeak =
-                    SimdKernels::ClampWithLargestMagnitude(left, left, count, -kOutputLimit, kOutputLimit);
-                const float rightPeak =
-                    SimdKernels::ClampWithLargestMagnitude(right, right, count, -kOutputLimit, kOutputLimit);
-                outputPeaks_.KeepPair(count, left, leftPeak, right, rightPeak);
-            } else if (outputBuses_ > 0) {
-                // The first bus on its own: every nested plug-in's block
-                // clamps it, and in one loop with the other buses each of
-                // its channels paid for the tests that tell the buses apart.
-                outputPeaks_.Start(count);
-                for (int32_t c = 0; c < usedHostChannels_; ++c) {
-                    float* out = outputs[c];
-                    outputPeaks_.Keep(c, out,
-                                      out != nullptr ? SimdKernels::ClampWithLargestMagnitude(
-                                                           out, out, count, -kOutputLimit, kOutputLimit)
-                                                     : 0.0f);
-                }
-            }
-            for (int32_t b = 1; b < outputBuses_; ++b) {
-                for (int32_t c = 0; c < usedHostChannels_; ++c) {
-                    if (float* out = outputs[b * channelStride_ + c])
-                        SimdKernels::ClampBetween(out, out, count, -kOutputLimit, kOutputLimit);
-                }
-            }
-            if (maySleep) {
-                // The clamp kept the first bus's largest magnitude as it
-                // stored the samples: one at the threshold is a sound, which
-                // the scan of the outputs would find first (NaN, or a record
-                // of other buffers, scans).
-                float peak = 0.0f;
-                if (outputBuses_ > 0 && outputPeaks_.Find(outputs, count, usedHostChannels_, peak) &&
-                    peak >= kSilenceThreshold) {
-                    frame_.Wake(SleepCountdownSamples());
-                } else {
-                    UpdateSleepState(inputs, outputs, count);
-                }
-            }
+            ClampBlockOutputs(inputs, outputs, count, maySleep);
         } catch (const KException&) {
             // The block ends with what was written so far.
         }
@@ -329,6 +359,76 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
     if (parent_ == nullptr && topContext_->feedbackSent != 0) HandOverFeedback();
     // Idle in almost every block: looked at here, without the call.
     if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
+}
+
+void KAudioPlugin::ProcessNested(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
+    // Tested under the block locks, as the frame tests them: the layout and
+    // the sleep state are a set-up's and a load's. Anything else than the
+    // settled block (the first block, a bypass, a fade, a change to apply
+    // at once, a MIDI event or a scheduled change, a block longer than a
+    // sub-block, a host that processes in place, the audition, a parent
+    // that has not read the clock, a record other than the parent's, or one
+    // that lacks a field) takes ProcessPlugin, which finds what to do as for
+    // any block.
+    if (count > 0 && EnterBlockLocks()) {
+        // (A settled layout is a child's: the parent is there.)
+        const KAudioPlugin* parent = parent_;
+        const bool hasInputs = inputBuses_ > 0 && inputs != nullptr;
+        bool settled =
+            settledLayout_ && !frameLayoutChanged_ && !frame_.IsAsleep() && parent->frameClockSet_ &&
+            &transport == &parent->transport_ && parent->transportWhole_ && hostChannels_ <= usedHostChannels_ &&
+            !bypass_.Get() && !frame_.BypassState() && static_cast<double>(frame_.BypassFade()) >= kFadeComplete &&
+            !applyAtOnce_.load(std::memory_order_acquire) && midiQueue_.Empty() && AutomationEvents().Idle() &&
+            !(hasInputs && (inputs[0] == outputs[0] || settings_.auditionDifference));
+        if (settled) {
+            // The frame's block sizes first: the road holds for a block no
+            // longer than one sub-block.
+            PrepareBlockSizes(count);
+            settled = count <= std::max(modulationBlockSize_, 1);
+        }
+        if (settled) {
+            // ProcessPlugin's and ProcessFrame's steps for this block, in
+            // their order, without the tests the settled state answered.
+            outputPeaks_.Clear();
+            {
+                // The holds end with the block, however it ends (see ProcessPlugin).
+                struct Holds {
+                    KAudioPlugin& plugin;
+                    [[gnu::always_inline]] ~Holds() {
+                        plugin.frameClockSet_ = false;
+                        plugin.LeaveBlockLocks();
+                    }
+                } holds{*this};
+                frameClock_ = parent->frameClock_;
+                frameClockSet_ = true;
+                NoteOutputsClampedBy(nullptr);
+                try {
+                    TakeWholeTransport(transport);
+                    previousBlockLength_ = count;
+                    blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
+                    SetLastBlockTime(frameClock_);
+                    float** in = plainInputs_.data();
+                    float** out = plainOutputs_.data();
+                    if (hasInputs) blockframe::CopyChannelTable(in, inputs, inputBuses_ * channelStride_);
+                    blockframe::CopyChannelTable(out, outputs, outputBuses_ * channelStride_);
+                    PrepareChannels(in, out, count);
+                    SetJumpFlag(false);
+                    frame_.SetSubBlockStart(0);
+                    ProcessAudio(hasInputs ? in : nullptr, out, count);
+                    analysisTaps_.Feed();
+                    InterpolationFinish();
+                    ClampBlockOutputs(inputs, outputs, count, false);
+                } catch (const KException&) {
+                    // The block ends with what was written so far.
+                }
+            }
+            preparedByParent_ = false;
+            if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
+            return;
+        }
+        LeaveBlockLocks();
+    }
+    ProcessPlugin(inputs, outputs, count, transport);
 }
 
 void KAudioPlugin::RecheckLatency(int32_t count) {
@@ -459,6 +559,8 @@ void KAudioPlugin::TakeFrameLayout() {
     plainWithHooks_ = parent_ == nullptr || GetMIDIRoute() != nullptr;
     for (const KBlockSectionHook* hook : sectionHooks_)
         if (hook != nullptr) plainWithHooks_ = true;
+    settledLayout_ = parent_ != nullptr && plainFrameLayout_ && !plainWithHooks_ && !options_.sleepAllowedAsChild &&
+                     g_settledRoads.load(std::memory_order_relaxed);
 }
 
 bool KAudioPlugin::PlainFrameLayout() const {

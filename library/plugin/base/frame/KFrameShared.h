@@ -21,7 +21,7 @@ inline bool TakeFlag(std::atomic<bool>& flag) {
 // usual tables (one or two stereo buses) are written out: as a loop the copy
 // becomes a library call, which costs several times the four stores, and
 // every nested plug-in's block copies two tables.
-inline void CopyChannelTable(float** to, float* const* from, int32_t count) {
+[[gnu::always_inline]] inline void CopyChannelTable(float** to, float* const* from, int32_t count) {
     if (count == 2 || count == 4) {
         to[0] = from[0];
         to[1] = from[1];
