@@ -757,6 +757,14 @@ private:
     bool OutputGainsScaled() const;
     // Sets frameLayoutChanged_ here and in every plug-in below.
     void MarkFrameLayoutChanged();
+    // The short road's two halves, which the settled road of a nested block
+    // runs too: the channel tables the sub-block is handed (the slots of the
+    // buses passed in, null up to a main and a side-chain bus, the null
+    // ones kept so since the layout changed) with the channels prepared and
+    // what InterpolationPrepare does with nothing scheduled; then the one
+    // whole sub-block, with what InterpolationProcess does then.
+    [[gnu::always_inline]] inline void TakePlainTables(float** inputs, float** outputs, int32_t count, bool hasInputs);
+    [[gnu::always_inline]] inline void ProcessPlainSubBlock(int32_t count, bool hasInputs);
     // The rest of ProcessFrame, for every block the short road does not
     // take: out of line, so that the short road does not pay for its room.
     [[gnu::noinline]] void ProcessFrameStages(float** inputs, float** outputs, int32_t count, bool hasInputs);

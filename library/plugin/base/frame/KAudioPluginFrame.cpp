@@ -361,6 +361,22 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
     if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
 }
 
+inline void KAudioPlugin::TakePlainTables(float** inputs, float** outputs, int32_t count, bool hasInputs) {
+    float** in = plainInputs_.data();
+    float** out = plainOutputs_.data();
+    if (hasInputs) blockframe::CopyChannelTable(in, inputs, inputBuses_ * channelStride_);
+    blockframe::CopyChannelTable(out, outputs, outputBuses_ * channelStride_);
+    PrepareChannels(in, out, count);
+    SetJumpFlag(false);
+}
+
+inline void KAudioPlugin::ProcessPlainSubBlock(int32_t count, bool hasInputs) {
+    frame_.SetSubBlockStart(0);
+    ProcessAudio(hasInputs ? plainInputs_.data() : nullptr, plainOutputs_.data(), count);
+    analysisTaps_.Feed();
+    InterpolationFinish();
+}
+
 void KAudioPlugin::ProcessNested(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
     // Tested under the block locks, as the frame tests them: the layout and
     // the sleep state are a set-up's and a load's. Anything else than the
@@ -407,16 +423,8 @@ void KAudioPlugin::ProcessNested(float** inputs, float** outputs, int32_t count,
                     previousBlockLength_ = count;
                     blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
                     SetLastBlockTime(frameClock_);
-                    float** in = plainInputs_.data();
-                    float** out = plainOutputs_.data();
-                    if (hasInputs) blockframe::CopyChannelTable(in, inputs, inputBuses_ * channelStride_);
-                    blockframe::CopyChannelTable(out, outputs, outputBuses_ * channelStride_);
-                    PrepareChannels(in, out, count);
-                    SetJumpFlag(false);
-                    frame_.SetSubBlockStart(0);
-                    ProcessAudio(hasInputs ? in : nullptr, out, count);
-                    analysisTaps_.Feed();
-                    InterpolationFinish();
+                    TakePlainTables(inputs, outputs, count, hasInputs);
+                    ProcessPlainSubBlock(count, hasInputs);
                     ClampBlockOutputs(inputs, outputs, count, false);
                 } catch (const KException&) {
                     // The block ends with what was written so far.
@@ -522,27 +530,13 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
         blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
         SetLastBlockTime(BlockClock());
         if (blockframe::TakeFlag(applyAtOnce_)) SettleAtOnce();
-        // The tables the scheduler hands its sub-blocks: the slots of the
-        // buses passed in, null up to a main and a side-chain bus (the null
-        // ones kept so since the layout changed).
-        float** in = plainInputs_.data();
-        float** out = plainOutputs_.data();
-        if (hasInputs) blockframe::CopyChannelTable(in, inputs, inputBuses_ * channelStride_);
-        blockframe::CopyChannelTable(out, outputs, outputBuses_ * channelStride_);
-        PrepareChannels(in, out, count);
-        // What InterpolationPrepare does with nothing scheduled, which the
-        // test above found.
-        SetJumpFlag(false);
+        TakePlainTables(inputs, outputs, count, hasInputs);
         if (plainWithHooks_) {
-            ProcessPlainBlockWithHooks(hasInputs ? in : nullptr, out, count);
+            ProcessPlainBlockWithHooks(hasInputs ? plainInputs_.data() : nullptr, plainOutputs_.data(), count);
             return;
         }
-        // And what InterpolationProcess does then; nothing can be queued or
-        // scheduled since (no route or hook runs).
-        frame_.SetSubBlockStart(0);
-        ProcessAudio(hasInputs ? in : nullptr, out, count);
-        analysisTaps_.Feed();
-        InterpolationFinish();
+        // Nothing can be queued or scheduled since (no route or hook runs).
+        ProcessPlainSubBlock(count, hasInputs);
         return;
     }
     ProcessFrameStages(inputs, outputs, count, hasInputs);
