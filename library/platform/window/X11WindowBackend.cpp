@@ -340,6 +340,13 @@ struct X11WindowBackend::State {
                 close(quiet);
             }
         }
+        // A kept graphics context is Xlib's memory too, freed by Xlib
+        // without the server.
+        for (auto& [id, w] : windows) {
+            if (w.virtualWindow || !w.presentGc) continue;
+            XFreeGC(display, w.presentGc);
+            w.presentGc = nullptr;
+        }
         {
             std::lock_guard<std::mutex> hold(queueLock);
             std::erase_if(windows, [](const auto& entry) { return !entry.second.virtualWindow; });

@@ -19,15 +19,14 @@ namespace {
 
 // Row names are narrowed and joined in one scratch set of the process, then
 // kept in the shared texts (equal in every instance), so the scratch may go
-// whenever it holds two pages. Never destroyed: tables may be built while the
-// library unloads.
+// whenever it holds two pages. It goes with the library (or the process).
 struct NameScratch {
     KCriticalSectionLock lock;
     std::unique_ptr<KStringSet> set = std::make_unique<KStringSet>();
 };
 NameScratch& Scratch() {
-    static NameScratch* scratch = new NameScratch;
-    return *scratch;
+    static NameScratch scratch;
+    return scratch;
 }
 
 template <class Store>

@@ -39,11 +39,11 @@ struct SharedTexts {
     }
 };
 
-// Never destroyed: rows of instances alive while the library unloads may
-// still point into it.
+// Goes with the library (or the process), after the instances whose rows
+// point into it: a host deletes its instances before it unloads us.
 SharedTexts& Texts() {
-    static SharedTexts* texts = new SharedTexts;
-    return *texts;
+    static SharedTexts texts;
+    return texts;
 }
 
 }  // namespace
