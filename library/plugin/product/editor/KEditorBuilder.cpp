@@ -407,6 +407,13 @@ KString GroupText(const KMultiParameter& multi) { return multi.GetGroupName(); }
     throw KException(message.Result());
 }
 
+// The last pixel of a span a definition placed, kept within 32 bits however
+// large the definition's numbers are.
+int32_t LastPixel(int32_t start, int32_t length) {
+    const int64_t last = static_cast<int64_t>(start) + length - 1;
+    return static_cast<int32_t>(std::clamp<int64_t>(last, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 int32_t SelectGuiVariant(int32_t storedIndex, int32_t count) {
@@ -501,8 +508,8 @@ void BuildPluginGUI(KCustomPluginEditor& editor, KXmlNode* node) {
         item.scaled = result.scaled;
         item.left = result.position.x;
         item.top = result.position.y;
-        item.right = result.position.x + result.size.width - 1;
-        item.bottom = result.position.y + result.size.height - 1;
+        item.right = LastPixel(result.position.x, result.size.width);
+        item.bottom = LastPixel(result.position.y, result.size.height);
         editor.LayoutTable().push_back(item);
     }
     controls.UpdateAll(list, plugin);
