@@ -894,10 +894,6 @@ protected:
             }
             reference.CloseEditor();
         }
-        // A press within about a tenth of a second of the reference editor's
-        // close can be lost to the main editor (known, left for a later
-        // mend): the next action waits that out.
-        session_->Run(300ms);
         const int32_t orderIndex = ParameterNamed("Order");
         const int32_t code = PlayingOrderCode(host[static_cast<std::size_t>(orderIndex)]);
         const std::vector<int32_t> playing = OrderOfCode(code), strip = ShownOrder(shown);
