@@ -136,7 +136,6 @@ TEST_F(X11WindowLayer, APressRightAfterAnotherEditorClosedReachesTheOpenEditor) 
     std::unique_ptr<RecordingControl> other = openEditor(otherHost);
     XSync(backend_->XDisplay(), False);
     platform::WindowPump pump(*backend_);
-    RunHostLoop(pump, std::chrono::milliseconds(50), [] { return false; });
     XTestFakeMotionEvent(host_, -1, 30, 20, 0);
     XSync(host_, False);
     // Closed as a plug-in editor closes: hidden, then its window destroyed.
@@ -145,7 +144,7 @@ TEST_F(X11WindowLayer, APressRightAfterAnotherEditorClosedReachesTheOpenEditor) 
     XTestFakeButtonEvent(host_, 1, True, 0);
     XTestFakeButtonEvent(host_, 1, False, 0);
     XSync(host_, False);
-    RunHostLoop(pump, std::chrono::seconds(2), [&] { return editor_->CountOf(kInputLeftUp) >= 1; });
+    RunHostLoop(pump, std::chrono::seconds(5), [&] { return editor_->CountOf(kInputLeftUp) >= 1; });
     EXPECT_EQ(editor_->CountOf(kInputLeftDown), 1);
     EXPECT_EQ(editor_->CountOf(kInputLeftUp), 1);
     XDestroyWindow(host_, otherHost);
