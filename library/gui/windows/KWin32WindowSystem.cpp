@@ -373,7 +373,11 @@ void KWin32WindowSystem::HideNativeWindow(KControl* control) {
         KMessageLoopCounter counted(*this);
         backend_.ShowWindow(record->window, SW_HIDE);
     }
-    // The click that closed a window must not land in the one below it.
+    // The click that closed a window must not land in the one below it. An
+    // editor embedded into a host's window is closed by the host (below it
+    // lies the host's window, not ours): the block would only swallow the
+    // user's next press into another editor of the process.
+    if (control->IsCreatedEmbedded()) return;
     const uint32_t now = platform::TimeGetTime();
     if (owner_) owner_->SetInputBlock(now, now + 100);
 }

@@ -129,3 +129,28 @@ TEST(KXYPad, TheHandleFollowsTheValuesAndADragSetsThem) {
     EXPECT_DOUBLE_EQ(p.x.GetNormalized(), 0.5);
     EXPECT_DOUBLE_EQ(p.y.GetNormalized(), 0.5);
 }
+
+// A VST 2 host keeps each value as a 32-bit float: after a drag to any pixel
+// the handle of the pad and that of a pad given the host's copies (a
+// reference editor) stand on the same pixel, rounded (this pad) or with the
+// fractions dropped (the image pad), whatever the pad's size.
+TEST(KXYPad, AfterADragTheHandleStandsWhereTheHostsFloatCopiesPutIt) {
+    for (const int32_t size : {101, 454, 997}) {
+        PadRig editor, reference;
+        editor.pad.SetSize(size, size);
+        editor.pad.UpdateRectangles();
+        reference.pad.SetSize(size, size);
+        reference.pad.UpdateRectangles();
+        for (int32_t at = 0; at < size; ++at) {
+            editor.Send(kInputLeftDown, at, size - 1 - at);
+            editor.Send(kInputLeftUp, at, size - 1 - at);
+            reference.x.SetNormalized(static_cast<float>(editor.x.GetNormalized()));
+            reference.y.SetNormalized(static_cast<float>(editor.y.GetNormalized()));
+            const KPoint2D shown = editor.pad.GetHandlePosition(), expected = reference.pad.GetHandlePosition();
+            ASSERT_EQ(std::nearbyint(shown.x), std::nearbyint(expected.x)) << size << " " << at;
+            ASSERT_EQ(std::nearbyint(shown.y), std::nearbyint(expected.y)) << size << " " << at;
+            ASSERT_EQ(static_cast<int32_t>(shown.x), static_cast<int32_t>(expected.x)) << size << " " << at;
+            ASSERT_EQ(static_cast<int32_t>(shown.y), static_cast<int32_t>(expected.y)) << size << " " << at;
+        }
+    }
+}

@@ -205,6 +205,20 @@ TEST(KWin32WindowSystem, HidingBlocksClicksForOneHundredMilliseconds) {
     EXPECT_EQ(window->CountOf(kInputLeftDown), 1);
 }
 
+// An embedded editor is closed by its host, never by a click of ours: a
+// press in another window right after it reaches that window.
+TEST(KWin32WindowSystem, HidingAnEmbeddedEditorBlocksNoClick) {
+    HeadlessWindowRig rig;
+    RecordingControl* open = rig.MakeWindow();
+    open->SetStateBit(1, 3, true);  // active
+    RecordingControl* closing = rig.MakeWindow({400, 100}, {200, 150}, true);
+    rig.system->ShowNativeWindow(open);
+    rig.system->ShowNativeWindow(closing);
+    rig.system->HideNativeWindow(closing);
+    KWindowProc(rig.Native(open), WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
+    EXPECT_EQ(open->CountOf(kInputLeftDown), 1);
+}
+
 TEST(KWin32WindowSystem, MovingTheMouseToWhereItIsMovesNothingAndKeepsMoves) {
     HeadlessWindowRig rig;
     RecordingControl* window = rig.MakeWindow({100, 100}, {200, 150});

@@ -115,6 +115,41 @@ TEST_F(X11WindowLayer, EmbeddedEditorGetsDoubleClicksAndWheelStepsAsEvents) {
     EXPECT_EQ(deltas, (std::vector<int32_t>{120, -120}));
 }
 
+// Two editors of one process, each in a host window of its own: the host
+// closes one, and a press in the other at once is the user's, not the tail
+// of a click that closed a window of ours.
+TEST_F(X11WindowLayer, APressRightAfterAnotherEditorClosedReachesTheOpenEditor) {
+    const Window otherHost = XCreateSimpleWindow(host_, DefaultRootWindow(host_), 400, 0, 200, 100, 0, 0, 0);
+    XMapWindow(host_, otherHost);
+    XSync(host_, False);
+    auto openEditor = [&](Window into) {
+        auto editor = std::make_unique<RecordingControl>(module_->GetRoot(), "Editor");
+        editor->SetStateBit(1, 3, true);
+        editor->SetSize(200, 100);
+        editor->SetCaption(KString("Editor"), 0);
+        EXPECT_TRUE(editor->EnsureNativeWindow(false, true));
+        system_->SetHostWindow(editor.get(), into);
+        system_->ShowNativeWindow(editor.get());
+        return editor;
+    };
+    editor_ = openEditor(hostWindow_);
+    std::unique_ptr<RecordingControl> other = openEditor(otherHost);
+    XSync(backend_->XDisplay(), False);
+    platform::WindowPump pump(*backend_);
+    XTestFakeMotionEvent(host_, -1, 30, 20, 0);
+    XSync(host_, False);
+    // Closed as a plug-in editor closes: hidden, then its window destroyed.
+    other->OnCloseWindow();
+    other.reset();
+    XTestFakeButtonEvent(host_, 1, True, 0);
+    XTestFakeButtonEvent(host_, 1, False, 0);
+    XSync(host_, False);
+    RunHostLoop(pump, std::chrono::seconds(5), [&] { return editor_->CountOf(kInputLeftUp) >= 1; });
+    EXPECT_EQ(editor_->CountOf(kInputLeftDown), 1);
+    EXPECT_EQ(editor_->CountOf(kInputLeftUp), 1);
+    XDestroyWindow(host_, otherHost);
+}
+
 TEST_F(X11WindowLayer, HostDrivenPumpKeepsTheTick) {
     X11WindowLayerTickCounter counter;
     KWindows::Get()->TickEvent.AddHandler(&counter, &X11WindowLayerTickCounter::OnTick);

@@ -879,10 +879,8 @@ protected:
             } else {
                 const Picture expected = SettledPicture(reference);
                 const int64_t differing = DifferingPixels(shown, expected);
-                // In VST 2 the pad's dot after a drag of Y may stand a pixel
-                // from where its value puts it (about 50 pixels; known, left
-                // for a later mend); elsewhere nothing beyond antialiasing.
-                if (differing > (Format()[4] == '2' ? 64 : 40)) {
+                // Nothing beyond antialiasing.
+                if (differing > 40) {
                     const std::string name = "controls-" + tag + "-expected.png";
                     reference.Window().WriteScreenshot(
                         testsupport::EditorScreenshotPath(name, VEXHOLT_EDITOR_SCREENSHOTS), error);
@@ -894,10 +892,6 @@ protected:
             }
             reference.CloseEditor();
         }
-        // A press within about a tenth of a second of the reference editor's
-        // close can be lost to the main editor (known, left for a later
-        // mend): the next action waits that out.
-        session_->Run(300ms);
         const int32_t orderIndex = ParameterNamed("Order");
         const int32_t code = PlayingOrderCode(host[static_cast<std::size_t>(orderIndex)]);
         const std::vector<int32_t> playing = OrderOfCode(code), strip = ShownOrder(shown);

@@ -106,8 +106,12 @@ KRect KXYPad::GetPadArea() const {
 
 KPoint2D KXYPad::GetHandlePosition() const {
     if (GetValue() == nullptr || GetSecondValue() == nullptr) return KPoint2D{-1.0, -1.0};
-    double u = GetValue()->GetNormalized();
-    double v = GetSecondValue()->GetNormalized();
+    // At the precision a host keeps positions in (VST 2 holds 32-bit
+    // floats), as the knobs take theirs: after a drag the double value and
+    // the host's copy of it (a pixel's position k / n seldom is a float)
+    // otherwise fall on either side of a pixel's edge.
+    double u = static_cast<float>(GetValue()->GetNormalized());
+    double v = static_cast<float>(GetSecondValue()->GetNormalized());
     if ((padFlags_ & kInvertY) == 0) v = 1.0 - v;
     if (IsCircle()) PullOntoDisc(u, v);
     const KRect area = GetPadArea();
