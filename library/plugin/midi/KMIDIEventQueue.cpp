@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-KMIDIEventQueue::KMIDIEventQueue() : entries_(std::make_unique<KMIDIQueueEntry[]>(kCapacity)) {}
+// Left unwritten: only entries below the count are ever read, and most
+// plug-ins of a tree never queue an event.
+KMIDIEventQueue::KMIDIEventQueue() : entries_(std::make_unique_for_overwrite<KMIDIQueueEntry[]>(kCapacity)) {}
 
 void KMIDIEventQueue::Push(int32_t offset, const uint8_t* message) {
     if (count_ >= kCapacity) count_ = 0;
