@@ -30,6 +30,10 @@ constexpr double kBaselineMiB = 10.3;
 // VST 3 and VST 2).
 constexpr double kSharedNamesBaselineMiB = 6.01;
 constexpr double kSharedNamesBaselineVst2MiB = 5.79;
+// Before the undo ring, the MIDI note tables and the container's feedback and
+// column buffers were left on unwritten pages (VST 3 and VST 2).
+constexpr double kUnwrittenPagesBaselineMiB = 5.30;
+constexpr double kUnwrittenPagesBaselineVst2MiB = 5.08;
 
 // This process's resident memory in bytes (VmRSS), 0 where unknown.
 double ResidentBytes() {
@@ -58,7 +62,8 @@ bool StartAndRunOneSecond(render::PluginInstance& instance, std::string& error) 
     return true;
 }
 
-void TenInstances(benchmark::State& state, const std::string& path, double baselineMiB, double lastMiB = 0.0) {
+void TenInstances(benchmark::State& state, const std::string& path, double baselineMiB, double namesMiB = 0.0,
+                  double pagesMiB = 0.0) {
     if (!std::filesystem::exists(path)) {
         state.SkipWithError(("not installed: " + path).c_str());
         return;
@@ -88,17 +93,18 @@ void TenInstances(benchmark::State& state, const std::string& path, double basel
     state.counters["MiB_per_instance"] = perInstance / (1024.0 * 1024.0);
     state.counters["MiB_first"] = first / (1024.0 * 1024.0);
     if (baselineMiB > 0) state.counters["MiB_before"] = baselineMiB;
-    if (lastMiB > 0) state.counters["MiB_before_shared_names"] = lastMiB;
+    if (namesMiB > 0) state.counters["MiB_before_shared_names"] = namesMiB;
+    if (pagesMiB > 0) state.counters["MiB_before_unwritten_pages"] = pagesMiB;
 }
 
 // VEXHOLT_BENCH_PRODUCT names another build's bundle, to set two builds side by side.
 void Product(benchmark::State& state) {
     const char* other = std::getenv("VEXHOLT_BENCH_PRODUCT");
     TenInstances(state, other != nullptr && other[0] != 0 ? other : VEXHOLT_PRODUCT_VST3, kBaselineMiB,
-                 kSharedNamesBaselineMiB);
+                 kSharedNamesBaselineMiB, kUnwrittenPagesBaselineMiB);
 }
 void ProductVst2(benchmark::State& state) {
-    TenInstances(state, VEXHOLT_PRODUCT_VST2, 0.0, kSharedNamesBaselineVst2MiB);
+    TenInstances(state, VEXHOLT_PRODUCT_VST2, 0.0, kSharedNamesBaselineVst2MiB, kUnwrittenPagesBaselineVst2MiB);
 }
 void LspStereoCompressor(benchmark::State& state) {
     TenInstances(state, "/usr/lib/vst/lsp-plugins/compressor-stereo.so", 0.0);

@@ -29,6 +29,7 @@
 #include "plugin/base/KProcessContext.h"
 #include "plugin/base/editor/KPluginEditorHooks.h"
 #include "plugin/base/frame/KBlockFrame.h"
+#include "plugin/base/frame/KFrameRoom.h"
 #include "plugin/host/KTransportInfo.h"
 #include "plugin/hostparams/KAutomationList.h"
 #include "plugin/hostparams/KSyncGroup.h"
@@ -944,9 +945,9 @@ private:
     // scratch of the delayed input the audition subtracts: sized at set-up
     // for the host's largest block, so the audio thread takes no pooled
     // block and no pool lock. A longer block takes a pooled one.
-    std::vector<float> frameInputCopy_;
-    std::vector<float> frameModeCopy_;
-    std::vector<float> frameAuditionScratch_;
+    KFrameBuffer frameInputCopy_;
+    KFrameBuffer frameModeCopy_;
+    KFrameBuffer frameAuditionScratch_;
 
     KMIDIEventQueue midiQueue_;
     std::unique_ptr<KPluginMIDIProcessor> midi_;

@@ -6,7 +6,8 @@
 // before the next event is added, so a flood loses the older events.
 #include <array>
 #include <cstdint>
-#include <memory>
+
+#include "core/memory/KUntouchedBlock.h"
 
 struct KMIDIQueueEntry {
     int32_t offset;
@@ -25,7 +26,7 @@ public:
     void Clear() { count_ = 0; }
     int32_t Count() const { return count_; }
     bool Empty() const { return count_ == 0; }
-    const KMIDIQueueEntry& operator[](int32_t i) const { return entries_[static_cast<std::size_t>(i)]; }
+    const KMIDIQueueEntry& operator[](int32_t i) const { return Entries()[i]; }
 
     // Stable insertion sort by offset (equal offsets keep their arrival order).
     void Sort();
@@ -36,6 +37,10 @@ public:
     void Consume(int32_t n, int32_t shift);
 
 private:
-    std::unique_ptr<KMIDIQueueEntry[]> entries_;
+    KMIDIQueueEntry* Entries() const { return reinterpret_cast<KMIDIQueueEntry*>(room_.get()); }
+
+    // Pages of its own, written only as events are queued: most plug-ins of a
+    // tree never queue one.
+    KUntouchedBlock room_;
     int32_t count_ = 0;
 };

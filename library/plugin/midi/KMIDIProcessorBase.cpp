@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-KMIDIProcessorBase::KMIDIProcessorBase() { Reset(); }
+KMIDIProcessorBase::KMIDIProcessorBase() : notes_(sizeof(ChannelNotes) * kChannels) { Reset(); }
 
 bool KMIDIProcessorBase::Accepts(const KMIDIProcessorBase& child, int32_t channel, int32_t note) const {
     if (!child.IsEnabled()) return false;
@@ -22,7 +22,7 @@ void KMIDIProcessorBase::Reset() {
     sustainDown_ = false;
     sostenutoDown_ = false;
     // A channel's tables are zeroed when it next comes into use.
-    for (ChannelNotes& channel : channels_) channel.inUse = false;
+    inUse_.fill(false);
     counts_.fill(0);
 }
 
@@ -37,12 +37,13 @@ void KMIDIProcessorBase::ResetAll() {
 void KMIDIProcessorBase::EnsureChannelArrays(int32_t channel) {
     // The tables are part of the object; "allocating" a channel zeroes its
     // tables and marks it used.
-    ChannelNotes& notes = channels_[static_cast<std::size_t>(channel & 15)];
-    if (notes.inUse) return;
+    const auto c = static_cast<std::size_t>(channel & 15);
+    if (inUse_[c]) return;
+    ChannelNotes& notes = Notes(c);
     notes.deferred.fill(0);
     notes.latched.fill(0);
     notes.sounding.fill(0);
-    notes.inUse = true;
+    inUse_[c] = true;
 }
 
 void KMIDIProcessorBase::RecountNote(int32_t note) {
@@ -53,8 +54,9 @@ void KMIDIProcessorBase::RecountNote(int32_t note) {
 void KMIDIProcessorBase::Recount(int32_t note) {
     const std::size_t n = static_cast<std::size_t>(note & 127);
     int32_t deferred = 0, sounding = 0;
-    for (const ChannelNotes& channel : channels_) {
-        if (!channel.inUse) continue;
+    for (std::size_t c = 0; c < kChannels; ++c) {
+        if (!inUse_[c]) continue;
+        const ChannelNotes& channel = Notes(c);
         deferred += channel.deferred[n];
         sounding += channel.sounding[n];
     }
@@ -81,7 +83,7 @@ void KMIDIProcessorBase::ProcessNotePerformCore(KMIDINoteEvent& event, bool perf
         const int32_t ch = event.channel & 15;
         const std::size_t note = static_cast<std::size_t>(static_cast<uint8_t>(event.note) & 127);
         EnsureChannelArrays(ch);
-        ChannelNotes& notes = channels_[static_cast<std::size_t>(ch)];
+        ChannelNotes& notes = Notes(static_cast<std::size_t>(ch));
         int32_t& c = notes.sounding[note];
         int32_t& n = counts_[static_cast<std::size_t>(kChannelTotals + ch)];
         uint8_t held = 0;
@@ -113,7 +115,7 @@ void KMIDIProcessorBase::ProcessNotePerformCore(KMIDINoteEvent& event, bool perf
 }
 
 void KMIDIProcessorBase::ReleaseInstance(int32_t offset, double time, int32_t channel, int32_t note) {
-    ChannelNotes& notes = channels_[static_cast<std::size_t>(channel)];
+    ChannelNotes& notes = Notes(static_cast<std::size_t>(channel));
     int32_t& c = notes.sounding[static_cast<std::size_t>(note)];
     int32_t& n = counts_[static_cast<std::size_t>(kChannelTotals + channel)];
     c = std::max(c - 1, 0);
@@ -137,8 +139,8 @@ void KMIDIProcessorBase::ProcessAllNotesOff(int32_t offset, double time) {
         Hold hold(lock_);
         for (KMIDIProcessorBase* child : children_) child->ProcessAllNotesOff(offset, time);
         for (int32_t ch = 0; ch < kChannels; ++ch) {
-            ChannelNotes& notes = channels_[static_cast<std::size_t>(ch)];
-            if (!notes.inUse) continue;
+            if (!inUse_[static_cast<std::size_t>(ch)]) continue;
+            ChannelNotes& notes = Notes(static_cast<std::size_t>(ch));
             int32_t& n = counts_[static_cast<std::size_t>(kChannelTotals + ch)];
             for (int32_t note = 0; note < kNotes; ++note) {
                 const std::size_t i = static_cast<std::size_t>(note);
@@ -171,8 +173,8 @@ void KMIDIProcessorBase::ProcessAllNotesOff(int32_t offset, double time) {
 
 void KMIDIProcessorBase::SustainRelease(int32_t offset, double time) {
     for (int32_t ch = 0; ch < kChannels; ++ch) {
-        ChannelNotes& notes = channels_[static_cast<std::size_t>(ch)];
-        if (!notes.inUse) continue;
+        if (!inUse_[static_cast<std::size_t>(ch)]) continue;
+        ChannelNotes& notes = Notes(static_cast<std::size_t>(ch));
         for (int32_t note = 0; note < kNotes; ++note) {
             const std::size_t i = static_cast<std::size_t>(note);
             const int32_t d = notes.deferred[i];
@@ -186,8 +188,8 @@ void KMIDIProcessorBase::SustainRelease(int32_t offset, double time) {
 
 void KMIDIProcessorBase::SostenutoRelease(int32_t offset, double time) {
     for (int32_t ch = 0; ch < kChannels; ++ch) {
-        ChannelNotes& notes = channels_[static_cast<std::size_t>(ch)];
-        if (!notes.inUse) continue;
+        if (!inUse_[static_cast<std::size_t>(ch)]) continue;
+        ChannelNotes& notes = Notes(static_cast<std::size_t>(ch));
         for (int32_t note = 0; note < kNotes; ++note) {
             const std::size_t i = static_cast<std::size_t>(note);
             const int32_t l = notes.latched[i];
@@ -236,7 +238,7 @@ void KMIDIProcessorBase::ProcessSostenuto(int32_t offset, double time, uint8_t c
         if (sostenutoDown_) {
             const int32_t ch = channel & 15;
             EnsureChannelArrays(ch);
-            ChannelNotes& notes = channels_[static_cast<std::size_t>(ch)];
+            ChannelNotes& notes = Notes(static_cast<std::size_t>(ch));
             notes.latched = notes.sounding;
         } else {
             SostenutoRelease(offset, time);

@@ -8,9 +8,10 @@
 //
 // Every operation runs under the processor's lock when one is set; the
 // operations call one another, so the lock must be re-entrant. The note
-// tables of all sixteen channels are part of the object, so no event ever
-// allocates.
+// tables of all sixteen channels are made with the processor, so no event
+// ever allocates.
 #include "core/locks/KReadLockHold.h"
+#include "core/memory/KUntouchedBlock.h"
 #include "core/text/strings/KString.h"
 #include "plugin/midi/KMIDIFilter.h"
 #include "plugin/midi/KMIDINoteEvent.h"
@@ -92,10 +93,10 @@ public:
     bool SostenutoDown() const { return sostenutoDown_; }
     int32_t GetBank(int32_t channel) const { return banks_[static_cast<std::size_t>(channel & 15)]; }
     int32_t GetCount(int32_t index) const { return counts_[static_cast<std::size_t>(index)]; }
-    bool ChannelInUse(int32_t channel) const { return channels_[static_cast<std::size_t>(channel & 15)].inUse; }
+    bool ChannelInUse(int32_t channel) const { return inUse_[static_cast<std::size_t>(channel & 15)]; }
     int32_t SoundingCount(int32_t channel, int32_t note) const {
-        const ChannelNotes& notes = channels_[static_cast<std::size_t>(channel & 15)];
-        return notes.inUse ? notes.sounding[static_cast<std::size_t>(note & 127)] : 0;
+        const auto c = static_cast<std::size_t>(channel & 15);
+        return inUse_[c] ? Notes(c).sounding[static_cast<std::size_t>(note & 127)] : 0;
     }
 
 protected:
@@ -118,15 +119,15 @@ protected:
 private:
     // A channel's tables are written (zeroed) when it first comes into use,
     // not when the processor is built: most processors never see a note, and
-    // the sixteen channels' tables are 24 KB. Nothing reads a table of a
-    // channel that is not in use.
+    // the sixteen channels' tables are 24 KB, on pages of their own that
+    // stay unwritten (and not resident) until then. Nothing reads a table of
+    // a channel that is not in use.
     struct ChannelNotes {
-        ChannelNotes() {}
-        bool inUse = false;
         std::array<int32_t, kNotes> deferred;
         std::array<int32_t, kNotes> latched;
         std::array<int32_t, kNotes> sounding;
     };
+    ChannelNotes& Notes(std::size_t channel) const { return reinterpret_cast<ChannelNotes*>(notes_.get())[channel]; }
     // RecountNote without taking the lock (callers hold it).
     void Recount(int32_t note);
     // One pedal-released instance of a note: counts lowered, note-off delivered.
@@ -149,7 +150,8 @@ private:
     double pedalThreshold_ = 0.5;
     bool sustainDown_ = false;
     bool sostenutoDown_ = false;
-    std::array<ChannelNotes, kChannels> channels_;
+    std::array<bool, kChannels> inUse_{};
+    KUntouchedBlock notes_;
     std::array<int32_t, kCountTableSize> counts_;  // zeroed by the constructor's Reset
     std::array<int32_t, kChannels> banks_{};
     KMIDIFilter* filter_ = nullptr;

@@ -15,11 +15,7 @@ bool KColumnBuffers::Resize(int32_t columns, int32_t stride, int32_t length) {
     columns_ = columns;
     stride_ = stride;
     length_ = length;
-    storage_.assign(
-        static_cast<std::size_t>(columns) * static_cast<std::size_t>(stride) * 2u * static_cast<std::size_t>(length),
-        0.0f);
-    silence_.assign(static_cast<std::size_t>(length), 0.0f);
-    scratch_.assign(static_cast<std::size_t>(length), 0.0f);
+    room_ = KUntouchedBlock::Zeroed((ColumnFloats() + 2u * static_cast<std::size_t>(length)) * sizeof(float));
     return true;
 }
 

@@ -3,9 +3,13 @@
 // column flips between) per column and channel of the stride, each of a
 // fixed length, plus a silent buffer for unconnected inputs and a scratch
 // buffer for channels nobody listens to. Sized at set-up (or on a
-// context's first run); a block only looks buffers up.
+// context's first run); a block only looks buffers up. The buffers read as
+// zeros from pages of their own that become resident only as the columns in
+// use write them: a container has room for more columns than most trees
+// fill.
 #include <cstdint>
-#include <vector>
+
+#include "core/memory/KUntouchedBlock.h"
 
 class KColumnBuffers {
 public:
@@ -15,17 +19,22 @@ public:
     float* Buffer(int32_t column, int32_t channel, int32_t slot) {
         const std::size_t entry =
             static_cast<std::size_t>(column) * static_cast<std::size_t>(stride_) + static_cast<std::size_t>(channel);
-        return storage_.data() + (entry * 2u + static_cast<std::size_t>(slot)) * static_cast<std::size_t>(length_);
+        return Floats() + (entry * 2u + static_cast<std::size_t>(slot)) * static_cast<std::size_t>(length_);
     }
-    float* Silence() { return silence_.data(); }
-    float* Scratch() { return scratch_.data(); }
+    // After the columns' buffers.
+    float* Silence() { return Floats() + ColumnFloats(); }
+    float* Scratch() { return Silence() + static_cast<std::size_t>(length_); }
     int32_t Length() const { return length_; }
     int32_t Stride() const { return stride_; }
 
 private:
-    std::vector<float> storage_;
-    std::vector<float> silence_;
-    std::vector<float> scratch_;
+    float* Floats() const { return reinterpret_cast<float*>(room_.get()); }
+    std::size_t ColumnFloats() const {
+        return static_cast<std::size_t>(columns_) * static_cast<std::size_t>(stride_) * 2u *
+               static_cast<std::size_t>(length_);
+    }
+
+    KUntouchedBlock room_;
     int32_t columns_ = 0;
     int32_t stride_ = 0;
     int32_t length_ = 0;

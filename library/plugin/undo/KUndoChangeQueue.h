@@ -8,11 +8,13 @@
 // into a full ring fails and the change is counted as lost.
 //
 // A cell keeps its sequence less its own index, so that a new ring (every
-// cell's sequence its index) is all zeros, as its atomics start, and needs no
-// pass of its own: every plug-in of a product's tree has a ring.
-#include <array>
+// cell's sequence its index) is all zeros: its cells are fresh pages that
+// need no pass of their own and become resident only as changes are
+// recorded (96 KB an instance, most of which no session ever writes).
 #include <atomic>
 #include <cstdint>
+
+#include "core/memory/KUntouchedBlock.h"
 
 struct KUndoChange {
     int32_t row;
@@ -24,7 +26,7 @@ class KUndoChangeQueue {
 public:
     static constexpr uint32_t kCapacity = 4096;
 
-    KUndoChangeQueue() = default;
+    KUndoChangeQueue();
 
     // Any thread; false when the ring is full.
     bool Push(const KUndoChange& change);
@@ -33,14 +35,17 @@ public:
     uint32_t LostCount() const { return lost_.load(std::memory_order_relaxed); }
 
 private:
-    // The change's fields laid out around the sequence word: 24 bytes, not 32.
+    // The change's fields laid out around the sequence word (taken through
+    // std::atomic_ref): 24 bytes, not 32.
     struct Cell {
-        std::atomic<uint32_t> sequence{0};
+        uint32_t sequence;
         uint32_t time;
         int32_t row;
         double oldValue;
     };
-    std::array<Cell, kCapacity> cells_;
+    Cell& CellAt(uint32_t index) { return reinterpret_cast<Cell*>(cells_.get())[index]; }
+
+    KUntouchedBlock cells_;
     alignas(64) std::atomic<uint32_t> head_{0};
     alignas(64) std::atomic<uint32_t> tail_{0};
     std::atomic<uint32_t> lost_{0};

@@ -50,3 +50,25 @@ TEST(KUntouchedBlock, SmallRoomComesFromTheHeapAndNoneIsNull) {
     small.get()[KUntouchedBlock::OwnPagesFrom() - 2] = std::byte{3};
     EXPECT_EQ(KUntouchedBlock(0).get(), nullptr);
 }
+
+// Zeroed reads as zeros whether the room is the heap's (cleared, even where
+// a freed block left bytes behind) or fresh pages (left unwritten); Pages has
+// fresh pages at any size.
+TEST(KUntouchedBlock, ZeroedAndPagesReadAsZerosAndLeaveOwnPagesUnwritten) {
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    for (const size_t bytes : {size_t{64}, KUntouchedBlock::OwnPagesFrom() - 1, 8 * page}) {
+        {
+            KUntouchedBlock dirty(bytes);
+            for (size_t i = 0; i < bytes; ++i) dirty.get()[i] = std::byte{0xA5};
+        }
+        const KUntouchedBlock block = KUntouchedBlock::Zeroed(bytes);
+        const KUntouchedBlock pages = KUntouchedBlock::Pages(bytes);
+        ASSERT_TRUE(pages.OwnPages());
+        EXPECT_FALSE(Resident(pages.get()));
+        EXPECT_EQ(pages.get()[bytes - 1], std::byte{0});
+        size_t nonZero = 0;
+        if (block.OwnPages()) { EXPECT_FALSE(Resident(block.get() + 3 * page)); }
+        for (size_t i = 0; i < bytes; ++i) nonZero += block.get()[i] != std::byte{0};
+        EXPECT_EQ(nonZero, 0u) << bytes;
+    }
+}

@@ -75,25 +75,26 @@ void KAudioPlugin::SetupFrame() {
     frame_.SetSubBlockStart(0);
     frame_.EnsureLimiterChannels(usedHostChannels_);
     if (options_.analyzerBuffers) {
-        // Room for the longest sub-block now, so the audio thread need not grow them.
+        // Room for the longest sub-block now, so the audio thread need not
+        // grow them, for the channels the analyzer takes (SizeAnalyzerBuffers
+        // takes no more than are processed, and only a set-up changes that).
         const auto channels = static_cast<std::size_t>(std::max(options_.analyzerChannels, 0));
+        const auto taken =
+            static_cast<std::size_t>(std::clamp(processedChannels_, 0, std::max(options_.analyzerChannels, 0)));
         const auto length = static_cast<std::size_t>(std::max(processingBlockSize_, requestedBlockSize_)) *
                             static_cast<std::size_t>(std::max(oversamplingFactor_, 1));
         analyzerBuffers_.resize(channels);
-        for (std::vector<float>& buffer : analyzerBuffers_)
-            if (buffer.size() < length) buffer.resize(length, 0.0f);
+        for (std::size_t c = 0; c < taken; ++c)
+            if (analyzerBuffers_[c].size() < length) analyzerBuffers_[c].resize(length, 0.0f);
         analyzerPointers_.assign(channels, nullptr);
     }
     // The frame's copies for the host's largest block (see ProcessFrame and
     // ProcessSubBlocks); a set-up for a smaller one keeps the room it has.
     const auto block = static_cast<std::size_t>(std::max({requestedBlockSize_, processingBlockSize_, 1}));
     const auto channels = static_cast<std::size_t>(std::max(usedHostChannels_, 0));
-    const auto grow = [](std::vector<float>& room, std::size_t floats) {
-        if (room.size() < floats) room.resize(floats, 0.0f);
-    };
-    grow(frameInputCopy_, block * channels * static_cast<std::size_t>(std::max(inputBuses_, 0)));
-    grow(frameModeCopy_, 2 * block);
-    grow(frameAuditionScratch_, settings_.auditionDifference ? block : 0);
+    frameInputCopy_.Grow(block * channels * static_cast<std::size_t>(std::max(inputBuses_, 0)));
+    frameModeCopy_.Grow(2 * block);
+    frameAuditionScratch_.Grow(settings_.auditionDifference ? block : 0);
 }
 
 // Here, beside the frame's two calls, which take it in line (the compiler

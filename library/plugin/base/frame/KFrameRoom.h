@@ -4,13 +4,37 @@
 // and none of the pool's locks; otherwise (a host block beyond the one it
 // announced) a pooled block, given back on every exit path.
 #include "core/memory/KPooledBuffer.h"
+#include "core/memory/KUntouchedBlock.h"
 
 #include <cstddef>
-#include <vector>
+#include <cstring>
+#include <utility>
+
+// A frame's own buffer: pages of its own that read as zeros and become
+// resident only once a block uses them (the copies serve hosts that process
+// in place and some channel modes, which most instances never meet).
+class KFrameBuffer {
+public:
+    std::size_t size() const { return floats_; }
+    float* data() const { return reinterpret_cast<float*>(room_.get()); }
+    // Room for at least floats (set-up only); what it held stays, the rest
+    // reads as zeros.
+    void Grow(std::size_t floats) {
+        if (floats <= floats_) return;
+        KUntouchedBlock room = KUntouchedBlock::Pages(floats * sizeof(float));
+        if (floats_ != 0) std::memcpy(room.get(), room_.get(), floats_ * sizeof(float));
+        room_ = std::move(room);
+        floats_ = floats;
+    }
+
+private:
+    KUntouchedBlock room_;
+    std::size_t floats_ = 0;
+};
 
 class KFrameRoom {
 public:
-    KFrameRoom(std::vector<float>& own, std::size_t floats) {
+    KFrameRoom(KFrameBuffer& own, std::size_t floats) {
         if (floats <= own.size()) {
             data_ = own.data();
         } else {
