@@ -449,8 +449,10 @@ protected:
         });
         const int32_t before = session_->EditorWidth();
         // A press right after another editor of the process closed can be
-        // lost (docs/limits.md): when no menu came up at all, the user
-        // presses again, once. A menu that came up shows its entries.
+        // lost, and with OpenGL chosen the first press that should open the
+        // menu can start no click (docs/limits.md): when no menu came up at
+        // all, the user presses again, once. A menu that came up shows its
+        // entries.
         bool secondTry = false;
         for (int attempt = 0; attempt < 2 && !clicked && !sawMenu; ++attempt) {
             if (attempt > 0) secondTry = true;
