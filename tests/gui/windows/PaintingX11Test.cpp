@@ -112,6 +112,27 @@ TEST_P(X11PaintingTest, TheFirstFrameOfAWindowSizedAfterItWasMadeFillsIt) {
         EXPECT_EQ(rig.At(at.x, at.y), kPaintingX11Background.argb) << at.x << "," << at.y;
 }
 
+// The settings menu's GPU switch moves a shown window to the other drawer:
+// the window shows its whole picture through each in turn.
+TEST_P(X11PaintingTest, AShownWindowMovedToTheOtherDrawerShowsItsWholePicture) {
+#ifdef VEXHOLT_ADDRESS_SANITIZER
+    GTEST_SKIP() << "GLX under the leak checker";
+#endif
+    PaintWindowRig rig(*backend_, GetParam(), 96, 64, kPaintingX11Background);
+    ASSERT_TRUE(rig.created);
+    rig.AddFill(kGreen, KRect{60, 30, 89, 59});
+    rig.window->Invalidate();
+    ASSERT_TRUE(WaitFor(rig, 60, 30, kGreen));
+    for (const int32_t enable : {GetParam() == 0 ? 2 : 0, GetParam()}) {
+        GpuSettings().enable = enable;
+        rig.System().ChooseWindowDrawerAgain(rig.window);
+        ASSERT_EQ(rig.System().PaintsThroughOpenGL(rig.window), enable != 0);
+        ASSERT_TRUE(WaitFor(rig, 89, 59, kGreen)) << enable;
+        EXPECT_EQ(rig.At(0, 0), kPaintingX11Background.argb) << enable;
+        EXPECT_EQ(rig.At(95, 63), kPaintingX11Background.argb) << enable;
+    }
+}
+
 // 0: the software back buffer; 1: OpenGL with a framebuffer object; 2: without.
 INSTANTIATE_TEST_SUITE_P(X11Paths, X11PaintingTest, ::testing::Values(0, 1, 2));
 
