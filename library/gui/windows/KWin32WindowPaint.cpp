@@ -14,6 +14,9 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <iterator>
+
 KWindowPaintData& KWindowPaintData::Of(KWin32WindowData& record) {
     if (!record.paint) record.paint = std::make_unique<KWindowPaintData>();
     return static_cast<KWindowPaintData&>(*record.paint);
@@ -131,6 +134,42 @@ bool KWin32WindowSystem::AttachGpuPainter(KControl* control, KWin32WindowData& r
     data.gl.SetWindowShadeHandler([control] { return WindowShadeOf(control); });
     control->SetUpWindowPainter(&data.gl);
     return true;
+}
+
+void KWin32WindowSystem::AttachGpuPainterOrFallBack(KControl* control, KWin32WindowData& record) {
+    KString error;
+    if (AttachGpuPainter(control, record, error)) return;
+    GpuSettings().enable = 0;
+    GpuSettings().enableChosen = true;  // the driver decided: a save keeps it
+    (KString("Sorry, your system is out of GPU resources. The software will switch to CPU emulated mode. "
+             "Please consider buying a modern graphics card. If this occurs commonly, use software settings "
+             "to disable GPU acceleration permanently.\n\nInformation: ") +
+     error)
+        .ShowWarning();
+}
+
+void KWin32WindowSystem::ForgetSoftwareRasteriserKinds() {
+    std::fill(std::begin(softwareRasteriser), std::end(softwareRasteriser), -1);
+}
+
+bool KWin32WindowSystem::PaintsThroughOpenGL(KControl* control) {
+    KWin32WindowData* record = control ? KWin32WindowData::Of(control) : nullptr;
+    return record && record->window && record->paint && KWindowPaintData::Of(*record).gl.HasContext();
+}
+
+void KWin32WindowSystem::ChooseWindowDrawerAgain(KControl* control) {
+    KWin32WindowData* record = control ? KWin32WindowData::Of(control) : nullptr;
+    if (!record || !record->window) return;
+    {
+        KLockGuard hold(paintLock_);
+        // Whatever either drawer kept of the picture is dropped: the other
+        // one starts from a whole repaint.
+        DetachGpuPainter(control, *record);
+        KWindowPaintData& data = KWindowPaintData::Of(*record);
+        data.backBuffer.Resize(KSize{0, 0});
+        if (GpuSettings().enable != 0) AttachGpuPainterOrFallBack(control, *record);
+    }
+    control->Invalidate();
 }
 
 void KWin32WindowSystem::DetachGpuPainter(KControl* control, KWin32WindowData& record) {

@@ -184,18 +184,7 @@ bool KWin32WindowSystem::CreateNativeWindow(KControl* control, const KString& ca
     backend_.SetUserData(window, control);
     if (embedded && processDpiAwareness_ != 0) backend_.SetTimer(window, 0, 200);
 
-    if (GpuSettings().enable != 0) {
-        KString error;
-        if (!AttachGpuPainter(control, *record, error)) {
-            GpuSettings().enable = 0;
-            GpuSettings().enableChosen = true;  // the driver decided: a save keeps it
-            (KString("Sorry, your system is out of GPU resources. The software will switch to CPU emulated mode. "
-                     "Please consider buying a modern graphics card. If this occurs commonly, use software settings "
-                     "to disable GPU acceleration permanently.\n\nInformation: ") +
-             error)
-                .ShowWarning();
-        }
-    }
+    if (GpuSettings().enable != 0) AttachGpuPainterOrFallBack(control, *record);
     return true;
 }
 

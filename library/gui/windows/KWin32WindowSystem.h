@@ -83,6 +83,8 @@ public:
     void InvalidateNativeRect(KControl* control, const platform::NativeRect& rect) override;
     void UpdateNativeWindow(KControl* control) override;
     KDrawer* GetWindowDrawer(KControl* control) override;
+    bool PaintsThroughOpenGL(KControl* control) override;
+    void ChooseWindowDrawerAgain(KControl* control) override;
     bool CaptureWindowImage(KControl* control, KBitmap& out) override;
     void SetMouseCapture(KControl* control, bool capture) override;
     void SetMouseCursor(KControl* control, KCursorImage* image, uint32_t cursorId) override;
@@ -133,6 +135,12 @@ public:
     bool AttachGpuPainter(KControl* control, KWin32WindowData& record, KString& error);
     // Releases what AttachGpuPainter made, before the native window goes.
     void DetachGpuPainter(KControl* control, KWin32WindowData& record);
+    // AttachGpuPainter; on a driver failure the process paints in software
+    // from then on, and a warning says why.
+    void AttachGpuPainterOrFallBack(KControl* control, KWin32WindowData& record);
+    // Forgets which kinds of GL target draw through a software rasteriser,
+    // for tests that change the renderer a context reports.
+    static void ForgetSoftwareRasteriserKinds();
 
 private:
     friend class KMessageLoopCounter;

@@ -76,6 +76,12 @@ public:
     virtual void InvalidateNativeRect(KControl* control, const platform::NativeRect& rect) = 0;
     virtual void UpdateNativeWindow(KControl* control) = 0;
     virtual KDrawer* GetWindowDrawer(KControl* control) = 0;
+    // Whether the window paints through OpenGL now (false: through the
+    // software drawer, or no native window).
+    virtual bool PaintsThroughOpenGL(KControl* control) = 0;
+    // Chooses the window's drawer again from the "GPU.xml" settings, as a
+    // window created now would get it, and repaints the window whole.
+    virtual void ChooseWindowDrawerAgain(KControl* control) = 0;
     virtual bool CaptureWindowImage(KControl* control, KBitmap& out) = 0;
     virtual void SetMouseCapture(KControl* control, bool capture) = 0;
     virtual void SetMouseCursor(KControl* control, KCursorImage* image, uint32_t cursorId) = 0;

@@ -38,8 +38,18 @@ const char* GlErrorText(GLenum error) {
     return text ? reinterpret_cast<const char*>(text) : "unknown error";
 }
 
+namespace {
+std::string& ReportedRenderer() {
+    static std::string name;
+    return name;
+}
+}  // namespace
+
+void SetReportedGlRenderer(const std::string& renderer) { ReportedRenderer() = renderer; }
+
 std::string CurrentGlRenderer() {
     const GLubyte* text = glGetString(GL_RENDERER);
+    if (text && !ReportedRenderer().empty()) return ReportedRenderer();
     return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 

@@ -83,6 +83,9 @@ const char* GlErrorText(GLenum error);
 // The current context's renderer as the driver names it ("llvmpipe (LLVM
 // 15.0.6, 256 bits)"); empty without a current context.
 std::string CurrentGlRenderer();
+// A test hook: while not empty, CurrentGlRenderer answers this name for any
+// current context (a hardware renderer where the machine has only Mesa's).
+void SetReportedGlRenderer(const std::string& renderer);
 // Whether a renderer is one of Mesa's software rasterisers ("llvmpipe",
 // "softpipe", "swrast"), which draw on the processor, more slowly than the
 // software drawer.

@@ -105,7 +105,9 @@ public:
           // The window as a GLX drawable of its own, so that the driver's
           // state for it goes with this context.
           drawable_(glXCreateWindow(display, config, window, nullptr)),
-          context_(context) {}
+          context_(context),
+          firstWidth_(attributes.width),
+          firstHeight_(attributes.height) {}
 
     ~GlxWindowContext() override {
         if (glXGetCurrentContext() == context_) glXMakeContextCurrent(display_, None, None, nullptr);
@@ -115,11 +117,23 @@ public:
     }
 
     bool MakeCurrent() override {
-        return drawable_ && glXMakeContextCurrent(display_, drawable_, drawable_, context_) == True;
+        if (!drawable_ || glXMakeContextCurrent(display_, drawable_, drawable_, context_) != True) return false;
+        // Mesa's software rasteriser reads a window's size when the drawable
+        // is first bound (the window's set-up, at the size it was created
+        // with) and again only after a swap: a window sized before its first
+        // frame would draw that frame into buffers of the first size, the
+        // rest of the window black, and stay so until something repaints it.
+        // A swap of the empty frame first makes the driver read the size.
+        if (!swapped_ && (Width() != firstWidth_ || Height() != firstHeight_)) {
+            glXSwapBuffers(display_, drawable_);
+            swapped_ = true;
+        }
+        return true;
     }
     void ReleaseCurrent() override { glXMakeContextCurrent(display_, None, None, nullptr); }
     bool Present() override {
         glXSwapBuffers(display_, drawable_);
+        swapped_ = true;
         return true;
     }
 
@@ -127,6 +141,11 @@ private:
     Display* display_;
     GLXWindow drawable_;
     GLXContext context_;
+    // The window's size when the context was made, and whether a frame was
+    // swapped since.
+    int32_t firstWidth_;
+    int32_t firstHeight_;
+    bool swapped_ = false;
 };
 
 }  // namespace

@@ -91,6 +91,48 @@ TEST_P(X11PaintingTest, WindowShowsTheFramesDrawn) {
     (void)a;
 }
 
+// A window sized after it was made (a menu is made small and sized to its
+// rows before it is shown) shows its whole picture with its first frame:
+// nothing paints it again until something in it changes.
+TEST_P(X11PaintingTest, TheFirstFrameOfAWindowSizedAfterItWasMadeFillsIt) {
+#ifdef VEXHOLT_ADDRESS_SANITIZER
+    if (GetParam() != 0) GTEST_SKIP() << "GLX under the leak checker";
+#endif
+    PaintWindowRig rig(*backend_, GetParam(), 16, 16, kPaintingX11Background);
+    ASSERT_TRUE(rig.created);
+    rig.System().SetWindowRect(rig.window, KRect{0, 0, 95, 63});
+    ASSERT_EQ(rig.window->GetWidth(), 96);
+    XSync(backend_->XDisplay(), False);
+    rig.System().PaintWindow(rig.window, KRect{0, 0, 95, 63});
+    XSync(backend_->XDisplay(), False);
+    ASSERT_TRUE(rig.Read());
+    ASSERT_EQ(rig.width, 96);
+    ASSERT_EQ(rig.height, 64);
+    for (const KPoint at : {KPoint{0, 0}, KPoint{15, 15}, KPoint{48, 32}, KPoint{95, 0}, KPoint{0, 63}, KPoint{95, 63}})
+        EXPECT_EQ(rig.At(at.x, at.y), kPaintingX11Background.argb) << at.x << "," << at.y;
+}
+
+// The settings menu's GPU switch moves a shown window to the other drawer:
+// the window shows its whole picture through each in turn.
+TEST_P(X11PaintingTest, AShownWindowMovedToTheOtherDrawerShowsItsWholePicture) {
+#ifdef VEXHOLT_ADDRESS_SANITIZER
+    GTEST_SKIP() << "GLX under the leak checker";
+#endif
+    PaintWindowRig rig(*backend_, GetParam(), 96, 64, kPaintingX11Background);
+    ASSERT_TRUE(rig.created);
+    rig.AddFill(kGreen, KRect{60, 30, 89, 59});
+    rig.window->Invalidate();
+    ASSERT_TRUE(WaitFor(rig, 60, 30, kGreen));
+    for (const int32_t enable : {GetParam() == 0 ? 2 : 0, GetParam()}) {
+        GpuSettings().enable = enable;
+        rig.System().ChooseWindowDrawerAgain(rig.window);
+        ASSERT_EQ(rig.System().PaintsThroughOpenGL(rig.window), enable != 0);
+        ASSERT_TRUE(WaitFor(rig, 89, 59, kGreen)) << enable;
+        EXPECT_EQ(rig.At(0, 0), kPaintingX11Background.argb) << enable;
+        EXPECT_EQ(rig.At(95, 63), kPaintingX11Background.argb) << enable;
+    }
+}
+
 // 0: the software back buffer; 1: OpenGL with a framebuffer object; 2: without.
 INSTANTIATE_TEST_SUITE_P(X11Paths, X11PaintingTest, ::testing::Values(0, 1, 2));
 

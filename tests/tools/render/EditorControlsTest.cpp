@@ -414,7 +414,7 @@ protected:
     void ChooseZoom(int32_t entry, std::string& note, const Action* gear = nullptr) {
         std::atomic<int64_t> ticks{0};
         const int32_t timer = session_->Loop().AddHostTimer(10, [&] { ++ticks; });
-        std::atomic<bool> clicked{false}, hostStood{false}, sawBlank{false};
+        std::atomic<bool> clicked{false}, hostStood{false}, sawMenu{false};
         std::thread second([&] {
             FakeUser user;
             // Generous: the first open builds the menu and its texts, which
@@ -424,8 +424,7 @@ protected:
                 unsigned long popup = 0;
                 Picture menu;
                 const bool shown = FindPopup(user.Connection(), session_->Window().Id(), popup, menu);
-                // A popup on screen whose captions never show: the black menu.
-                if (!shown && popup != 0) sawBlank = true;
+                if (popup != 0) sawMenu = true;
                 if (shown) {
                     const std::vector<int32_t> rows = CaptionRows(menu);
                     const std::size_t wanted = static_cast<std::size_t>(4 + entry);
@@ -449,16 +448,14 @@ protected:
             }
         });
         const int32_t before = session_->EditorWidth();
-        // On a heavily loaded machine the menu can come up black but for a
-        // corner and stay so (known, left for a later mend: docs/limits.md);
-        // a user closes it and opens it again, so the rig does the same once.
+        // A press right after another editor of the process closed can be
+        // lost, and with OpenGL chosen the first press that should open the
+        // menu can start no click (docs/limits.md): when no menu came up at
+        // all, the user presses again, once. A menu that came up shows its
+        // entries.
         bool secondTry = false;
-        for (int attempt = 0; attempt < 2 && !clicked; ++attempt) {
-            if (attempt > 0) {
-                user_.Key(XK_Escape);
-                session_->Run(500ms);
-                secondTry = true;
-            }
+        for (int attempt = 0; attempt < 2 && !clicked && !sawMenu; ++attempt) {
+            if (attempt > 0) secondTry = true;
             if (gear != nullptr)
                 Click(ToScreen(gear->x), ToScreen(gear->y));
             else
@@ -467,19 +464,11 @@ protected:
         }
         second.join();
         if (clicked && secondTry)
-            std::printf("known: the settings menu showed only when opened a second time (%s)\n", Format());
+            std::printf("known: the press that opens the settings menu was lost once (%s)\n", Format());
         session_->Loop().RemoveHostWork(timer);
-        if (!clicked && sawBlank) {
-            // The known black menu twice over: the zoom is left unchecked
-            // here (the menus and size rigs choose every zoom entry).
-            std::printf("known: the settings menu stayed black through two opens (%s); its zoom is not checked\n",
-                        Format());
-            zoomUnchecked_ = true;
-            user_.Key(XK_Escape);
-            return;
-        }
         if (!clicked) {
-            note = "the settings menu did not open with its zoom entries";
+            note = sawMenu ? "the settings menu came up without its zoom entries showing"
+                           : "the settings menu did not open";
             user_.Key(XK_Escape);
             return;
         }
@@ -868,8 +857,7 @@ protected:
         // (b): the picture against an editor on the fresh instance, which has
         // played its values by now.
         if (action.gesture == Gesture::kZoom || action.gesture == Gesture::kGearZoom) {
-            if (!zoomUnchecked_) CheckZoom(action, shown);
-            zoomUnchecked_ = false;
+            CheckZoom(action, shown);
             return;
         }
         if (fresh) {
@@ -941,8 +929,6 @@ protected:
     std::optional<render::EditorSession> session_;
     std::vector<std::vector<int32_t>> tiles_;
     std::vector<double> before_;
-    // The last zoom step met the known black menu twice: its check is left out.
-    bool zoomUnchecked_ = false;
     Picture shownBefore_;                            // before an action on a control with a value text
     int32_t oversampling_ = 0;                       // the choice the editor's switch made last (0: none)
     int32_t latencyBefore_ = 0, noticesBefore_ = 0;  // the host's, before an action

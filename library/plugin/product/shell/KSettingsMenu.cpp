@@ -83,6 +83,23 @@ void SaveGpuSettingsNow() {
     if (KWindows* windows = KWindows::Get()) windows->SaveGpuSettings();
 }
 
+// The editor's native window and the system that made it, or nullptr.
+KWindowSystem* EditorWindowSystem(KControl& editor, KControl*& window) {
+    KWindows* windows = KWindows::Get();
+    KWindowSystem* system = windows != nullptr ? windows->GetWindowSystem() : nullptr;
+    window = editor.GetWindow() != nullptr ? editor.GetWindow() : &editor;
+    return system != nullptr && window->HasNativeWindow() ? system : nullptr;
+}
+
+// What the editor's window paints with: on a software rasteriser it paints in
+// software while "GPU.xml" leaves "Enable" to its default, whatever the value
+// says. Without a native window only the setting tells.
+bool EditorPaintsThroughOpenGL(KControl& editor) {
+    KControl* window = nullptr;
+    if (KWindowSystem* system = EditorWindowSystem(editor, window)) return system->PaintsThroughOpenGL(window);
+    return GpuSettings().enable != 0;
+}
+
 }  // namespace
 
 KSize ZoomedEditorSize(KSize designSize, int32_t percent, double displayScale) {
@@ -141,7 +158,7 @@ void KSettingsMenu::Fill(KPopupMenu& menu) {
     menu.RebuildItems();
 
     const KGpuSettings& gpu = GpuSettings();
-    AddMenuRow(menu, MenuCaption("GPU acceleration"), MenuCheckIcon(gpu.enable != 0), kGpu);
+    AddMenuRow(menu, MenuCaption("GPU acceleration"), MenuCheckIcon(EditorPaintsThroughOpenGL(editor_)), kGpu);
     if (plugin_.SleepAllowed()) {
         AddMenuRow(menu, MenuCaption("Intelligent sleep on silence"), MenuCheckIcon(gpu.pluginSleepOnSilence),
                    kSleepOnSilence);
@@ -180,11 +197,7 @@ void KSettingsMenu::Execute(int64_t value) {
         case kScreenshot: SaveScreenshot(); break;
         case kCopySettings: CopySettings(); break;
         case kPasteSettings: PasteSettings(); break;
-        case kGpu:
-            gpu.enable = gpu.enable == 0 ? 2 : 0;
-            gpu.enableChosen = true;
-            SaveGpuSettingsNow();
-            break;
+        case kGpu: ToggleGpu(); break;
         case kSleepOnSilence:
             gpu.pluginSleepOnSilence = !gpu.pluginSleepOnSilence;
             gpu.Publish();
@@ -205,6 +218,18 @@ void KSettingsMenu::Zoom(int32_t percent) {
     // largest size that fits.
     if (auto* root = dynamic_cast<KPluginEditorControl*>(&editor_)) size = root->FitSizeToScreen(size);
     editor_.SetSize(size.width, size.height);
+}
+
+void KSettingsMenu::ToggleGpu() {
+    // A click turns off what the tick shows on and on what it shows off; the
+    // choice holds even on a software rasteriser, and the editor's window
+    // takes it at once (later windows read it from the settings).
+    KGpuSettings& gpu = GpuSettings();
+    gpu.enable = EditorPaintsThroughOpenGL(editor_) ? 0 : 2;
+    gpu.enableChosen = true;
+    SaveGpuSettingsNow();
+    KControl* window = nullptr;
+    if (KWindowSystem* system = EditorWindowSystem(editor_, window)) system->ChooseWindowDrawerAgain(window);
 }
 
 void KSettingsMenu::ChooseOversampling(int32_t exponent) {

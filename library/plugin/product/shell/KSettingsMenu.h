@@ -69,6 +69,7 @@ public:
 
 private:
     void Zoom(int32_t percent);
+    void ToggleGpu();
     void ChooseOversampling(int32_t exponent);
     void ToggleMultiParameter(KMultiParameter& mp);
     void SaveScreenshot();

@@ -8,8 +8,12 @@
 #include "gui/drawing/images/KImageFiles.h"
 #include "gui/windows/KClipboard.h"
 #include "gui/windows/KGpuSettings.h"
+#include "gui/windows/KWin32WindowSystem.h"
+#include "gui/windows/KWindows.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KMultiParameter.h"
+#include "platform/gl/GlContext.h"
+#include "platform/gl/GlFunctions.h"
 #include "platform/gui/FileChooser.h"
 #include "plugin/product/presets/KProductPresets.h"
 #include "plugin/product/settings/KSettingsFile.h"
@@ -291,6 +295,73 @@ TEST_F(SettingsMenu, TheWindowSystemsOptionsToggleAndAreWrittenAtOnce) {
     EXPECT_EQ(RowOf(kSleepStatus), nullptr);
     Choose(kSleepOnSilence);
     EXPECT_TRUE(KAudioPlugin::GetPluginSleepOnSilence());
+}
+
+// The tick shows what the editor's window paints with, whatever "Enable"
+// says, and a click turns that over for the window at once: on a software
+// rasteriser a window left to the default paints in software, so the entry is
+// unticked and a click chooses OpenGL.
+TEST_F(SettingsMenu, TheGpuEntryShowsWhatTheWindowPaintsWithAndAClickTurnsItOver) {
+    enum class File { Absent, EnableZero, EnableChosen };
+    const struct {
+        const char* renderer;
+        File file;
+        bool ticked;
+    } cases[] = {{"AMD Radeon RX 6600 (radeonsi, navi23)", File::Absent, true},
+                 {"AMD Radeon RX 6600 (radeonsi, navi23)", File::EnableZero, false},
+                 {"AMD Radeon RX 6600 (radeonsi, navi23)", File::EnableChosen, true},
+                 {"llvmpipe (LLVM 15.0.6, 256 bits)", File::Absent, false},
+                 {"llvmpipe (LLVM 15.0.6, 256 bits)", File::EnableZero, false},
+                 {"llvmpipe (LLVM 15.0.6, 256 bits)", File::EnableChosen, true}};
+    // Only a context's renderer tells, and it is the one named here.
+    struct NamedRenderer {
+        NamedRenderer() { platform::SetQuickSoftwareCheck(false); }
+        ~NamedRenderer() {
+            platform::SetReportedGlRenderer("");
+            platform::SetQuickSoftwareCheck(true);
+            KWin32WindowSystem::ForgetSoftwareRasteriserKinds();
+        }
+    } named;
+    const auto icon = [](bool on) { return BuildMenuRowMarkup(KString("GPU acceleration"), KString(), on ? 93 : 92); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.renderer) + " " + std::to_string(static_cast<int>(c.file)));
+        platform::SetReportedGlRenderer(c.renderer);
+        KWin32WindowSystem::ForgetSoftwareRasteriserKinds();
+        GpuSettings().Reset();
+        if (c.file != File::Absent) {
+            GpuSettings().enable = c.file == File::EnableZero ? 0 : 2;
+            GpuSettings().enableChosen = true;
+        }
+        editor.reset();
+        editor = std::make_unique<KControl>(rig.module->GetRoot(), KString("Editor"));
+        editor->CreateWindow(nullptr, KString("Editor"), true, KPoint{50, 50}, KSize{64, 48}, false);
+        editor->ShowWindow();
+        editor->SetSize(64, 48);
+        rig.Pump();
+        KWindowSystem& system = *KWindows::Get()->GetWindowSystem();
+        if (GpuSettings().enable == 0 && c.file != File::EnableZero) GTEST_SKIP() << "no offscreen OpenGL context";
+        ASSERT_EQ(system.PaintsThroughOpenGL(editor.get()), c.ticked);
+
+        bool ticked = c.ticked;
+        for (int32_t click = 0; click < 2; ++click) {
+            Choose(kGpu);
+            EXPECT_EQ(RowOf(kGpu)->markup, icon(ticked)) << click;
+            ticked = !ticked;
+            EXPECT_EQ(GpuSettings().enable, ticked ? 2 : 0) << click;
+            EXPECT_TRUE(GpuSettings().enableChosen);
+            EXPECT_EQ(system.PaintsThroughOpenGL(editor.get()), ticked) << click;
+            // The window shows its whole picture through the drawer it took.
+            editor->RepaintNow();
+            KBitmap shot;
+            ASSERT_TRUE(editor->GetScreenshot(shot)) << click;
+            EXPECT_EQ(shot.Width(), 64);
+        }
+        Choose(kEscape);
+        EXPECT_EQ(RowOf(kGpu)->markup, icon(ticked));
+        EXPECT_NE(FileText(GpuSettingsPath().ToUtf8()).find(ticked ? "Enable=\"2\"" : "Enable=\"0\""),
+                  std::string::npos);
+    }
+    EXPECT_TRUE(user.boxes.empty());
 }
 
 TEST_F(SettingsMenu, TheSleepStatusLineTellsWhetherThePlugInSleeps) {
