@@ -432,6 +432,15 @@ template <typename L>
             L::Mul(L::Sub(L::Add(f1r, L::Mul(f2i, ti)), L::Mul(f2r, tr)), half), L::Mul(L::Add(nf1i, twi), half)};
 }
 
+// The split of the kW points from k on against their mirrors from mirror on
+// (read reversed), with the twiddles from tr and ti at k - 1.
+template <typename L>
+[[gnu::always_inline]] inline SplitBins<L> SplitPointsAt(const float* zr, const float* zi, uint32_t k, uint32_t mirror,
+                                                         const float* tr, const float* ti) {
+    return SplitPoints<L>(L::Load(zr + k), L::Load(zi + k), L::Reverse(L::Load(zr + mirror)),
+                          L::Reverse(L::Load(zi + mirror)), L::Load(tr + k - 1), L::Load(ti + k - 1));
+}
+
 // The inverse's first step, the split's way back: the complex points
 // z[k] (low) and z[n - k] (high) from the real signal's bins k = (ar, ai)
 // and n - k = (br, bi) and the split twiddle (tr, ti). One body for every
@@ -488,7 +497,6 @@ void LoadPadded(uint32_t n, const float* x, uint32_t count, float* re, float* im
 
 void Forward(const KRealFFTPlan& plan, const float* x, uint32_t count, float* packed, float* work) {
     using L = SplitLanes;
-    using V = L::V;
     constexpr uint32_t kW = L::kWidth;
     const uint32_t n = plan.points;
     LoadPadded(n, x, count, work, work + n);
@@ -506,11 +514,7 @@ void Forward(const KRealFFTPlan& plan, const float* x, uint32_t count, float* pa
     uint32_t k = 1;
     for (; k + kW <= middle; k += kW) {
         const uint32_t mirror = n - k - (kW - 1);
-        const V ar = L::Load(zr + k);
-        const V ai = L::Load(zi + k);
-        const V br = L::Reverse(L::Load(zr + mirror));
-        const V bi = L::Reverse(L::Load(zi + mirror));
-        const SplitBins<L> bins = SplitPoints<L>(ar, ai, br, bi, L::Load(sr + k - 1), L::Load(sj + k - 1));
+        const SplitBins<L> bins = SplitPointsAt<L>(zr, zi, k, mirror, sr, sj);
         L::Interleave(bins.lowR, bins.lowI, packed + 2 * k);
         L::Interleave(L::Reverse(bins.highR), L::Reverse(bins.highI), packed + 2 * mirror);
     }
@@ -752,11 +756,7 @@ void FilterSpectrum(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, co
     uint32_t k = 1;
     for (; k + kW <= middle; k += kW) {
         const uint32_t mirror = n - k - (kW - 1);
-        const V ar = L::Load(zr + k);
-        const V ai = L::Load(zi + k);
-        const V br = L::Reverse(L::Load(zr + mirror));
-        const V bi = L::Reverse(L::Load(zi + mirror));
-        const SplitBins<L> bins = SplitPoints<L>(ar, ai, br, bi, L::Load(fr + k - 1), L::Load(fi + k - 1));
+        const SplitBins<L> bins = SplitPointsAt<L>(zr, zi, k, mirror, fr, fi);
         const V lowR = bins.lowR, lowI = bins.lowI, highR = bins.highR, highI = bins.highI;
         const V cl = L::Load(lowRe + k);
         const V dl = L::Load(lowIm + k);
@@ -981,11 +981,7 @@ void SplitIntoBins(const KRealFFTPlan& forward, const float* spectrum, const flo
     uint32_t k = 1;
     for (; k + kW <= middle; k += kW) {
         const uint32_t mirror = n - k - (kW - 1);
-        const V ar = L::Load(zr + k);
-        const V ai = L::Load(zi + k);
-        const V br = L::Reverse(L::Load(zr + mirror));
-        const V bi = L::Reverse(L::Load(zi + mirror));
-        const SplitBins<L> bins = SplitPoints<L>(ar, ai, br, bi, L::Load(fr + k - 1), L::Load(fi + k - 1));
+        const SplitBins<L> bins = SplitPointsAt<L>(zr, zi, k, mirror, fr, fi);
         V pr = bins.lowR, pi = bins.lowI, qr = bins.highR, qi = bins.highI;
         if constexpr (kFilter) {
             const V cl = L::Load(lowRe + k);
