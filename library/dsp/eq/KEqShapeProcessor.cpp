@@ -247,18 +247,21 @@ void KEqShapeProcessor::ProcessChannels(int32_t channel, ChannelState* const* st
     }
     // Written and no pass filter on: every channel is done (the side chain's
     // usual EQ, without its module filters).
-    const bool high = highPassOn && highPassCount > 0;
-    const bool low = lowPassOn && lowPassCount > 0;
+    PassFilters* const passes = passes_.get();
+    const bool high = passes != nullptr && passes->highPassOn && passes->highPassCount > 0;
+    const bool low = passes != nullptr && passes->lowPassOn && passes->lowPassCount > 0;
     if (written && !high && !low) return;
     for (int32_t k = 0; k < channels; ++k) {
         ChannelState& state = *states[k];
         bool done = written;
         if (high) {
-            SimdKernels::IirSection09(highPass, &state.highPass[0][0], highPassCount, done ? y[k] : x[k], y[k], n, 1);
+            SimdKernels::IirSection09(passes->highPass, &state.highPass[0][0], passes->highPassCount,
+                                      done ? y[k] : x[k], y[k], n, 1);
             done = true;
         }
         if (low) {
-            SimdKernels::IirSection09(lowPass, &state.lowPass[0][0], lowPassCount, done ? y[k] : x[k], y[k], n, 1);
+            SimdKernels::IirSection09(passes->lowPass, &state.lowPass[0][0], passes->lowPassCount,
+                                      done ? y[k] : x[k], y[k], n, 1);
             done = true;
         }
         if (!done) KVec::Copy(x[k], y[k], n);

@@ -194,6 +194,27 @@ public:
     // Null in the side-chain variant and before SetupChannels.
     KEqCompressorProcessing* CompressorProcessing() { return compressor_.get(); }
 
+    // The high-pass and low-pass cascades the side-chain variant runs after
+    // its bands when they are on (the compressor variant designs its own in
+    // its processing). Nothing in the side-chain filters designs them, so
+    // they are made only when first asked for: a processor keeps twenty
+    // filter records fewer, and a product instance holds dozens of these.
+    struct PassFilters {
+        KBiquadFilter highPass[kCascadeSections];
+        int32_t highPassCount = 0;
+        uint8_t highPassOn = 0;
+        KBiquadFilter lowPass[kCascadeSections];
+        int32_t lowPassCount = 0;
+        uint8_t lowPassOn = 0;
+    };
+    // Off the audio thread: the cascades, made (both off) on the first call.
+    PassFilters& Passes() {
+        if (!passes_) passes_ = std::make_unique<PassFilters>();
+        return *passes_;
+    }
+    // The cascades when they were ever asked for, else null (both off).
+    const PassFilters* PassesIfMade() const { return passes_.get(); }
+
     // Fields read by processing and design.
     int32_t bandCount = 0;
     std::vector<std::unique_ptr<KEqBand>> bands;  // band points, in band order
@@ -210,12 +231,6 @@ public:
     uint8_t eqOn = 1;
     uint8_t parallel = 0;
     int32_t mode = 0;  // 0 serial, 2 parallel sum, others parallel mean
-    KBiquadFilter highPass[kCascadeSections];
-    int32_t highPassCount = 0;
-    uint8_t highPassOn = 0;
-    KBiquadFilter lowPass[kCascadeSections];
-    int32_t lowPassCount = 0;
-    uint8_t lowPassOn = 0;
     double sampleRate = 0.0;
     double frequencyScale = 1.0;
     float depth = 1.0f;
@@ -256,6 +271,7 @@ private:
     // hundreds of them writes none (most are never used).
     std::byte* unbuiltSections_ = nullptr;
     size_t unbuiltSectionCount_ = 0;
+    std::unique_ptr<PassFilters> passes_;
     KCriticalSectionLock lock_;
     std::unique_ptr<KEqCompressorProcessing> compressor_;
     KLock* ownerLock_ = nullptr;
