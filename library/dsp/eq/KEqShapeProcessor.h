@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/containers/KSmallArray.h"
 #include "core/events/KEvent.h"
 #include "core/events/KEventReceiver.h"
 #include "core/locks/KCriticalSectionLock.h"
@@ -19,6 +18,7 @@
 #include "dsp/dynamics/KGraphAreas.h"
 #include "dsp/eq/KEqBand.h"
 #include "dsp/eq/KEqBandBinder.h"
+#include "dsp/eq/KEqSectionStateList.h"
 #include "dsp/filters/KDelayLine.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 
@@ -77,12 +77,10 @@ public:
     using SectionPointer = std::unique_ptr<KEqSection, SectionRelease>;
     using SectionList = std::vector<SectionPointer>;
 
-    struct SectionState {
-        double s[kBiquadStateSize];
-    };
+    using SectionState = KEqSectionState;
     // One channel's filter memories. Created zeroed.
     struct ChannelState {
-        KSmallArray<SectionState, 4> sections;
+        KEqSectionStateList sections;
         double highPass[kCascadeSections][kBiquadStateSize] = {};
         double lowPass[kCascadeSections][kBiquadStateSize] = {};
         KDelayLine delays[3];
@@ -137,7 +135,8 @@ public:
     void ReserveSections();
     // Off the audio thread: room in one channel's filter memories for as
     // many sections, so that a block that follows a larger design never
-    // grows them.
+    // grows them. The room is on pages of its own, written only as the
+    // designs take it into use.
     void ReserveChannelState(ChannelState& state) const;
 
     // Appends the sections of one band at count and advances count.
