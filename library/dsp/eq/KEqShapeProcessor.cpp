@@ -14,14 +14,11 @@
 
 void KEqShapeProcessor::ChannelState::Silence() {
     for (SectionState& s : sections) std::memset(s.s, 0, sizeof s.s);
-    std::memset(highPass, 0, sizeof highPass);
-    std::memset(lowPass, 0, sizeof lowPass);
+    if (passes) *passes = PassMemories{};
 }
 
 void KEqShapeProcessor::ChannelState::Release() {
-    for (KDelayLine& d : delays) d.Free();
-    std::memset(highPass, 0, sizeof highPass);
-    std::memset(lowPass, 0, sizeof lowPass);
+    if (passes) *passes = PassMemories{};
     sections.Free();
 }
 
@@ -135,6 +132,7 @@ void KEqShapeProcessor::ReserveChannelState(ChannelState& state) const {
     int32_t room = 1;
     while (room <= MostSections()) room <<= 1;
     state.sections.Reserve(room);
+    if (passes_ && !state.passes) state.passes = std::make_unique<PassMemories>();
 }
 
 bool KEqShapeProcessor::Redesign() {
@@ -248,15 +246,17 @@ void KEqShapeProcessor::ProcessChannels(int32_t channel, ChannelState* const* st
     if (written && !high && !low) return;
     for (int32_t k = 0; k < channels; ++k) {
         ChannelState& state = *states[k];
+        // Only a state the cascades' room was not reserved in lacks them.
+        if ((high || low) && !state.passes) state.passes = std::make_unique<PassMemories>();
         bool done = written;
         if (high) {
-            SimdKernels::IirSection09(passes->highPass, &state.highPass[0][0], passes->highPassCount,
+            SimdKernels::IirSection09(passes->highPass, &state.passes->highPass[0][0], passes->highPassCount,
                                       done ? y[k] : x[k], y[k], n, 1);
             done = true;
         }
         if (low) {
-            SimdKernels::IirSection09(passes->lowPass, &state.lowPass[0][0], passes->lowPassCount, done ? y[k] : x[k],
-                                      y[k], n, 1);
+            SimdKernels::IirSection09(passes->lowPass, &state.passes->lowPass[0][0], passes->lowPassCount,
+                                      done ? y[k] : x[k], y[k], n, 1);
             done = true;
         }
         if (!done) KVec::Copy(x[k], y[k], n);

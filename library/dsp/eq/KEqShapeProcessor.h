@@ -19,7 +19,6 @@
 #include "dsp/eq/KEqBand.h"
 #include "dsp/eq/KEqBandBinder.h"
 #include "dsp/eq/KEqSectionStateList.h"
-#include "dsp/filters/KDelayLine.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 
 // One designed section with the band's per-channel enables.
@@ -78,17 +77,21 @@ public:
     using SectionList = std::vector<SectionPointer>;
 
     using SectionState = KEqSectionState;
-    // One channel's filter memories. Created zeroed.
-    struct ChannelState {
-        KEqSectionStateList sections;
+    // The memories of the pass cascades in one channel.
+    struct PassMemories {
         double highPass[kCascadeSections][kBiquadStateSize] = {};
         double lowPass[kCascadeSections][kBiquadStateSize] = {};
-        KDelayLine delays[3];
+    };
+    // One channel's filter memories. Created zeroed. The pass cascades'
+    // are made with the cascades' room (ReserveChannelState), or by the
+    // first block that runs a pass cascade on a state without them.
+    struct ChannelState {
+        KEqSectionStateList sections;
+        std::unique_ptr<PassMemories> passes;
 
-        // Zeroes every filter memory (the delay lines are left alone).
+        // Zeroes every filter memory.
         void Silence();
-        // Frees the delay storage, zeroes the cascade memories and empties
-        // the section-state array.
+        // Zeroes the cascade memories and empties the section-state array.
         void Release();
     };
 
@@ -135,8 +138,9 @@ public:
     void ReserveSections();
     // Off the audio thread: room in one channel's filter memories for as
     // many sections, so that a block that follows a larger design never
-    // grows them. The room is on pages of its own, written only as the
-    // designs take it into use.
+    // grows them, and the pass cascades' memories once the cascades were
+    // made. The room is on pages of its own, written only as the designs
+    // take it into use.
     void ReserveChannelState(ChannelState& state) const;
 
     // Appends the sections of one band at count and advances count.
