@@ -14,15 +14,12 @@
 
 void KEqShapeProcessor::ChannelState::Silence() {
     for (SectionState& s : sections) std::memset(s.s, 0, sizeof s.s);
-    std::memset(highPass, 0, sizeof highPass);
-    std::memset(lowPass, 0, sizeof lowPass);
+    if (passes) *passes = PassMemories{};
 }
 
 void KEqShapeProcessor::ChannelState::Release() {
-    for (KDelayLine& d : delays) d.Free();
-    std::memset(highPass, 0, sizeof highPass);
-    std::memset(lowPass, 0, sizeof lowPass);
-    sections.Clear(false, true);
+    if (passes) *passes = PassMemories{};
+    sections.Free();
 }
 
 KEqShapeProcessor::KEqShapeProcessor(KEqVariant variant) : variant_(variant) {}
@@ -130,11 +127,12 @@ KEqShapeProcessor::SectionPointer KEqShapeProcessor::TakeUnbuiltSection() {
 }
 
 void KEqShapeProcessor::ReserveChannelState(ChannelState& state) const {
-    // Beyond the inline room the array grows to the power of two above its
-    // count whenever its capacity is less: the room is that power for the most.
+    // The power of two above the most, as the heap growth of the list would
+    // give it: the pages that hold it are written only as they are used.
     int32_t room = 1;
     while (room <= MostSections()) room <<= 1;
-    if (state.sections.Capacity() < room) state.sections.Resize(room);
+    state.sections.Reserve(room);
+    if (passes_ && !state.passes) state.passes = std::make_unique<PassMemories>();
 }
 
 bool KEqShapeProcessor::Redesign() {
@@ -165,14 +163,9 @@ bool KEqShapeProcessor::DesignSections() {
 }
 
 void KEqShapeProcessor::ResizeSectionStates(ChannelState& state) const {
-    // New entries are zeroed.
-    const int32_t count = sectionCount;
-    KSmallArray<SectionState, 4>& states = state.sections;
-    const int32_t old = states.Count();
-    for (int32_t i = old; i < count; ++i) states.Add(SectionState{});
-    // From the end and without shrinking: the room stays for the next larger
+    // New entries are zeroed; fewer keep the room for the next larger
     // design, and a block never frees it.
-    for (int32_t i = old - 1; i >= count; --i) states.RemoveAt(i, false, false);
+    state.sections.SetCount(sectionCount);
 }
 
 void KEqShapeProcessor::ProcessParallel(int32_t lane, ChannelState& state, const float* x, float* y, int32_t n) {
@@ -247,18 +240,23 @@ void KEqShapeProcessor::ProcessChannels(int32_t channel, ChannelState* const* st
     }
     // Written and no pass filter on: every channel is done (the side chain's
     // usual EQ, without its module filters).
-    const bool high = highPassOn && highPassCount > 0;
-    const bool low = lowPassOn && lowPassCount > 0;
+    PassFilters* const passes = passes_.get();
+    const bool high = passes != nullptr && passes->highPassOn && passes->highPassCount > 0;
+    const bool low = passes != nullptr && passes->lowPassOn && passes->lowPassCount > 0;
     if (written && !high && !low) return;
     for (int32_t k = 0; k < channels; ++k) {
         ChannelState& state = *states[k];
+        // Only a state the cascades' room was not reserved in lacks them.
+        if ((high || low) && !state.passes) state.passes = std::make_unique<PassMemories>();
         bool done = written;
         if (high) {
-            SimdKernels::IirSection09(highPass, &state.highPass[0][0], highPassCount, done ? y[k] : x[k], y[k], n, 1);
+            SimdKernels::IirSection09(passes->highPass, &state.passes->highPass[0][0], passes->highPassCount,
+                                      done ? y[k] : x[k], y[k], n, 1);
             done = true;
         }
         if (low) {
-            SimdKernels::IirSection09(lowPass, &state.lowPass[0][0], lowPassCount, done ? y[k] : x[k], y[k], n, 1);
+            SimdKernels::IirSection09(passes->lowPass, &state.passes->lowPass[0][0], passes->lowPassCount,
+                                      done ? y[k] : x[k], y[k], n, 1);
             done = true;
         }
         if (!done) KVec::Copy(x[k], y[k], n);

@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/containers/KSmallArray.h"
 #include "core/events/KEvent.h"
 #include "core/events/KEventReceiver.h"
 #include "core/locks/KCriticalSectionLock.h"
@@ -19,7 +18,7 @@
 #include "dsp/dynamics/KGraphAreas.h"
 #include "dsp/eq/KEqBand.h"
 #include "dsp/eq/KEqBandBinder.h"
-#include "dsp/filters/KDelayLine.h"
+#include "dsp/eq/KEqSectionStateList.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 
 // One designed section with the band's per-channel enables.
@@ -77,20 +76,22 @@ public:
     using SectionPointer = std::unique_ptr<KEqSection, SectionRelease>;
     using SectionList = std::vector<SectionPointer>;
 
-    struct SectionState {
-        double s[kBiquadStateSize];
-    };
-    // One channel's filter memories. Created zeroed.
-    struct ChannelState {
-        KSmallArray<SectionState, 4> sections;
+    using SectionState = KEqSectionState;
+    // The memories of the pass cascades in one channel.
+    struct PassMemories {
         double highPass[kCascadeSections][kBiquadStateSize] = {};
         double lowPass[kCascadeSections][kBiquadStateSize] = {};
-        KDelayLine delays[3];
+    };
+    // One channel's filter memories. Created zeroed. The pass cascades'
+    // are made with the cascades' room (ReserveChannelState), or by the
+    // first block that runs a pass cascade on a state without them.
+    struct ChannelState {
+        KEqSectionStateList sections;
+        std::unique_ptr<PassMemories> passes;
 
-        // Zeroes every filter memory (the delay lines are left alone).
+        // Zeroes every filter memory.
         void Silence();
-        // Frees the delay storage, zeroes the cascade memories and empties
-        // the section-state array.
+        // Zeroes the cascade memories and empties the section-state array.
         void Release();
     };
 
@@ -137,7 +138,9 @@ public:
     void ReserveSections();
     // Off the audio thread: room in one channel's filter memories for as
     // many sections, so that a block that follows a larger design never
-    // grows them.
+    // grows them, and the pass cascades' memories once the cascades were
+    // made. The room is on pages of its own, written only as the designs
+    // take it into use.
     void ReserveChannelState(ChannelState& state) const;
 
     // Appends the sections of one band at count and advances count.
@@ -194,6 +197,27 @@ public:
     // Null in the side-chain variant and before SetupChannels.
     KEqCompressorProcessing* CompressorProcessing() { return compressor_.get(); }
 
+    // The high-pass and low-pass cascades the side-chain variant runs after
+    // its bands when they are on (the compressor variant designs its own in
+    // its processing). Nothing in the side-chain filters designs them, so
+    // they are made only when first asked for: a processor keeps twenty
+    // filter records fewer, and a product instance holds dozens of these.
+    struct PassFilters {
+        KBiquadFilter highPass[kCascadeSections];
+        int32_t highPassCount = 0;
+        uint8_t highPassOn = 0;
+        KBiquadFilter lowPass[kCascadeSections];
+        int32_t lowPassCount = 0;
+        uint8_t lowPassOn = 0;
+    };
+    // Off the audio thread: the cascades, made (both off) on the first call.
+    PassFilters& Passes() {
+        if (!passes_) passes_ = std::make_unique<PassFilters>();
+        return *passes_;
+    }
+    // The cascades when they were ever asked for, else null (both off).
+    const PassFilters* PassesIfMade() const { return passes_.get(); }
+
     // Fields read by processing and design.
     int32_t bandCount = 0;
     std::vector<std::unique_ptr<KEqBand>> bands;  // band points, in band order
@@ -210,12 +234,6 @@ public:
     uint8_t eqOn = 1;
     uint8_t parallel = 0;
     int32_t mode = 0;  // 0 serial, 2 parallel sum, others parallel mean
-    KBiquadFilter highPass[kCascadeSections];
-    int32_t highPassCount = 0;
-    uint8_t highPassOn = 0;
-    KBiquadFilter lowPass[kCascadeSections];
-    int32_t lowPassCount = 0;
-    uint8_t lowPassOn = 0;
     double sampleRate = 0.0;
     double frequencyScale = 1.0;
     float depth = 1.0f;
@@ -256,6 +274,7 @@ private:
     // hundreds of them writes none (most are never used).
     std::byte* unbuiltSections_ = nullptr;
     size_t unbuiltSectionCount_ = 0;
+    std::unique_ptr<PassFilters> passes_;
     KCriticalSectionLock lock_;
     std::unique_ptr<KEqCompressorProcessing> compressor_;
     KLock* ownerLock_ = nullptr;

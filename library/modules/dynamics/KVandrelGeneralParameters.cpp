@@ -7,7 +7,13 @@ namespace {
 
 const char* const kShapeModes[3] = {"Linear", "Squared", "Logarithmic"};
 
-KString Help(const char* text) { return KString::FromLatin1(text); }
+// The texts are constants: the parameters borrow them, where a copy each
+// was a heap block per module for every long help text.
+KString Help(const char* text) {
+    KString s;
+    s.SetLiteral(text);
+    return s;
+}
 using vandrel::HelpKey;
 
 }  // namespace

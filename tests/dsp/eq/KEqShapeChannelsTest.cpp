@@ -34,12 +34,13 @@ void Configure(KEqShapeProcessor& eq, const Layout& l) {
     eq.sections[2]->channelEnable[0] = 0;
     eq.parallel = l.parallel;
     eq.mode = l.mode;
-    eq.highPassOn = l.passFilters;
-    eq.lowPassOn = l.passFilters;
-    eq.highPassCount = l.passFilters ? 2 : 0;
-    eq.lowPassCount = l.passFilters ? 3 : 0;
-    for (int32_t i = 0; i < 2; ++i) eq.highPass[i].Design(5, 0.0, 40.0 + 20.0 * i, 48000.0, 0.6);
-    for (int32_t i = 0; i < 3; ++i) eq.lowPass[i].Design(4, 0.0, 9000.0 + 500.0 * i, 48000.0, 0.6);
+    KEqShapeProcessor::PassFilters& passes = eq.Passes();
+    passes.highPassOn = l.passFilters;
+    passes.lowPassOn = l.passFilters;
+    passes.highPassCount = l.passFilters ? 2 : 0;
+    passes.lowPassCount = l.passFilters ? 3 : 0;
+    for (int32_t i = 0; i < 2; ++i) passes.highPass[i].Design(5, 0.0, 40.0 + 20.0 * i, 48000.0, 0.6);
+    for (int32_t i = 0; i < 3; ++i) passes.lowPass[i].Design(4, 0.0, 9000.0 + 500.0 * i, 48000.0, 0.6);
 }
 
 TEST(KEqShapeChannels, EveryChannelMatchesItsOwnProcessChannelBitForBit) {

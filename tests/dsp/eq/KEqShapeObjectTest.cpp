@@ -8,8 +8,10 @@ TEST(KEqShapeObject, NewEqIsEmptyAndMarkedChanged) {
         KEqShapeProcessor eq(v);
         EXPECT_EQ(eq.BandPointCount(), 0);
         EXPECT_EQ(eq.sectionCount, 0);
-        EXPECT_EQ(eq.highPassOn, 0);
-        EXPECT_EQ(eq.lowPassOn, 0);
+        // The pass cascades are not made until asked for, and are off then.
+        EXPECT_EQ(eq.PassesIfMade(), nullptr);
+        EXPECT_EQ(eq.Passes().highPassOn, 0);
+        EXPECT_EQ(eq.Passes().lowPassOn, 0);
         EXPECT_EQ(eq.depth, 1.0f);          // wet amount
         EXPECT_EQ(eq.frequencyScale, 1.0);  // shift ratio
         EXPECT_TRUE(eq.IsSettingsChanged());

@@ -138,6 +138,27 @@ TEST(KVandrelTest, GeneralPanelTexts) {
     EXPECT_NE(Text(lookAhead).find("ms"), std::string::npos);
 }
 
+// The long help texts are the same constants in every module: each module's
+// parameters read them where they are, not a copy of their own.
+TEST(KVandrelTest, GeneralHelpTextsAreSharedByEveryModule) {
+    VandrelGeneralEngineHost first, second;
+    struct Case {
+        KParameter& a;
+        KParameter& b;
+        const char* start;
+    };
+    KVandrelGeneralParameters& x = first.engine->General();
+    KVandrelGeneralParameters& y = second.engine->General();
+    for (const Case& c : {Case{x.gainIn, y.gainIn, "<name>Input gain</name> defines"},
+                          Case{x.maximize, y.maximize, "<name>Maximize</name> controls"},
+                          Case{x.sideChainCompensation, y.sideChainCompensation, "<name>Side-chain compensation"}}) {
+        const KString a = c.a.GetHelp(), b = c.b.GetHelp();
+        EXPECT_EQ(a.ToUtf8().rfind(c.start, 0), 0u) << c.start;
+        ASSERT_NE(a.Chars8(), nullptr) << c.start;
+        EXPECT_EQ(a.Chars8(), b.Chars8()) << c.start;
+    }
+}
+
 namespace {
 
 struct ChangeListener : KEventReceiver {

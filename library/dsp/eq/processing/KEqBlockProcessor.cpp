@@ -51,11 +51,11 @@ int32_t SetDetectorDelay(KEqCascade& cascade, KDelayLine& line, int32_t samples)
 float ComputeSectionGain(KEqCascade& cascade, KEqBandSection& s, KEqChannelState& st, size_t si, float* a,
                          int32_t frames) {
     const auto slot = static_cast<size_t>(s.delaySlot);
-    if (s.detectorDelay > 0 && s.delaySlot >= 0 && slot < st.delays.size() &&
-        SetDetectorDelay(cascade, st.delays[slot], s.detectorDelay) > 0)
-        st.delays[slot].ProcessInPlace(a, frames);
+    if (s.detectorDelay > 0 && s.delaySlot >= 0 && slot < static_cast<size_t>(st.SectionCapacity()) &&
+        SetDetectorDelay(cascade, st.Delay(slot), s.detectorDelay) > 0)
+        st.Delay(slot).ProcessInPlace(a, frames);
     float* t = cascade.TransientBlock();
-    if (s.transientOn) st.transients[si].Process(a, t, frames, s.transientRateRatio, s.transientCoefficient, true);
+    if (s.transientOn) st.Transient(si).Process(a, t, frames, s.transientRateRatio, s.transientCoefficient, true);
     s.detector.Process(st.Detector(si), a, frames);
     if (s.levelGainOn)
         for (int32_t i = 0; i < frames; ++i) a[i] *= s.levelGain;
@@ -129,12 +129,11 @@ void DetectorPower(KEqCascade& cascade, KEqBandSection& s, KEqChannelState* cons
     if (s.detectionMode != 2 && s.detectorFilter.Count() > 0) {
         int32_t c = 0;
         for (; c + 1 < channels; c += 2)
-            KEqGroupRunner::RunPair(s.detectorFilter, states[c]->detectorFilters[si],
-                                    states[c + 1]->detectorFilters[si], cascade.WorkBlock(c), cascade.WorkBlock(c + 1),
-                                    frames);
+            KEqGroupRunner::RunPair(s.detectorFilter, states[c]->DetectorFilter(si), states[c + 1]->DetectorFilter(si),
+                                    cascade.WorkBlock(c), cascade.WorkBlock(c + 1), frames);
         if (c < channels) {
             float* d = cascade.WorkBlock(c);
-            KEqGroupRunner::Run(s.detectorFilter, states[c]->detectorFilters[si], d, d, frames);
+            KEqGroupRunner::Run(s.detectorFilter, states[c]->DetectorFilter(si), d, d, frames);
         }
     }
     for (int32_t c = 0; c < channels; ++c) {
@@ -152,7 +151,7 @@ void RunChannel(KEqCascade& cascade, KEqBandSection& s, KEqChannelState* const* 
     cascade.RunningGain(static_cast<int32_t>(si), c) = g + s.staticGain;
     const float sg = static_cast<float>(s.staticGain);
     for (int32_t i = 0; i < frames; ++i) gain[i] += sg;
-    KEqGroupStates* groupStates[1] = {&states[c]->sections[si]};
+    KEqGroupStates* groupStates[1] = {&states[c]->Section(si)};
     float* buffers[1] = {output[c] + offset};
     const int32_t group = s.GroupCount() > c ? c : 0;
     KEqGroupRunner::RunWithGain(s.Group(group), groupStates, buffers, frames, 1, gain, cascade.ScratchBlock());
@@ -197,7 +196,7 @@ void ProcessDynamic(KEqCascade& cascade, KEqBandSection& s, int32_t index, KEqCh
         int32_t n = 0;
         for (int32_t c = 0; c < channels; ++c) {
             if (!on(c)) continue;
-            groupStates[n] = &states[c]->sections[si];
+            groupStates[n] = &states[c]->Section(si);
             buffers[n] = output[c] + offset;
             if (++n == KEqCascade::kMaxRunChannels) {
                 KEqGroupRunner::RunWithGain(s.Group(0), groupStates, buffers, frames, n, gain, cascade.ScratchBlock());
@@ -390,12 +389,12 @@ void ProcessChunk(KEqCascade& cascade, KEqChannelState* const* states, const Chu
             if (!s.channelEnable[c % 2]) continue;
             float* y = output[c] + offset;
             if (c + 1 < channels && s.channelEnable[(c + 1) % 2]) {
-                KEqGroupRunner::RunPair(s.Group(0), states[c]->sections[si], states[c + 1]->sections[si], y,
+                KEqGroupRunner::RunPair(s.Group(0), states[c]->Section(si), states[c + 1]->Section(si), y,
                                         output[c + 1] + offset, frames);
                 ++c;
                 continue;
             }
-            KEqGroupRunner::Run(s.Group(0), states[c]->sections[si], y, y, frames);
+            KEqGroupRunner::Run(s.Group(0), states[c]->Section(si), y, y, frames);
         }
     }
 }
@@ -422,7 +421,7 @@ bool Process(KEqCascade& cascade, KEqChannelState* const* states, const float* c
         // Section entries no longer in use start from silence when a later
         // rebuild fills them again.
         for (int32_t k = count; k < st.activeSections && k < st.SectionCapacity(); ++k)
-            st.sections[static_cast<size_t>(k)].Clear();
+            st.Section(static_cast<size_t>(k)).Clear();
         st.activeSections = count;
         if (st.boundGeneration != cascade.Generation()) cascade.InitChannelDynamics(st);
     }
@@ -433,7 +432,7 @@ bool Process(KEqCascade& cascade, KEqChannelState* const* states, const float* c
         // do: no pass filter runs, nothing is copied, every section is a pair.
         for (int32_t i = 0; i < count; ++i) {
             const size_t si = static_cast<size_t>(i);
-            KEqGroupRunner::RunPair(cascade.Section(i).Group(0), states[0]->sections[si], states[1]->sections[si],
+            KEqGroupRunner::RunPair(cascade.Section(i).Group(0), states[0]->Section(si), states[1]->Section(si),
                                     output[0], output[1], frames);
         }
         cascade.passWeightsAtOnce = 0;

@@ -229,7 +229,7 @@ void KEqCascade::InitChannelDynamics(KEqChannelState& state) {
         KEqBandSection& s = *sections_[static_cast<size_t>(k)];
         if (!s.dynamic) continue;
         s.detector.InitChannel(state.Detector(static_cast<size_t>(k)));
-        if (s.transientOn) state.transients[static_cast<size_t>(k)].Setup(s.transientWindow, s.transientRate);
+        if (s.transientOn) state.Transient(static_cast<size_t>(k)).Setup(s.transientWindow, s.transientRate);
     }
     state.boundGeneration = generation_;
 }

@@ -29,7 +29,7 @@ struct KEqChannelState {
     // Every filter, detector, delay and transient window back to silence
     // (storage kept).
     void Reset();
-    int32_t SectionCapacity() const { return static_cast<int32_t>(sections.size()); }
+    int32_t SectionCapacity() const { return static_cast<int32_t>(memoryPlaces_.size()); }
     // Section k's level detector state, built in its place the first time it
     // is asked for (no heap call), as the set-up and the resets since would
     // have left it: most sections never run dynamics, and the places of
@@ -39,15 +39,18 @@ struct KEqChannelState {
         return *detectorPlaces_[k];
     }
     size_t DetectorCount() const { return detectorPlaces_.size(); }
+    // Section k's other memories, built in their place the same way the
+    // first time any of them is asked for: the section's biquad states, its
+    // detector filter's biquad states, its detector delay and its transient
+    // windows. A cascade has room for every band at its most sections, and
+    // a channel's memories of the sections that never run stay untouched.
+    KEqGroupStates& Section(size_t k) { return Memory(k).filter; }
+    KEqGroupStates& DetectorFilter(size_t k) { return Memory(k).detectorFilter; }
+    KDelayLine& Delay(size_t k) { return Memory(k).delay; }
+    KEqTransientDetector& Transient(size_t k) { return Memory(k).transient; }
+    // Section k's delay when it was built, else null (a new line: no ring).
+    const KDelayLine* BuiltDelay(size_t k) const { return memoryBuilt_[k] != 0 ? &memoryPlaces_[k]->delay : nullptr; }
 
-    std::vector<KEqGroupStates> sections;
-    // Per section: the detector filter's biquad states. The detector states
-    // (Detector) live in detectorBlocks_ (one block per set-up that added
-    // sections, at fixed addresses).
-    std::vector<KEqGroupStates> detectorFilters;
-    // Per section: the detector delay and the transient windows.
-    std::vector<KDelayLine> delays;
-    std::vector<KEqTransientDetector> transients;
     // Sections in use at the last block.
     int32_t activeSections = 0;
     // The cascade generation the detector states were last bound for.
@@ -64,9 +67,32 @@ private:
     // state is what ResetChannel makes of one, and a set-up makes hundreds.
     void ResetExceptNew(size_t firstNew);
 
+    struct SectionMemory {
+        KEqGroupStates filter;
+        KEqGroupStates detectorFilter;
+        KDelayLine delay;
+        KEqTransientDetector transient;
+    };
+    SectionMemory& Memory(size_t k) {
+        if (memoryBuilt_[k] == 0) BuildMemory(k);
+        return *memoryPlaces_[k];
+    }
+    // Builds section k's memories as the set-up and the resets since would
+    // have left them: the groups on their slices, the transient windows on
+    // theirs at the set-up rate.
+    void BuildMemory(size_t k);
+    // Section k's two groups on their slices of the group block.
+    void AttachGroups(size_t k);
+    // The places of the section memories (one block per set-up that added
+    // sections, at fixed addresses) and whether each was built.
+    std::vector<SectionMemory*> memoryPlaces_;
+    std::vector<uint8_t> memoryBuilt_;
+    std::vector<KUntouchedBlock> memoryBlocks_;
+
     // One block for every section's and detector filter's biquad states,
     // each group a slice of groupBiquads_ biquads (not cleared here: a group
-    // clears the states it prepares).
+    // clears the states it prepares): the sections' first, then the
+    // detector filters'.
     std::unique_ptr<double[]> groupStorage_;
     void BuildDetector(size_t k);
     // A place's state: never built (as made), never built but reset since,
@@ -78,7 +104,9 @@ private:
     // The transient windows' samples, every detector's in its slice.
     std::unique_ptr<float[]> transientStorage_;
     double transientRate_ = 0.0;
+    // The sections the block has windows for, and each one's floats.
     size_t transientCount_ = 0;
+    size_t transientRoom_ = 0;
     size_t groupStorageGroups_ = 0;
     int32_t groupBiquads_ = 0;
 };

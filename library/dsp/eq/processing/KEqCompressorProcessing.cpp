@@ -32,7 +32,7 @@ bool KEqCompressorProcessing::ReserveDetectorDelays(const KEqShapeProcessor& eq)
     std::lock_guard<std::mutex> serial(reserveMutex_);
     // Cleared first: a shortage a block finds after this look is marked again.
     cascade_.TakeDelayReserveWanted();
-    const int32_t slots = states_.empty() ? 0 : static_cast<int32_t>(states_[0]->delays.size());
+    const int32_t slots = states_.empty() ? 0 : states_[0]->SectionCapacity();
     std::vector<int32_t> need(static_cast<size_t>(slots), 0);
     for (int32_t b = 0; b < eq.BandPointCount(); ++b) {
         const KEqBand& band = *eq.bands[static_cast<size_t>(b)];
@@ -46,17 +46,20 @@ bool KEqCompressorProcessing::ReserveDetectorDelays(const KEqShapeProcessor& eq)
             if (h == 0 || band.harmonicItems[h - 1]) need[static_cast<size_t>(slot)] = samples;
         }
     }
+    // A line not built yet is built under the lock below, where no block
+    // runs: blocks build the lines they reach themselves.
     struct Grown {
-        KDelayLine* line;
+        KEqChannelState* state;
+        size_t slot;
         KSampleVector storage;
     };
     std::vector<Grown> grown;
     for (auto& state : states_) {
         for (int32_t k = 0; k < slots; ++k) {
-            KDelayLine& line = state->delays[static_cast<size_t>(k)];
+            const KDelayLine* line = state->BuiltDelay(static_cast<size_t>(k));
             const int32_t n = need[static_cast<size_t>(k)];
-            if (n <= line.samples.capacity) continue;
-            Grown g{&line, KSampleVector()};
+            if (n <= (line != nullptr ? line->samples.capacity : 0)) continue;
+            Grown g{state.get(), static_cast<size_t>(k), KSampleVector()};
             g.storage.Reallocate(KSampleCapacityFor(n));
             grown.push_back(std::move(g));
         }
@@ -66,7 +69,7 @@ bool KEqCompressorProcessing::ReserveDetectorDelays(const KEqShapeProcessor& eq)
         KTryLockHold hold(cascade_.OwnerLock(), true, true);
         if (hold.Failed()) throw KException(KString("Could not acquire lock."), KException::General);
         for (Grown& g : grown) {
-            KSampleVector& old = g.line->samples;
+            KSampleVector& old = g.state->Delay(g.slot).samples;
             if (old.size > 0) KVec::Copy(old.data, g.storage.data, old.size);
             g.storage.size = old.size;
             std::swap(old, g.storage);

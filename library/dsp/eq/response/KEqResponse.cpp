@@ -99,5 +99,10 @@ void KEqResponseSnapshot::CopySideChain(KEqShapeProcessor& eq, int32_t drawnChan
         c.channelEnable[1] = section.channelEnable[1];
     }
     countInUse = static_cast<int32_t>(plainCopies.size());
-    CopyModuleFilters(eq);
+    if (const KEqShapeProcessor::PassFilters* passes = eq.PassesIfMade()) {
+        CopyModuleFilters(*passes);
+    } else {
+        highPass = lowPass = false;
+        highPassCount = lowPassCount = 0;
+    }
 }

@@ -65,8 +65,9 @@ struct KEqResponseSnapshot {
 private:
     void CopySideChain(KEqShapeProcessor& eq, int32_t drawnChannel, const KEqBand* solo);
     void CopyCompressor(KEqShapeProcessor& eq, int32_t drawnChannel, const KEqBand* solo);
-    // The module high- and low-pass sections of either variant (both keep
-    // them under the same names).
+    // The module high- and low-pass sections of either variant (the
+    // side-chain EQ's pass filters and the compressor cascade keep them under
+    // the same names).
     template <class Source>
     void CopyModuleFilters(const Source& source) {
         highPass = source.highPassOn != 0 && source.highPassCount > 0;

@@ -4,6 +4,7 @@
 
 #include "dsp/dynamics/detector/KLevelDetector.h"
 #include "dsp/eq/processing/KEqChannelState.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -56,4 +57,54 @@ TEST(KEqChannelState, EveryDetectorStateOfASetUpMeasuresAsAResetOne) {
     late.Reset();
     late.Setup(8, kBiquads, kRate);
     for (size_t i = 0; i < late.DetectorCount(); ++i) EXPECT_EQ(Measure(detector, late.Detector(i)), expected) << i;
+}
+
+namespace {
+
+// What a section's transient windows make of a burst from where they are.
+std::vector<float> Transient(KEqTransientDetector& t) {
+    std::vector<float> x(400, 0.0f), y(400, 0.0f);
+    for (size_t i = 0; i < 150; ++i) x[i] = 0.25f + 0.5f * static_cast<float>((i * 13u) % 7u) / 6.0f;
+    t.Process(x.data(), y.data(), static_cast<int32_t>(x.size()), 1.0, 0.5, false);
+    return y;
+}
+
+}  // namespace
+
+// A section's memories are built when a block first reaches them: then they
+// are what a set-up and a reset leave, whether the set-up was the first, one
+// that added sections after others ran, or one after a reset; and the
+// section's groups take their reserve without a heap call.
+TEST(KEqChannelState, EverySectionMemoryFirstReachedIsAsASetUpLeavesIt) {
+    KEqChannelState used;
+    used.Setup(6, kBiquads, kRate);
+    for (size_t i = 0; i < 6; ++i) Transient(used.Transient(i));
+    used.Reset();
+    const std::vector<float> expected = Transient(used.Transient(0));
+
+    KEqChannelState grown;
+    grown.Setup(3, kBiquads, kRate);
+    for (size_t i = 0; i < 3; ++i) {
+        Transient(grown.Transient(i));
+        grown.Section(i).Prepare(kBiquads);
+        grown.Delay(i).SetLength(32);
+    }
+    grown.Setup(6, kBiquads, kRate);
+    KEqChannelState late;
+    late.Setup(6, kBiquads, kRate);
+    late.Reset();
+    late.Setup(8, kBiquads, kRate);
+    for (KEqChannelState* state : {&grown, &late}) {
+        for (size_t i = 0; i < static_cast<size_t>(state->SectionCapacity()); ++i) {
+            EXPECT_EQ(Transient(state->Transient(i)), expected) << i;
+            EXPECT_EQ(state->Delay(i).length, 0) << i;
+            EXPECT_EQ(state->Section(i).Prepared(), 0) << i;
+            testsupport::AllocationCounter counter;
+            state->Section(i).Prepare(kBiquads);
+            state->DetectorFilter(i).Prepare(kBiquads);
+            EXPECT_EQ(counter.Allocations(), 0u) << i;
+            for (int32_t b = 0; b < kBiquads; ++b)
+                for (int32_t j = 0; j < kBiquadStateSize; ++j) EXPECT_EQ(state->Section(i).State(b)[j], 0.0);
+        }
+    }
 }

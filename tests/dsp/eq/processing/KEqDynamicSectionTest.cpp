@@ -216,7 +216,8 @@ TEST(KEqDynamicSection, DelayReserveCoversTheBandAndItsSwitchedOnHarmonics) {
         for (int32_t slot = 0; slot < p.Channel(c).SectionCapacity(); ++slot) {
             const bool reserved = slot == KEqCascade::DelaySlot(1, 0) || slot == KEqCascade::DelaySlot(1, 1) ||
                                   slot == KEqCascade::DelaySlot(1, 3);
-            const int32_t capacity = p.Channel(c).delays[static_cast<size_t>(slot)].samples.capacity;
+            const KDelayLine* line = p.Channel(c).BuiltDelay(static_cast<size_t>(slot));
+            const int32_t capacity = line != nullptr ? line->samples.capacity : 0;
             if (reserved)
                 EXPECT_GE(capacity, 480) << c << " " << slot;
             else
