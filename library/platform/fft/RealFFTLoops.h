@@ -1052,6 +1052,33 @@ void MergeFromBins(const KRealFFTPlan& inverse, const float* yr, const float* yi
     }
 }
 
+// The fused blocks' scratch, laid end to end in the caller's work area: the
+// long transform's two stage buffers and split bins, then the short
+// transform's, each bin row one longer than half its points.
+struct FusedWork {
+    float* first;
+    float* second;
+    float* yr;
+    float* yi;
+    float* shortFirst;
+    float* shortSecond;
+    float* sr;
+    float* si;
+};
+
+inline FusedWork LayFusedWork(float* work, uint32_t n, uint32_t ns) {
+    FusedWork w;
+    w.first = work;
+    w.second = w.first + 2 * static_cast<std::size_t>(n);
+    w.yr = w.second + 2 * static_cast<std::size_t>(n);
+    w.yi = w.yr + n + 1;
+    w.shortFirst = w.yi + n + 1;
+    w.shortSecond = w.shortFirst + 2 * static_cast<std::size_t>(ns);
+    w.sr = w.shortSecond + 2 * static_cast<std::size_t>(ns);
+    w.si = w.sr + ns + 1;
+    return w;
+}
+
 }  // namespace
 
 void ConvolveStuffedBlock(const KRealFFTPlan& shortForward, const KRealFFTPlan& longInverse, const float* spectrum,
@@ -1063,14 +1090,7 @@ void ConvolveStuffedBlock(const KRealFFTPlan& shortForward, const KRealFFTPlan& 
     const uint32_t n = longInverse.points;
     const uint32_t ns = shortForward.points;
     const uint32_t m = 2 * ns;  // the short transform's size
-    float* first = work;
-    float* second = first + 2 * static_cast<std::size_t>(n);
-    float* yr = second + 2 * static_cast<std::size_t>(n);
-    float* yi = yr + n + 1;
-    float* shortFirst = yi + n + 1;
-    float* shortSecond = shortFirst + 2 * static_cast<std::size_t>(ns);
-    float* sr = shortSecond + 2 * static_cast<std::size_t>(ns);
-    float* si = sr + ns + 1;
+    const auto [first, second, yr, yi, shortFirst, shortSecond, sr, si] = LayFusedWork(work, n, ns);
     float* er = si + ns + 1;
     float* ei = er + m;
     float* samples = ei + m;
@@ -1135,14 +1155,7 @@ void ConvolveDecimatedBlock(const KRealFFTPlan& longForward, const KRealFFTPlan&
     const uint32_t n = longForward.points;
     const uint32_t ns = shortInverse.points;
     const uint32_t m = 2 * ns;
-    float* first = work;
-    float* second = first + 2 * static_cast<std::size_t>(n);
-    float* yr = second + 2 * static_cast<std::size_t>(n);
-    float* yi = yr + n + 1;
-    float* shortFirst = yi + n + 1;
-    float* shortSecond = shortFirst + 2 * static_cast<std::size_t>(ns);
-    float* zr = shortSecond + 2 * static_cast<std::size_t>(ns);
-    float* zi = zr + ns + 1;
+    const auto [first, second, yr, yi, shortFirst, shortSecond, zr, zi] = LayFusedWork(work, n, ns);
     const float* pr = ForwardStagesOfPadded(longForward, x, first, second);
     SplitIntoBins<true>(longForward, spectrum, pr, pr + n, yr, yi);
     // Z[q] = sum over l < k / 2 of Y[l m + q] and over 1 <= l <= k / 2 of
