@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 KImageSwitch::KImageSwitch(KControl* parent, const KString& name, KRangedValue* value, int32_t option)
     : KImageKnob(parent, name, value, option) {
@@ -160,10 +161,14 @@ KRect KImageSwitch::StateRect(int32_t index, int32_t count) const {
     KRect rect{0, 0, size.width - 1, size.height - 1};
     if (count < 2) return rect;
     const int32_t gap = RoundToInt(spacing_ * scaleX_);
-    const int32_t extent = (vertical_ ? size.height : size.width) + gap;
-    // In 64 bits: index x extent passes 32 bits for large counts and sizes.
-    const auto from = static_cast<int32_t>(int64_t{index} * extent / count);
-    const auto to = static_cast<int32_t>((int64_t{index} + 1) * extent / count - gap - 1);
+    // In 64 bits: the extent and index x extent pass 32 bits for large
+    // counts, sizes and gaps; a state past the coordinates' range ends at it.
+    const int64_t extent = int64_t{vertical_ ? size.height : size.width} + gap;
+    const auto coordinate = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    const int32_t from = coordinate(int64_t{index} * extent / count);
+    const int32_t to = coordinate((int64_t{index} + 1) * extent / count - gap - 1);
     if (vertical_) {
         rect.top = from;
         rect.bottom = to;
