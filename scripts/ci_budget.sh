@@ -2,9 +2,8 @@
 # Runs the whole CI (.ci/run) pinned to two cores, as on a two-core CI
 # machine, and prints each stage's wall and processor time and the total
 # beside the budget of 45 minutes (2,700 s). Run it in a fresh clone for a
-# figure CI will see: the files a change left alone then come from the
-# compile cache the set-up installs; CCACHE_DISABLE=1 gives the figure of a
-# machine whose cache is empty. CI_CORES picks the cores (default 0,1); the whole
+# figure CI will see (CCACHE_DISABLE=1 where ccache is installed: CI's
+# machine may have none). CI_CORES picks the cores (default 0,1); the whole
 # log goes to CI_LOG (default ci-budget.log in the clone). Fails when CI
 # fails or the run takes longer than the budget.
 set -uo pipefail

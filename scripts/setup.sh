@@ -22,9 +22,6 @@ if [ "${1:-}" = windows ]; then
 fi
 packages=(
   build-essential cmake ninja-build pkg-config git python3 time
-  # a compile cache: CI builds each submission in a fresh clone, and the
-  # files a change leaves alone come from the cache (scripts/build.sh)
-  ccache
   clang libclang-rt-dev clang-format lld
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbz2-dev bzip2 libfreetype-dev libflac-dev
