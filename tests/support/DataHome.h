@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 // The user and shared data folders in a temporary home, restored afterwards.
@@ -38,8 +37,7 @@ public:
         std::ofstream(path, std::ios::binary) << bytes;
     }
     std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return testsupport::FileBytes(path);
     }
 
 private:

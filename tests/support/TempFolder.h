@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder under /tmp for one test, removed with everything in it.
 #include "core/text/strings/KString.h"
+#include "support/FileBytes.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,8 +38,7 @@ public:
         out << contents;
     }
     std::string ReadFile(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return testsupport::FileBytes(Path(name));
     }
     bool Has(const std::string& name) const {
         std::error_code ignored;

@@ -17,10 +17,11 @@
 #include "platform/vst3/Vst3Stream.h"
 #include "platform/vst3/Vst3Units.h"
 
+#include "support/FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 using namespace vst3;
@@ -29,7 +30,7 @@ TEST(Vst3HostBinary, ArdourCarriesOurIdentifiers) {
     const char* kLibrary = "/usr/lib/ardour7/libardour.so.3";
     std::ifstream file(kLibrary, std::ios::binary);
     if (!file) GTEST_SKIP() << "Ardour 7 is not installed";
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes = testsupport::FileBytes(kLibrary);
     struct Case {
         const char* name;
         Uid iid;

@@ -1,21 +1,20 @@
 #include "LibraryLocalSymbol.h"
 
+#include "support/FileBytes.h"
+
 #include <dlfcn.h>
 #include <elf.h>
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <string>
 
 namespace testsupport {
 
 void* LibraryLocalSymbol(const void* exported, const char* name) {
     Dl_info info{};
     if (dladdr(exported, &info) == 0 || info.dli_fname == nullptr || info.dli_fbase == nullptr) return nullptr;
-    std::ifstream file(info.dli_fname, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string bytes = FileBytes(info.dli_fname);
     // Every table is read only where it lies wholly inside the file.
     const auto inside = [&](uint64_t offset, uint64_t size) {
         return offset <= bytes.size() && size <= bytes.size() - offset;
