@@ -36,9 +36,7 @@ public:
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    std::string Read(const std::string& path) {
-        return testsupport::FileBytes(path);
-    }
+    std::string Read(const std::string& path) { return testsupport::FileBytes(path); }
 
 private:
     void Keep(const char* name, const std::string& value) {

@@ -13,8 +13,7 @@ inline std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes;
     char piece[1 << 16];
-    while (in.read(piece, sizeof piece) || in.gcount() > 0)
-        bytes.append(piece, static_cast<std::size_t>(in.gcount()));
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) bytes.append(piece, static_cast<std::size_t>(in.gcount()));
     return bytes;
 }
 

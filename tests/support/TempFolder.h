@@ -37,9 +37,7 @@ public:
         std::ofstream out(Path(name), std::ios::binary);
         out << contents;
     }
-    std::string ReadFile(const std::string& name) const {
-        return testsupport::FileBytes(Path(name));
-    }
+    std::string ReadFile(const std::string& name) const { return testsupport::FileBytes(Path(name)); }
     bool Has(const std::string& name) const {
         std::error_code ignored;
         return std::filesystem::exists(std::filesystem::symlink_status(Path(name), ignored));
