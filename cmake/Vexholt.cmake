@@ -81,6 +81,27 @@ function(vexholt_instruction_set_builds)
   vexholt_own_flags_sources("-mavx2;-mfma;-mavx512f;-mavx512dq;-mavx512cd;-mavx512bw;-mavx512vl" ${avx512})
 endfunction()
 
+# The standard library's headers are most of what a batch reads (four
+# fifths of an area batch's lines): they are compiled once, into a
+# precompiled header that every target of a group takes. A group is a set
+# of targets whose flags agree (GCC and Clang refuse a header built with
+# other code-generation or language flags), such as the areas without
+# options of their own.
+set(VEXHOLT_STD_HEADERS <algorithm> <array> <atomic> <bit> <cerrno> <chrono> <climits> <cmath>
+    <condition_variable> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <exception>
+    <functional> <initializer_list> <iterator> <limits> <map> <memory> <mutex> <new> <numbers>
+    <optional> <span> <string> <string_view> <system_error> <thread> <tuple> <type_traits>
+    <typeinfo> <utility> <vector>)
+function(vexholt_group_pch target group)
+  get_property(first GLOBAL PROPERTY VEXHOLT_PCH_${group})
+  if(first)
+    target_precompile_headers(${target} REUSE_FROM ${first})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY VEXHOLT_PCH_${group} ${target})
+  endif()
+endfunction()
+
 function(vexholt_target_name out dir)
   string(REPLACE "/" "_" name "${dir}")
   set(${out} "vexholt_${name}" PARENT_SCOPE)
@@ -148,14 +169,23 @@ function(vexholt_collect_sources out root dir)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# OPTIONS: compile options of the area's own files.
 function(vexholt_area dir)
-  cmake_parse_arguments(A "" "" "DEPENDS;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPENDS;LIBS;OPTIONS" ${ARGN})
   vexholt_target_name(target "${dir}")
   vexholt_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR} ${dir})
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/library)
     target_link_libraries(${target} PUBLIC ${A_DEPENDS} ${A_LIBS})
+    # An area with options of its own (the signal-processing kernels) spends
+    # its time generating code, not reading headers: a header of its own
+    # would cost more than it saves.
+    if(A_OPTIONS)
+      target_compile_options(${target} PRIVATE ${A_OPTIONS})
+    else()
+      vexholt_group_pch(${target} areas ${VEXHOLT_STD_HEADERS})
+    endif()
     vexholt_unity(${target})
   else()
     add_library(${target} INTERFACE)
@@ -232,8 +262,10 @@ function(vexholt_area_tests dir)
   if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" AND TARGET test_core AND NOT name STREQUAL "core"
      AND NOT test_${name} IN_LIST VEXHOLT_TESTS_AT_VARIANT_LEVEL)
     target_precompile_headers(test_${name} REUSE_FROM test_core)
+  elseif(test_${name} IN_LIST VEXHOLT_TESTS_AT_VARIANT_LEVEL)
+    vexholt_group_pch(test_${name} tests_at_variant_level <gtest/gtest.h> ${VEXHOLT_STD_HEADERS})
   else()
-    target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
+    target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> ${VEXHOLT_STD_HEADERS})
   endif()
   vexholt_unity_tests(test_${name})
   vexholt_test_program(test_${name})
