@@ -86,7 +86,8 @@ endfunction()
 # precompiled header that every target of a group takes. A group is a set
 # of targets whose flags agree (GCC and Clang refuse a header built with
 # other code-generation or language flags), such as the areas without
-# options of their own.
+# options of their own. (A target that takes another's header depends on
+# that target: only targets every build of the group builds anyway can give.)
 set(VEXHOLT_STD_HEADERS <algorithm> <array> <atomic> <bit> <cerrno> <chrono> <climits> <cmath>
     <condition_variable> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <exception>
     <functional> <initializer_list> <iterator> <limits> <map> <memory> <mutex> <new> <numbers>
@@ -262,8 +263,6 @@ function(vexholt_area_tests dir)
   if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" AND TARGET test_core AND NOT name STREQUAL "core"
      AND NOT test_${name} IN_LIST VEXHOLT_TESTS_AT_VARIANT_LEVEL)
     target_precompile_headers(test_${name} REUSE_FROM test_core)
-  elseif(test_${name} IN_LIST VEXHOLT_TESTS_AT_VARIANT_LEVEL)
-    vexholt_group_pch(test_${name} tests_at_variant_level <gtest/gtest.h> ${VEXHOLT_STD_HEADERS})
   else()
     target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> ${VEXHOLT_STD_HEADERS})
   endif()
