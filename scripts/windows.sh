@@ -93,16 +93,21 @@ run_program() {
   fi
 }
 programs=(build/windows/tests/test_*.exe)
-running=0
 # Two more than cores: a program waits on Wine's server part of its time.
 jobs=$(( $(nproc) + 2 ))
 pids=()
 for program in "${programs[@]}"; do
   [ -f "$program" ] || continue
-  if [ "$running" -ge "$jobs" ]; then wait -n "${pids[@]}" || true; running=$((running - 1)); fi
+  while [ "${#pids[@]}" -ge "$jobs" ]; do
+    wait -n "${pids[@]}" || true
+    # Only the programs still running stay in the list (waiting for one
+    # already waited for is an error).
+    running=()
+    for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && running+=("$pid"); done
+    pids=("${running[@]}")
+  done
   run_program "$program" &
   pids+=($!)
-  running=$((running + 1))
 done
 wait "${pids[@]}"
 failed=0
