@@ -22,20 +22,21 @@ case "$variant" in
   tsan) export TSAN_OPTIONS=halt_on_error=1; only=(platform core plugin modulation) ;;
 esac
 if [ ${#only[@]} -gt 0 ]; then
-  bash scripts/build.sh "$variant" "${only[@]/#/test_}"
+  # Everything the stage runs is built in one go, so that no build's last
+  # steps leave cores idle on their own.
+  extra=()
+  [ "$variant" = tsan ] && extra=(test_dsp test_tools_render test_hosts_aax)
+  bash scripts/build.sh "$variant" "${only[@]/#/test_}" "${extra[@]}"
   regex="^($(IFS='|'; echo "${only[*]}"))\$"
   ctest --test-dir "build/$variant" --output-on-failure -j"$jobs" -R "$regex"
   if [ "$variant" = tsan ]; then
     # Of the signal-processing tests only the EQ owner lock crosses threads.
-    bash scripts/build.sh tsan test_dsp
     "build/tsan/tests/test_dsp" --gtest_brief=1 --gtest_filter='KEqOwnerLock.*'
     # The product's two libraries, loaded as hosts load them, with a
     # processing thread beside a thread that sets, saves and loads.
-    bash scripts/build.sh tsan test_tools_render
     "build/tsan/tools/render/test_tools_render" --gtest_brief=1 --gtest_filter='Entries/HostEntryThreads.*'
     # The product's AAX library through the fake AAX host: blocks beside a
     # main thread that sets, reads, saves and loads.
-    bash scripts/build.sh tsan test_hosts_aax
     "build/tsan/tests/test_hosts_aax" --gtest_brief=1 --gtest_filter='AaxEntryThreads.*'
     # The product's editor open in a host window while audio runs (XTest
     # input under a private Xvfb), through both views. Under the race
