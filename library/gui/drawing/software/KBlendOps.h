@@ -1,8 +1,7 @@
 #pragma once
-// The per-pixel operators of the draw modes, one inline function per mode so
-// that every primitive's loop is compiled once per mode without a per-pixel
-// switch. Blending divides by 256 (>> 8): BlendChannel(d, x, a) is d at a = 0,
-// x at a = 255, else (d x (255 - a) + x x a) >> 8. Channels are not
+// The per-pixel operators of the draw modes, one inline function per mode.
+// Blending divides by 256 (>> 8): BlendChannel(d, x, a) is d at a = 0, x at
+// a = 255, else (d x (255 - a) + x x a) >> 8. Channels are not
 // premultiplied; a is the effective alpha 0..255 of the source.
 //
 // Copy is not here: each routine writes its own Copy rule (a fill writes the
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <type_traits>
 
 namespace kblend {
 
@@ -163,24 +161,6 @@ inline void Apply(KColor& d, KColor s, uint32_t a) {
     }
 }
 
-// Calls body(std::integral_constant<int, M>) for modes 1..26; false for None
-// and values outside.
-template <class Body>
-inline bool Dispatch(KDrawMode mode, Body&& body) {
-    // clang-format off
-    switch (static_cast<int32_t>(mode)) {
-#define KBLEND_CASE(n) case n: body(std::integral_constant<int, n>{}); return true;
-        KBLEND_CASE(1) KBLEND_CASE(2) KBLEND_CASE(3) KBLEND_CASE(4) KBLEND_CASE(5) KBLEND_CASE(6) KBLEND_CASE(7)
-        KBLEND_CASE(8) KBLEND_CASE(9) KBLEND_CASE(10) KBLEND_CASE(11) KBLEND_CASE(12) KBLEND_CASE(13)
-        KBLEND_CASE(14) KBLEND_CASE(15) KBLEND_CASE(16) KBLEND_CASE(17) KBLEND_CASE(18) KBLEND_CASE(19)
-        KBLEND_CASE(20) KBLEND_CASE(21) KBLEND_CASE(22) KBLEND_CASE(23) KBLEND_CASE(24) KBLEND_CASE(25)
-        KBLEND_CASE(26)
-#undef KBLEND_CASE
-        default: return false;
-    }
-    // clang-format on
-}
-
 inline constexpr int kCopy = static_cast<int>(KDrawMode::Copy);
 
 // The effective alpha of a colour or sample alpha under a weight (coverage or
@@ -202,10 +182,33 @@ struct PixelOp {
     }
 };
 
-// Calls body(PixelOp<M>{}) for modes 1..26; false for None and values outside.
+// Any mode's pixel operation chosen at run time, one call per pixel: the
+// modes a user rarely paints with share one compiled walk per primitive
+// instead of one each, which keeps the drawer small and quick to build.
+void ApplyMode(KDrawMode mode, KColor& pixel, KColor colour, uint32_t a);
+
+struct PixelOpOfMode {
+    KDrawMode mode;
+    void operator()(KColor& pixel, int32_t, int32_t, KColor colour, uint32_t a) const {
+        ApplyMode(mode, pixel, colour, a);
+    }
+};
+
+// Calls body with the pixel operation of mode 1..26: its own compiled
+// operation for the modes the editor paints with every frame (alpha blend,
+// copy, overlay), the shared run-time one for the others; false for None
+// and values outside.
 template <class Body>
 inline bool DispatchOp(KDrawMode mode, Body&& body) {
-    return Dispatch(mode, [&](auto tag) { body(PixelOp<decltype(tag)::value>{}); });
+    const auto m = static_cast<int32_t>(mode);
+    if (m < 1 || m > 26) return false;
+    switch (mode) {
+    case KDrawMode::AlphaBlend: body(PixelOp<static_cast<int>(KDrawMode::AlphaBlend)>{}); break;
+    case KDrawMode::Copy: body(PixelOp<kCopy>{}); break;
+    case KDrawMode::Overlay: body(PixelOp<static_cast<int>(KDrawMode::Overlay)>{}); break;
+    default: body(PixelOpOfMode{mode}); break;
+    }
+    return true;
 }
 
 }  // namespace kblend

@@ -17,10 +17,6 @@
 #include <cmath>
 #include <cstdlib>
 
-using kblend::Apply;
-using kblend::Dispatch;
-using kblend::kCopy;
-
 namespace {
 
 bool UsableSource(const KBitmap* source) { return source != nullptr && ksoftware::Drawable(*source); }

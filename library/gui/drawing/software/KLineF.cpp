@@ -11,8 +11,8 @@ namespace {
 // The smallest normal single-precision value: the walk's tolerance.
 constexpr double kWalkTolerance = 1.2e-38;
 
-template <int M>
-void Plot(KBitmap& target, const KRect& clip, double x, double y, KColor colour) {
+template <class Op>
+void Plot(KBitmap& target, const KRect& clip, double x, double y, KColor colour, const Op& op) {
     const auto xi = static_cast<int32_t>(x), yi = static_cast<int32_t>(y);
     const auto fx = static_cast<uint32_t>(static_cast<uint8_t>(static_cast<int32_t>((x - xi) * 255)));
     const auto fy = static_cast<uint32_t>(static_cast<uint8_t>(static_cast<int32_t>((y - yi) * 255)));
@@ -20,11 +20,7 @@ void Plot(KBitmap& target, const KRect& clip, double x, double y, KColor colour)
     auto touch = [&](int32_t px, int32_t py, uint32_t weight) {
         if (weight < 256 || !clip.Contains(KPoint{px, py})) return;
         const uint32_t a = (alpha1 * (weight >> 8)) >> 8;
-        KColor& pixel = target.PixelAt(px, py);
-        if constexpr (M == kblend::kCopy)
-            pixel = KColor((a << 24) | (colour.argb & 0x00FFFFFFu));
-        else
-            kblend::Apply<M>(pixel, colour, a);
+        op(target.PixelAt(px, py), px, py, colour, a);
     };
     touch(xi + 1, yi + 1, (fx + 1) * fy);
     touch(xi + 1, yi, (fx + 1) * (255 - fy));
@@ -45,17 +41,16 @@ void DrawLineF(KBitmap& target, KPoint2D& p1, KPoint2D& p2, KColor colour, KDraw
     const double len = std::sqrt(dx * dx + dy * dy);
     const double ux = len == 0.0 ? 1.0 : dx / len;
     const double uy = len == 0.0 ? dy : dy / len;
-    kblend::Dispatch(mode, [&](auto tag) {
-        constexpr int M = decltype(tag)::value;
+    kblend::DispatchOp(mode, [&](const auto& op) {
         if (std::fabs(ux) >= 0.001) {
             for (double x = p1.x, y = p1.y; x <= p2.x + kWalkTolerance; x += ux, y += uy)
-                Plot<M>(target, clip, x, y, colour);
+                Plot(target, clip, x, y, colour, op);
         } else if (p2.y >= p1.y) {
             for (double x = p1.x, y = p1.y; y <= p2.y + kWalkTolerance; x += ux, y += uy)
-                Plot<M>(target, clip, x, y, colour);
+                Plot(target, clip, x, y, colour, op);
         } else {
             for (double x = p2.x, y = p2.y; y <= p1.y + kWalkTolerance; x -= ux, y -= uy)
-                Plot<M>(target, clip, x, y, colour);
+                Plot(target, clip, x, y, colour, op);
         }
     });
     target.SetChanged();

@@ -1,8 +1,7 @@
 #pragma once
-// The pixel operation that the software drawer's shapes apply at each visit:
-// one functor per draw mode, built on the mode's operator (KBlendOps.h), so a
-// shape is written once as a template over the operation and instantiated per
-// mode. A visit carries a coverage 0..255 (only its low byte counts); the
+// The pixel operation that the software drawer's shapes apply at each visit,
+// built on the mode's pixel operation (KBlendOps.h), so a shape is written
+// once as a template over the operation. A visit carries a coverage 0..255 (only its low byte counts); the
 // blend alpha is ((A + 1) x coverage) >> 8, which is A itself at 255.
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/software/KBlendOps.h"
@@ -12,13 +11,13 @@
 
 namespace kshape {
 
-template <int M>
+template <class Op>
 struct KModePixel {
-    explicit KModePixel(KColor c) : colour(c) {}
+    KModePixel(Op o, KColor c) : op(o), colour(c) {}
 
     // The walks' own pixel operation, which the blits share; shapes need no position.
     void operator()(KColor& pixel, uint32_t coverage) const {
-        kblend::PixelOp<M>{}(pixel, 0, 0, colour, kblend::EffectiveAlpha(colour.Alpha(), coverage));
+        op(pixel, 0, 0, colour, kblend::EffectiveAlpha(colour.Alpha(), coverage));
     }
 
     // The span form: every pixel from x0 to x1 of the row, fully covered.
@@ -26,14 +25,15 @@ struct KModePixel {
         for (int64_t x = x0; x <= x1; ++x) (*this)(row[x], 255);
     }
 
+    Op op;
     KColor colour;
 };
 
-// Calls body(KModePixel<M>) for the draw modes 1..26; false (nothing called)
+// Calls body(KModePixel<Op>) for the draw modes 1..26; false (nothing called)
 // for None and values outside.
 template <class Body>
 inline bool WithModePixel(KDrawMode mode, KColor colour, Body&& body) {
-    return kblend::Dispatch(mode, [&](auto tag) { body(KModePixel<decltype(tag)::value>(colour)); });
+    return kblend::DispatchOp(mode, [&](auto op) { body(KModePixel<decltype(op)>(op, colour)); });
 }
 
 // A shape's visit of one pixel, tested against the clip (64-bit positions, so
