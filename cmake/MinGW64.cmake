@@ -23,3 +23,14 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 # Debian's MinGW zlib has a DLL and a static library: the static one.
 set(ZLIB_USE_STATIC_LIBS ON)
+# Link with lld where it is installed: it links the many test programs and
+# libraries several times faster than the MinGW binutils linker. MinGW's GCC
+# ignores -fuse-ld=, so a specs file names the linker; lld takes no linker
+# plug-in, and nothing here uses link-time optimisation.
+find_program(VEXHOLT_MINGW_LLD ld.lld)
+if(VEXHOLT_MINGW_LLD)
+  foreach(kind EXE SHARED MODULE)
+    string(APPEND CMAKE_${kind}_LINKER_FLAGS_INIT
+           " -specs=${CMAKE_CURRENT_LIST_DIR}/MinGW64-lld.specs -fno-use-linker-plugin")
+  endforeach()
+endif()
