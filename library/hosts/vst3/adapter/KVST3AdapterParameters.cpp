@@ -93,9 +93,7 @@ void KAudioPluginVST3Adapter::BuildParameterList() {
 }
 
 tresult KAudioPluginVST3Adapter::getParameterInfo(int32_t paramIndex, ParameterInfo& info) {
-    const ParameterInfo* found = parameters_.InfoAt(paramIndex);
-    if (found == nullptr) return kResultFalse;
-    info = *found;
+    if (!parameters_.InfoAt(paramIndex, info)) return kResultFalse;
     // A row the plug-in does not use now (a band above the active ones)
     // is offered as one the host cannot automate.
     if (info.id < kBypassId && !reader_->IsActive(static_cast<int32_t>(info.id))) info.flags &= ~kCanAutomate;
@@ -195,10 +193,11 @@ void KAudioPluginVST3Adapter::UpdateParameterNames() {
         for (int32_t i = 0; i < n; ++i) {
             const KString name = reader_->Name(i);
             const int32_t steps = StepCountOf(reader_->StepCount(i));
-            ParameterInfo* info = parameters_.Find(static_cast<ParamID>(i));
-            if (info == nullptr) continue;
-            vst3text::CopyTo(info->title, name);
-            info->stepCount = steps;
+            ParameterInfo info;
+            if (!parameters_.Find(static_cast<ParamID>(i), info)) continue;
+            vst3text::CopyTo(info.title, name);
+            info.stepCount = steps;
+            parameters_.Replace(info);
         }
         componentHandler_->restartComponent(kParamValuesChanged | kParamTitlesChanged);
     });

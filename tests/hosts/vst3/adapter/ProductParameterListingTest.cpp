@@ -4,6 +4,9 @@
 // state saved by a second instance with moved controls is loaded. Both
 // listings are compared with fingerprints taken from the build before the
 // creation path was shortened: the readings must stay as they were.
+// Every record's bytes are pinned too, the units past each text's end
+// included, into a host record filled with a pattern first: a host may copy
+// the whole record, so the list must hand over exactly what it always did.
 // On a mismatch the listing is written to the system's temporary folder.
 #include "AdapterFixture.h"
 #include "plugin/product/entry/CreateVexholt.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -83,6 +87,20 @@ public:
         return out.str();
     }
 
+    // A fingerprint of every byte of every record the host reads, each read
+    // into a record that holds a pattern before.
+    uint64_t RecordBytesFingerprint() {
+        uint64_t h = 1469598103934665603ull;
+        for (int32_t i = 0; i < adapter_->getParameterCount(); ++i) {
+            ParameterInfo info;
+            std::memset(&info, 0xA5, sizeof info);
+            adapter_->getParameterInfo(i, info);
+            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&info);
+            for (std::size_t b = 0; b < sizeof info; ++b) h = (h ^ bytes[b]) * 1099511628211ull;
+        }
+        return h;
+    }
+
 private:
     CustomPlugin* plugin_ = nullptr;
     KAudioPluginVST3Adapter* adapter_ = nullptr;
@@ -108,6 +126,7 @@ void ExpectListingAsBefore(const std::string& listing, int32_t parameters, int32
 TEST(Vst3ProductParameters, AHostReadsTheSameListAfterCreationAndAfterAStateLoad) {
     ListedProduct first;
     ExpectListingAsBefore(first.Listing(), 148, 2365, 5663529588821121165ull, "created");
+    EXPECT_EQ(first.RecordBytesFingerprint(), 550884602967913695ull);
 
     // A second instance with its first public controls moved saves its state;
     // the first loads it.
@@ -118,6 +137,7 @@ TEST(Vst3ProductParameters, AHostReadsTheSameListAfterCreationAndAfterAStateLoad
     state->seek(0, kIBSeekSet, nullptr);
     ASSERT_EQ(first.Adapter().setState(state.Get()), kResultOk);
     ExpectListingAsBefore(first.Listing(), 148, 2365, 6152662683119439293ull, "loaded");
+    EXPECT_EQ(first.RecordBytesFingerprint(), 550884602967913695ull);
 }
 
 }  // namespace
