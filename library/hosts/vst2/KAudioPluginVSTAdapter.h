@@ -9,6 +9,7 @@
 // Threads: construction, set-up and queries on the host's dispatcher thread;
 // ProcessReplacing and GenerateMIDIEvent on the audio thread, where nothing
 // allocates and no lock is waited for; ProcessEvents on any thread.
+#include "core/memory/KUntouchedBlock.h"
 #include "hosts/shared/KHostParameterReader.h"
 #include "hosts/shared/editor/KHostEditor.h"
 #include "hosts/vst2/KVst2MidiQueue.h"
@@ -113,12 +114,14 @@ public:
 
 private:
     // The outgoing block handed to the host: the event block's head followed
-    // by room for every event of a full queue.
+    // by room for every event of a full queue. It lives in zeroed pages of
+    // its own (outgoingRoom_), written only as far as a block's events go.
     struct OutgoingEvents {
-        int32_t numEvents = 0;
-        intptr_t reserved = 0;
-        vst2::VstEvent* events[KVst2MidiQueue::kCapacity + 2] = {};
+        int32_t numEvents;
+        intptr_t reserved;
+        vst2::VstEvent* events[KVst2MidiQueue::kCapacity + 2];
     };
+    OutgoingEvents& OutgoingBlock() { return *reinterpret_cast<OutgoingEvents*>(outgoingRoom_.get()); }
 
     bool IsOfflineLevel();
     void BuildChannelNames(bool inputs);
@@ -148,7 +151,7 @@ private:
     KMemoryStream chunk_;
     KVst2MidiQueue incoming_;
     KVst2MidiQueue outgoing_;
-    OutgoingEvents outgoingBlock_;
+    KUntouchedBlock outgoingRoom_ = KUntouchedBlock::Pages(sizeof(OutgoingEvents));
     std::vector<KString> inputNames_;
     std::vector<KString> outputNames_;
     KString category_;

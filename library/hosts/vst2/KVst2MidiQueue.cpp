@@ -3,8 +3,9 @@
 #include <utility>
 
 KVst2MidiQueue::KVst2MidiQueue()
-    : pending_(std::make_unique<vst2::VstMidiEvent[]>(kCapacity)),
-      taken_(std::make_unique<vst2::VstMidiEvent[]>(kCapacity)) {}
+    : room_(KUntouchedBlock::Pages(2 * kCapacity * sizeof(vst2::VstMidiEvent))),
+      pending_(reinterpret_cast<vst2::VstMidiEvent*>(room_.get())),
+      taken_(pending_ + kCapacity) {}
 
 bool KVst2MidiQueue::Append(const vst2::VstMidiEvent& event, bool wait) {
     if (!lock_.Lock(wait)) {
@@ -28,5 +29,5 @@ std::span<const vst2::VstMidiEvent> KVst2MidiQueue::TakePending(bool wait) {
     const int32_t n = count_.load(std::memory_order_relaxed);
     count_.store(0, std::memory_order_relaxed);
     lock_.Unlock();
-    return {taken_.get(), static_cast<std::size_t>(n)};
+    return {taken_, static_cast<std::size_t>(n)};
 }

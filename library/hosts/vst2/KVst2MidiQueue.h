@@ -7,11 +7,11 @@
 // block. A full queue drops further events (and counts them) instead of
 // growing on the audio thread.
 #include "core/locks/KCriticalSectionLock.h"
+#include "core/memory/KUntouchedBlock.h"
 #include "platform/vst2/Vst2Events.h"
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <span>
 
 class KVst2MidiQueue {
@@ -43,8 +43,12 @@ private:
     std::span<const vst2::VstMidiEvent> TakePending(bool wait);
 
     KCriticalSectionLock lock_;
-    std::unique_ptr<vst2::VstMidiEvent[]> pending_;
-    std::unique_ptr<vst2::VstMidiEvent[]> taken_;
+    // Both stores in pages of their own, written only as events are queued:
+    // most plug-ins never take or make MIDI, and the two stores were 64 kB
+    // written at creation.
+    KUntouchedBlock room_;
+    vst2::VstMidiEvent* pending_;
+    vst2::VstMidiEvent* taken_;
     // Written under the lock; read without it by Take, which finds it 0 in
     // almost every block and then has nothing to swap (an event appended
     // meanwhile waits for the next Take, as one appended just after would).

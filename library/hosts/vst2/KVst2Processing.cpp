@@ -80,13 +80,14 @@ void KAudioPluginVSTAdapter::ProcessReplacing(float** inputs, float** outputs, i
 }
 
 void KAudioPluginVSTAdapter::SendMidiEvents(std::span<const vst2::VstMidiEvent> events) {
-    outgoingBlock_.numEvents = static_cast<int32_t>(events.size());
-    outgoingBlock_.reserved = 0;
+    OutgoingEvents& block = OutgoingBlock();
+    block.numEvents = static_cast<int32_t>(events.size());
+    block.reserved = 0;
     for (std::size_t i = 0; i < events.size(); ++i) {
         // The host reads the records through the generic event head.
-        outgoingBlock_.events[i] = reinterpret_cast<vst2::VstEvent*>(const_cast<vst2::VstMidiEvent*>(&events[i]));
+        block.events[i] = reinterpret_cast<vst2::VstEvent*>(const_cast<vst2::VstMidiEvent*>(&events[i]));
     }
-    CallHost(vst2::kAudioMasterProcessEvents, 0, 0, &outgoingBlock_);
+    CallHost(vst2::kAudioMasterProcessEvents, 0, 0, &block);
 }
 
 int32_t KAudioPluginVSTAdapter::ProcessEvents(vst2::VstEvents* events) {
