@@ -52,7 +52,7 @@ void Run(benchmark::State& state, bool listened, bool inBlock) {
     MeterBlockPlugin* plugin = owned.get();
     EventCounter editor;
     if (listened)
-        for (auto& m : plugin->meters) m->OnChangeDeferred.AddHandler(&editor, &EventCounter::On);
+        for (auto& m : plugin->meters) m->OnChangeDeferred().AddHandler(&editor, &EventCounter::On);
     testsupport::TestHostAdapter host(std::move(owned));
     host.Configure(48000.0, 2, 2);
     std::vector<float> l(kFrames, 0.25f), r(l), ol(l), orr(l);

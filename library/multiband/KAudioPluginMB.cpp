@@ -113,26 +113,26 @@ void KAudioPluginMB::DefineParameters() {
             "gain</reference> to a value <value>G</value> and <reference>Output gain</reference> to value "
             "<value>-G</value>.");
     crossoverType_.Define(nullptr, MbText("Crossover type"), MbText("~"), KString(), 0);
-    crossoverType_.OnChange.AddHandler(this, &KAudioPluginMB::OnCrossoverChoiceChanged);
+    crossoverType_.OnChange().AddHandler(this, &KAudioPluginMB::OnCrossoverChoiceChanged);
     crossoverSlope_.Define(nullptr, MbText("Crossover analog mode"), MbText("~"), KString(), 3);
-    crossoverSlope_.OnChange.AddHandler(this, &KAudioPluginMB::OnCrossoverChoiceChanged);
+    crossoverSlope_.OnChange().AddHandler(this, &KAudioPluginMB::OnCrossoverChoiceChanged);
     DefineContinuous(levelSlope_, 0.0, 1.0, 0.5, "Level crossover slope", "CrossoverLevelSlope", "Level slope",
                      nullptr);
-    levelSlope_.OnChange.AddHandler(this, &KAudioPluginMB::OnLevelSlopeChanged);
+    levelSlope_.OnChange().AddHandler(this, &KAudioPluginMB::OnLevelSlopeChanged);
     DefineContinuous(levelValue_, 0.0, 1.0, 0.0, "Level crossover value", "CrossoverLevelValue", "Level", nullptr);
     DefineContinuous(tone_, -12.0, 12.0, 0.0, "Crossover tone", "CSSlope", "Tone", nullptr);
-    tone_.OnChange.AddHandler(this, &KAudioPluginMB::OnRebuildParameterChanged);
+    tone_.OnChange().AddHandler(this, &KAudioPluginMB::OnRebuildParameterChanged);
     DefineContinuous(smoothing_, 0.0, 1.0, 0.0, "Crossover smoothing", "CSSmoothing", "Smoothing", nullptr);
-    smoothing_.OnChange.AddHandler(this, &KAudioPluginMB::OnRebuildParameterChanged);
+    smoothing_.OnChange().AddHandler(this, &KAudioPluginMB::OnRebuildParameterChanged);
     DefineContinuous(transientRelease_, 0.0, 1.0, 0.05, "Crossover transient release", "CSTransientRelease",
                      "Transient release", nullptr);
-    transientRelease_.OnChange.AddHandler(this, &KAudioPluginMB::OnRebuildParameterChanged);
+    transientRelease_.OnChange().AddHandler(this, &KAudioPluginMB::OnRebuildParameterChanged);
     DefineContinuous(transientResolution_, 0.0, 0.2, 0.05, "Crossover transient resolution", "CSTransientResolution",
                      "Transient resolution", nullptr);
-    transientResolution_.OnChange.AddHandler(this, &KAudioPluginMB::OnRebuildParameterChanged);
+    transientResolution_.OnChange().AddHandler(this, &KAudioPluginMB::OnRebuildParameterChanged);
     DefineContinuous(spectralResolution_, 0.0, 1.0, 0.5, "Crossover spectral resolution", "CSSpectralResolution",
                      "Spectral resolution", nullptr);
-    spectralResolution_.OnChange.AddHandler(this, &KAudioPluginMB::OnSpectralResolutionChanged);
+    spectralResolution_.OnChange().AddHandler(this, &KAudioPluginMB::OnSpectralResolutionChanged);
 
     const auto n = static_cast<int32_t>(bands_.size());
     const bool publicBands = (o & kAllBands) == 0;
@@ -167,7 +167,7 @@ void KAudioPluginMB::DefineParameters() {
         point->Define(nullptr, Numbered("Band limit ", i + 1), Numbered("Limit", i), KString());
         point->SyncProcessingValue();
         point->SetFlagA(KParameterBase::kPublic, publicBands);
-        point->OnChange.AddHandler(this, &KAudioPluginMB::OnRebuildParameterChanged);
+        point->OnChange().AddHandler(this, &KAudioPluginMB::OnRebuildParameterChanged);
         points_.push_back(std::move(point));
     }
 

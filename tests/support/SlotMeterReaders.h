@@ -26,7 +26,7 @@ inline void Read(KModuleSlot& slot, KModuleMeter meter, Reader reader, MeterRead
     case Reader::None: break;
     case Reader::PublicRow: p.SetFlagA(KParameterBase::kPublic, true); break;
     case Reader::LinkTarget: p.MarkLinkTarget(); break;
-    case Reader::Handler: p.OnChangeDeferred.AddHandler(&handler, &MeterReader::OnMeter); break;
+    case Reader::Handler: p.OnChangeDeferred().AddHandler(&handler, &MeterReader::OnMeter); break;
     }
 }
 

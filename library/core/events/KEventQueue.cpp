@@ -12,8 +12,7 @@ KEventQueue::~KEventQueue() {
         // Records still listed forget this queue; a later request lists them anew.
         for (KLatePost* late = TakeLate(); late != nullptr;) {
             KLatePost* next = late->next_;
-            late->queue_ = nullptr;
-            late->listed_.store(false, std::memory_order_release);
+            late->queue_.store(nullptr, std::memory_order_release);
             late = next;
         }
         while (entries_.Count() > 0) Remove(entries_[0]);
@@ -49,7 +48,6 @@ int32_t KEventQueue::CountOf(const KEventBase* event) const {
 }
 
 void KEventQueue::PushLate(KLatePost* late) {
-    late->queue_ = this;
     KLatePost* head = late_.load(std::memory_order_relaxed);
     do {
         late->next_ = head;
@@ -75,8 +73,7 @@ void KEventQueue::RemoveLate(KLatePost* late) {
     for (KLatePost* p = TakeLate(); p != nullptr;) {
         KLatePost* next = p->next_;
         if (p == late) {
-            p->queue_ = nullptr;
-            p->listed_.store(false, std::memory_order_release);
+            p->queue_.store(nullptr, std::memory_order_release);
         } else {
             // Rebuilt newest first, as the list keeps them.
             p->next_ = kept;
@@ -99,8 +96,7 @@ void KEventQueue::PostLateRequests() {
     for (KLatePost* late = TakeLate(); late != nullptr;) {
         // Read before the flag falls: a new request rewrites the link.
         KLatePost* next = late->next_;
-        late->queue_ = nullptr;
-        late->listed_.exchange(false, std::memory_order_acq_rel);
+        late->queue_.exchange(nullptr, std::memory_order_acq_rel);
         late->post_(late->owner_);
         late = next;
     }

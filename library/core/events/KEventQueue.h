@@ -35,7 +35,7 @@ public:
 private:
     friend class KEventBase;
     friend class KLatePost;
-    // Lock-free: enters a record whose listed flag its caller has just set.
+    // Lock-free: enters a record whose queue word its caller has just set.
     void PushLate(KLatePost* late);
     // Under the event lock: takes one listed record out of the list.
     void RemoveLate(KLatePost* late);

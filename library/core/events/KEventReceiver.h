@@ -36,5 +36,8 @@ private:
     }
     void UnlistEventLocked(KEventBase* event);
 
-    KSmallArray<KEventBase*, 5> events_;
+    // One event in place: an instance makes some three thousand receivers
+    // (every parameter is one), and all but a few dozen never list an event;
+    // the few that list more have their list on the heap.
+    KSmallArray<KEventBase*, 1> events_;
 };

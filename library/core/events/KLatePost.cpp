@@ -9,16 +9,20 @@ KLatePost::~KLatePost() {
     if (!IsListed()) return;
     try {
         KEventLockHold hold;
-        // A drain may have taken it meanwhile; under the lock the flag is final.
-        if (IsListed() && queue_ != nullptr) queue_->RemoveLate(this);
+        // A drain may have taken it meanwhile; under the lock the word is final.
+        if (KEventQueue* queue = queue_.load(std::memory_order_acquire)) queue->RemoveLate(this);
     } catch (...) { std::terminate(); }
 }
 
 void KLatePost::Request(KEventQueue& queue) {
-    // Both sides exchange the flag: a request that finds it set is ordered
-    // before the drain's exchange that clears it, so the post that follows
-    // sees whatever the requester wrote first. A plain load here could miss
-    // a drain clearing the flag at the same moment and lose the request.
-    if (listed_.exchange(true, std::memory_order_acq_rel)) return;
+    // Both sides write the word: a request that finds the record listed
+    // writes the same queue back, so it is ordered before the drain's
+    // exchange that clears it, and the post that follows sees whatever the
+    // requester wrote first. A plain load here could miss a drain clearing
+    // the word at the same moment and lose the request.
+    KEventQueue* seen = queue_.load(std::memory_order_relaxed);
+    while (!queue_.compare_exchange_weak(seen, seen != nullptr ? seen : &queue, std::memory_order_acq_rel,
+                                         std::memory_order_relaxed)) {}
+    if (seen != nullptr) return;
     queue.PushLate(this);
 }

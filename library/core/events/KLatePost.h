@@ -23,16 +23,17 @@ public:
 
     // Lock-free: lists this record in queue unless it is listed already.
     void Request(KEventQueue& queue);
-    bool IsListed() const { return listed_.load(std::memory_order_acquire); }
+    bool IsListed() const { return queue_.load(std::memory_order_acquire) != nullptr; }
 
 private:
     friend class KEventQueue;
 
     PostFunction post_;
     void* owner_;
-    std::atomic<bool> listed_{false};
     // Written by the requester before the push publishes the record; read by
     // the queue under the event lock.
     KLatePost* next_ = nullptr;
-    KEventQueue* queue_ = nullptr;
+    // The queue that lists the record, null while it is not listed: one word
+    // is both the listed flag and the queue (every parameter holds a record).
+    std::atomic<KEventQueue*> queue_{nullptr};
 };

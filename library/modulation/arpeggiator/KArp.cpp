@@ -76,7 +76,7 @@ KArp::KArp(KArpHost& host) : host_(host), rate_(kRateItems, kRates) {
     DefineParameters();
     pending_.reserve(32);
     SetName(KString("ARP"));
-    enabled_.OnChange.AddHandler(this, &KArp::OnEnabledEvent);
+    enabled_.OnChange().AddHandler(this, &KArp::OnEnabledEvent);
 }
 
 KArp::~KArp() { DisconnectAll(); }

@@ -28,7 +28,7 @@ KMultiParameter::KMultiParameter(KSectionHost* owner, int32_t index)
     DefineParameters();
     for (KParameterBase* p : {static_cast<KParameterBase*>(&enabled_), static_cast<KParameterBase*>(&speed_),
                               static_cast<KParameterBase*>(&switchTime_)})
-        p->OnChange.AddHandler(&linkValueListener_, &KLinkValueListener::OnRampSettingChanged);
+        p->OnChange().AddHandler(&linkValueListener_, &KLinkValueListener::OnRampSettingChanged);
 }
 
 void KLinkValueListener::OnRampSettingChanged(const KParameterEvent&) {

@@ -75,7 +75,7 @@ public:
     // while one of the events exists (HasChangeEvents).
     bool MeterRead() const;
     bool HasChangeEvents() const {
-        return value_.OnChangeDeferred.Get() != nullptr || value_.OnChange.Get() != nullptr;
+        return value_.OnChangeDeferred().Get() != nullptr || value_.OnChange().Get() != nullptr;
     }
     // A meter that nothing reads back where it stands before any audio: its
     // default value, taken without telling anyone (nobody listens). Its next

@@ -345,14 +345,14 @@ void KMultiParameter::ProcessMeter() {
         current_.store(glideTarget, std::memory_order_relaxed);
         // Asked here as PostDeferredChange asks first: a meter moves in almost
         // every block, mostly with no editor listening.
-        if (value_.OnChangeDeferred.HandlerCountHint() != 0) value_.PostDeferredChange();
+        if (value_.OnChangeDeferred().HandlerCountHint() != 0) value_.PostDeferredChange();
         return;
     }
 }
 
 bool KMultiParameter::MeterRead() const {
     if (value_.HasFlagA(KParameterBase::kPublic) || value_.IsLinkTarget()) return true;
-    if (value_.OnChangeDeferred.HandlerCountHint() != 0 || value_.OnChange.HandlerCountHint() != 0) return true;
+    if (value_.OnChangeDeferred().HandlerCountHint() != 0 || value_.OnChange().HandlerCountHint() != 0) return true;
     if (!dependentsLock_.TryAcquireShared()) return true;
     const bool dependents = !dependents_.empty();
     dependentsLock_.ReleaseShared();

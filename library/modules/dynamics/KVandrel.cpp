@@ -92,7 +92,7 @@ void KVandrel::DefineParameters() {
     for (KSideChainFilter& f : followerSideChains_) f.Initialize(this);
 
     general_.Define(this);
-    general_.lookAhead.OnChange.AddHandler(this, &KVandrel::OnLookAheadChange);
+    general_.lookAhead.OnChange().AddHandler(this, &KVandrel::OnLookAheadChange);
 
     for (int32_t n = 1; n <= kUnits; ++n) {
         followerEnabled_[static_cast<size_t>(n - 1)] = n == 1 ? 1 : 0;

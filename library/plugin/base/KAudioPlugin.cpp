@@ -28,11 +28,11 @@ KAudioPlugin::KAudioPlugin(const KPluginConstruction& construction)
     // The global parameters: identifier "~" keeps them out of the parameter
     // store and no owner keeps them out of the parameter list.
     oversamplingNormal_.Define(nullptr, KString("Oversampling (normal)"), KString("~"), KString(), 0);
-    oversamplingNormal_.OnChange.AddHandler(this, &KAudioPlugin::OnOversamplingNormalChanged);
+    oversamplingNormal_.OnChange().AddHandler(this, &KAudioPlugin::OnOversamplingNormalChanged);
     oversamplingOffline_.Define(nullptr, KString("Oversampling (offline)"), KString("~"), KString(), 0);
-    oversamplingOffline_.OnChange.AddHandler(this, &KAudioPlugin::OnOversamplingOfflineChanged);
+    oversamplingOffline_.OnChange().AddHandler(this, &KAudioPlugin::OnOversamplingOfflineChanged);
     hqOversampling_.Define(nullptr, KString("HQ oversampling"), KString("~"), KString(), true, 0, false);
-    hqOversampling_.OnChange.AddHandler(this, &KAudioPlugin::OnHQOversamplingChanged);
+    hqOversampling_.OnChange().AddHandler(this, &KAudioPlugin::OnHQOversamplingChanged);
     bypass_.Define(nullptr, KString("Bypass"), KString("~"), KString(), false, 0, false);
     for (KParameter* p :
          {static_cast<KParameter*>(&oversamplingNormal_), static_cast<KParameter*>(&oversamplingOffline_),

@@ -219,8 +219,8 @@ void KModuleSlot::UpdateLevel(const Level& level, int32_t count, MeterParameter&
     // at least 0 (its root is the instruction's), nobody to tell; a dB level
     // that may stand above the fall has its logarithm taken last. Anything
     // else takes the road that works it all out.
-    if (!FallKnown(count) || !(level.peak >= 0.0) || rootMeter.OnChangeDeferred.HandlerCountHint() != 0 ||
-        dbMeter.OnChangeDeferred.HandlerCountHint() != 0) {
+    if (!FallKnown(count) || !(level.peak >= 0.0) || rootMeter.OnChangeDeferred().HandlerCountHint() != 0 ||
+        dbMeter.OnChangeDeferred().HandlerCountHint() != 0) {
         return UpdateLevelAnyway(level, count, rootMeter, dbMeter);
     }
     KValueDouble& root = rootMeter.Value();

@@ -223,7 +223,7 @@ public:
     bool DetectorRead() {
         if (!hasMeters_) return false;
         MeterParameter& meter = meters_[static_cast<std::size_t>(KModuleMeter::LevelDetector)];
-        if (detectorRow_ || meter.OnChangeDeferred.HandlerCountHint() != 0) return true;
+        if (detectorRow_ || meter.OnChangeDeferred().HandlerCountHint() != 0) return true;
         // Nobody to tell: the handler count was just found 0.
         if (std::bit_cast<uint64_t>(meter.Value().Get()) != 0) meter.Value().Set(0.0);
         return false;
@@ -297,7 +297,7 @@ private:
         value = std::clamp(value, v.GetMin(), v.GetMax());
         if (value == v.Get()) return;
         v.Set(value);
-        if (meter.OnChangeDeferred.HandlerCountHint() != 0) meter.PostDeferredChange();
+        if (meter.OnChangeDeferred().HandlerCountHint() != 0) meter.PostDeferredChange();
     }
     static void FallOrRise(MeterParameter& meter, double fall, double level);
     // The input meters take the new values of the output meters the level
@@ -333,7 +333,7 @@ private:
         KValueDouble& v = meter.Value();
         if (value == v.Get()) return;
         v.Set(value);
-        if (meter.OnChangeDeferred.HandlerCountHint() != 0) meter.PostDeferredChange();
+        if (meter.OnChangeDeferred().HandlerCountHint() != 0) meter.PostDeferredChange();
     }
     void DefineMeters();
     static std::array<MeterParameter, kMeterCount> MakeMeters();
@@ -342,7 +342,7 @@ private:
     // the value whenever it repaints.
     static bool MeterRead(const MeterParameter& meter) {
         return meter.HasFlagA(KParameterBase::kPublic) || meter.IsLinkTarget() || meter.IsReadByMeter() ||
-               meter.OnChangeDeferred.Get() != nullptr || meter.OnChange.Get() != nullptr;
+               meter.OnChangeDeferred().Get() != nullptr || meter.OnChange().Get() != nullptr;
     }
     // Which pairs can be read now, as of the epoch; a pair that no longer
     // can goes back to rest.

@@ -142,7 +142,7 @@ void KAudioPluginListBase::DefineParameters() {
     orderParameter_.Value().SetRange(0, KItemOrder::kMaxCode);
     orderParameter_.Define(this, KString("Order"), KString(), KString(), 0);
     orderParameter_.Value().BindValue(order_.CodePointer());
-    orderParameter_.OnChange.AddHandlerOnce(this, &KAudioPluginListBase::OnOrderChanged);
+    orderParameter_.OnChange().AddHandlerOnce(this, &KAudioPluginListBase::OnOrderChanged);
 }
 
 void KAudioPluginListBase::OnOrderChanged(const KParameterEvent&) { order_.Decode(); }

@@ -32,7 +32,7 @@ void StoreText(KXmlNode& node, const KStoreContext& context, const char* key, KS
 
 KListModuleSlot::KListModuleSlot(KAudioPluginWithFX& list, const KModuleType& type, const KString& name)
     : KModuleSlot(list, CreateModule(type), type.key, name, type.typeName, &type), list_(list) {
-    EnabledParameter().OnChangeDeferred.AddHandler(this, &KListModuleSlot::OnEnabledChanged);
+    EnabledParameter().OnChangeDeferred().AddHandler(this, &KListModuleSlot::OnEnabledChanged);
     Module().LatencyChanged().AddHandler(this, &KListModuleSlot::OnModuleLatencyChanged);
 }
 

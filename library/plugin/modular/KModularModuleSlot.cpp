@@ -13,9 +13,9 @@ KModularModuleSlot::KModularModuleSlot(KAudioPluginWithFX& owner, KModularSlotOw
                   type != nullptr ? type->typeName : KString(), type),
       graph_(graph),
       routing_(inputMode, outputMode, graph.SlotColumnCount()) {
-    EnabledParameter().OnChangeDeferred.AddHandler(this, &KModularModuleSlot::OnEnabledChanged);
+    EnabledParameter().OnChangeDeferred().AddHandler(this, &KModularModuleSlot::OnEnabledChanged);
     bankParameter_.Define(nullptr, KString("Bank"), KString("~"), KString(), 0);
-    bankParameter_.OnChangeDeferred.AddHandler(this, &KModularModuleSlot::OnBankChanged);
+    bankParameter_.OnChangeDeferred().AddHandler(this, &KModularModuleSlot::OnBankChanged);
     if (type != nullptr) midiInput_ = type->midiInput != 0;
 }
 

@@ -115,7 +115,7 @@ TEST(MultiParameterMeter, PostsOnlyWhenTheShownValueMoves) {
     MultiParameterLink& link = host.Link(0, "T0");
     mp.SetMode(KMultiParameterMode::Meter);
     EventCounter repaint;
-    mp.Value().OnChangeDeferred.AddHandler(&repaint, &EventCounter::On);
+    mp.Value().OnChangeDeferred().AddHandler(&repaint, &EventCounter::On);
     // Each step: what moves, the target position, the value shown after it and
     // whether the editor hears of it.
     const struct {

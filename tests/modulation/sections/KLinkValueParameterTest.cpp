@@ -112,8 +112,8 @@ TEST(LinkValueParameter, OnChangeHandlersRunAfterThePropagation) {
         std::vector<double> seen;
     } first, second;
     first.target = second.target = &host.Target(0);
-    maxValue.OnChange.AddHandler(&first, &Watcher::OnChange);
-    maxValue.OnChange.AddHandler(&second, &Watcher::OnChange);
+    maxValue.OnChange().AddHandler(&first, &Watcher::OnChange);
+    maxValue.OnChange().AddHandler(&second, &Watcher::OnChange);
     ASSERT_TRUE(maxValue.SetNormalizedValue(0.5));
     maxValue.NotifyChanged(0.5);
     EXPECT_EQ(first.seen, std::vector<double>{0.5});
@@ -139,7 +139,7 @@ TEST(LinkValueParameter, ANestedCallIsNeutral) {
         int calls = 0;
     } reentry;
     reentry.parameter = &value;
-    mp.LinkAt(0).ValueParameter().OnChange.AddHandler(&reentry, &Reentry::OnChange);
+    mp.LinkAt(0).ValueParameter().OnChange().AddHandler(&reentry, &Reentry::OnChange);
     value.NotifyChanged(0.4);
     ASSERT_EQ(reentry.calls, 1);
     EXPECT_FALSE(reentry.nestedChanged);

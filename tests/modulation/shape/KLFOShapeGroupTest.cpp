@@ -158,7 +158,7 @@ namespace {
 
 class HostChangeCounter : public KEventReceiver {
 public:
-    explicit HostChangeCounter(KParameter& p) { p.OnHostChange.AddHandler(this, &HostChangeCounter::Count); }
+    explicit HostChangeCounter(KParameter& p) { p.OnHostChange().AddHandler(this, &HostChangeCounter::Count); }
     int32_t Count(const KParameterEvent&) { return ++count; }
     int count = 0;
 };

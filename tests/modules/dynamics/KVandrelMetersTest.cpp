@@ -389,7 +389,7 @@ TEST(KVandrelMeters, TheLevelIsFormedOnlyWhileTheDetectorMeterCanBeRead) {
             OrderedEngine got(c.row), full(false);
             ASSERT_EQ(got.DetectorHasRow(), c.row);
             EventCounter gotReader, fullReader;
-            full.Detector().OnChangeDeferred.AddHandler(&fullReader, &EventCounter::On);
+            full.Detector().OnChangeDeferred().AddHandler(&fullReader, &EventCounter::On);
             for (OrderedEngine* m : {&got, &full}) {
                 VandrelTestEngine::SetItem(m->e.engine->General().shapeMode, road.shape);
                 VandrelTestEngine::Set(m->e.engine->Follower(0).linkChannels, road.link);
@@ -397,10 +397,10 @@ TEST(KVandrelMeters, TheLevelIsFormedOnlyWhileTheDetectorMeterCanBeRead) {
             bool fedOnce = false;
             for (int32_t b = 0; b < kBlocks; ++b) {
                 if (b == c.heardFrom) {
-                    got.Detector().OnChangeDeferred.AddHandler(&gotReader, &EventCounter::On);
+                    got.Detector().OnChangeDeferred().AddHandler(&gotReader, &EventCounter::On);
                     full.Detector().DoubleValue().Set(0.0);
                 }
-                if (b == c.heardUntil) got.Detector().OnChangeDeferred.RemoveReceiver(&gotReader);
+                if (b == c.heardUntil) got.Detector().OnChangeDeferred().RemoveReceiver(&gotReader);
                 std::vector<std::vector<float>> in;
                 for (const auto& channel : x)
                     in.emplace_back(channel.begin() + b * kBlock, channel.begin() + (b + 1) * kBlock);

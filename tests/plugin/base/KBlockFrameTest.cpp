@@ -1072,12 +1072,12 @@ TEST(BlockFrameMeters, AChangeInsideTheBlockLeavesTheQueueAloneAndArrivesWithThe
     TestHostAdapter adapter(std::move(owned));
     adapter.Configure(48000.0, 2, 2);
     EventCounter editor, others;
-    plugin->meter.OnChangeDeferred.AddHandler(&editor, &EventCounter::On);
+    plugin->meter.OnChangeDeferred().AddHandler(&editor, &EventCounter::On);
     // More entries waiting than the queue keeps inline.
     std::vector<std::unique_ptr<KParameterDoubleOf<KValueDouble>>> waiting;
     for (int i = 0; i < 100; ++i) {
         waiting.push_back(std::make_unique<KParameterDoubleOf<KValueDouble>>(0.0, 0.0, 1.0));
-        waiting.back()->OnChangeDeferred.AddHandler(&others, &EventCounter::On);
+        waiting.back()->OnChangeDeferred().AddHandler(&others, &EventCounter::On);
         waiting.back()->SetNormalizedValue(0.5);
     }
     std::vector<float> l(64, 0.25f), r(l), ol(l), orr(l);

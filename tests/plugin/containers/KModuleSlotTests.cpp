@@ -376,7 +376,7 @@ TEST(KModuleSlot, LevelStepsShowWhatTheBaseMeterUpdatesShow) {
             container.SetHostSampleRate(s.rate);
             container.Setup();
         }
-        if (s.listened) slot.Meter(KModuleMeter::Out).OnChangeDeferred.AddHandler(&listener, &EventCounter::On);
+        if (s.listened) slot.Meter(KModuleMeter::Out).OnChangeDeferred().AddHandler(&listener, &EventCounter::On);
         slot.UpdateOutputLevel(s.peak, s.count);
         container.UpdateMeterParameter(linear, std::sqrt(s.peak), s.count);
         container.UpdateMeterParameterLinear(
@@ -386,7 +386,7 @@ TEST(KModuleSlot, LevelStepsShowWhatTheBaseMeterUpdatesShow) {
         EXPECT_EQ(std::bit_cast<uint64_t>(slot.GetMeterValue(KModuleMeter::OutDb)),
                   std::bit_cast<uint64_t>(decibels.DoubleValue().Get()));
     }
-    EXPECT_GT(listener.calls + slot.Meter(KModuleMeter::Out).OnChangeDeferred.PendingCount(), 0);
+    EXPECT_GT(listener.calls + slot.Meter(KModuleMeter::Out).OnChangeDeferred().PendingCount(), 0);
 }
 
 // A gain-reduction step from the same standing, level and fall as the last
@@ -569,7 +569,7 @@ TEST(KModuleSlot, ALevelPairFeedsWhileAnyOfItsMetersCanBeRead) {
                         << static_cast<int>(m);
                 }
             }
-            probe.Meter(readMeter).OnChangeDeferred.RemoveReceiver(&handler);
+            probe.Meter(readMeter).OnChangeDeferred().RemoveReceiver(&handler);
         }
     }
 }
@@ -597,7 +597,7 @@ TEST(KModuleSlot, ALevelPairRestsWhenItsLastReaderGoesAndMovesFromRestWhenOneCom
 
         Read(probe, KModuleMeter::Out, comes, handler);
         for (int32_t k = 6; k < 30; ++k) {
-            if (k == 18) probe.Meter(KModuleMeter::Out).OnChangeDeferred.RemoveReceiver(&handler);
+            if (k == 18) probe.Meter(KModuleMeter::Out).OnChangeDeferred().RemoveReceiver(&handler);
             FeedBlock(probe, k);
             FeedBlock(late, k);
             for (const KModuleMeter m : {KModuleMeter::Out, KModuleMeter::OutDb})

@@ -116,14 +116,14 @@ TEST(HostParameterTable, BuildingAgainChangesNothing) {
     const std::vector<std::string> before = RowNames(*a.plugin);
     a.plugin->UpdateParameterList(true);
     EXPECT_EQ(RowNames(*a.plugin), before);
-    EXPECT_EQ(a.plugin->GetParameter(0)->OnEdit.HandlerCount(), 1);
+    EXPECT_EQ(a.plugin->GetParameter(0)->OnEdit().HandlerCount(), 1);
     // Clearing drops the rows and their handlers; the next build adds them once.
     a.plugin->ClearParameters();
     EXPECT_EQ(a.plugin->GetHostRowCount(), 0);
-    EXPECT_EQ(a.plugin->GetParameter(0)->OnEdit.HandlerCount(), 0);
+    EXPECT_EQ(a.plugin->GetParameter(0)->OnEdit().HandlerCount(), 0);
     a.plugin->UpdateParameterList(true);
     EXPECT_EQ(RowNames(*a.plugin), before);
-    EXPECT_EQ(a.plugin->GetParameter(0)->OnEdit.HandlerCount(), 1);
+    EXPECT_EQ(a.plugin->GetParameter(0)->OnEdit().HandlerCount(), 1);
 }
 
 TEST(HostParameterTable, LookupsByNameAndParameter) {

@@ -859,7 +859,7 @@ TEST(KAudioPluginModular, ANestedClampFollowsItsReadersAndSends) {
             if (c.sends) { EXPECT_EQ(tap.sample, levels[k] < 0.0f ? -1e5f : 1e5f) << c.what << " block " << k; }
         }
         if (c.reader == testsupport::Reader::Handler)
-            first->Meter(KModuleMeter::Out).OnChangeDeferred.RemoveReceiver(&handler);
+            first->Meter(KModuleMeter::Out).OnChangeDeferred().RemoveReceiver(&handler);
     }
 }
 
@@ -982,7 +982,7 @@ TEST(KAudioPluginModular, SwitchingAModuleOffThroughItsParameterRebuildsTheGraph
     KParameterBool& enabled = slot->EnabledParameter();
     enabled.Set(false);
     KParameterEvent event{nullptr, &enabled, 0};
-    enabled.OnChangeDeferred.ExecuteImmediately(&event);
+    enabled.OnChangeDeferred().ExecuteImmediately(&event);
     EXPECT_GT(modular->GetGeneration(), generation);
     EXPECT_EQ(modular->GetContextChildCount(), 0);
 }

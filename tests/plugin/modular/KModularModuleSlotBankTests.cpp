@@ -51,7 +51,7 @@ KStoreContext ModularModuleSlotBankReading() { return KStoreContext{0u}; }
 void MoveSelector(KModularModuleSlot& slot, int32_t bank) {
     slot.BankParameter().Value().Set(bank);
     KParameterEvent event{nullptr, &slot.BankParameter(), 0};
-    slot.BankParameter().OnChangeDeferred.ExecuteImmediately(&event);
+    slot.BankParameter().OnChangeDeferred().ExecuteImmediately(&event);
 }
 
 void SetAttribute(KXmlNode& node, const char* key, int32_t value) {

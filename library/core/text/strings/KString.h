@@ -10,7 +10,7 @@
 // are (the containers do that).
 //
 // KStringN<N> is the template over the inline capacity; KString (60),
-// KString24 and KString4 are the instances. Every operation that takes another
+// KString24, KString16 and KString4 are the instances. Every operation that takes another
 // string takes a KStringBase, i.e. a string of any capacity.
 #include <cstddef>
 #include <cstdint>
@@ -363,10 +363,12 @@ private:
 };
 
 using KString24 = KStringN<24>;
+using KString16 = KStringN<16>;
 using KString4 = KStringN<4>;
 
 static_assert(sizeof(KStringN<60>) == 128, "60-unit string layout");
 static_assert(sizeof(KStringN<24>) == 56, "24-unit string layout");
+static_assert(sizeof(KStringN<16>) == 40, "16-unit string layout");
 static_assert(sizeof(KStringN<4>) == 16, "4-unit string layout");
 
 // Decodes UTF-8 into a fresh string (invalid sequences become U+FFFD).

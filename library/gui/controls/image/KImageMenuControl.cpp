@@ -210,7 +210,7 @@ int32_t KImageMenuControl::OnEvent(KInputEvent& event) {
             // The list has no context menu of its own: the parameter's.
             KParameterTouch touch{nullptr, listParameter_, static_cast<KControl*>(this), 4,
                                   static_cast<uint8_t>(event.modifiers & kTouchModifiers)};
-            listParameter_->OnTouch.ExecuteImmediately(&touch);
+            listParameter_->OnTouch().ExecuteImmediately(&touch);
             return 1;
         }
         return ResetOrMenu(event);

@@ -44,7 +44,7 @@ KParameterControl::~KParameterControl() {
 
 void KParameterControl::Unbind() {
     if (parameter_ != nullptr) {
-        parameter_->OnChangeDeferred.RemoveReceiver(this);
+        parameter_->OnChangeDeferred().RemoveReceiver(this);
         if (parameter_->GetControl() == this) parameter_->SetControl(nullptr);
     }
     parameter_ = nullptr;
@@ -74,7 +74,7 @@ void KParameterControl::BindParameter(KParameter* parameter, bool owned) {
     if (owned) ownedParameter_.reset(parameter);
     value_ = parameter->GetValueObject();
     parameter->SetControl(this);
-    parameter->OnChangeDeferred.AddHandler(this, &KParameterControl::OnParameterChangedLater);
+    parameter->OnChangeDeferred().AddHandler(this, &KParameterControl::OnParameterChangedLater);
 }
 
 void KParameterControl::BindValue(KRangedValue* value, bool owned) {
@@ -97,12 +97,12 @@ void KParameterControl::BindSecondParameter(KParameter* parameter) {
     secondParameter_ = parameter;
     // The host, a preset or undo moving the second value repaints the control too.
     if (parameter != parameter_)
-        parameter->OnChangeDeferred.AddHandler(this, &KParameterControl::OnParameterChangedLater);
+        parameter->OnChangeDeferred().AddHandler(this, &KParameterControl::OnParameterChangedLater);
 }
 
 void KParameterControl::UnbindSecond() {
     if (secondParameter_ != nullptr && secondParameter_ != parameter_)
-        secondParameter_->OnChangeDeferred.RemoveReceiver(this);
+        secondParameter_->OnChangeDeferred().RemoveReceiver(this);
     secondParameter_ = nullptr;
 }
 
@@ -119,7 +119,7 @@ void KParameterControl::Touch(int32_t state, uint8_t modifiers) {
     if (parameter_ == nullptr) return;
     KParameterTouch touch{nullptr, parameter_, static_cast<KControl*>(this), state,
                           static_cast<uint8_t>(modifiers & kParameterTouchModifiers)};
-    parameter_->OnTouch.ExecuteImmediately(&touch);
+    parameter_->OnTouch().ExecuteImmediately(&touch);
 }
 
 void KParameterControl::BeginEdit(uint8_t modifiers) {
@@ -184,7 +184,7 @@ void KParameterControl::TouchSecond(int32_t state, uint8_t modifiers) {
     if (secondParameter_ == nullptr) return;
     KParameterTouch touch{nullptr, secondParameter_, static_cast<KControl*>(this), state,
                           static_cast<uint8_t>(modifiers & kParameterTouchModifiers)};
-    secondParameter_->OnTouch.ExecuteImmediately(&touch);
+    secondParameter_->OnTouch().ExecuteImmediately(&touch);
 }
 
 bool KParameterControl::EditOnce(double normalized) {

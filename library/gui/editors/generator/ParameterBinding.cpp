@@ -16,7 +16,7 @@ public:
     void Connect() {
         if (parameter_->HasFlagE(kParameterTakesControlChanges))
             control_->ChangeEvent.AddHandler(this, &KParameterBinding::OnControlChange);
-        parameter_->OnChange.AddHandler(this, &KParameterBinding::OnParameterChange);
+        parameter_->OnChange().AddHandler(this, &KParameterBinding::OnParameterChange);
     }
 
 private:

@@ -73,7 +73,7 @@ void KAudioPluginBase::SendAllAutomation() {
             for (int32_t i = 0; i < publicCount && i < hostTable_.Count(); ++i) {
                 KParameter& parameter = hostTable_.Row(i)->GetParameter();
                 const KParameterEvent payload{nullptr, &parameter, 0};
-                parameter.OnAutomationSync.ExecuteImmediately(&payload);
+                parameter.OnAutomationSync().ExecuteImmediately(&payload);
             }
         }
     });

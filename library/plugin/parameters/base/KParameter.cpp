@@ -57,11 +57,11 @@ void KParameter::Update(bool reportEdit, bool skipHostPath, bool postDeferred) {
         NotifyChanged(GetNormalizedValue());
     } else {
         const KParameterEvent payload = Payload();
-        OnHostChange.ExecuteImmediately(&payload);
+        OnHostChange().ExecuteImmediately(&payload);
     }
     if (reportEdit) {
         const KParameterEvent payload = Payload();
-        OnEdit.ExecuteImmediately(&payload);
+        OnEdit().ExecuteImmediately(&payload);
     }
     if (postDeferred) PostDeferredChange();
 }

@@ -74,7 +74,7 @@ public:
     // removing the child again when it stays empty.
     void StoreAttachment(KXmlNode& node, const KStoreContext& context, const KString& name);
 
-    const KString24& GetNameText() const { return name_; }
+    const KString16& GetNameText() const { return name_; }
     void SetName(const KStringBase& name) { name_ = name; }
     const KString4& GetShortName() const { return shortName_; }
     void SetShortName(const KStringBase& name) { shortName_ = name; }
@@ -110,11 +110,14 @@ protected:
 private:
     uint8_t flagsE_ = 0x5E;
     uint8_t flagsF_ = 0;
-    // Up to 23 characters (every name the product defines) in place, with
-    // no heap block each; a longer one goes to a block.
-    KString24 name_;
+    // Beside the two flag bytes, in the room before the name: a parameter
+    // gives no padding to them.
+    EditorHints hints_;
+    // Up to 15 characters in place, with no heap block each; a longer one
+    // goes to a block. Most of the product's names are borrowed constants,
+    // and of those composed at run time only one in eight is longer.
+    KString16 name_;
     KString4 shortName_;
     std::unique_ptr<std::array<Slot, kSlotCount>> slots_;
-    EditorHints hints_;
     KBoundControl* control_ = nullptr;
 };

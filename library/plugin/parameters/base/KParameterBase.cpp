@@ -25,7 +25,7 @@ void KParameterBase::PostDeferredChange() {
     // Every kind's SetNormalizedValue comes here after storing the value.
     StampOwner();
     // Nothing listens (no editor open): known without the lock.
-    if (OnChangeDeferred.HandlerCountHint() == 0) return;
+    if (OnChangeDeferred().HandlerCountHint() == 0) return;
     // Inside an audio block the change never touches the lock or the queue
     // (whose list could grow on the heap): the next drain posts it.
     if (InAudioBlock()) {
@@ -41,7 +41,7 @@ void KParameterBase::PostDeferredChange() {
 }
 
 void KParameterBase::PostDeferredChangeHeld() {
-    if (OnChangeDeferred.HandlerCount() == 0 || OnChangeDeferred.PendingCount() != 0) return;
+    if (OnChangeDeferred().HandlerCount() == 0 || OnChangeDeferred().PendingCount() != 0) return;
     KParameterEvent payload = Payload();
-    OnChangeDeferred.Post(&GetMainEventQueue(), payload);
+    OnChangeDeferred().Post(&GetMainEventQueue(), payload);
 }

@@ -20,9 +20,9 @@
 
 #include "core/events/KEventReceiver.h"
 #include "core/events/KLatePost.h"
-#include "core/events/KLazyEvent.h"
 #include "core/events/KListenerEpoch.h"
 #include "core/text/strings/KString.h"
+#include "plugin/parameters/base/KParameterEventSet.h"
 #include "plugin/parameters/base/KParameterEvents.h"
 #include "plugin/parameters/base/KParameterOwner.h"
 #include "plugin/parameters/base/KParameterRows.h"
@@ -162,7 +162,7 @@ public:
         KListenerEpoch::Move();
     }
     bool IsReadByMeter() const { return readByMeter_.load(std::memory_order_relaxed); }
-    const KString24& GetIdentifier() const { return identifier_; }
+    const KString16& GetIdentifier() const { return identifier_; }
     void SetIdentifier(const KStringBase& identifier) { identifier_ = identifier; }
     void SetHelp(const KStringBase& help) { help_ = help; }
 
@@ -171,14 +171,31 @@ public:
     // handlers do.
     KParameterRows& HostRows() { return rows_; }
 
-    // Each event is made when its first handler is added: most parameters
-    // have none but their rows.
-    KLazyEvent<KParameterEvent> OnChangeDeferred;
-    KLazyEvent<KParameterEvent> OnChange;
-    KParameterRowEvent<KParameterEvent, KParameterRow::kHearsEdit> OnEdit{rows_};
-    KParameterRowEvent<KParameterEvent, KParameterRow::kHearsHostChange> OnHostChange{rows_};
-    KParameterRowEvent<KParameterEvent, KParameterRow::kHearsAutomationSync> OnAutomationSync{rows_};
-    KParameterRowEvent<KParameterTouch, KParameterRow::kHearsTouch> OnTouch{rows_};
+    // The six events, as views of the parameter's event set: each is made
+    // when its first handler is added, and most parameters have none but
+    // their rows (KParameterEventSet.h).
+    KParameterEventView<KParameterEvent> OnChangeDeferred() { return {events_, &KParameterEventLists::changeDeferred}; }
+    KParameterEventView<KParameterEvent> OnChange() { return {events_, &KParameterEventLists::change}; }
+    // For a reader of a const parameter: a const view only counts and gets.
+    const KParameterEventView<KParameterEvent> OnChangeDeferred() const {
+        return {const_cast<KParameterEventSet&>(events_), &KParameterEventLists::changeDeferred};
+    }
+    const KParameterEventView<KParameterEvent> OnChange() const {
+        return {const_cast<KParameterEventSet&>(events_), &KParameterEventLists::change};
+    }
+    // The four events the rows hear: the rows first, then the handlers.
+    KParameterRowEvent<KParameterEvent, KParameterRow::kHearsEdit> OnEdit() {
+        return {rows_, {events_, &KParameterEventLists::edit}};
+    }
+    KParameterRowEvent<KParameterEvent, KParameterRow::kHearsHostChange> OnHostChange() {
+        return {rows_, {events_, &KParameterEventLists::hostChange}};
+    }
+    KParameterRowEvent<KParameterEvent, KParameterRow::kHearsAutomationSync> OnAutomationSync() {
+        return {rows_, {events_, &KParameterEventLists::automationSync}};
+    }
+    KParameterRowEvent<KParameterTouch, KParameterRow::kHearsTouch> OnTouch() {
+        return {rows_, {events_, &KParameterEventLists::touch}};
+    }
 
 protected:
     // The payload {0, this, 0}.
@@ -187,7 +204,7 @@ protected:
     void MarkOwnerOfChange();
     void RunChangeHandlers() {
         const KParameterEvent payload = Payload();
-        OnChange.ExecuteImmediately(&payload);
+        OnChange().ExecuteImmediately(&payload);
     }
 
 private:
@@ -206,10 +223,13 @@ private:
     // In the room after the host index: no parameter grows for it.
     std::atomic<bool> linkTarget_{false};
     std::atomic<bool> readByMeter_{false};
-    // Up to 23 characters (every identifier the product defines) in place,
-    // with no heap block each.
-    KString24 identifier_;
+    // Most identifiers the product defines are borrowed constants; the ones
+    // composed at run time are at most 15 characters, which fit in place
+    // with no heap block each (a longer one is shared on the heap).
+    KString16 identifier_;
     KString4 help_;
+    // The handler lists behind OnChange() and its kin.
+    KParameterEventSet events_;
     // Declared after the events: the rows leave before the events go.
     KParameterRows rows_;
     // Declared after the events: it leaves the queue's list before they go.

@@ -6,10 +6,10 @@
 // that cost a handler record in each of four events a row, and every
 // parameter four events to hold them. Instead a parameter keeps its rows in a
 // list of its own (KParameterRows, one link in each row), and each of the four
-// events (KParameterRowEvent) calls the rows that hear it, in the order they
-// were connected, before the handlers added to the event itself, which run in
-// the order added. The event itself is made only when a handler is added to
-// it (KLazyEvent).
+// events (KParameterRowEvent, a view made when asked for) calls the rows that
+// hear it, in the order they were connected, before the handlers added to the
+// event itself, which run in the order added. The event itself is made only
+// when a handler is added to it (KParameterEventSet.h).
 //
 // The rows are called as event handlers are: from a copy of the list taken
 // under the event lock, outside it, each call guarded (a KException is
@@ -18,7 +18,7 @@
 // afterwards. Connecting and disconnecting take the event lock.
 #include <cstdint>
 
-#include "core/events/KLazyEvent.h"
+#include "plugin/parameters/base/KParameterEventSet.h"
 #include "plugin/parameters/base/KParameterEvents.h"
 
 class KParameterRows;
@@ -92,13 +92,13 @@ private:
 };
 
 // One of a parameter's four events that its host rows hear: the rows first,
-// then the handlers added to the event.
+// then the handlers added to the event. A view, made on the fly from the
+// parameter's rows and its event set (KParameterBase::OnEdit() and its kin):
+// a parameter keeps no object per event.
 template <typename P, uint8_t Event>
 class KParameterRowEvent {
 public:
-    explicit KParameterRowEvent(KParameterRows& rows) : rows_(&rows) {}
-    KParameterRowEvent(const KParameterRowEvent&) = delete;
-    KParameterRowEvent& operator=(const KParameterRowEvent&) = delete;
+    KParameterRowEvent(KParameterRows& rows, KParameterEventView<P> event) : rows_(&rows), event_(event) {}
 
     template <typename R, typename Result>
     void AddHandler(R* receiver, Result (R::*method)(const P&)) {
@@ -117,7 +117,7 @@ public:
         const P* given = payload != nullptr ? payload : &none;
         bool alive = true;
         const bool rowReturned = rows_->Dispatch(Event, given, alive);
-        // A row's call destroyed the parameter, and this event with it.
+        // A row's call destroyed the parameter, and its events with it.
         if (!alive) return rowReturned;
         const bool handlerReturned = event_.ExecuteImmediately(given);
         return rowReturned || handlerReturned;
@@ -128,5 +128,5 @@ public:
 
 private:
     KParameterRows* rows_;
-    KLazyEvent<P> event_;
+    KParameterEventView<P> event_;
 };

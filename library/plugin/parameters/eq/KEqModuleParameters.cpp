@@ -58,7 +58,7 @@ void KEqModuleParameters::DefinePass(KParameterOwner* owner, const KString& suff
                                    "to disable it."));
     frequency->SetFlagA(KParameterBase::kMarksOwnerChanged, false);
     frequency->SetFlagA(KParameterBase::kSplitsBlock, true);
-    frequency->OnChange.AddHandler(this, &KEqModuleParameters::MarkParametersChanged);
+    frequency->OnChange().AddHandler(this, &KEqModuleParameters::MarkParametersChanged);
 
     type = std::make_unique<KParameterList>();
     type->Value().BindValue(high ? &eq_.highPassType : &eq_.lowPassType);
@@ -71,7 +71,7 @@ void KEqModuleParameters::DefinePass(KParameterOwner* owner, const KString& suff
     type->SetFlagA(KParameterBase::kMarksOwnerChanged, false);
     type->SetFlagB(KParameterBase::kPersistent, false);
     type->SetStamp(140200);
-    type->OnChange.AddHandler(this, &KEqModuleParameters::MarkParametersChanged);
+    type->OnChange().AddHandler(this, &KEqModuleParameters::MarkParametersChanged);
 }
 
 void KEqModuleParameters::DefineHighPass(KParameterOwner* owner, const KString& suffix) {
@@ -92,7 +92,7 @@ void KEqModuleParameters::DefineDryWet(KParameterOwner* owner, const KString& su
                            "are affected correctly, other filters are left at 100% unless the ratio is set to 0%, "
                            "in which case the equalizer is bypassed."));
     dryWet_.SetFlagA(KParameterBase::kSplitsBlock, true);
-    dryWet_.OnChange.AddHandlerOnce(this, &KEqModuleParameters::MarkParametersChanged);
+    dryWet_.OnChange().AddHandlerOnce(this, &KEqModuleParameters::MarkParametersChanged);
 }
 
 void KEqModuleParameters::DefineShift(KParameterOwner* owner, const KString& suffix) {
@@ -104,5 +104,5 @@ void KEqModuleParameters::DefineShift(KParameterOwner* owner, const KString& suf
                           "doesn't change the actual band points, but changes the resulting EQ shape "
                           "appropriately."));
     shift_.SetStamp(150200);
-    shift_.OnChange.AddHandlerOnce(this, &KEqModuleParameters::MarkParametersChanged);
+    shift_.OnChange().AddHandlerOnce(this, &KEqModuleParameters::MarkParametersChanged);
 }

@@ -112,7 +112,7 @@ KCustomPluginEditor::KCustomPluginEditor(KControl* parent, const KString& name, 
     SetStateBit(2, 7, false);
     RightClickEvent.AddHandler(this, &KCustomPluginEditor::OnRightClick);
     variantSwitch_.AddHandler(this, &KCustomPluginEditor::SwitchGuiVariant);
-    plugin.BypassParameter().OnChangeDeferred.AddHandler(this, &KCustomPluginEditor::OnBypassChanged);
+    plugin.BypassParameter().OnChangeDeferred().AddHandler(this, &KCustomPluginEditor::OnBypassChanged);
     modelMeters_.Attach(plugin, MeterFactory(),
                         [this](KTimeGraph& display) -> KMeterContainer& { return MeterContainer(display); });
 }
@@ -437,7 +437,7 @@ void KCustomPluginEditor::RunAction(const KEditorActionRecord& record, bool from
             // One gesture for the host, as a drag of any other control.
             auto touch = [&](int32_t state) {
                 KParameterTouch t{nullptr, &multi->Value(), const_cast<KControl*>(record.control), state, 0};
-                multi->Value().OnTouch.ExecuteImmediately(&t);
+                multi->Value().OnTouch().ExecuteImmediately(&t);
             };
             touch(0);
             KMultiParameterControls::OnListValueChanged(*multi, *list);

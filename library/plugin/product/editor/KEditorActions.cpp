@@ -77,7 +77,7 @@ void KEditorActionTable::AttachOrder(KOrderControl& control) {
 }
 
 void KEditorActionTable::WatchOrderParameter(KParameter& parameter) {
-    parameter.OnChangeDeferred.AddHandlerOnce(this, &KEditorActionTable::OnOrderParameterChanged);
+    parameter.OnChangeDeferred().AddHandlerOnce(this, &KEditorActionTable::OnOrderParameterChanged);
 }
 
 void KEditorActionTable::OnOrderParameterChanged(const KParameterEvent&) {
@@ -86,7 +86,7 @@ void KEditorActionTable::OnOrderParameterChanged(const KParameterEvent&) {
 
 void KEditorActionTable::AttachMeter(KControl& meter, KParameter& value) {
     meters_.push_back(MeterRecord{&meter, &value});
-    value.OnChangeDeferred.AddHandlerOnce(this, &KEditorActionTable::OnMeterValueChanged);
+    value.OnChangeDeferred().AddHandlerOnce(this, &KEditorActionTable::OnMeterValueChanged);
 }
 
 void KEditorActionTable::OnMeterValueChanged(const KParameterEvent& event) {

@@ -311,7 +311,7 @@ void KElementBuilder::BuildByType(KXmlNode& element, const KString& type, const 
         menu->ReadImageAttributes(element, images);
         menu->ShowList(&entries, false, parameter);
         editor_.Actions().Attach(*menu, KEditorAction::ListEntry, out.multi);
-        parameter->OnChangeDeferred.AddHandlerOnce(&editor_, &KCustomPluginEditor::OnMultiParameterChanged);
+        parameter->OnChangeDeferred().AddHandlerOnce(&editor_, &KCustomPluginEditor::OnMultiParameterChanged);
     } else if (IsType(type, "meter")) {
         const int32_t editorMode = multi->GetEditorMode();
         const bool down = editorMode == kMeterDownHorizontal || editorMode == kMeterDown;
@@ -343,12 +343,12 @@ void KElementBuilder::CommonTail(KXmlNode& element, KElementResult& out, bool sh
         }
         if (imageattr::Integer(element, "hideonbypass", 0) != 0)
             editor_.MultiControls().SetHideOnBypass(out.multi, true);
-        multi.Enabled().OnChangeDeferred.AddHandlerOnce(&editor_, &KCustomPluginEditor::OnMultiParameterChanged);
-        multi.Visible().OnChangeDeferred.AddHandlerOnce(&editor_, &KCustomPluginEditor::OnMultiParameterChanged);
+        multi.Enabled().OnChangeDeferred().AddHandlerOnce(&editor_, &KCustomPluginEditor::OnMultiParameterChanged);
+        multi.Visible().OnChangeDeferred().AddHandlerOnce(&editor_, &KCustomPluginEditor::OnMultiParameterChanged);
         // The group it heads is enabled and disabled with it.
         if (multi.GetEditorMode() == kTitleEnableButton)
-            multi.Value().OnChangeDeferred.AddHandlerOnce(&editor_,
-                                                          &KCustomPluginEditor::OnTitleEnableParameterChanged);
+            multi.Value().OnChangeDeferred().AddHandlerOnce(&editor_,
+                                                            &KCustomPluginEditor::OnTitleEnableParameterChanged);
     }
     if (imageattr::Integer(element, "static", 0) != 0) control->SetStateBit(5, 3, true);
     if (imageattr::Has(element, "sortindex"))

@@ -48,7 +48,7 @@ TEST(ParameterBinding, BothDirectionsByTheWriteFlag) {
         KParameterBool parameter;
         parameter.SetFlagE(kParameterTakesControlChanges, c.takesChanges);
         EventCounter edits;
-        parameter.OnEdit.AddHandler(&edits, &EventCounter::On);
+        parameter.OnEdit().AddHandler(&edits, &EventCounter::On);
         BindParameterToControl(parameter, control);
         ChangeByControl(control);
         EXPECT_EQ(edits.calls, c.edits) << c.takesChanges;
@@ -82,7 +82,7 @@ TEST(ParameterBinding, SixteenForeignTagsFailAndConnectNothing) {
     for (uint32_t tag = 1; tag <= 16; ++tag) control.TagSlots().Set(tag * 0x01010101u, KTagKind::Value, tag);
     KParameterBool parameter;
     EventCounter edits;
-    parameter.OnEdit.AddHandler(&edits, &EventCounter::On);
+    parameter.OnEdit().AddHandler(&edits, &EventCounter::On);
     EXPECT_THROW(BindParameterToControl(parameter, control), KException);
     EXPECT_EQ(BoundParameter(control), nullptr);
     ChangeByControl(control);

@@ -36,8 +36,8 @@ TEST(KADSREvents, ALoadRefreshesEveryParameterAndTheRandomizerTheTremolo) {
     Envelope e;
     Counter attack;
     Counter tremolo;
-    e.set.At(KADSRValue::Attack).OnChange.AddHandler(&attack, &Counter::OnChange);
-    e.set.At(KADSRValue::Tremolo).OnChange.AddHandler(&tremolo, &Counter::OnChange);
+    e.set.At(KADSRValue::Attack).OnChange().AddHandler(&attack, &Counter::OnChange);
+    e.set.At(KADSRValue::Tremolo).OnChange().AddHandler(&tremolo, &Counter::OnChange);
     KXmlNode node;
     node.SetAttribute(KXmlName("Attack"), xmltest::Text("1.5"));
     e.adsr.Store(node, KStoreContext{});

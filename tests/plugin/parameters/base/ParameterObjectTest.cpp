@@ -96,7 +96,7 @@ TEST(ParameterNotify, MarksTheOwnerAndRunsOnChange) {
     EventCounter counter;
     PlainParameter p;
     p.Define(&owner, "P", "P", "");
-    p.OnChange.AddHandler(&counter, &EventCounter::On);
+    p.OnChange().AddHandler(&counter, &EventCounter::On);
     p.NotifyChanged(0.5);
     EXPECT_EQ(owner.changedMarks, 1);
     EXPECT_EQ(counter.calls, 1);
@@ -109,9 +109,9 @@ TEST(ParameterNotify, MarksTheOwnerAndRunsOnChange) {
 TEST(ParameterUpdate, HostRegisteredContinuousGoesThroughTheHostPath) {
     EventCounter host, edit, deferred;
     PlainParameter p;
-    p.OnHostChange.AddHandler(&host, &EventCounter::On);
-    p.OnEdit.AddHandler(&edit, &EventCounter::On);
-    p.OnChangeDeferred.AddHandler(&deferred, &EventCounter::On);
+    p.OnHostChange().AddHandler(&host, &EventCounter::On);
+    p.OnEdit().AddHandler(&edit, &EventCounter::On);
+    p.OnChangeDeferred().AddHandler(&deferred, &EventCounter::On);
     p.SetFlagA(KParameter::kHostRegistered, true);
     p.Update(true, false, true);
     EXPECT_EQ(p.notified, 0);
@@ -131,10 +131,10 @@ TEST(ParameterDeferred, ABurstPostsOneChange) {
     EventCounter deferred;
     PlainParameter p;
     p.SetNormalizedValue(0.1);  // no handler: nothing is posted
-    EXPECT_EQ(p.OnChangeDeferred.PendingCount(), 0);
-    p.OnChangeDeferred.AddHandler(&deferred, &EventCounter::On);
+    EXPECT_EQ(p.OnChangeDeferred().PendingCount(), 0);
+    p.OnChangeDeferred().AddHandler(&deferred, &EventCounter::On);
     for (int i = 0; i < 5; ++i) p.SetNormalizedValue(0.1 * i);
-    EXPECT_EQ(p.OnChangeDeferred.PendingCount(), 1);
+    EXPECT_EQ(p.OnChangeDeferred().PendingCount(), 1);
     RunMainQueue();
     EXPECT_EQ(deferred.calls, 1);
     EXPECT_EQ(deferred.last, &p);
@@ -148,7 +148,7 @@ TEST(ParameterDeferred, AChangeWhileAnotherThreadHoldsTheEventLockDoesNotWaitAnd
     SetEventLockingEnabled(true);
     EventCounter deferred;
     PlainParameter p;
-    p.OnChangeDeferred.AddHandler(&deferred, &EventCounter::On);
+    p.OnChangeDeferred().AddHandler(&deferred, &EventCounter::On);
     std::atomic<bool> held{false}, release{false}, posted{false};
     std::thread holder([&] {
         LockEvents();
@@ -165,7 +165,7 @@ TEST(ParameterDeferred, AChangeWhileAnotherThreadHoldsTheEventLockDoesNotWaitAnd
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!posted && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     EXPECT_TRUE(posted.load()) << "the change waited for the event lock";
-    EXPECT_EQ(p.OnChangeDeferred.PendingCount(), 0);
+    EXPECT_EQ(p.OnChangeDeferred().PendingCount(), 0);
     release = true;
     holder.join();
     audio.join();
@@ -175,7 +175,7 @@ TEST(ParameterDeferred, AChangeWhileAnotherThreadHoldsTheEventLockDoesNotWaitAnd
     EXPECT_EQ(deferred.last, &p);
     // With the lock free again the next change posts at once.
     p.SetNormalizedValue(0.9);
-    EXPECT_EQ(p.OnChangeDeferred.PendingCount(), 1);
+    EXPECT_EQ(p.OnChangeDeferred().PendingCount(), 1);
     RunMainQueue();
     EXPECT_EQ(deferred.calls, 2);
     SetEventLockingEnabled(wasLocking);

@@ -35,11 +35,11 @@ TEST(EnvelopePointParameter, KeysAddressPointsAndComponents) {
     EXPECT_EQ(y.GetName(false).ToUtf8(), "9");
     EXPECT_EQ(y.GetText().ToUtf8(), "0.75");
     EventCounter deferred;
-    y.OnChangeDeferred.AddHandler(&deferred, &EventCounter::On);
+    y.OnChangeDeferred().AddHandler(&deferred, &EventCounter::On);
     EXPECT_TRUE(y.SetNormalizedValue(0.25));
     EXPECT_TRUE(y.SetNormalizedValue(0.3));
     EXPECT_EQ(points.values[9], 0.3);
-    EXPECT_EQ(y.OnChangeDeferred.PendingCount(), 1);
+    EXPECT_EQ(y.OnChangeDeferred().PendingCount(), 1);
     RunMainQueue();
     EXPECT_EQ(deferred.calls, 1);
     RecordingOwner owner;

@@ -236,7 +236,7 @@ TEST(EqModuleParameters, TheEqElementReadsStraightIntoThePassParameters) {
     m.DefineHighPass(&owner, KString("Eq"));
     m.DefineLowPass(&owner, KString("Eq"));
     EventCounter changes;
-    m.HighPass()->OnChange.AddHandler(&changes, &EventCounter::On);
+    m.HighPass()->OnChange().AddHandler(&changes, &EventCounter::On);
     KXmlNode node(KString("Eq"));
     KVariant v;
     v.SetDouble(3.0);

@@ -100,7 +100,7 @@ TEST(ParameterBool, AChangeNotifiesAndPosts) {
     EventCounter change;
     KParameterBool p;
     p.Define(nullptr, "B", "B", "", false, 0, true);
-    p.OnChange.AddHandler(&change, &EventCounter::On);
+    p.OnChange().AddHandler(&change, &EventCounter::On);
     EXPECT_FALSE(p.SetNormalizedValue(0.2));
     EXPECT_TRUE(p.SetNormalizedValue(0.5));
     EXPECT_TRUE(p.Get());

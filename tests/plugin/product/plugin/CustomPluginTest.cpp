@@ -462,8 +462,8 @@ MeterLows RenderWatchingMeters(testsupport::ProductHost& product, KAudioPluginLi
     static testsupport::MeterReader reader;
     for (int32_t m = 0; m < 4; ++m) {
         KMultiParameter& meter = *product.plugin->MultiParameters().GetMultiParameter(kStressMeter + m);
-        if (meter.Value().OnChangeDeferred.HandlerCountHint() == 0)
-            meter.Value().OnChangeDeferred.AddHandler(&reader, &testsupport::MeterReader::OnMeter);
+        if (meter.Value().OnChangeDeferred().HandlerCountHint() == 0)
+            meter.Value().OnChangeDeferred().AddHandler(&reader, &testsupport::MeterReader::OnMeter);
     }
     MeterLows lows;
     for (size_t i = 0; i < x.size(); i += 512) {

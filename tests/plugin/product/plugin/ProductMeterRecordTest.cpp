@@ -106,7 +106,8 @@ Record RunProduct(int32_t block, int32_t blocks, const Readers& readers) {
         for (KModuleSlot* slot : slots)
             for (int32_t m = 0; m < KModuleSlot::kMeterCount; ++m)
                 slot->Meter(static_cast<KModuleMeter>(m))
-                    .OnChangeDeferred.AddHandler(&watcher, &testsupport::MeterReader::OnMeter);
+                    .OnChangeDeferred()
+                    .AddHandler(&watcher, &testsupport::MeterReader::OnMeter);
     std::vector<KMultiParameter*> meters;
     for (int32_t i = 0; i < product.plugin->MultiParameters().GetMultiParameterCount(); ++i) {
         KMultiParameter* mp = product.plugin->MultiParameters().GetMultiParameter(i);
@@ -127,9 +128,9 @@ Record RunProduct(int32_t block, int32_t blocks, const Readers& readers) {
     for (int32_t b = 0; b < blocks; ++b) {
         if (b == readers.readFrom)
             for (KMultiParameter* mp : meters)
-                mp->Value().OnChangeDeferred.AddHandler(&meterReader, &testsupport::MeterReader::OnMeter);
+                mp->Value().OnChangeDeferred().AddHandler(&meterReader, &testsupport::MeterReader::OnMeter);
         if (b == readers.readUntil)
-            for (KMultiParameter* mp : meters) mp->Value().OnChangeDeferred.RemoveReceiver(&meterReader);
+            for (KMultiParameter* mp : meters) mp->Value().OnChangeDeferred().RemoveReceiver(&meterReader);
         if (b % 5 == 4) {
             const Automation& a = kAutomation[static_cast<size_t>(b / 5) % std::size(kAutomation)];
             product.SetMulti(a.multi, a.value);
@@ -149,10 +150,10 @@ Record RunProduct(int32_t block, int32_t blocks, const Readers& readers) {
                 record.slotValues.push_back(
                     std::bit_cast<uint64_t>(slot->Meter(static_cast<KModuleMeter>(m)).DoubleValue().Get()));
     }
-    for (KMultiParameter* mp : meters) mp->Value().OnChangeDeferred.RemoveReceiver(&meterReader);
+    for (KMultiParameter* mp : meters) mp->Value().OnChangeDeferred().RemoveReceiver(&meterReader);
     for (KModuleSlot* slot : slots)
         for (int32_t m = 0; m < KModuleSlot::kMeterCount; ++m)
-            slot->Meter(static_cast<KModuleMeter>(m)).OnChangeDeferred.RemoveReceiver(&watcher);
+            slot->Meter(static_cast<KModuleMeter>(m)).OnChangeDeferred().RemoveReceiver(&watcher);
     return record;
 }
 

@@ -66,7 +66,7 @@ TEST(ProductMeterStep, EveryMeterShowsItsLinksGeneralMappingAfterEveryBlock) {
         // Input and Output, and the four models' reductions.
         ASSERT_EQ(meters.size(), 6u);
         for (KMultiParameter* mp : meters)
-            mp->Value().OnChangeDeferred.AddHandler(&reader, &testsupport::MeterReader::OnMeter);
+            mp->Value().OnChangeDeferred().AddHandler(&reader, &testsupport::MeterReader::OnMeter);
         const std::vector<float> x = MeterStepSignal(static_cast<size_t>(block) * (block < 32 ? 600 : 60));
         int32_t moved = 0;
         std::vector<double> last(meters.size(), 0.0);
@@ -91,6 +91,6 @@ TEST(ProductMeterStep, EveryMeterShowsItsLinksGeneralMappingAfterEveryBlock) {
         }
         // The signal moves every meter, many times.
         EXPECT_GT(moved, 60) << block;
-        for (KMultiParameter* mp : meters) mp->Value().OnChangeDeferred.RemoveReceiver(&reader);
+        for (KMultiParameter* mp : meters) mp->Value().OnChangeDeferred().RemoveReceiver(&reader);
     }
 }
