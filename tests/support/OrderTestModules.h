@@ -99,12 +99,15 @@ std::unique_ptr<KAudioPlugin> MakeTagModule() {
     return std::make_unique<OrderTestModule>(OrderTestModule::Kind::Tag, static_cast<float>(Tag));
 }
 // A tag module made as the product's small modules are: without sections
-// (no multiparameters, modulators or controllers), stereo at most.
+// (no multiparameters, modulators or controllers), stereo at most. The
+// second keeps its tables as the product's modules do (its block writes no
+// entry), so that the settled road hands it its container's.
 template <int Tag>
 std::unique_ptr<KAudioPlugin> MakePlainTagModule() {
     auto module = std::make_unique<OrderTestModule>(OrderTestModule::Kind::Tag, static_cast<float>(Tag));
     module->Options().noSections = true;
     module->Options().maxChannels = 2;
+    module->Options().blockKeepsTables = Tag == 2;
     return module;
 }
 inline std::unique_ptr<KAudioPlugin> MakeClipModule() {

@@ -137,8 +137,13 @@ private:
     // block, or the next value that finds them free, applies it.
     void Park(int32_t index, double value);
     // Applies the parked values (the caller holds the parameter lock, or
-    // the block).
-    void ApplyParkedValues();
+    // the block). In line, the flag read before it is taken: every block
+    // asks and almost none finds a value parked, where a plain load costs
+    // far less than the call and the locked exchange.
+    void ApplyParkedValues() {
+        if (anyParked_.load(std::memory_order_acquire)) TakeParkedValues();
+    }
+    void TakeParkedValues();
 
     std::unique_ptr<KHostParameterReader> reader_;
     // One slot per host parameter, from construction; kNotParked: none.

@@ -68,7 +68,7 @@ void KAudioPluginVSTAdapter::Park(int32_t index, double value) {
     anyParked_.store(true, std::memory_order_release);
 }
 
-void KAudioPluginVSTAdapter::ApplyParkedValues() {
+void KAudioPluginVSTAdapter::TakeParkedValues() {
     if (!anyParked_.exchange(false, std::memory_order_acq_rel)) return;
     KAudioPlugin* plugin = GetPlugin();
     for (int32_t i = 0; i < parkedCount_; ++i) {

@@ -28,6 +28,9 @@ KVandrel::KVandrel() : KAudioPlugin(Construction()) {
     o.publishLevelSignals = true;
     o.publishGainSignals = true;
     o.gainReductionDisplay = true;
+    // Its block reads the main and side-chain slots and writes none: its
+    // stages take the tables as constant entries, its work sets are its own.
+    o.blockKeepsTables = true;
     // Two input buses, main and side chain; the outputs stay one bus.
     SetBusCounts(2, GetOutputBusCount());
     compressorSideChain_.Initialize(this);

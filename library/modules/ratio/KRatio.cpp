@@ -32,6 +32,8 @@ KRatio::KRatio(KPluginCreationContext* context)
     SetBusCounts(2, 1);
     Options().multiParameterCount = 2;
     Options().modulatorCount = 2;
+    // Its block reads the main and side-chain slots and writes none.
+    Options().blockKeepsTables = true;
 }
 
 KRatio::~KRatio() = default;

@@ -18,6 +18,9 @@ KSFVolumePanorama::KSFVolumePanorama(KPluginCreationContext* context)
     for (KParameterDecibel* p : {&gain_, &panoramaLaw_, &gainLeft_, &gainRight_}) p->Value().SetCentre(0.5);
     panorama_.Value().SetCentre(0.5);
     SetClassName(KString("KSFVolumePanorama"), KString("Filter"));
+    // Its block reads its buses' slots and writes none (every stage takes
+    // the tables as constant entries).
+    Options().blockKeepsTables = true;
 }
 
 KSFVolumePanorama::~KSFVolumePanorama() = default;

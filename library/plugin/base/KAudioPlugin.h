@@ -766,6 +766,9 @@ private:
     // whole sub-block, with what InterpolationProcess does then.
     [[gnu::always_inline]] inline void TakePlainTables(float** inputs, float** outputs, int32_t count, bool hasInputs);
     [[gnu::always_inline]] inline void ProcessPlainSubBlock(int32_t count, bool hasInputs);
+    // The one whole sub-block on the tables given (the plain tables, or a
+    // container's own for a class whose block keeps them: blockKeepsTables).
+    [[gnu::always_inline]] inline void ProcessSubBlockOn(float** inputs, float** outputs, int32_t count);
     // The rest of ProcessFrame, for every block the short road does not
     // take: out of line, so that the short road does not pay for its room.
     [[gnu::noinline]] void ProcessFrameStages(float** inputs, float** outputs, int32_t count, bool hasInputs);

@@ -119,12 +119,20 @@ public:
         const int32_t n = std::min(layout.channels, stride);
         // What ConformChannelBuffers rewrites: the slots of a bus without its
         // first channel, those the host has no channel for, and null slots.
-        const auto keeps = [&](float* const* channels, int32_t hostChannels, int32_t buses) {
+        const auto keeps = [&](float* const* channels, int32_t hostChannels, int32_t buses) -> bool {
             if (hostChannels <= 0 || channels == nullptr) return true;
             if (hostChannels < n) return false;
             if (n == stride) {
-                // Every slot counts (the usual layout): one run over the table.
-                for (int32_t i = 0; i < buses * stride; ++i)
+                // Every slot counts (the usual layout): one run over the
+                // table. One or two stereo buses are tested without a loop
+                // (every block asks, and the loop's tests cost more than
+                // the looks).
+                const int32_t slots = buses * stride;
+                if (slots == 2) return (channels[0] != nullptr) & (channels[1] != nullptr);
+                if (slots == 4)
+                    return (channels[0] != nullptr) & (channels[1] != nullptr) & (channels[2] != nullptr) &
+                           (channels[3] != nullptr);
+                for (int32_t i = 0; i < slots; ++i)
                     if (channels[i] == nullptr) return false;
                 return true;
             }

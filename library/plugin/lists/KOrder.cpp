@@ -15,6 +15,9 @@ KOrder::KOrder() : KAudioPluginListBase(OrderConstruction()) {
     // The list is a building block: no multiparameters, modulators or
     // controllers of its own, and none of their state in its store.
     Options().noSections = true;
+    // Its block reads the main and side-chain slots of its tables and
+    // writes its own piece tables, never the ones it is handed.
+    Options().blockKeepsTables = true;
 }
 
 void KOrder::PublishLevelSignalAndPeak(KAudioPlugin& publisher, const float* const* signals, int32_t count,

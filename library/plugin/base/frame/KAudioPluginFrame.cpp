@@ -371,11 +371,15 @@ inline void KAudioPlugin::TakePlainTables(float** inputs, float** outputs, int32
     SetJumpFlag(false);
 }
 
-inline void KAudioPlugin::ProcessPlainSubBlock(int32_t count, bool hasInputs) {
+[[gnu::always_inline]] inline void KAudioPlugin::ProcessSubBlockOn(float** inputs, float** outputs, int32_t count) {
     frame_.SetSubBlockStart(0);
-    ProcessAudio(hasInputs ? plainInputs_.data() : nullptr, plainOutputs_.data(), count);
+    ProcessAudio(inputs, outputs, count);
     analysisTaps_.Feed();
     InterpolationFinish();
+}
+
+inline void KAudioPlugin::ProcessPlainSubBlock(int32_t count, bool hasInputs) {
+    ProcessSubBlockOn(hasInputs ? plainInputs_.data() : nullptr, plainOutputs_.data(), count);
 }
 
 void KAudioPlugin::ProcessNested(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
@@ -424,8 +428,16 @@ void KAudioPlugin::ProcessNested(float** inputs, float** outputs, int32_t count,
                     previousBlockLength_ = count;
                     blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
                     SetLastBlockTime(frameClock_);
-                    TakePlainTables(inputs, outputs, count, hasInputs);
-                    ProcessPlainSubBlock(count, hasInputs);
+                    if (options_.blockKeepsTables) {
+                        // Nothing of the block can change the container's
+                        // tables: they are handed on as they are.
+                        PrepareChannels(inputs, outputs, count);
+                        SetJumpFlag(false);
+                        ProcessSubBlockOn(hasInputs ? inputs : nullptr, outputs, count);
+                    } else {
+                        TakePlainTables(inputs, outputs, count, hasInputs);
+                        ProcessPlainSubBlock(count, hasInputs);
+                    }
                     ClampBlockOutputs(inputs, outputs, count, false);
                 } catch (const KException&) {
                     // The block ends with what was written so far.
