@@ -36,7 +36,7 @@ ParameterLink::ParameterLink(KLinkTargetHost* owner)
     maxValue_.Define(nullptr, "MaxValue", "", "");
     range_.Define(nullptr, "Range", "", "");
     shape_.SetLine(0.0, 1.0);
-    ShapeChanged();
+    LineEvaluator();
 }
 
 ParameterLink::~ParameterLink() = default;
@@ -96,7 +96,24 @@ void ParameterLink::SetValue(double v) { SetClamped(value_, v); }
 void ParameterLink::SetMaxValue(double v) { SetClamped(maxValue_, v); }
 void ParameterLink::SetRange(double v) { SetClamped(range_, v); }
 
-void ParameterLink::ShapeChanged() { shape_.Evaluate(shapeEvaluator_, false, true); }
+const KEnvelopeEvaluator& ParameterLink::LineEvaluator() {
+    // Built as a link builds its own shape's, from the same line.
+    struct Line {
+        KEnvelope shape;
+        KEnvelopeEvaluator evaluator;
+        Line() {
+            shape.SetLine(0.0, 1.0);
+            shape.Evaluate(evaluator, false, true);
+        }
+    };
+    static const Line line;
+    return line.evaluator;
+}
+
+void ParameterLink::ShapeChanged() {
+    if (shapeEvaluator_ == nullptr) shapeEvaluator_ = std::make_unique<KEnvelopeEvaluator>();
+    shape_.Evaluate(*shapeEvaluator_, false, true);
+}
 
 void ParameterLink::CompileExpression(bool lockHeld) {
     {
