@@ -177,7 +177,8 @@ public:
 
 private:
     // The shape curve at x: the link's own evaluator, or the shared one of
-    // the line 0 to 1 while the link has none.
+    // the line 0 to 1 while the link has none (the same value for every x
+    // but NaN, which there reads the lead-in, 0).
     double ShapeValue(double x) {
         return shapeEvaluator_ != nullptr ? shapeEvaluator_->ValueAt(x) : LineEvaluator().ValueFromStart(x);
     }
