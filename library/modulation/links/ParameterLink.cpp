@@ -35,7 +35,6 @@ ParameterLink::ParameterLink(KLinkTargetHost* owner)
     value_.Define(nullptr, "Value", "", "");
     maxValue_.Define(nullptr, "MaxValue", "", "");
     range_.Define(nullptr, "Range", "", "");
-    shape_.SetLine(0.0, 1.0);
     LineEvaluator();
 }
 
@@ -110,9 +109,19 @@ const KEnvelopeEvaluator& ParameterLink::LineEvaluator() {
     return line.evaluator;
 }
 
+KEnvelope& ParameterLink::Shape() {
+    if (shape_ == nullptr) {
+        auto shape = std::make_unique<KEnvelope>();
+        shape->SetLine(0.0, 1.0);
+        shape_ = std::move(shape);
+    }
+    return *shape_;
+}
+
 void ParameterLink::ShapeChanged() {
+    KEnvelope& shape = Shape();
     if (shapeEvaluator_ == nullptr) shapeEvaluator_ = std::make_unique<KEnvelopeEvaluator>();
-    shape_.Evaluate(*shapeEvaluator_, false, true);
+    shape.Evaluate(*shapeEvaluator_, false, true);
 }
 
 void ParameterLink::CompileExpression(bool lockHeld) {
@@ -199,7 +208,7 @@ void ParameterLink::Store(KXmlNode& node, const KStoreContext& context) {
         KXmlNode* child = node.GetOrAddSubItem(KString("Shape"));
         KStoreContext childContext;
         childContext.flags = context.flags & 3u;
-        shape_.Store(*child, childContext, true);
+        Shape().Store(*child, childContext, true);
         if (!storing) ShapeChanged();
     }
     if (!storing && expressionEnabled_) CompileExpression(false);

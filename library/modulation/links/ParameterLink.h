@@ -11,11 +11,12 @@
 // tree is swapped in), for each variable refresh and for each evaluation;
 // none of these holds is long, so the audio thread's waits stay short. The
 // shape evaluator is not locked: only propagation uses it, and the source
-// serialises that. A link keeps an evaluator of its own only once its shape
-// was built (ShapeChanged, or a loaded shape); until then its shape is the
-// straight line it was made with, read from one evaluator the process
-// shares (searched from its start, which writes nothing): most links never
-// get a shape, and the evaluator is half of a link. Resolve and SetOwner run under the source's own lock,
+// serialises that. A link keeps a shape curve and an evaluator of its own
+// only once its shape is asked for and built (ShapeChanged, or a loaded
+// shape); until then its shape is the straight line it was made with, read
+// from one evaluator the process shares (searched from its start, which
+// writes nothing): most links never get a shape, and the curve and its
+// evaluator were most of a link. Resolve and SetOwner run under the source's own lock,
 // taken by the callers.
 //
 // Every value that the mapping gives is a finite position 0..1: results of
@@ -159,7 +160,9 @@ public:
     double GetValueBackup() const { return valueBackup_; }
     void SetValueBackup(double v) { valueBackup_ = v; }
     void SetShapeEnabled(bool on) { shapeEnabled_ = on; }
-    KEnvelope& Shape() { return shape_; }
+    // The shape curve, made (as the line 0 to 1) when first asked for; not
+    // for the audio thread.
+    KEnvelope& Shape();
     // Rebuilds the shape evaluator after the shape was edited (the first
     // time, the link's own evaluator is made). Not for the audio thread.
     void ShapeChanged();
@@ -223,7 +226,8 @@ private:
     bool enabled_ = true;
     bool shapeEnabled_ = false;
     double valueBackup_ = -1.0;
-    KEnvelope shape_;
+    // Null until Shape() is first asked for: most links never get a shape.
+    std::unique_ptr<KEnvelope> shape_;
     // Null while the shape is still the line the link was made with.
     std::unique_ptr<KEnvelopeEvaluator> shapeEvaluator_;
     std::unique_ptr<ParameterExpression> expression_;
