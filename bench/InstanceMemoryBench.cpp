@@ -34,6 +34,11 @@ constexpr double kSharedNamesBaselineVst2MiB = 5.79;
 // column buffers were left on unwritten pages (VST 3 and VST 2).
 constexpr double kUnwrittenPagesBaselineMiB = 5.30;
 constexpr double kUnwrittenPagesBaselineVst2MiB = 5.08;
+// Before the links' shapes and bank values, the evaluators' build rooms and
+// the parameters' late-post records were made smaller or made where used
+// (VST 3 and VST 2).
+constexpr double kLazyLinksBaselineMiB = 3.54;
+constexpr double kLazyLinksBaselineVst2MiB = 3.29;
 
 // This process's resident memory in bytes (VmRSS), 0 where unknown.
 double ResidentBytes() {
@@ -63,7 +68,7 @@ bool StartAndRunOneSecond(render::PluginInstance& instance, std::string& error) 
 }
 
 void TenInstances(benchmark::State& state, const std::string& path, double baselineMiB, double namesMiB = 0.0,
-                  double pagesMiB = 0.0) {
+                  double pagesMiB = 0.0, double linksMiB = 0.0) {
     if (!std::filesystem::exists(path)) {
         state.SkipWithError(("not installed: " + path).c_str());
         return;
@@ -95,16 +100,18 @@ void TenInstances(benchmark::State& state, const std::string& path, double basel
     if (baselineMiB > 0) state.counters["MiB_before"] = baselineMiB;
     if (namesMiB > 0) state.counters["MiB_before_shared_names"] = namesMiB;
     if (pagesMiB > 0) state.counters["MiB_before_unwritten_pages"] = pagesMiB;
+    if (linksMiB > 0) state.counters["MiB_before_lazy_links"] = linksMiB;
 }
 
 // VEXHOLT_BENCH_PRODUCT names another build's bundle, to set two builds side by side.
 void Product(benchmark::State& state) {
     const char* other = std::getenv("VEXHOLT_BENCH_PRODUCT");
     TenInstances(state, other != nullptr && other[0] != 0 ? other : VEXHOLT_PRODUCT_VST3, kBaselineMiB,
-                 kSharedNamesBaselineMiB, kUnwrittenPagesBaselineMiB);
+                 kSharedNamesBaselineMiB, kUnwrittenPagesBaselineMiB, kLazyLinksBaselineMiB);
 }
 void ProductVst2(benchmark::State& state) {
-    TenInstances(state, VEXHOLT_PRODUCT_VST2, 0.0, kSharedNamesBaselineVst2MiB, kUnwrittenPagesBaselineVst2MiB);
+    TenInstances(state, VEXHOLT_PRODUCT_VST2, 0.0, kSharedNamesBaselineVst2MiB, kUnwrittenPagesBaselineVst2MiB,
+                 kLazyLinksBaselineVst2MiB);
 }
 void LspStereoCompressor(benchmark::State& state) {
     TenInstances(state, "/usr/lib/vst/lsp-plugins/compressor-stereo.so", 0.0);

@@ -97,7 +97,7 @@ void KEventQueue::PostLateRequests() {
         // Read before the flag falls: a new request rewrites the link.
         KLatePost* next = late->next_;
         late->queue_.exchange(nullptr, std::memory_order_acq_rel);
-        late->post_(late->owner_);
+        late->PostLate();
         late = next;
     }
 }

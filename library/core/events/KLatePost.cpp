@@ -5,8 +5,10 @@
 
 #include <exception>
 
-KLatePost::~KLatePost() {
-    if (!IsListed()) return;
+KLatePost::~KLatePost() { LeaveLateList(); }
+
+void KLatePost::LeaveLateList() {
+    if (!IsLatePostListed()) return;
     try {
         KEventLockHold hold;
         // A drain may have taken it meanwhile; under the lock the word is final.
@@ -14,7 +16,7 @@ KLatePost::~KLatePost() {
     } catch (...) { std::terminate(); }
 }
 
-void KLatePost::Request(KEventQueue& queue) {
+void KLatePost::RequestLatePost(KEventQueue& queue) {
     // Both sides write the word: a request that finds the record listed
     // writes the same queue back, so it is ordered before the drain's
     // exchange that clears it, and the post that follows sees whatever the

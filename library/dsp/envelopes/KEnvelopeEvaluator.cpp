@@ -51,8 +51,7 @@ double KEnvelope::GetValueAt(double x) const {
 // ---- KEnvelopeEvaluator ----
 
 void KEnvelopeEvaluator::Clear() {
-    points_.Clear(true, true);
-    smoothing_.Clear(true, true);
+    keptRoom_.reset();
     segments_.Clear(true, true);
 }
 
@@ -81,7 +80,6 @@ void KEnvelopeEvaluator::CopyFrom(const KEnvelopeEvaluator& other) {
 void KEnvelopeEvaluator::MarkNeverBuilt(const KEnvelope& envelope) {
     builtCounter_ = -1;
     builtEnvelope_ = nullptr;
-    smoothing_.Clear(true, false);
     // Leave a complete one-segment list behind, so that a caller that renders
     // anyway reads the middle of the range instead of a partial list.
     segments_.Clear(true, false);
@@ -118,9 +116,14 @@ void KEnvelopeEvaluator::Build(const KEnvelope& envelope, bool useLivePoints) {
     builtCounter_ = envelope.GetChangeCounter();
     builtEnvelope_ = &envelope;
     segments_.Clear(true, false);
-    smoothing_.Clear(true, false);
     const int32_t n = envelope.GetPointCount();
-    if (smoothing_.Capacity() != 2 * n) smoothing_.Resize(2 * n);
+    BuildRoom stackRoom;
+    if (n > kStackBuildPoints && keptRoom_ == nullptr) keptRoom_ = std::make_unique<BuildRoom>();
+    BuildRoom& room = n > kStackBuildPoints ? *keptRoom_ : stackRoom;
+    KAlignedArray<KEnvelopePoint, 8>& points = room.points;
+    KAlignedArray<SmoothingEntry, 8>& smoothing = room.smoothing;
+    smoothing.Clear(true, false);
+    if (smoothing.Capacity() != 2 * n) smoothing.Resize(2 * n);
 
     if (n < 2) {
         const double value = n == 0 ? (envelope.minY + envelope.maxY) / 2.0 : envelope.GetPoint(0).y;
@@ -130,10 +133,10 @@ void KEnvelopeEvaluator::Build(const KEnvelope& envelope, bool useLivePoints) {
     }
 
     // The points as of this build, whole, in list order.
-    points_.Clear(true, false);
-    if (points_.Capacity() < n) points_.Resize(FittedEvaluatorCapacity(n));
-    for (int32_t i = 0; i < n; ++i) points_.Data()[i] = envelope.GetPoint(i);
-    points_.SetRawCount(n);
+    points.Clear(true, false);
+    if (points.Capacity() < n) points.Resize(FittedEvaluatorCapacity(n));
+    for (int32_t i = 0; i < n; ++i) points.Data()[i] = envelope.GetPoint(i);
+    points.SetRawCount(n);
 
     if (!useLivePoints && envelope.IsHostParameterMode()) {
         // The host parameters move x, y, curvature and the widths; type,
@@ -141,31 +144,33 @@ void KEnvelopeEvaluator::Build(const KEnvelope& envelope, bool useLivePoints) {
         const int32_t m = n < KEnvelope::kParameterCopyCount ? n : KEnvelope::kParameterCopyCount;
         bool decreases = false;
         for (int32_t i = 0; i < m; ++i) {
-            KEnvelopePoint& p = points_[i];
+            KEnvelopePoint& p = points[i];
             const KEnvelopePoint& c = envelope.parameterCopy[i];
             p.x = c.x;
             p.y = c.y;
             p.curvature = c.curvature;
             p.smoothLeft = c.smoothLeft;
             p.smoothRight = c.smoothRight;
-            if (i > 0 && p.x < points_[i - 1].x) decreases = true;
+            if (i > 0 && p.x < points[i - 1].x) decreases = true;
         }
         if (n > KEnvelope::kParameterCopyCount &&
-            points_[KEnvelope::kParameterCopyCount].x < points_[KEnvelope::kParameterCopyCount - 1].x)
+            points[KEnvelope::kParameterCopyCount].x < points[KEnvelope::kParameterCopyCount - 1].x)
             decreases = true;
-        if (decreases) SortEnvelopePoints(points_.Data(), n);
+        if (decreases) SortEnvelopePoints(points.Data(), n);
     }
 
-    BuildSegments(envelope, n);
-    ResolveSmoothingEntries();
-    SmoothCorners(n);
+    BuildSegments(room, n);
+    ResolveSmoothingEntries(room);
+    SmoothCorners(room, n);
 }
 
-void KEnvelopeEvaluator::BuildSegments(const KEnvelope&, int32_t n) {
-    AddSegment(CurveSegmentConstant(points_[0].x, points_[0].y));
+void KEnvelopeEvaluator::BuildSegments(BuildRoom& room, int32_t n) {
+    const KAlignedArray<KEnvelopePoint, 8>& points = room.points;
+    KAlignedArray<SmoothingEntry, 8>& smoothing = room.smoothing;
+    AddSegment(CurveSegmentConstant(points[0].x, points[0].y));
     for (int32_t i = 1; i < n; ++i) {
-        const KEnvelopePoint& p0 = points_[i - 1];
-        const KEnvelopePoint& p1 = points_[i];
+        const KEnvelopePoint& p0 = points[i - 1];
+        const KEnvelopePoint& p1 = points[i];
         if (p0.type < 0 || p0.type >= kPointTypeCount) throw KException("Invalid control point type.");
         const uint32_t typeFlags = GetEnvelopePointTypeFlags(p0.type);
         if (std::fabs(p1.x - p0.x) <= 1e-8) {
@@ -173,8 +178,8 @@ void KEnvelopeEvaluator::BuildSegments(const KEnvelope&, int32_t n) {
         } else if (p0.type >= kPointTypeStairs) {
             AddSegment(MakeCountSegment(p0, p1));
         } else if ((typeFlags & (kPointTypeUsesHorizontalCurvature | kPointTypeUsesCurvature)) == 0) {
-            const KEnvelopePoint& before = points_[i - 2 > 0 ? i - 2 : 0];
-            const KEnvelopePoint& after = points_[i + 1 < n - 1 ? i + 1 : n - 1];
+            const KEnvelopePoint& before = points[i - 2 > 0 ? i - 2 : 0];
+            const KEnvelopePoint& after = points[i + 1 < n - 1 ? i + 1 : n - 1];
             SmoothingEntry e;
             e.segment = i;
             e.type = p0.type;
@@ -186,7 +191,7 @@ void KEnvelopeEvaluator::BuildSegments(const KEnvelope&, int32_t n) {
             e.y1 = p1.y;
             e.afterX = after.x;
             e.afterY = after.y;
-            smoothing_.Add(e);
+            smoothing.Add(e);
             AddSegment(CurveSegment());  // resolved once its neighbours exist
         } else if (std::fabs(p1.y - p0.y) < 1e-10) {
             AddSegment(CurveSegmentConstant(p1.x, p0.y));
@@ -197,11 +202,11 @@ void KEnvelopeEvaluator::BuildSegments(const KEnvelope&, int32_t n) {
             AddSegment(CurveSegmentLinear::Between(p0.x, p0.y, p1.x, p1.y));
         }
     }
-    AddSegment(CurveSegmentConstant(kOpenEnd, points_[n - 1].y));
+    AddSegment(CurveSegmentConstant(kOpenEnd, points[n - 1].y));
 }
 
-void KEnvelopeEvaluator::ResolveSmoothingEntries() {
-    for (const SmoothingEntry& e : smoothing_) {
+void KEnvelopeEvaluator::ResolveSmoothingEntries(const BuildRoom& room) {
+    for (const SmoothingEntry& e : room.smoothing) {
         const double w = e.x1 - e.x0;
         const double d = e.y1 - e.y0;
         double s0 = 0.0, s1 = 0.0;
@@ -224,15 +229,16 @@ void KEnvelopeEvaluator::ResolveSmoothingEntries() {
     }
 }
 
-void KEnvelopeEvaluator::SmoothCorners(int32_t n) {
+void KEnvelopeEvaluator::SmoothCorners(const BuildRoom& room, int32_t n) {
+    const KAlignedArray<KEnvelopePoint, 8>& points = room.points;
     bool seen = false;
     zeroFromX = kNeverZero;
     for (int32_t f = n - 1; f >= 0; --f) {
-        const KEnvelopePoint& p = points_[f];
+        const KEnvelopePoint& p = points[f];
         const double x = p.x;
         const bool hasPrev = f > 0, hasNext = f < n - 1;
-        const double xp = hasPrev ? points_[f - 1].x : x;
-        const double xn = hasNext ? points_[f + 1].x : x;
+        const double xp = hasPrev ? points[f - 1].x : x;
+        const double xn = hasNext ? points[f + 1].x : x;
         if ((hasPrev && std::fabs(x - xp) <= 1e-8) || (hasNext && std::fabs(xn - x) <= 1e-8)) continue;
 
         seen = seen || std::fabs(p.y) >= 1e-10;

@@ -15,6 +15,7 @@
 #include "dsp/envelopes/KEnvelopePoint.h"
 
 #include <cstdint>
+#include <memory>
 
 class KEnvelope;
 
@@ -79,15 +80,28 @@ private:
     friend class KEnvelope;
     friend class KCurve;
 
+    // What a build works on and no lookup reads: the points as of the build
+    // and the segments waiting for their neighbours' slopes.
+    struct BuildRoom {
+        KAlignedArray<KEnvelopePoint, 8> points;
+        KAlignedArray<SmoothingEntry, 8> smoothing;
+    };
+    // Envelopes of up to this many points build in a room on the stack,
+    // where both arrays stay in their inline room; larger ones in the
+    // evaluator's kept room, whose arrays keep their heap blocks from one
+    // build to the next (a rebuild of the same size makes no heap call).
+    static constexpr int32_t kStackBuildPoints = 4;
+
     void Build(const KEnvelope& envelope, bool useLivePoints);
-    void BuildSegments(const KEnvelope& envelope, int32_t n);
-    void ResolveSmoothingEntries();
-    void SmoothCorners(int32_t n);
+    void BuildSegments(BuildRoom& room, int32_t n);
+    void ResolveSmoothingEntries(const BuildRoom& room);
+    void SmoothCorners(const BuildRoom& room, int32_t n);
     void AddSegment(const CurveSegment& segment) { segments_.Add(segment); }
     void MarkNeverBuilt(const KEnvelope& envelope);
 
-    KAlignedArray<KEnvelopePoint, 8> points_;
-    KAlignedArray<SmoothingEntry, 8> smoothing_;
+    // Made by the first build of more than kStackBuildPoints points: an
+    // instance holds hundreds of evaluators, most of a few points.
+    std::unique_ptr<BuildRoom> keptRoom_;
     KAlignedArray<CurveSegment, 8> segments_;
     int32_t builtCounter_ = -1;
     const KEnvelope* builtEnvelope_ = nullptr;

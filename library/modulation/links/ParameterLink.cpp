@@ -35,8 +35,7 @@ ParameterLink::ParameterLink(KLinkTargetHost* owner)
     value_.Define(nullptr, "Value", "", "");
     maxValue_.Define(nullptr, "MaxValue", "", "");
     range_.Define(nullptr, "Range", "", "");
-    shape_.SetLine(0.0, 1.0);
-    ShapeChanged();
+    LineEvaluator();
 }
 
 ParameterLink::~ParameterLink() = default;
@@ -96,7 +95,34 @@ void ParameterLink::SetValue(double v) { SetClamped(value_, v); }
 void ParameterLink::SetMaxValue(double v) { SetClamped(maxValue_, v); }
 void ParameterLink::SetRange(double v) { SetClamped(range_, v); }
 
-void ParameterLink::ShapeChanged() { shape_.Evaluate(shapeEvaluator_, false, true); }
+const KEnvelopeEvaluator& ParameterLink::LineEvaluator() {
+    // Built as a link builds its own shape's, from the same line.
+    struct Line {
+        KEnvelope shape;
+        KEnvelopeEvaluator evaluator;
+        Line() {
+            shape.SetLine(0.0, 1.0);
+            shape.Evaluate(evaluator, false, true);
+        }
+    };
+    static const Line line;
+    return line.evaluator;
+}
+
+KEnvelope& ParameterLink::Shape() {
+    if (shape_ == nullptr) {
+        auto shape = std::make_unique<KEnvelope>();
+        shape->SetLine(0.0, 1.0);
+        shape_ = std::move(shape);
+    }
+    return *shape_;
+}
+
+void ParameterLink::ShapeChanged() {
+    KEnvelope& shape = Shape();
+    if (shapeEvaluator_ == nullptr) shapeEvaluator_ = std::make_unique<KEnvelopeEvaluator>();
+    shape.Evaluate(*shapeEvaluator_, false, true);
+}
 
 void ParameterLink::CompileExpression(bool lockHeld) {
     {
@@ -182,7 +208,7 @@ void ParameterLink::Store(KXmlNode& node, const KStoreContext& context) {
         KXmlNode* child = node.GetOrAddSubItem(KString("Shape"));
         KStoreContext childContext;
         childContext.flags = context.flags & 3u;
-        shape_.Store(*child, childContext, true);
+        Shape().Store(*child, childContext, true);
         if (!storing) ShapeChanged();
     }
     if (!storing && expressionEnabled_) CompileExpression(false);

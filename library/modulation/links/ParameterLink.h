@@ -11,7 +11,12 @@
 // tree is swapped in), for each variable refresh and for each evaluation;
 // none of these holds is long, so the audio thread's waits stay short. The
 // shape evaluator is not locked: only propagation uses it, and the source
-// serialises that. Resolve and SetOwner run under the source's own lock,
+// serialises that. A link keeps a shape curve and an evaluator of its own
+// only once its shape is asked for and built (ShapeChanged, or a loaded
+// shape); until then its shape is the straight line it was made with, read
+// from one evaluator the process shares (searched from its start, which
+// writes nothing): most links never get a shape, and the curve and its
+// evaluator were most of a link. Resolve and SetOwner run under the source's own lock,
 // taken by the callers.
 //
 // Every value that the mapping gives is a finite position 0..1: results of
@@ -69,7 +74,7 @@ public:
     // the first and asks for it (UseFirstRange).
     double MapValue(double x, const ParameterLink* firstLink, bool isFirst);
     // The shape curve alone (x itself when the shape is off).
-    double ApplyShape(double x) { return shapeEnabled_ ? shapeEvaluator_.ValueAt(x) : x; }
+    double ApplyShape(double x) { return shapeEnabled_ ? ShapeValue(x) : x; }
     // Shape, inversion and range, without the expression and its clamp.
     double MapShapeAndRange(double x);
     // The inverse for Meter multiparameters: the source position that shows
@@ -155,8 +160,11 @@ public:
     double GetValueBackup() const { return valueBackup_; }
     void SetValueBackup(double v) { valueBackup_ = v; }
     void SetShapeEnabled(bool on) { shapeEnabled_ = on; }
-    KEnvelope& Shape() { return shape_; }
-    // Rebuilds the shape evaluator after the shape was edited.
+    // The shape curve, made (as the line 0 to 1) when first asked for; not
+    // for the audio thread.
+    KEnvelope& Shape();
+    // Rebuilds the shape evaluator after the shape was edited (the first
+    // time, the link's own evaluator is made). Not for the audio thread.
     void ShapeChanged();
     const KString& GetExpressionText() const { return expressionText_; }
     // Takes effect with the next CompileExpression.
@@ -171,6 +179,15 @@ public:
     platform::PlatformSlimLock& ExpressionLock() { return expressionLock_; }
 
 private:
+    // The shape curve at x: the link's own evaluator, or the shared one of
+    // the line 0 to 1 while the link has none (the same value for every x
+    // but NaN, which there reads the lead-in, 0).
+    double ShapeValue(double x) {
+        return shapeEvaluator_ != nullptr ? shapeEvaluator_->ValueAt(x) : LineEvaluator().ValueFromStart(x);
+    }
+    // The evaluator of the line every link starts with, built on first use
+    // (a link's construction asks for it first, never the audio thread).
+    static const KEnvelopeEvaluator& LineEvaluator();
     // The expression of x under one hold of the lock; x when none applies.
     double ApplyExpression(double x);
     bool ExpressionApplies() const {
@@ -209,8 +226,10 @@ private:
     bool enabled_ = true;
     bool shapeEnabled_ = false;
     double valueBackup_ = -1.0;
-    KEnvelope shape_;
-    KEnvelopeEvaluator shapeEvaluator_;
+    // Null until Shape() is first asked for: most links never get a shape.
+    std::unique_ptr<KEnvelope> shape_;
+    // Null while the shape is still the line the link was made with.
+    std::unique_ptr<KEnvelopeEvaluator> shapeEvaluator_;
     std::unique_ptr<ParameterExpression> expression_;
     KString expressionText_ = "x";
     platform::PlatformSlimLock expressionLock_{};

@@ -14,14 +14,14 @@ double ParameterLink::ApplyExpression(double x) {
 }
 
 double ParameterLink::MapShapeAndRange(double x) {
-    if (shapeEnabled_) x = shapeEvaluator_.ValueAt(x);
+    if (shapeEnabled_) x = ShapeValue(x);
     double b = 2.0 * x - 1.0;
     if (invert_) b = -b;
     return ApplyLinkRange(rangeMode_, GetValue(), GetRange(), GetMaxValue(), b);
 }
 
 double ParameterLink::MapValue(double x, const ParameterLink* firstLink, bool isFirst) {
-    if (shapeEnabled_) x = shapeEvaluator_.ValueAt(x);
+    if (shapeEnabled_) x = ShapeValue(x);
     if (!postProcess_) x = ClampUnit(ApplyExpression(x));
     double b = 2.0 * x - 1.0;
     if (invert_) b = -b;

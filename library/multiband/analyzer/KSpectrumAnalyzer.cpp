@@ -146,7 +146,13 @@ void KSpectrumAnalyzer::ConfigureLocked(bool channels) {
     {
         // The painters apply the prefilter on the GUI thread meanwhile.
         KLockGuard guard(prefilterLock_);
-        prefilter_ = prefilter;
+        const bool unity = std::all_of(prefilter.begin(), prefilter.end(), [](float g) { return g == 1.0f; });
+        if (unity) {
+            prefilter_.reset();
+        } else {
+            if (prefilter_ == nullptr) prefilter_ = std::make_unique_for_overwrite<std::array<float, kPoints>>();
+            *prefilter_ = prefilter;
+        }
         prefilterActive_ = active;
         spectrumRunning_ = settings_.enabled && displayed_;
         sonogramRunning_ = settings_.sonogramEnabled && displayed_;
@@ -322,10 +328,20 @@ void KSpectrumAnalyzer::ProcessPending() {
     }
 }
 
+const std::array<float, KSpectrumAnalyzer::kPoints>& KSpectrumAnalyzer::PrefilterCurve() const {
+    static const std::array<float, kPoints> unity = [] {
+        std::array<float, kPoints> gains;
+        gains.fill(1.0f);
+        return gains;
+    }();
+    return prefilter_ != nullptr ? *prefilter_ : unity;
+}
+
 void KSpectrumAnalyzer::ApplyPrefilter(float* curve) {
     KLockGuard guard(prefilterLock_);
-    if (!(spectrumRunning_ || sonogramRunning_) || !prefilterActive_) return;
-    for (int32_t i = 0; i < kPoints; ++i) curve[i] *= prefilter_[static_cast<size_t>(i)];
+    // Without a curve of its own every gain is 1, and the display stays as it is.
+    if (!(spectrumRunning_ || sonogramRunning_) || !prefilterActive_ || prefilter_ == nullptr) return;
+    for (int32_t i = 0; i < kPoints; ++i) curve[i] *= (*prefilter_)[static_cast<size_t>(i)];
 }
 
 void FeedSpectrumAnalyzer(KSpectrumAnalyzer& analyzer, const float* const* input, const float* const* sideChain,

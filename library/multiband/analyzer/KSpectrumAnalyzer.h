@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/locks/KCriticalSectionLock.h"
@@ -120,7 +121,8 @@ public:
     KSpectrumChannel& ChannelA() { return channelA_; }
     KSpectrumChannel& ChannelB() { return channelB_; }
     KSpectrumSmoother& Smoother() { return smoother_; }
-    const std::array<float, kPoints>& PrefilterCurve() const { return prefilter_; }
+    // The prefilter's gain at every point (all 1 while it changes nothing).
+    const std::array<float, kPoints>& PrefilterCurve() const;
     bool IsPrefilterActive() const { return prefilterActive_; }
     bool IsSpectrumRunning() const { return spectrumRunning_; }
     bool IsSonogramRunning() const { return sonogramRunning_; }
@@ -147,7 +149,9 @@ private:
     bool spectrumRunning_ = false;
     bool sonogramRunning_ = false;
     bool prefilterActive_ = false;
-    std::array<float, kPoints> prefilter_ = {};
+    // Null while every gain is 1: most instances never shape their display,
+    // and the curve is 4 kB.
+    std::unique_ptr<std::array<float, kPoints>> prefilter_;
     // Guards the prefilter and the running flags ApplyPrefilter reads.
     KCriticalSectionLock prefilterLock_;
     std::array<bool, KSpectrumAnalyzerSettings::kCurves> effectiveEnables_ = {};

@@ -78,8 +78,15 @@ public:
     int32_t GetPublicCount() const { return publicCount_; }
     void SetPublicCount(int32_t count) { publicCount_ = count; }
 
-    // The row named exactly name, or -1.
+    // The row named exactly name, or -1. The first lookup builds the name
+    // index (two slots a row), which stays until the rows change or
+    // ReleaseNameIndex.
     int32_t FindByName(const KString& name);
+    // Gives the name index's storage back: the lookups by name come in
+    // bursts (a load resolving its links), and between them an instance
+    // would keep eight bytes a slot for nothing. The next lookup builds it
+    // anew. On the thread that looks names up, as FindByName.
+    void ReleaseNameIndex() { std::vector<NameSlot>().swap(nameSlots_); }
     // The row of a parameter, or -1.
     int32_t FindParameter(const KParameter* parameter);
     // The first row whose name contains text without regard to case, or -1.

@@ -15,11 +15,10 @@
 namespace {
 
 // A late post that logs its number when the drain posts it.
-struct Recorder {
-    static void Post(void* owner) {
-        auto* self = static_cast<Recorder*>(owner);
-        self->log->push_back(self->number);
-        self->seen = self->written.load(std::memory_order_relaxed);
+struct Recorder : KLatePost {
+    void PostLate() override {
+        log->push_back(number);
+        seen = written.load(std::memory_order_relaxed);
     }
     Recorder(int n, std::vector<int>* l) : number(n), log(l) {}
 
@@ -28,7 +27,6 @@ struct Recorder {
     // What the requester wrote before its request, as the post saw it.
     std::atomic<int> written{-1};
     int seen = -1;
-    KLatePost late{&Recorder::Post, this};
 };
 
 class LatePostTest : public ::testing::Test {
@@ -41,19 +39,19 @@ TEST_F(LatePostTest, RequestsCoalesceAndDrainInRequestOrder) {
     KEventQueue queue;
     std::vector<int> log;
     Recorder a(1, &log), b(2, &log), c(3, &log);
-    b.late.Request(queue);
-    a.late.Request(queue);
-    b.late.Request(queue);
-    c.late.Request(queue);
-    a.late.Request(queue);
-    EXPECT_TRUE(a.late.IsListed());
+    b.RequestLatePost(queue);
+    a.RequestLatePost(queue);
+    b.RequestLatePost(queue);
+    c.RequestLatePost(queue);
+    a.RequestLatePost(queue);
+    EXPECT_TRUE(a.IsLatePostListed());
     EXPECT_TRUE(log.empty());
     queue.ExecutePendingEvents();
     EXPECT_EQ(log, (std::vector<int>{2, 1, 3}));
-    EXPECT_FALSE(a.late.IsListed());
+    EXPECT_FALSE(a.IsLatePostListed());
     // Listed anew after the drain, and only then.
     queue.ExecutePendingEvents();
-    c.late.Request(queue);
+    c.RequestLatePost(queue);
     queue.ExecutePendingEvents();
     EXPECT_EQ(log, (std::vector<int>{2, 1, 3, 3}));
 }
@@ -67,7 +65,7 @@ TEST_F(LatePostTest, ARecordDestroyedWhileListedLeavesTheOthers) {
         std::array<std::unique_ptr<Recorder>, 4> records;
         for (int k = 0; k < 4; ++k) {
             records[k] = std::make_unique<Recorder>(k, &log);
-            records[k]->late.Request(queue);
+            records[k]->RequestLatePost(queue);
         }
         records[gone].reset();
         queue.ExecutePendingEvents();
@@ -83,11 +81,11 @@ TEST_F(LatePostTest, AQueueDestroyedFirstReleasesItsRecords) {
     Recorder a(1, &log);
     {
         KEventQueue queue;
-        a.late.Request(queue);
+        a.RequestLatePost(queue);
     }
-    EXPECT_FALSE(a.late.IsListed());
+    EXPECT_FALSE(a.IsLatePostListed());
     KEventQueue other;
-    a.late.Request(other);
+    a.RequestLatePost(other);
     other.ExecutePendingEvents();
     EXPECT_EQ(log, (std::vector<int>{1}));
 }
@@ -105,7 +103,7 @@ TEST_F(LatePostTest, RequestsFromOtherThreadsDuringDrainsAllArrive) {
         threads.emplace_back([&, k] {
             for (int i = 0; i < kRequests; ++i) {
                 records[k]->written.store(i, std::memory_order_relaxed);
-                records[k]->late.Request(queue);
+                records[k]->RequestLatePost(queue);
             }
             running.fetch_sub(1);
         });
@@ -114,7 +112,7 @@ TEST_F(LatePostTest, RequestsFromOtherThreadsDuringDrainsAllArrive) {
     queue.ExecutePendingEvents();
     // Every record's last request was followed by a post that saw its last value.
     for (const auto& r : records) {
-        EXPECT_FALSE(r->late.IsListed());
+        EXPECT_FALSE(r->IsLatePostListed());
         EXPECT_EQ(r->seen, kRequests - 1);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/errors/KException.h"
@@ -365,6 +366,35 @@ TEST(KEnvelopeEvaluator, PreparedEvaluationMakesNoHeapCall) {
     testsupport::AllocationCounter building;
     small.Evaluate(fresh);
     EXPECT_EQ(building.Allocations(), 0u);
+}
+
+TEST(KEnvelopeEvaluator, BuildsOfEverySizeAgreeWithAFreshEvaluatorAndRebuildsMakeNoHeapCall) {
+    // The first n of the ten points (smoothed corners, waiting segments),
+    // sizes on both sides of the stack room, in an order that goes back and
+    // forth between them.
+    const int32_t sizes[] = {10, 3, 6, 4, 5, 10, 2, 6};
+    std::vector<std::unique_ptr<KEnvelope>> envelopes;
+    KEnvelope ten;
+    TenPoints(ten);
+    for (const int32_t n : sizes) {
+        auto e = std::make_unique<KEnvelope>();
+        for (int32_t i = 0; i < n; ++i) e->AddPoint(ten.GetPoint(i));
+        e->Changed();
+        envelopes.push_back(std::move(e));
+    }
+    KEnvelopeEvaluator kept;
+    for (size_t k = 0; k < envelopes.size(); ++k) {
+        KEnvelope& e = *envelopes[k];
+        EXPECT_TRUE(e.Evaluate(kept, false, true));
+        KEnvelopeEvaluator fresh;
+        e.Evaluate(fresh, false, true);
+        ASSERT_EQ(kept.GetSegmentCount(), fresh.GetSegmentCount()) << sizes[k];
+        for (int32_t i = 0; i <= 40; ++i) EXPECT_EQ(kept.ValueFromStart(i / 40.0), fresh.ValueFromStart(i / 40.0));
+        // Again at the same size: the room of the last build serves.
+        testsupport::AllocationCounter counter;
+        e.Evaluate(kept, false, true);
+        EXPECT_EQ(counter.Allocations(), 0u) << sizes[k] << " points";
+    }
 }
 
 TEST(KEnvelopeEvaluator, HostParameterModeEvaluatesTheParameterCopy) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/errors/KException.h"
+#include "modulation/links/MultiParameterLink.h"
 #include "modulation/links/ParameterLink.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "plugin/values/curves/KValueSquareRootPercent.h"
@@ -253,6 +254,55 @@ TEST(ParameterLinkMapping, ShapeRoutesTheSourceAndFirstLinkValueSkipsTheExpressi
     SetExpression(link, "x/2", false);
     EXPECT_NEAR(link.MapValue(0.25, &link, true), 0.375, 1e-9);
     EXPECT_NEAR(link.MapShapeAndRange(0.25), 0.75, 1e-9);
+}
+
+// A link whose shape was never built maps through the line it was made
+// with exactly as one that built that line itself, inside the unit range,
+// at its ends and past them.
+TEST(ParameterLinkMapping, AnUnbuiltShapeMapsAsTheBuiltLine) {
+    ParameterLink unbuilt(nullptr);
+    ParameterLink built(nullptr);
+    built.ShapeChanged();
+    for (ParameterLink* link : {&unbuilt, &built}) {
+        Configure(*link, {1, 0.2, 0.6, 0.9});
+        link->SetShapeEnabled(true);
+    }
+    for (const double x : {-0.5, 0.0, 1e-9, 0.25, 0.5, 0.7071, 1.0 - 1e-12, 1.0, 1.5}) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(unbuilt.ApplyShape(x)), std::bit_cast<uint64_t>(built.ApplyShape(x))) << x;
+        EXPECT_EQ(std::bit_cast<uint64_t>(unbuilt.MapValue(x, &unbuilt, true)),
+                  std::bit_cast<uint64_t>(built.MapValue(x, &built, true)))
+            << x;
+    }
+    // A position that is not a number reads the lead-in, as the run
+    // operations read it (a built evaluator's answer depends on where its
+    // last lookup left its cursor).
+    EXPECT_EQ(unbuilt.ApplyShape(std::numeric_limits<double>::quiet_NaN()), 0.0);
+    // A shape of its own, once built, replaces the line.
+    unbuilt.Shape().SetLine(1.0, 0.0);
+    unbuilt.ShapeChanged();
+    EXPECT_NEAR(unbuilt.ApplyShape(0.25), 0.75, 1e-12);
+}
+
+// Every bank reads the middle until one is set elsewhere; setting the
+// middle keeps the link without a block of bank values.
+TEST(ParameterLinkMapping, BanksReadTheMiddleUntilOneIsSet) {
+    MultiParameterLink link(nullptr);
+    testsupport::AllocationCounter counter;
+    for (int32_t i = 0; i < MultiParameterLink::kBankCount; ++i) {
+        EXPECT_EQ(link.GetBankValue(i), 0.5);
+        link.SetBankValue(i, 0.5);
+    }
+    EXPECT_EQ(counter.Allocations(), 0u);
+    link.SetBankValue(3, 0.9);
+    link.SetBankValue(4, 2.0);
+    link.SetBankValue(5, std::numeric_limits<double>::quiet_NaN());
+    for (int32_t i = 0; i < MultiParameterLink::kBankCount; ++i) {
+        const double expected = i == 3 ? 0.9 : i == 4 ? 1.0 : i == 5 ? 0.0 : 0.5;
+        EXPECT_EQ(link.GetBankValue(i), expected) << i;
+    }
+    link.SetBankValue(3, 0.5);
+    EXPECT_EQ(link.GetBankValue(3), 0.5);
+    EXPECT_EQ(link.GetBankValue(4), 1.0);
 }
 
 TEST(ParameterLinkMapping, MappingAllocatesNothing) {

@@ -475,12 +475,16 @@ TEST(HostParameterTable, NamesOfEveryLengthAreFoundByTheirOwnBytes) {
         parameters.push_back(std::make_unique<KParameterDoubleOf<KValueDouble>>(0.0, 0.0, 1.0));
         table.Add(*parameters.back(), owner, KString::FromLatin1(name.c_str()), false);
     }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        // A short name's start, middle and end can be one byte: the first
-        // row of a name keeps it.
-        const auto first = std::find(names.begin(), names.end(), names[i]) - names.begin();
-        EXPECT_EQ(table.FindByName(KString::FromLatin1(names[i].c_str())), first) << names[i];
+    // The second time round the index was given back and is built anew.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            // A short name's start, middle and end can be one byte: the first
+            // row of a name keeps it.
+            const auto first = std::find(names.begin(), names.end(), names[i]) - names.begin();
+            EXPECT_EQ(table.FindByName(KString::FromLatin1(names[i].c_str())), first) << names[i];
+        }
+        EXPECT_EQ(table.FindByName(KString::FromLatin1((base + "a").c_str())), -1);
+        EXPECT_EQ(table.FindByName(KString()), -1);
+        table.ReleaseNameIndex();
     }
-    EXPECT_EQ(table.FindByName(KString::FromLatin1((base + "a").c_str())), -1);
-    EXPECT_EQ(table.FindByName(KString()), -1);
 }

@@ -99,6 +99,11 @@ bool KAudioPlugin::StoreLock(KXmlNode& node, const KStoreContext& context) {
             KGuardedVoid("StoreLock", [&] { UpdateParameterList(true); });
         }
     }
+    if (loading && !AncestorStoring(*this)) {
+        // The outermost load is over, and with it the lookups of its links.
+        HostTable().ReleaseNameIndex();
+        top.HostTable().ReleaseNameIndex();
+    }
     state.reset();
     processing.reset();
     parameters.reset();

@@ -5,6 +5,8 @@
 #include "core/threads/KAudioBlockThread.h"
 #include "plugin/parameters/base/KParameterOwner.h"
 
+KParameterBase::~KParameterBase() { LeaveLateList(); }
+
 void KParameterBase::NotifyChanged(double) {
     MarkOwnerOfChange();
     RunChangeHandlers();
@@ -29,12 +31,12 @@ void KParameterBase::PostDeferredChange() {
     // Inside an audio block the change never touches the lock or the queue
     // (whose list could grow on the heap): the next drain posts it.
     if (InAudioBlock()) {
-        latePost_.Request(GetMainEventQueue());
+        RequestLatePost(GetMainEventQueue());
         return;
     }
     KEventLockTry hold;
     if (!hold.Acquired()) {
-        latePost_.Request(GetMainEventQueue());
+        RequestLatePost(GetMainEventQueue());
         return;
     }
     PostDeferredChangeHeld();

@@ -33,7 +33,7 @@ class KRangedValue;
 class KXmlNode;
 struct KStoreContext;
 
-class KParameterBase : public KEventReceiver {
+class KParameterBase : public KLatePost {
 public:
     // Kind codes answered by GetType.
     static constexpr int32_t kContinuous = 1;
@@ -67,7 +67,8 @@ public:
     // Destroying the rows' list and the events disconnects every row and
     // removes every handler and pending payload, so no row or receiver ever
     // sees a destroyed parameter.
-    ~KParameterBase() override = default;
+    // Leaves the main queue's list of late posts before its events go.
+    ~KParameterBase() override;
 
     virtual int32_t GetType() const { return kContinuous; }
     virtual KRangedValue* GetValueObject() { return nullptr; }
@@ -210,7 +211,8 @@ protected:
 private:
     // Under the event lock.
     void PostDeferredChangeHeld();
-    static void PostLateChange(void* parameter) { static_cast<KParameterBase*>(parameter)->PostDeferredChangeHeld(); }
+    // A change asked for inside an audio block, posted by the next drain.
+    void PostLate() override { PostDeferredChangeHeld(); }
 
     uint32_t stamp_ = 0;
     uint8_t flagsA_ = 0xD8;
@@ -232,6 +234,4 @@ private:
     KParameterEventSet events_;
     // Declared after the events: the rows leave before the events go.
     KParameterRows rows_;
-    // Declared after the events: it leaves the queue's list before they go.
-    KLatePost latePost_{&KParameterBase::PostLateChange, this};
 };

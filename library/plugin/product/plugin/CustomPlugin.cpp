@@ -165,6 +165,8 @@ void CustomPlugin::Initialize() {
     // After the settings, which carry the multiparameters' own storable flags.
     ApplyIgnoredMultiParameters();
     multi_->RefreshAfterLoad();
+    // The settings' links are resolved: a later load builds the index anew.
+    HostTable().ReleaseNameIndex();
     KAudioPlugin::SetBypass(false);
     ReadLatencyReporting();
     ReadStoreModules();
