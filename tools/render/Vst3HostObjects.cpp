@@ -125,9 +125,10 @@ const std::vector<ComponentHandler::Edit>& ComponentHandler::TakeForProcessor() 
     taken_.clear();
     std::unique_lock<std::mutex> hold(lock_, std::try_to_lock);
     if (hold.owns_lock() && !forProcessor_.empty()) {
-        // Both keep their room: assigning fits within the reserved capacity.
-        taken_.assign(forProcessor_.begin(), forProcessor_.end());
-        forProcessor_.clear();
+        // Swapped, not copied: the audio thread never allocates, and the
+        // queues grow only with the edits the GUI thread queues (no room
+        // reserved up front for every instance).
+        taken_.swap(forProcessor_);
     }
     return taken_;
 }
