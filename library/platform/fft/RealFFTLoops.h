@@ -1095,17 +1095,21 @@ void ConvolveStuffedBlock(const KRealFFTPlan& shortForward, const KRealFFTPlan& 
     float* ei = er + m;
     float* samples = ei + m;
     // The non-zero samples: ns of the block's n, the first half of the
-    // short transform's input.
-    uint32_t j = 0;
-    if (step == 2) {
-        for (; j + kW <= ns; j += kW) {
-            V even, odd;
-            L::Deinterleave(x + 2 * static_cast<std::size_t>(j), even, odd);
-            L::Store(samples + j, even);
+    // short transform's input. Given alone, they are read where they are.
+    const float* nonZero = x;
+    if (step != 1) {
+        uint32_t j = 0;
+        if (step == 2) {
+            for (; j + kW <= ns; j += kW) {
+                V even, odd;
+                L::Deinterleave(x + 2 * static_cast<std::size_t>(j), even, odd);
+                L::Store(samples + j, even);
+            }
         }
+        for (; j < ns; ++j) { samples[j] = x[static_cast<std::size_t>(j) * step]; }
+        nonZero = samples;
     }
-    for (; j < ns; ++j) { samples[j] = x[static_cast<std::size_t>(j) * step]; }
-    const float* zr = ForwardStagesOfPadded(shortForward, samples, shortFirst, shortSecond);
+    const float* zr = ForwardStagesOfPadded(shortForward, nonZero, shortFirst, shortSecond);
     SplitIntoBins<false>(shortForward, nullptr, zr, zr + ns, sr, si);
     // S at every bin below m: the upper half conjugate to the lower.
     for (uint32_t q = 0; q <= ns; ++q) {

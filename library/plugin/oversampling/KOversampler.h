@@ -89,8 +89,10 @@ private:
     void DesignIir();
     // High-rate samples of delay of up- plus down-filter in HQ form.
     int32_t HighRateDelay() const;
-    // Whether Downsample's filter hands out the kept samples itself.
-    bool DecimatesInConvolution() const;
+    // Whether both filters run the convolution's short transforms (the
+    // up-filter reading the stuffed samples alone, the down-filter handing
+    // out the kept samples itself).
+    bool RunsShortTransforms() const;
 
     KFFTConvolution convolution_;
     KBiquadFilter sections_[kSectionCount];
