@@ -239,7 +239,6 @@ void KOversampler::Upsample(KOversamplerChannel& channel, const float* input, in
         // The short transforms read only the stuffed samples: the filter
         // takes them from the input as they are, with the gain.
         convolution_.ProcessStuffedSamples(channel.upConvolution_, input, gain, buffer, high);
-        KVec::Zero(channel.output_.Data(), high);
         return;
     }
     switch (k) {
@@ -258,7 +257,6 @@ void KOversampler::Upsample(KOversamplerChannel& channel, const float* input, in
             SimdKernels::IirSection09(sections_, channel.upIir_, kSectionCount, buffer, buffer, high, 0);
         }
     }
-    KVec::Zero(channel.output_.Data(), high);
 }
 
 void KOversampler::PrepareOutput(KOversamplerChannel& channel, int32_t n) {
