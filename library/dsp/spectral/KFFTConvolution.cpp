@@ -92,11 +92,12 @@ void KFFTConvolution::Process(KFFTConvolutionState& state, const float* input, f
     const int32_t b = n / 2;
     // A state that ran a decimating form holds kept samples only: it starts
     // again.
-    if (!state.firstRun && state.outputStep != 1) { state.Reset(); }
+    if (!state.firstRun && (state.outputStep != 1 || state.inputStep != 1)) { state.Reset(); }
     state.overlap.GrowTo(b);
     if (state.firstRun) {
         state.firstRun = false;
         state.outputStep = 1;
+        state.inputStep = 1;
         state.output.PushValue(0.0f, b);
     }
     // Between calls the two FIFOs hold B samples together; that is what lets
@@ -180,27 +181,34 @@ void KFFTConvolution::StuffedBlock(const float* x, float scale, float* tail, flo
     transform_.ConvolveStuffedBlock(shortTransform_, splitSpectrum_.Data(), x, scale, tail, out, blockWork_.Data());
 }
 
+void KFFTConvolution::StuffedSamplesBlock(const float* x, float gain, float scale, float* tail, float* out) {
+    transform_.ConvolveStuffedSamples(shortTransform_, splitSpectrum_.Data(), x, gain, scale, tail, out,
+                                      blockWork_.Data());
+}
+
 void KFFTConvolution::DecimatedBlock(const float* x, float scale, float* tail, float* out) {
     transform_.ConvolveDecimatedBlock(shortTransform_, spectrumLayout_.Data(), x, scale, tail, out, blockWork_.Data());
 }
 
 template <typename Block>
 void KFFTConvolution::RunMultirate(KFFTConvolutionState& state, const float* input, float* output, int32_t count,
-                                   int32_t outStep, Block block) {
+                                   int32_t inStep, int32_t outStep, Block block) {
     const int32_t n = fftSize_;
     const int32_t b = n / 2;
+    const int32_t inBlock = b / inStep;
     const int32_t outBlock = b / outStep;
-    // A state last run at another step starts again.
-    if (!state.firstRun && state.outputStep != outStep) { state.Reset(); }
+    // A state last run at other steps starts again.
+    if (!state.firstRun && (state.outputStep != outStep || state.inputStep != inStep)) { state.Reset(); }
     state.overlap.GrowTo(outBlock);
     if (state.firstRun) {
         state.firstRun = false;
         state.outputStep = outStep;
+        state.inputStep = inStep;
         state.output.PushValue(0.0f, outBlock);
     }
     // As in Process: the FIFOs hold B input samples' worth together; a
     // redesign to a larger N tops the output up to the new delay.
-    const int32_t held = state.input.Count() + state.output.Count() * outStep;
+    const int32_t held = state.input.Count() * inStep + state.output.Count() * outStep;
     if (held < b) { state.output.PushValue(0.0f, (b - held) / outStep); }
     const float scale = transform_.GetScale();
     const float outputScale = std::fabs(static_cast<double>(scale) - 1.0) >= 1e-10 ? scale : 1.0f;
@@ -214,18 +222,18 @@ void KFFTConvolution::RunMultirate(KFFTConvolutionState& state, const float* inp
         block(input, outputScale, overlap, areas[0]);
         state.output.Pop(output, outBlock);
         for (int32_t j = 1; j < blocks; ++j) {
-            block(input + static_cast<std::ptrdiff_t>(j) * b, outputScale, overlap, areas[j & 1]);
+            block(input + static_cast<std::ptrdiff_t>(j) * inBlock, outputScale, overlap, areas[j & 1]);
             KVec::Copy(areas[(j - 1) & 1], output + static_cast<std::ptrdiff_t>(j) * outBlock, outBlock);
         }
         state.output.Push(areas[(blocks - 1) & 1], outBlock);
         return;
     }
-    state.input.Push(input, count);
+    state.input.Push(input, count / inStep);
     WorkArea area(b * static_cast<int32_t>(sizeof(float)));
     float* own = state.work.Count() >= b ? state.work.Data() : nullptr;
-    while (state.input.Count() >= b) {
+    while (state.input.Count() >= inBlock) {
         float* work = own != nullptr ? own : area.Get();
-        state.input.Pop(work, b);
+        state.input.Pop(work, inBlock);
         block(work, outputScale, overlap, work);
         state.output.Push(work, outBlock);
     }
@@ -239,8 +247,22 @@ void KFFTConvolution::ProcessZeroStuffed(KFFTConvolutionState& state, const floa
         Process(state, input, output, count);
         return;
     }
-    RunMultirate(state, input, output, count, 1,
+    RunMultirate(state, input, output, count, 1, 1,
                  [this](const float* x, float scale, float* tail, float* out) { StuffedBlock(x, scale, tail, out); });
+}
+
+void KFFTConvolution::ProcessStuffedSamples(KFFTConvolutionState& state, const float* samples, float gain,
+                                            float* output, int32_t count) {
+    if (count <= 0) { return; }
+    const int32_t k = multirateFactor_;
+    if (k < 2) {
+        KVec::Zero(output, count);
+        return;
+    }
+    RunMultirate(state, samples, output, count, k, 1,
+                 [this, gain](const float* x, float scale, float* tail, float* out) {
+                     StuffedSamplesBlock(x, gain, scale, tail, out);
+                 });
 }
 
 void KFFTConvolution::ProcessDecimated(KFFTConvolutionState& state, const float* input, float* output, int32_t count) {
@@ -251,6 +273,6 @@ void KFFTConvolution::ProcessDecimated(KFFTConvolutionState& state, const float*
         Process(state, input, output, count);
         return;
     }
-    RunMultirate(state, input, output, count, k,
+    RunMultirate(state, input, output, count, 1, k,
                  [this](const float* x, float scale, float* tail, float* out) { DecimatedBlock(x, scale, tail, out); });
 }

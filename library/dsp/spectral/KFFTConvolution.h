@@ -70,6 +70,14 @@ public:
     // from the stream's start; count a multiple of k. With the forms off it
     // is Process.
     void ProcessZeroStuffed(KFFTConvolutionState& state, const float* input, float* output, int32_t count);
+    // ProcessZeroStuffed for the stuffed input's non-zero samples alone, each
+    // taken gain times: count / k samples in, count (a multiple of k) out,
+    // output not overlapping samples; it saves writing and reading the
+    // zeros, and with a gain that is a power of two gives the same floats.
+    // With the forms off it outputs silence (the owner then stuffs the block
+    // itself for ProcessZeroStuffed).
+    void ProcessStuffedSamples(KFFTConvolutionState& state, const float* samples, float gain, float* output,
+                               int32_t count);
     // Process keeping every k-th sample of the result from the stream's
     // start: count (a multiple of k) samples in, count / k out; output may
     // be input. With the forms off it is Process (every sample).
@@ -88,12 +96,14 @@ public:
 
 private:
     void StuffedBlock(const float* x, float scale, float* tail, float* out);
+    void StuffedSamplesBlock(const float* x, float gain, float scale, float* tail, float* out);
     void DecimatedBlock(const float* x, float scale, float* tail, float* out);
-    // The FIFO and whole-block driving shared by both multirate forms: blocks
-    // of B input samples give blocks of B / outStep output samples.
+    // The FIFO and whole-block driving shared by the multirate forms: blocks
+    // of B / inStep input samples give blocks of B / outStep output samples
+    // (count counts the full-rate samples).
     template <typename Block>
-    void RunMultirate(KFFTConvolutionState& state, const float* input, float* output, int32_t count, int32_t outStep,
-                      Block block);
+    void RunMultirate(KFFTConvolutionState& state, const float* input, float* output, int32_t count, int32_t inStep,
+                      int32_t outStep, Block block);
 
     KFloatArray impulseResponse_;
     KFloatArray designScratch_;

@@ -18,6 +18,8 @@ struct KFFTConvolutionState {
     // Every how many samples of the result the output FIFO and the overlap
     // hold one (1: all; k: a decimating owner's kept samples).
     int32_t outputStep = 1;
+    // The same for the input FIFO (k: a stuffing owner's non-zero samples).
+    int32_t inputStep = 1;
 
     // Back to a fresh state between streams: both FIFOs freed, the overlap
     // zeroed, first run set.

@@ -105,6 +105,15 @@ public:
                               float* tail, float* out, float* work) const {
         engine_.ConvolveStuffedBlock(shortTransform.engine_, spectrum, x, inverseFactor_, scale, tail, out, work);
     }
+    // ConvolveStuffedBlock for the block's non-zero samples alone (N / (2
+    // step) of them, one after another), each taken gain times: the gain
+    // joins the inverse's factor, so a power of two gives the same floats
+    // as stuffing the block with the samples times gain.
+    void ConvolveStuffedSamples(const KFFT& shortTransform, const float* spectrum, const float* x, float gain,
+                                float scale, float* tail, float* out, float* work) const {
+        engine_.ConvolveStuffedSamples(shortTransform.engine_, spectrum, x, inverseFactor_ * gain, scale, tail, out,
+                                       work);
+    }
     void ConvolveDecimatedBlock(const KFFT& shortTransform, const float* spectrum, const float* x, float scale,
                                 float* tail, float* out, float* work) const {
         engine_.ConvolveDecimatedBlock(shortTransform.engine_, spectrum, x, inverseFactor_, scale, tail, out, work);

@@ -55,9 +55,10 @@ struct KRealFFTBuild {
     // out. work holds 4 n floats.
     void (*convolveBlock)(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, const float* spectrum,
                           const float* x, float factor, float scale, float* tail, float* out, float* work);
-    // convolveBlock for a block x[0 .. n) that is zero but at every step-th
-    // sample: the n / step samples x[j step] through a forward transform of
-    // m = 2 shortForward.points = N / step points, whose bins repeated
+    // convolveBlock for a block of n samples that is zero but at every k-th
+    // sample, k = N / m: its m / 2 non-zero samples x[j step] (step k when x
+    // is the whole block, 1 when x holds them alone) through a forward
+    // transform of m = 2 shortForward.points points, whose bins repeated
     // are the block's; times the response's spectrum as bins 0 .. n, real
     // parts then imaginary parts (2 (n + 1) floats); back through the long
     // inverse and overlap-added as convolveBlock does. work holds

@@ -166,6 +166,13 @@ void KRealFFTEngine::ConvolveStuffedBlock(const KRealFFTEngine& shortEngine, con
                                  factor, scale, tail, out, work);
 }
 
+void KRealFFTEngine::ConvolveStuffedSamples(const KRealFFTEngine& shortEngine, const float* spectrum, const float* x,
+                                            float factor, float scale, float* tail, float* out, float* work) const {
+    if (size_ < 4 || shortEngine.size_ < 4 || size_ % shortEngine.size_ != 0) { return; }
+    build_->convolveStuffedBlock(shortEngine.forward_.plan, inverse_.plan, spectrum, x, 1, factor, scale, tail, out,
+                                 work);
+}
+
 void KRealFFTEngine::ConvolveDecimatedBlock(const KRealFFTEngine& shortEngine, const float* spectrum, const float* x,
                                             float factor, float scale, float* tail, float* out, float* work) const {
     if (size_ < 4 || shortEngine.size_ < 4 || size_ % shortEngine.size_ != 0) { return; }

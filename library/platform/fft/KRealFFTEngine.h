@@ -69,6 +69,10 @@ public:
     // parts, then imaginary parts); the decimated one's the layout below.
     void ConvolveStuffedBlock(const KRealFFTEngine& shortEngine, const float* spectrum, const float* x, float factor,
                               float scale, float* tail, float* out, float* work) const;
+    // ConvolveStuffedBlock with x holding the block's non-zero samples alone
+    // (N / (2 step) of them, one after another).
+    void ConvolveStuffedSamples(const KRealFFTEngine& shortEngine, const float* spectrum, const float* x, float factor,
+                                float scale, float* tail, float* out, float* work) const;
     void ConvolveDecimatedBlock(const KRealFFTEngine& shortEngine, const float* spectrum, const float* x, float factor,
                                 float scale, float* tail, float* out, float* work) const;
     static std::size_t MultirateWorkFloats(std::uint32_t size, std::uint32_t shortSize);

@@ -1095,32 +1095,33 @@ void ConvolveStuffedBlock(const KRealFFTPlan& shortForward, const KRealFFTPlan& 
     float* ei = er + m;
     float* samples = ei + m;
     // The non-zero samples: ns of the block's n, the first half of the
-    // short transform's input.
-    uint32_t j = 0;
-    if (step == 2) {
-        for (; j + kW <= ns; j += kW) {
-            V even, odd;
-            L::Deinterleave(x + 2 * static_cast<std::size_t>(j), even, odd);
-            L::Store(samples + j, even);
+    // short transform's input. Given alone, they are read where they are.
+    const float* nonZero = x;
+    if (step != 1) {
+        uint32_t j = 0;
+        if (step == 2) {
+            for (; j + kW <= ns; j += kW) {
+                V even, odd;
+                L::Deinterleave(x + 2 * static_cast<std::size_t>(j), even, odd);
+                L::Store(samples + j, even);
+            }
         }
+        for (; j < ns; ++j) { samples[j] = x[static_cast<std::size_t>(j) * step]; }
+        nonZero = samples;
     }
-    for (; j < ns; ++j) { samples[j] = x[static_cast<std::size_t>(j) * step]; }
-    const float* zr = ForwardStagesOfPadded(shortForward, samples, shortFirst, shortSecond);
-    SplitIntoBins<false>(shortForward, nullptr, zr, zr + ns, sr, si);
-    // S at every bin below m: the upper half conjugate to the lower.
-    for (uint32_t q = 0; q <= ns; ++q) {
-        er[q] = sr[q];
-        ei[q] = si[q];
-    }
+    const float* zr = ForwardStagesOfPadded(shortForward, nonZero, shortFirst, shortSecond);
+    // S at every bin below m: bins 0 .. m / 2 straight from the split, the
+    // upper half conjugate to the lower.
+    SplitIntoBins<false>(shortForward, nullptr, zr, zr + ns, er, ei);
     uint32_t q = 1;
     for (; q + kW <= ns; q += kW) {
         const uint32_t at = m - q - (kW - 1);
-        L::Store(er + at, L::Reverse(L::Load(sr + q)));
-        L::Store(ei + at, L::Sub(L::Zero(), L::Reverse(L::Load(si + q))));
+        L::Store(er + at, L::Reverse(L::Load(er + q)));
+        L::Store(ei + at, L::Sub(L::Zero(), L::Reverse(L::Load(ei + q))));
     }
     for (; q < ns; ++q) {
-        er[m - q] = sr[q];
-        ei[m - q] = -si[q];
+        er[m - q] = er[q];
+        ei[m - q] = -ei[q];
     }
     // The long spectrum's bin b is the response's times S's bin b mod m.
     const float* hr = spectrum;

@@ -150,7 +150,7 @@ void KOversampler::DesignFir() {
     convolution_.PrepareMultirate(decimationPhase_ == 0 ? factor_ : 1);
 }
 
-bool KOversampler::DecimatesInConvolution() const {
+bool KOversampler::RunsShortTransforms() const {
     return hq_ && factor_ >= 2 && convolution_.GetMultirateFactor() == factor_;
 }
 
@@ -193,10 +193,17 @@ void KOversampler::PrepareChannel(KOversamplerChannel& channel, int32_t n) {
         // one (its delay line holds zeros either way), with its overlap and
         // work area in place.
         float* buffer = channel.input_.Data();
+        if (RunsShortTransforms()) {
+            // n zeros as the up-filter's non-zero samples, read from the
+            // output buffer's start, which the filter does not write.
+            KVec::Zero(channel.output_.Data(), n);
+            convolution_.ProcessStuffedSamples(channel.upConvolution_, channel.output_.Data(), 1.0f, buffer, high);
+        } else {
+            KVec::Zero(buffer, high);
+            convolution_.ProcessZeroStuffed(channel.upConvolution_, buffer, buffer, high);
+        }
         KVec::Zero(buffer, high);
-        convolution_.ProcessZeroStuffed(channel.upConvolution_, buffer, buffer, high);
-        KVec::Zero(buffer, high);
-        if (DecimatesInConvolution()) {
+        if (RunsShortTransforms()) {
             convolution_.ProcessDecimated(channel.downConvolution_, buffer, buffer, high);
         } else {
             convolution_.Process(channel.downConvolution_, buffer, buffer, high);
@@ -228,6 +235,12 @@ void KOversampler::Upsample(KOversamplerChannel& channel, const float* input, in
         return;
     }
     const float gain = static_cast<float>(k);
+    if (RunsShortTransforms()) {
+        // The short transforms read only the stuffed samples: the filter
+        // takes them from the input as they are, with the gain.
+        convolution_.ProcessStuffedSamples(channel.upConvolution_, input, gain, buffer, high);
+        return;
+    }
     switch (k) {
     case 2: StuffZeros<2>(input, gain, buffer, n); break;
     case 4: StuffZeros<4>(input, gain, buffer, n); break;
@@ -244,7 +257,6 @@ void KOversampler::Upsample(KOversamplerChannel& channel, const float* input, in
             SimdKernels::IirSection09(sections_, channel.upIir_, kSectionCount, buffer, buffer, high, 0);
         }
     }
-    KVec::Zero(channel.output_.Data(), high);
 }
 
 void KOversampler::PrepareOutput(KOversamplerChannel& channel, int32_t n) {
@@ -263,7 +275,7 @@ void KOversampler::Downsample(KOversamplerChannel& channel, float* output, int32
         KVec::Zero(channel.output_.Data(), high);
     }
     float* buffer = channel.output_.Data();
-    if (DecimatesInConvolution()) {
+    if (RunsShortTransforms()) {
         // The kept samples come out of the convolution at the host rate.
         if (add) {
             convolution_.ProcessDecimated(channel.downConvolution_, buffer, buffer, high);

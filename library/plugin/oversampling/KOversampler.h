@@ -58,9 +58,11 @@ public:
     void PrepareChannel(KOversamplerChannel& channel, int32_t n);
 
     // Zero-stuffs n samples (gain = factor) into the channel's up-sampled
-    // input and low-pass filters it; the high-rate output is cleared to
-    // n x factor zeros. A null input leaves both buffers cleared (the filter
-    // state does not advance).
+    // input and low-pass filters it. The high-rate output (n x factor
+    // samples) keeps what it holds: the caller's DSP writes all of it, as it
+    // writes a host's buffers without oversampling, and clearing it first
+    // cost a pass over it in every block. A null input leaves both buffers
+    // cleared (the filter state does not advance).
     void Upsample(KOversamplerChannel& channel, const float* input, int32_t n);
     // Only clears the high-rate output to n x factor samples.
     void PrepareOutput(KOversamplerChannel& channel, int32_t n);
@@ -89,8 +91,10 @@ private:
     void DesignIir();
     // High-rate samples of delay of up- plus down-filter in HQ form.
     int32_t HighRateDelay() const;
-    // Whether Downsample's filter hands out the kept samples itself.
-    bool DecimatesInConvolution() const;
+    // Whether both filters run the convolution's short transforms (the
+    // up-filter reading the stuffed samples alone, the down-filter handing
+    // out the kept samples itself).
+    bool RunsShortTransforms() const;
 
     KFFTConvolution convolution_;
     KBiquadFilter sections_[kSectionCount];

@@ -130,7 +130,9 @@ TEST(KFFTConvolution, RandomResponseMatchesDirectConvolution) {
 // The zero-stuffed and decimating forms against Process on the same stream,
 // in every build this processor runs, in calls of mixed lengths (whole blocks
 // straight through and queued ones), in place, with an output scale; factors
-// the forms do not take fall back on Process bit for bit.
+// the forms do not take fall back on Process bit for bit. The stuffed
+// samples given alone with a gain of k give the zero-stuffed form's floats
+// for the stuffed samples times k (silence where the forms are off).
 TEST(KFFTConvolution, MultirateFormsMatchProcess) {
     const std::vector<float> taps = Noise(129, 21);  // N = 256, B = 128
     const KRealFFTBuild* builds[3] = {};
@@ -157,7 +159,10 @@ TEST(KFFTConvolution, MultirateFormsMatchProcess) {
             std::vector<float> stuffed(static_cast<std::size_t>(frames) * k, 0.0f);
             for (int i = 0; i < frames; ++i) { stuffed[static_cast<std::size_t>(i) * k] = base[i]; }
             const std::vector<float> dense = Noise(frames * k, 23);
-            KFFTConvolutionState upRef, up, downRef, down;
+            std::vector<float> gained(stuffed.size());
+            for (std::size_t i = 0; i < stuffed.size(); ++i) { gained[i] = stuffed[i] * static_cast<float>(k); }
+            KFFTConvolutionState upRef, up, downRef, down, gainedRef, alone;
+            bool aloneSame = true;
             double worstUp = 0.0;
             double worstDown = 0.0;
             double peakUp = 0.0;
@@ -176,6 +181,13 @@ TEST(KFFTConvolution, MultirateFormsMatchProcess) {
                     worstUp = std::max(worstUp, std::fabs(double{buffer[i]} - ref[i]));
                     peakUp = std::max(peakUp, std::fabs(double{ref[i]}));
                 }
+                buffer.assign(gained.begin() + at, gained.begin() + at + high);
+                filter.ProcessZeroStuffed(gainedRef, buffer.data(), buffer.data(), high);
+                if (c.multirate == 1) { std::fill(buffer.begin(), buffer.end(), 0.0f); }
+                std::vector<float> fromSamples(static_cast<std::size_t>(high), -1.0f);
+                filter.ProcessStuffedSamples(alone, base.data() + start, static_cast<float>(k), fromSamples.data(),
+                                             high);
+                aloneSame = aloneSame && fromSamples == buffer;
                 filter.Process(downRef, dense.data() + at, ref.data(), high);
                 buffer.assign(dense.begin() + at, dense.begin() + at + high);
                 filter.ProcessDecimated(down, buffer.data(), buffer.data(), high);
@@ -191,6 +203,7 @@ TEST(KFFTConvolution, MultirateFormsMatchProcess) {
             const double relative = c.multirate == 1 ? 0.0 : 1e-6;
             EXPECT_LE(worstUp, relative * peakUp);
             EXPECT_LE(worstDown, relative * peakDown);
+            EXPECT_TRUE(aloneSame);
         }
     }
 }
