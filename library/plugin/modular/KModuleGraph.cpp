@@ -45,6 +45,11 @@ void KModuleGraph::BackwardPass(const KModuleGraphLayout& layout, const std::vec
 }
 
 void KModuleGraph::Clear() {
+    ClearPlan();
+    totalLatency_.store(0, std::memory_order_relaxed);
+}
+
+void KModuleGraph::ClearPlan() {
     steps_.Clear();
     delays_.Clear();
     copies_.clear();
@@ -54,7 +59,6 @@ void KModuleGraph::Clear() {
     clearBus_.clear();
     passInput_ = false;
     worksOnOutputs_ = false;
-    totalLatency_ = 0;
 }
 
 void KModuleGraph::Build(const KModuleGraphLayout& layout, const std::vector<KModuleGraphCell>& grid,
@@ -75,7 +79,9 @@ void KModuleGraph::BuildPlan(const KModuleGraphLayout& given, const std::vector<
     const int32_t rows = layout.rowCount;
     const auto col = [](int32_t c) { return static_cast<std::size_t>(c); };
 
-    Clear();
+    // The latency is summed here and published once the plan stands.
+    ClearPlan();
+    int32_t totalLatency = 0;
     clearBus_.assign(static_cast<std::size_t>(layout.outputBusCount), 1);
     live_.assign(static_cast<std::size_t>(rows + 1), 0);
     stealMask_.assign(static_cast<std::size_t>(rows + 1), 0);
@@ -90,6 +96,7 @@ void KModuleGraph::BuildPlan(const KModuleGraphLayout& given, const std::vector<
     if (!any) {
         passInput_ = true;
         if (!clearBus_.empty()) clearBus_[0] = 0;
+        totalLatency_.store(0, std::memory_order_relaxed);
         return;
     }
 
@@ -208,7 +215,7 @@ void KModuleGraph::BuildPlan(const KModuleGraphLayout& given, const std::vector<
                 }
                 delay.hostBus.Add(bus);
             }
-            totalLatency_ += rowLatency;
+            totalLatency += rowLatency;
         }
         live_[col(r + 1)] &= (live_[col(r)] & ~stealMask_[col(r)]) | written;
     }
@@ -223,7 +230,7 @@ void KModuleGraph::BuildPlan(const KModuleGraphLayout& given, const std::vector<
         const int32_t bus = c % buses;
         if (buses == 1) {
             if (c != 0 && everWritten[col(c)] == 0) continue;
-            if (totalLatency_ > 0 || connected || readSinceWritten[col(c)] != 0) {
+            if (totalLatency > 0 || connected || readSinceWritten[col(c)] != 0) {
                 if (buffered[col(c)] != 0) copies_.push_back({c, current[col(c)], 0});
             } else if (c == 0 && everWritten[0] == 0) {
                 passInput_ = layout.inputBusCount > 0;
@@ -237,7 +244,7 @@ void KModuleGraph::BuildPlan(const KModuleGraphLayout& given, const std::vector<
         }
         if (everWritten[col(c)] == 0) continue;
         // A bus that a column already writes straight gets later columns summed.
-        if (totalLatency_ > 0 || readSinceWritten[col(c)] != 0 || direct[static_cast<std::size_t>(bus)] != 0) {
+        if (totalLatency > 0 || readSinceWritten[col(c)] != 0 || direct[static_cast<std::size_t>(bus)] != 0) {
             copies_.push_back({c, current[col(c)], bus});
         } else {
             steps_[writerStep[col(c)]].outputs[writerOutput[col(c)]].hostBus = bus;
@@ -247,4 +254,5 @@ void KModuleGraph::BuildPlan(const KModuleGraphLayout& given, const std::vector<
     for (int32_t b = 0; b < buses; ++b)
         clearBus_[static_cast<std::size_t>(b)] =
             direct[static_cast<std::size_t>(b)] != 0 || (b == 0 && passInput_) ? 0 : 1;
+    totalLatency_.store(totalLatency, std::memory_order_relaxed);
 }

@@ -8,6 +8,7 @@
 #include "plugin/modular/KModuleRouting.h"
 #include "plugin/modular/KSmallTable.h"
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -96,7 +97,9 @@ public:
     const std::vector<KGraphOutputCopy>& OutputCopies() const { return copies_; }
     // Host input bus 0 copied to output bus 0 before the modules run.
     bool PassInput() const { return passInput_; }
-    int32_t TotalLatency() const { return totalLatency_; }
+    // Read by a host's timer on its own thread while a load on another may
+    // rebuild the plan: the old total or the new, never one in between.
+    int32_t TotalLatency() const { return totalLatency_.load(std::memory_order_relaxed); }
     // Per output bus: cleared after the modules ran and before the copies are
     // summed in (no module writes it straight and no input passes to it).
     const std::vector<uint8_t>& ClearBus() const { return clearBus_; }
@@ -112,6 +115,8 @@ public:
     static int32_t HostBusOfSource(int32_t p, int32_t inputBusCount);
 
 private:
+    // Clear but for the latency.
+    void ClearPlan();
     // Build's plan, before the answer of WorksOnOutputsAfterSteps is taken.
     void BuildPlan(const KModuleGraphLayout& layout, const std::vector<KModuleGraphCell>& grid,
                    std::span<const uint8_t> outputEnabled);
@@ -127,5 +132,5 @@ private:
     std::vector<uint8_t> clearBus_;
     bool passInput_ = false;
     bool worksOnOutputs_ = false;
-    int32_t totalLatency_ = 0;
+    std::atomic<int32_t> totalLatency_{0};
 };
