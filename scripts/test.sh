@@ -68,7 +68,18 @@ else
   # prints the seed to replay), and the checks of the source text alone,
   # which the release stage ran, are left out.
   case "$variant" in
-    asan) GTEST_SHUFFLE=1 ctest --test-dir "build/$variant" --output-on-failure -j"$jobs" -LE '^source$' ;;
+    asan)
+      if ! GTEST_SHUFFLE=1 ctest --test-dir build/asan --output-on-failure -j"$jobs" -LE '^source$'; then
+        # LeakSanitizer's own stop-the-world tracer now and then crashes at a
+        # program's exit ("Tracer caught signal 11"), a fault of the runtime
+        # seen with the GL driver's idle threads still alive: the program's
+        # tests had all run, its leak check had not. Such a program runs once
+        # more, whole; any other failure stands.
+        retry=$(bash scripts/lsan_tracer_crashes.sh build/asan/Testing/Temporary)
+        [ -n "$retry" ] || exit 1
+        echo "test: asan: LeakSanitizer's tracer crashed at the exit of: $retry; running them again"
+        GTEST_SHUFFLE=1 ctest --test-dir build/asan --output-on-failure -j"$jobs" -R "^($retry)\$"
+      fi ;;
     *) ctest --test-dir "build/$variant" --output-on-failure -j"$jobs" ;;
   esac
 fi
