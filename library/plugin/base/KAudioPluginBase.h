@@ -252,7 +252,9 @@ public:
     int32_t InterpolationProcess(int32_t pieceLength, int32_t limit) {
         return automation_.Idle() ? limit : automation_.Process(pieceLength, limit);
     }
-    void InterpolationFinish() {
+    // Forced in line: after every sub-block of every nested plug-in, where
+    // the compiler kept it a call that cost more than its two tests.
+    [[gnu::always_inline]] void InterpolationFinish() {
         if (!automation_.Idle()) automation_.Finish();
     }
 
