@@ -117,15 +117,14 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
 // flags are its own. Every nested plug-in's block takes it so.
 [[gnu::always_inline]] inline void KAudioPlugin::TakeWholeTransport(const KTransportInfo& s) {
     KTransportInfo& p = transport_;
-    const bool wasPlaying = (p.flags & KTransportInfo::kPlaying) != 0;
-    const bool playing = (s.flags & KTransportInfo::kPlaying) != 0;
-    uint8_t flags = playing ? KTransportInfo::kPlaying : 0;
-    if ((s.flags & KTransportInfo::kPlayStateChanged) != 0 || playing != wasPlaying) {
-        flags |= KTransportInfo::kPlayStateChanged;
-    }
-    if ((s.flags & KTransportInfo::kPositionJumped) != 0 || std::fabs(s.position - previousPosition_) > 2.0) {
-        flags |= KTransportInfo::kPositionJumped;
-    }
+    // The three flags as the record gives them, then what this plug-in finds
+    // against its own last block (the same as TakeTransport's, without the
+    // branches: the position is compared even where the record says it jumped).
+    constexpr uint8_t kKept =
+        KTransportInfo::kPlaying | KTransportInfo::kPlayStateChanged | KTransportInfo::kPositionJumped;
+    uint8_t flags = s.flags & kKept;
+    if (((s.flags ^ p.flags) & KTransportInfo::kPlaying) != 0) flags |= KTransportInfo::kPlayStateChanged;
+    if (std::fabs(s.position - previousPosition_) > 2.0) flags |= KTransportInfo::kPositionJumped;
     // Field by field: as one assignment the compiler copied the record a
     // byte at a time.
     p.tempo = s.tempo;
