@@ -88,6 +88,25 @@ TEST(PlatformSlimLock, ZeroedMemoryIsAFreeLockAndExcludesWriters) {
     EXPECT_EQ(counter, 80000);
 }
 
+#if !defined(_WIN32)
+// The exclusive try guesses a free and clear word: a free word that still
+// carries the sleeper bit is taken all the same and keeps the bit, so its
+// release wakes the sleepers; a held one is refused whatever its bit.
+TEST(PlatformSlimLock, ExclusiveTryTakesAFreeWordWithSleepersAndKeepsTheirBit) {
+    PlatformSlimLock lock{};
+    lock.state.store(PlatformSlimLock::kSleepers);
+    ASSERT_TRUE(lock.TryAcquireExclusive());
+    EXPECT_EQ(lock.state.load(), PlatformSlimLock::kSleepers | PlatformSlimLock::kExclusive);
+    EXPECT_FALSE(lock.TryAcquireExclusive());
+    lock.ReleaseExclusive();
+    EXPECT_EQ(lock.state.load(), 0);
+    lock.state.store(PlatformSlimLock::kSleepers | 1);  // one reader
+    EXPECT_FALSE(lock.TryAcquireExclusive());
+    EXPECT_EQ(lock.state.load(), PlatformSlimLock::kSleepers | 1);
+    lock.state.store(0);
+}
+#endif
+
 // Holders stay long enough for the others to stop spinning and sleep on the
 // word: every sleeper is woken (a lost wake-up hangs here), readers and a
 // writer never overlap, and the word is free and clear again at the end.

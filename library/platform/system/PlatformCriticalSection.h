@@ -50,11 +50,22 @@ public:
     // every nested plug-in's block.
     [[gnu::always_inline]] bool TryEnter() {
         const void* const self = Self();
+#if defined(VEXHOLT_CRITICAL_SECTION_MUTEX)
+        // A library mutex must not be tried by its holder.
         if (HeldBy(self)) {
             ++depth_;
             return true;
         }
         if (!lock_.TryAcquireExclusive()) return false;
+#else
+        // The word first: a section tried is usually free, and the word's
+        // try fails for the holder too (it is held), which is asked then.
+        if (!lock_.TryAcquireExclusive()) {
+            if (!HeldBy(self)) return false;
+            ++depth_;
+            return true;
+        }
+#endif
         Own(self);
         return true;
     }

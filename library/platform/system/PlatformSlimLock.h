@@ -26,9 +26,14 @@ struct PlatformSlimLock {
     static constexpr int32_t kHolders = kSleepers - 1;
     static constexpr int32_t kExclusive = kHolders;
     [[gnu::always_inline]] bool TryAcquireExclusive() {
-        int32_t seen = state.load(std::memory_order_relaxed);
-        // A free word may still carry the sleeper bit for a moment (the last
-        // reader is about to clear it); it is kept, so this release wakes them.
+        // The word is guessed free and clear, as it almost always is: the
+        // first exchange needs no load before it, and one that fails reads
+        // what the word holds. A free word may still carry the sleeper bit
+        // for a moment (the last reader is about to clear it); it is kept,
+        // so this release wakes them.
+        int32_t seen = 0;
+        if (state.compare_exchange_strong(seen, kExclusive, std::memory_order_acquire, std::memory_order_relaxed))
+            return true;
         while ((seen & kHolders) == 0) {
             if (state.compare_exchange_weak(seen, seen | kExclusive, std::memory_order_acquire,
                                             std::memory_order_relaxed))

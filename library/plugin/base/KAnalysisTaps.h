@@ -49,8 +49,9 @@ public:
     // must stay valid until the sub-block's Feed. A tap without a sink, or
     // out of range, takes nothing.
     void Capture(int32_t tap, const float* const* channels, int32_t channelCount, int32_t frames);
-    // Audio thread, after a sub-block.
-    void Feed() {
+    // Audio thread, after a sub-block. Forced in line: every nested
+    // plug-in's block feeds, and as a call it cost several times its test.
+    [[gnu::always_inline]] void Feed() {
         if (active_.load(std::memory_order_relaxed)) FeedPending();
     }
 

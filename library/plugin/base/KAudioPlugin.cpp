@@ -213,7 +213,7 @@ void KAudioPlugin::OnStructureChanged() {
 void KAudioPlugin::MarkFrameLayoutChanged() {
     // The children compare their context with this plug-in's, which the
     // link just changed.
-    frameLayoutChanged_ = true;
+    NoteFrameLayoutChanged();
     for (KAudioPlugin* child : children_) child->MarkFrameLayoutChanged();
 }
 

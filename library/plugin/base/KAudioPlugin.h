@@ -297,7 +297,7 @@ public:
     // "SurroundChannelsEnable", the ambisonics choices and "SurroundVolume".
     void StoreSurround(KXmlNode& node, const KStoreContext& context) {
         StoreSurroundSettings(node, context, surround_, channelFactors_);
-        frameLayoutChanged_ = true;
+        NoteFrameLayoutChanged();
     }
     // The sections between the global settings and the engine options: the
     // multiparameters' settings, the modulators' settings, the host table
@@ -445,7 +445,7 @@ public:
     static void SetSettledRoads(bool on);
     // Whether this plug-in's next blocks may take the settled road, as far
     // as its layout goes (each block still tests the rest).
-    bool SettledLayout() const { return settledLayout_ && !frameLayoutChanged_; }
+    bool SettledLayout() const { return SettledLayoutStands(); }
     // Copies the host's transport into the plug-in's own record.
     void ApplyTransport(const KTransportInfo& transport);
     const KTransportInfo& GetTransport() const { return transport_; }
@@ -530,7 +530,7 @@ public:
     // none); a route outlives its registration.
     void SetMIDIRoute(KPluginMIDIRoute* route) {
         midi_->SetRoute(route);
-        frameLayoutChanged_ = true;
+        NoteFrameLayoutChanged();
     }
     KPluginMIDIRoute* GetMIDIRoute() const { return midi_->GetRoute(); }
     // True while this thread runs the block of any plug-in: what would set
@@ -555,7 +555,7 @@ public:
     // Whoever takes the gains to write them changes what the short road
     // of a nested block looks at.
     std::vector<double>& SurroundOutputGains() {
-        frameLayoutChanged_ = true;
+        NoteFrameLayoutChanged();
         return channelFactors_;
     }
     // The framework-wide "PluginSleepOnSilence" option (on by default).
@@ -615,7 +615,11 @@ public:
     }
     double GetProcessingRate() const { return processingRate_; }
     int32_t GetHostChannelCount() const { return hostChannels_; }
-    void SetHostChannelCount(int32_t count) { hostChannels_ = count; }
+    // More host channels than used pass by the short roads: a change looks again.
+    void SetHostChannelCount(int32_t count) {
+        hostChannels_ = count;
+        NoteFrameLayoutChanged();
+    }
     int32_t GetUsedHostChannelCount() const { return usedHostChannels_; }
     // The first output bus's channel peaks as the last block's clamp stored
     // them (nothing kept after a block that ended otherwise).
@@ -634,7 +638,7 @@ public:
     int32_t GetChannelMode() const { return channelMode_; }
     void SetChannelMode(int32_t mode) {
         channelMode_ = mode;
-        frameLayoutChanged_ = true;
+        NoteFrameLayoutChanged();
     }
     bool IsOffline() const { return offline_; }
     // True when the flag changed.
@@ -651,7 +655,7 @@ public:
     // (nullptr: none); a hook outlives its registration.
     void SetBlockSectionHook(KBlockSectionHook* hook, KBlockHookSlot slot = KBlockHookSlot::Sections) {
         sectionHooks_[static_cast<size_t>(slot)] = hook;
-        frameLayoutChanged_ = true;
+        NoteFrameLayoutChanged();
     }
     int32_t GetModulationBlockSize() const { return modulationBlockSize_; }
     int32_t GetMinModulationBlockSize() const { return minModulationBlockSize_; }
@@ -904,10 +908,6 @@ private:
     // the tree's sync groups to own): ProcessPlainBlockWithHooks.
     bool plainFrameLayout_ = false;
     bool plainWithHooks_ = false;
-    // Since then: a child whose block, when nothing else holds it back,
-    // may take ProcessNested's settled road (the short road without hooks,
-    // in a child that never sleeps).
-    bool settledLayout_ = false;
     // The tables the short road hands its block (a main and a side-chain
     // bus): each block writes the slots of the buses passed in, which the
     // layout fixes; the others stay null from the layout's last change

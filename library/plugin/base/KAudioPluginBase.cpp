@@ -129,7 +129,7 @@ void KAudioPluginBase::SetBusCounts(int32_t inputs, int32_t outputs) {
     inputBuses_ = inputs < 0 ? 0 : inputs;
     secondInputCount_ = inputBuses_;
     outputBuses_ = outputs < 0 ? 0 : outputs;
-    frameLayoutChanged_ = true;
+    NoteFrameLayoutChanged();
 }
 
 void KAudioPluginBase::AppendParameter(KParameter& parameter) { parameters_.push_back(&parameter); }

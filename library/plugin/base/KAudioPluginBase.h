@@ -252,7 +252,9 @@ public:
     int32_t InterpolationProcess(int32_t pieceLength, int32_t limit) {
         return automation_.Idle() ? limit : automation_.Process(pieceLength, limit);
     }
-    void InterpolationFinish() {
+    // Forced in line: after every sub-block of every nested plug-in, where
+    // the compiler kept it a call that cost more than its two tests.
+    [[gnu::always_inline]] void InterpolationFinish() {
         if (!automation_.Idle()) automation_.Finish();
     }
 
@@ -473,10 +475,25 @@ protected:
     int32_t inputBuses_ = 1;
     int32_t secondInputCount_ = 1;
     int32_t outputBuses_ = 1;
-    // Set by whatever changes what the frame's short road for a nested
+
+    // Called by whatever changes what the frame's short road for a nested
     // block depends on (the buses here; the set-up, the channel mode, the
-    // hooks and the parent link in KAudioPlugin); the next block looks again.
-    bool frameLayoutChanged_ = true;
+    // hooks, the host channels and the parent link in KAudioPlugin): the
+    // next block looks again, and none takes the settled road before it.
+    void NoteFrameLayoutChanged() {
+        frameLayoutChanged_ = true;
+        settledLayout_ = false;
+    }
+    bool FrameLayoutChanged() const { return frameLayoutChanged_; }
+    // The block's look after a change (KAudioPlugin::TakeFrameLayout): the
+    // mark cleared, and whether the settled road is open to the layout.
+    void TakeFrameLayoutChange(bool settled) {
+        frameLayoutChanged_ = false;
+        settledLayout_ = settled;
+    }
+    // That answer; never true while a change is marked, so a nested block
+    // asks one flag for both.
+    bool SettledLayoutStands() const { return settledLayout_; }
 
 private:
     // What the host table's rows hand back.
@@ -559,6 +576,9 @@ private:
     const KString* formatName_ = nullptr;
 
     uint8_t flagsA_ = 0;
+    // Both written only through the calls above.
+    bool frameLayoutChanged_ = true;
+    bool settledLayout_ = false;
     KOfferedInputLevel offeredInput_;
     const KOutputPeaks* outputsClampedBy_ = nullptr;
     std::atomic<bool> parametersChanged_{false};

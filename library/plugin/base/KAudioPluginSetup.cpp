@@ -23,7 +23,7 @@ void KAudioPlugin::Setup() {
 
 void KAudioPlugin::Setup_Locked() {
     KGuardedVoid("KAudioPlugin::Setup_Locked", [&] {
-        frameLayoutChanged_ = true;
+        NoteFrameLayoutChanged();
         UpdateOversamplingFactor();
         processingRate_ = oversamplingFactor_ * hostSampleRate_;
         applyAtOnce_ = true;
@@ -239,7 +239,7 @@ void KAudioPlugin::ReinitializeOrThrow() {
 void KAudioPlugin::SetupChild(KAudioPlugin& child, bool runSetup) {
     child.options_.maxChannels = std::min(child.options_.maxChannels, options_.maxChannels);
     child.channelStride_ = channelStride_;
-    child.frameLayoutChanged_ = true;
+    child.NoteFrameLayoutChanged();
     const int32_t channels = std::max(processedChannels_, child.options_.minChannels);
     child.hostChannels_ = channels;
     child.usedHostChannels_ = channels;

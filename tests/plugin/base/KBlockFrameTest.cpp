@@ -6,6 +6,8 @@
 #include "core/memory/KPooledBuffer.h"
 #include "platform/system/MillisecondClock.h"
 #include "plugin/base/KAudioPlugin.h"
+#include "plugin/base/frame/KBlockFrame.h"
+#include "plugin/base/frame/KBlockFrameLimits.h"
 #include "plugin/meters/KOutputPeaks.h"
 #include "plugin/parameters/kinds/KParameterDoubleOf.h"
 #include "support/AllocationCounter.h"
@@ -997,6 +999,85 @@ TEST(BlockFrameNested, ASetterBetweenBlocksReachesTheNextNestedBlock) {
         child.SetBlockSectionHook(nullptr, KBlockHookSlot::Modulators);
         child.SetMIDIRoute(nullptr);
     }
+}
+
+// Every setter of what the frame's roads depend on closes a nested
+// plug-in's settled road at once, until its next block has looked again
+// (which finds the same layout here, and opens it again).
+TEST(BlockFrameNested, ALayoutSetterClosesTheSettledRoadUntilTheNextBlock) {
+    struct Case {
+        const char* what;
+        std::function<void(GainTestPlugin&)> set;
+    };
+    const Case cases[] = {
+        {"host channels", [](GainTestPlugin& c) { c.SetHostChannelCount(c.GetHostChannelCount()); }},
+        {"channel mode", [](GainTestPlugin& c) { c.SetChannelMode(c.GetChannelMode()); }},
+        {"surround output gains", [](GainTestPlugin& c) { c.SurroundOutputGains(); }},
+        {"block hook", [](GainTestPlugin& c) { c.SetBlockSectionHook(nullptr, KBlockHookSlot::Modulators); }},
+        {"MIDI route", [](GainTestPlugin& c) { c.SetMIDIRoute(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        auto p = std::make_unique<NestingPlugin<GainTestPlugin>>();
+        GainTestPlugin& child = p->child;
+        TestHostAdapter adapter(std::move(p));
+        child.SetChannelMode(0);
+        adapter.Configure(48000.0, 2, 2);
+        std::vector<float> l(64, 1.0f), r(64, 0.5f), ol(64), orr(64);
+        adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
+        ASSERT_TRUE(child.SettledLayout()) << c.what;
+        c.set(child);
+        EXPECT_FALSE(child.SettledLayout()) << c.what;
+        adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
+        EXPECT_TRUE(child.SettledLayout()) << c.what;
+    }
+}
+
+// The frame's own flag for "awake, not bypassed, no transition running"
+// follows every step that changes one of the three.
+TEST(BlockFrameState, RunsPlainFollowsTheSleepAndTheBypassTransition) {
+    KBlockFrame frame;
+    const auto plain = [&] {
+        return !frame.IsAsleep() && !frame.BypassState() && static_cast<double>(frame.BypassFade()) >= kFadeComplete;
+    };
+    const auto never = [] { return false; };
+    const auto always = [] { return true; };
+    EXPECT_FALSE(frame.RunsPlain());  // asleep at first
+    frame.Wake(100);
+    EXPECT_TRUE(frame.RunsPlain());
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"bypass with a fade", [&] { frame.TakeBypass(true, never, true); }},
+        {"half way", [&] { frame.EndFade(0.5f); }},
+        {"faded out", [&] { frame.EndFade(0.0f); }},
+        {"bypass off with a fade", [&] { frame.TakeBypass(false, never, true); }},
+        {"faded in", [&] { frame.EndFade(1.0f); }},
+        {"bypass at once", [&] { frame.TakeBypass(true, always, true); }},
+        {"off at once", [&] { frame.TakeBypass(false, always, true); }},
+        {"bypass, plain switch", [&] { frame.TakeBypass(true, never, false); }},
+        {"off, plain switch", [&] { frame.TakeBypass(false, never, false); }},
+        {"silence",
+         [&] {
+             frame.CountSilence(
+                 200, [] { return 0; }, always);
+         }},
+        {"asleep, a bypass", [&] { frame.TakeBypass(true, always, true); }},
+        {"woken bypassed", [&] { frame.Wake(100); }},
+        {"asleep again",
+         [&] {
+             frame.CountSilence(
+                 200, [] { return 0; }, always);
+         }},
+        {"off asleep", [&] { frame.TakeBypass(false, always, true); }},
+        {"woken", [&] { frame.Wake(100); }},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(frame.RunsPlain(), plain()) << step.what;
+    }
+    EXPECT_TRUE(frame.RunsPlain());
 }
 
 // A child that keeps the channel tables its last block was handed.

@@ -117,15 +117,14 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
 // flags are its own. Every nested plug-in's block takes it so.
 [[gnu::always_inline]] inline void KAudioPlugin::TakeWholeTransport(const KTransportInfo& s) {
     KTransportInfo& p = transport_;
-    const bool wasPlaying = (p.flags & KTransportInfo::kPlaying) != 0;
-    const bool playing = (s.flags & KTransportInfo::kPlaying) != 0;
-    uint8_t flags = playing ? KTransportInfo::kPlaying : 0;
-    if ((s.flags & KTransportInfo::kPlayStateChanged) != 0 || playing != wasPlaying) {
-        flags |= KTransportInfo::kPlayStateChanged;
-    }
-    if ((s.flags & KTransportInfo::kPositionJumped) != 0 || std::fabs(s.position - previousPosition_) > 2.0) {
-        flags |= KTransportInfo::kPositionJumped;
-    }
+    // The three flags as the record gives them, then what this plug-in finds
+    // against its own last block (the same as TakeTransport's, without the
+    // branches: the position is compared even where the record says it jumped).
+    constexpr uint8_t kKept =
+        KTransportInfo::kPlaying | KTransportInfo::kPlayStateChanged | KTransportInfo::kPositionJumped;
+    uint8_t flags = s.flags & kKept;
+    if (((s.flags ^ p.flags) & KTransportInfo::kPlaying) != 0) flags |= KTransportInfo::kPlayStateChanged;
+    if (std::fabs(s.position - previousPosition_) > 2.0) flags |= KTransportInfo::kPositionJumped;
     // Field by field: as one assignment the compiler copied the record a
     // byte at a time.
     p.tempo = s.tempo;
@@ -395,12 +394,11 @@ void KAudioPlugin::ProcessNested(float** inputs, float** outputs, int32_t count,
         // (A settled layout is a child's: the parent is there.)
         const KAudioPlugin* parent = parent_;
         const bool hasInputs = inputBuses_ > 0 && inputs != nullptr;
-        bool settled =
-            settledLayout_ && !frameLayoutChanged_ && !frame_.IsAsleep() && parent->frameClockSet_ &&
-            &transport == &parent->transport_ && parent->transportWhole_ && hostChannels_ <= usedHostChannels_ &&
-            !bypass_.Get() && !frame_.BypassState() && static_cast<double>(frame_.BypassFade()) >= kFadeComplete &&
-            !applyAtOnce_.load(std::memory_order_acquire) && midiQueue_.Empty() && AutomationEvents().Idle() &&
-            !(hasInputs && (inputs[0] == outputs[0] || settings_.auditionDifference));
+        bool settled = SettledLayoutStands() && frame_.RunsPlain() && parent->frameClockSet_ &&
+                       &transport == &parent->transport_ && parent->transportWhole_ && !bypass_.Get() &&
+                       !applyAtOnce_.load(std::memory_order_acquire) && midiQueue_.Empty() &&
+                       AutomationEvents().Idle() &&
+                       !(hasInputs && (inputs[0] == outputs[0] || settings_.auditionDifference));
         if (settled) {
             // The frame's block sizes first: the road holds for a block no
             // longer than one sub-block.
@@ -480,7 +478,7 @@ bool KAudioPlugin::UpdateLatencyIfChanged(bool rebuild, bool force) {
             if (!state.Held()) return false;
             const bool agcWasOn = agcEnabled_;
             UpdateLatencyCompensation();
-            frameLayoutChanged_ = true;
+            NoteFrameLayoutChanged();
             agc_.Delay = total;
             // The automatic gain switched on since the set-up has no windows
             // yet, and they are not made on the audio thread: it starts with
@@ -536,8 +534,8 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
     // MIDI or parameter change), and it is no longer than one sub-block. It
     // takes the road the scheduler would take for it, without the
     // scheduler's tests.
-    if (frameLayoutChanged_) TakeFrameLayout();
-    if (plainFrameLayout_ && !frame_.BypassState() && static_cast<double>(frame_.BypassFade()) >= kFadeComplete &&
+    if (FrameLayoutChanged()) TakeFrameLayout();
+    if (plainFrameLayout_ && frame_.RunsPlain() &&
         !(hasInputs && (inputs[0] == outputs[0] || settings_.auditionDifference)) && midiQueue_.Empty() &&
         AutomationEvents().Idle() && count <= std::max(modulationBlockSize_, 1)) {
         blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
@@ -556,7 +554,6 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
 }
 
 void KAudioPlugin::TakeFrameLayout() {
-    frameLayoutChanged_ = false;
     // A layout with fewer buses writes fewer slots: those it no longer
     // writes become null again.
     plainInputs_.fill(nullptr);
@@ -566,8 +563,11 @@ void KAudioPlugin::TakeFrameLayout() {
     plainWithHooks_ = parent_ == nullptr || GetMIDIRoute() != nullptr;
     for (const KBlockSectionHook* hook : sectionHooks_)
         if (hook != nullptr) plainWithHooks_ = true;
-    settledLayout_ = parent_ != nullptr && plainFrameLayout_ && !plainWithHooks_ && !options_.sleepAllowedAsChild &&
-                     g_settledRoads.load(std::memory_order_relaxed);
+    // (The host channels only a set-up or the setter changes, and both mark
+    // a change.)
+    TakeFrameLayoutChange(parent_ != nullptr && plainFrameLayout_ && !plainWithHooks_ &&
+                          !options_.sleepAllowedAsChild && hostChannels_ <= usedHostChannels_ &&
+                          g_settledRoads.load(std::memory_order_relaxed));
 }
 
 bool KAudioPlugin::PlainFrameLayout() const {

@@ -5,6 +5,8 @@
 // lines or virtual operations stays on the plug-in and hands in what it
 // found. Everything here but the set-up calls runs on the audio thread,
 // under the block locks, and takes no heap block and no lock.
+#include "plugin/base/frame/KBlockFrameLimits.h"
+
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -25,6 +27,7 @@ public:
         asleep_.store(false, std::memory_order_relaxed);
         sleepCountdown_ = countdown;
         sleepPhase_ = false;
+        KeepRunsPlain();
     }
     // The set-up's state: an awake plug-in falls asleep at the first
     // processed block whose input and output are silent.
@@ -45,6 +48,7 @@ public:
         if (sleepPhase_ && sleepCountdown_ <= 0 && ready()) sleepCountdown_ = kConfirmedSleep;
         if (sleepCountdown_ == kConfirmedSleep) {
             asleep_.store(true, std::memory_order_relaxed);
+            runsPlain_ = false;
             return true;
         }
         return false;
@@ -77,11 +81,19 @@ public:
             bypassFade_ = atOnce() ? 1.0f : 0.0f;
         }
         if (!smart) bypassFade_ = 1.0f;
+        KeepRunsPlain();
     }
     // The wet signal's weight where this block's transition starts.
     float FadeStart() const { return bypassState_ ? 1.0f - bypassFade_ : bypassFade_; }
     // The wet signal's weight the block's transition reached.
-    void EndFade(float wet) { bypassFade_ = bypassState_ ? 1.0f - wet : wet; }
+    void EndFade(float wet) {
+        bypassFade_ = bypassState_ ? 1.0f - wet : wet;
+        KeepRunsPlain();
+    }
+    // Awake, not bypassed, and no bypass transition running: what the
+    // frame's short road and a nested block's settled road ask of this
+    // state, answered by one flag that every change of the three keeps.
+    bool RunsPlain() const { return runsPlain_; }
 
     // --- sub-blocks -------------------------------------------------------------
     // Processing samples of the block before the running sub-block.
@@ -101,7 +113,14 @@ private:
     double limiterRelease_ = 0.0;
     std::vector<double> limiterState_;
 
+    void KeepRunsPlain() {
+        runsPlain_ = !asleep_.load(std::memory_order_relaxed) && !bypassState_ &&
+                     static_cast<double>(bypassFade_) >= kFadeComplete;
+    }
+
     bool bypassState_ = false;
     float bypassFade_ = 1.0f;
+    // RunsPlain's answer (asleep at first).
+    bool runsPlain_ = false;
     int32_t subBlockStart_ = 0;
 };

@@ -68,7 +68,7 @@ void KAudioPlugin::StoreGlobal(KXmlNode& node, const KStoreContext& context) {
         channelMode_ = 0;
     }
     // The frame's short road looks at the mode read here.
-    if (reading) frameLayoutChanged_ = true;
+    if (reading) NoteFrameLayoutChanged();
     if (options_.bypassInHostTable) {
         bool bypass = bypass_.Get();
         StoreBoolAttribute(node, context, "Bypass", bypass, false);
