@@ -166,6 +166,7 @@ void KLevelDetector::DecideBlockRoads() {
     floored_ = levelFloor_ > 1e-5;
     logRoad_ = !trueHold_ && LogReleaseLoop();
     passingLogRoad_ = logRoad_ && PowerPassesThrough();
+    windowLogRoad_ = logRoad_ && !noAveraging_ && trueRms_ && holdLength_ <= 0;
     logRules_ = {
         {floored_, limitLevel_, levelFloor_}, releaseTimeRule_, &releaseTime_, attackRule_, !keepsBlockMaximum_};
 }
@@ -455,6 +456,17 @@ void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, in
     if (channels == 2 && passingLogRoad_ && n > 0 && n <= kChunk && std::fabs(link - 1.0) < 1e-10) {
         LevelRuns::CurrentBuild().processPowers(*states[0], LogReleaseRules(), {in[0], in[1], 0.5f}, out[0],
                                                 n);  // the mean of two
+        if (!firstOnly) KVec::Copy(out[0], out[1], n);
+        MarkFollowingFirst(states, channels);
+        return;
+    }
+    // The same pair through the moving window: ProcessLinkedRoads's steps
+    // for it, from this frame.
+    if (channels == 2 && windowLogRoad_ && n > 0 && n <= kChunk && std::fabs(link - 1.0) < 1e-10) {
+        KDetectorChannelState& c = *states[0];
+        SimdKernels::VectorF32_28(out[0], in, channels, n, 0.5f);
+        c.rmsWindow.ProcessBlock(out[0], out[0], n);
+        LevelRuns::CurrentBuild().processPowers(c, LogReleaseRules(), {nullptr, nullptr, 0.0f}, out[0], n);
         if (!firstOnly) KVec::Copy(out[0], out[1], n);
         MarkFollowingFirst(states, channels);
         return;

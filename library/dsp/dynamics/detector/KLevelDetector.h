@@ -171,6 +171,9 @@ private:
     bool floored_ = false;
     bool logRoad_ = false;
     bool passingLogRoad_ = false;
+    // The log road whose power is the moving window's mean alone (no
+    // decaying hold): the linked pair's block goes through it in ProcessLinked.
+    bool windowLogRoad_ = false;
     LogRules logRules_{};
     bool keepsBlockMaximum_ = true;
     void MakePendingShapes() {

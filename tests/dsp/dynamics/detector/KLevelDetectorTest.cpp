@@ -272,11 +272,12 @@ TEST(KLevelDetector, StereoPairMatchesChannelByChannel) {
     }
 }
 
-// With no averaging a fully linked stereo pair gives bit for bit what the
-// mean of squares followed by Process gives, in place and apart, for blocks
-// across the stack scratch, also for the models whose power does not pass
-// straight to the roots (a decaying hold, a log attack, a true hold).
-TEST(KLevelDetector, FullLinkWithNoAveragingMatchesTheMeanOfSquaresThenProcess) {
+// A fully linked stereo pair gives bit for bit what the mean of squares
+// followed by Process gives, in place and apart, for blocks across the stack
+// scratch: without averaging, also for the models whose power does not pass
+// straight to the roots (a decaying hold, a log attack, a true hold), and
+// through the moving window or the one-pole average with each of those.
+TEST(KLevelDetector, FullLinkMatchesTheMeanOfSquaresThenProcess) {
     constexpr int32_t kTotal = 3000;
     const std::vector<float> l = testsupport::SineWave(80.0, kLevelDetectorRate, kTotal, 0.8);
     const std::vector<float> r = testsupport::SineWave(130.0, kLevelDetectorRate, kTotal, 0.3);
@@ -285,16 +286,24 @@ TEST(KLevelDetector, FullLinkWithNoAveragingMatchesTheMeanOfSquaresThenProcess) 
         double hold;
         bool trueHold;
         bool logAttack;
+        double rms = 0.0;
+        bool trueRms = true;
     };
     const Case cases[] = {
         {"defaults", 0.0, true, false},
         {"decaying hold", 0.002, false, false},
         {"true hold", 0.002, true, false},
         {"log attack", 0.0, true, true},
+        {"moving window", 0.0, true, false, 0.001},
+        {"moving window, decaying hold", 0.002, false, false, 0.001},
+        {"moving window, true hold", 0.002, true, false, 0.001},
+        {"moving window, log attack", 0.0, true, true, 0.001},
+        {"one-pole averaging", 0.0, true, false, 0.001, false},
     };
     for (const Case& c : cases) {
         KLevelDetectorSettings s = Defaults();
-        s.rmsLength = 0.0;
+        s.rmsLength = c.rms;
+        s.trueRms = c.trueRms;
         s.peakHold = c.hold;
         s.trueHold = c.trueHold;
         if (c.logAttack) s.attackMode = KDetectorStepMode::Slowest;
