@@ -1041,6 +1041,11 @@ TEST(BlockFrameState, RunsPlainFollowsTheSleepAndTheBypassTransition) {
     };
     const auto never = [] { return false; };
     const auto always = [] { return true; };
+    // Silence past a countdown with no tail: asleep.
+    const auto fallAsleep = [&] {
+        frame.CountSilence(
+            200, [] { return 0; }, always);
+    };
     EXPECT_FALSE(frame.RunsPlain());  // asleep at first
     frame.Wake(100);
     EXPECT_TRUE(frame.RunsPlain());
@@ -1058,18 +1063,10 @@ TEST(BlockFrameState, RunsPlainFollowsTheSleepAndTheBypassTransition) {
         {"off at once", [&] { frame.TakeBypass(false, always, true); }},
         {"bypass, plain switch", [&] { frame.TakeBypass(true, never, false); }},
         {"off, plain switch", [&] { frame.TakeBypass(false, never, false); }},
-        {"silence",
-         [&] {
-             frame.CountSilence(
-                 200, [] { return 0; }, always);
-         }},
+        {"silence", fallAsleep},
         {"asleep, a bypass", [&] { frame.TakeBypass(true, always, true); }},
         {"woken bypassed", [&] { frame.Wake(100); }},
-        {"asleep again",
-         [&] {
-             frame.CountSilence(
-                 200, [] { return 0; }, always);
-         }},
+        {"asleep again", fallAsleep},
         {"off asleep", [&] { frame.TakeBypass(false, always, true); }},
         {"woken", [&] { frame.Wake(100); }},
     };
