@@ -39,10 +39,15 @@ std::size_t KRealFFTEngine::TableFloats(int order) {
     std::size_t floats = n / 2 * 2;  // the split's twiddles
     std::uint32_t stride = 1;
     for (int p : Radices(n)) {
-        floats += static_cast<std::size_t>(p - 1) * 2 * (n / (stride * static_cast<std::uint32_t>(p)));
+        const std::uint32_t span = n / (stride * static_cast<std::uint32_t>(p));
+        floats += static_cast<std::size_t>(p - 1) * 2 * span + PairedTwiddleFloats(p, span, stride);
         stride *= static_cast<std::uint32_t>(p);
     }
     return 2 * floats;
+}
+
+std::size_t KRealFFTEngine::PairedTwiddleFloats(int radix, std::uint32_t span, std::uint32_t stride) {
+    return radix == 4 && stride == 4 && span % 2 == 0 ? 24 * static_cast<std::size_t>(span) : 0;
 }
 
 void KRealFFTEngine::Release() {
@@ -68,6 +73,8 @@ void KRealFFTEngine::Setup(int order) {
         st.span = n / (stride * static_cast<std::uint32_t>(p));
         st.twiddleOffset = twiddleFloats;
         twiddleFloats += static_cast<std::size_t>(p - 1) * 2 * st.span;
+        st.pairedOffset = twiddleFloats;
+        twiddleFloats += PairedTwiddleFloats(p, st.span, st.stride);
         outerFirst.push_back(st);
         stride *= static_cast<std::uint32_t>(p);
     }
@@ -99,6 +106,13 @@ void KRealFFTEngine::Setup(int order) {
                     wi[k] = baseIm[j];
                 }
             }
+            if (PairedTwiddleFloats(st.radix, st.span, st.stride) == 0) { continue; }
+            float* paired = d.twiddles.data() + st.pairedOffset;
+            for (std::uint32_t k = 0; k < st.span; k += 2) {
+                for (std::uint32_t row = 0; row < 6; ++row) {
+                    for (std::uint32_t lane = 0; lane < 8; ++lane) { *paired++ = tw[row * st.span + k + lane / 4]; }
+                }
+            }
         }
         // The split of the two real halves: e^(-+i pi ((i + 1) / n + 1/2)).
         const std::uint32_t quarter = n / 2;
@@ -112,7 +126,9 @@ void KRealFFTEngine::Setup(int order) {
             d.superIm[i] = static_cast<float>(std::sin(phase));
         }
         for (const Stage& st : plan_) {
-            d.stages.push_back({st.radix, st.span, st.stride, d.twiddles.data() + st.twiddleOffset});
+            const bool paired = PairedTwiddleFloats(st.radix, st.span, st.stride) != 0;
+            d.stages.push_back({st.radix, st.span, st.stride, d.twiddles.data() + st.twiddleOffset,
+                                paired ? d.twiddles.data() + st.pairedOffset : nullptr});
         }
         d.plan = {n, d.stages.data(), static_cast<std::int32_t>(d.stages.size()), d.superRe.data(), d.superIm.data()};
     }

@@ -93,7 +93,11 @@ private:
         std::uint32_t span = 0;
         std::uint32_t stride = 0;
         std::size_t twiddleOffset = 0;  // (radix - 1) * 2 arrays of span floats
+        std::size_t pairedOffset = 0;   // PairedTwiddleFloats of them, when it has them
     };
+    // Floats of a stage's paired twiddles (see KRealFFTStage): 0 unless it
+    // is of radix 4, stride 4 and even span.
+    static std::size_t PairedTwiddleFloats(int radix, std::uint32_t span, std::uint32_t stride);
     struct Direction {
         std::vector<float> twiddles;
         std::vector<KRealFFTStage> stages;  // pointing into twiddles

@@ -233,17 +233,14 @@ inline __m256 LoadHalves(const float* low, const float* high) {
     return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low)), _mm_loadu_ps(high), 1);
 }
 
-inline __m256 SplatHalves(float low, float high) {
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(low)), _mm_set1_ps(high), 1);
-}
-
 // A radix-4 stage of stride 4 (span even), eight lanes: the four offsets of
 // span k in the low half, those of span k + 1 in the high half. Their
-// outputs are neighbours, so only the loads come in halves.
+// outputs are neighbours, so only the loads come in halves; the twiddles
+// come from the stage's paired rows, already spread over the halves.
 void StageStride4Wide(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
     using L = Lanes8;
     const uint32_t m = st.span;
-    const float* tw = st.twiddles;
+    const float* paired = st.pairedTwiddles;
     const std::size_t out = static_cast<std::size_t>(m) * 4;
     for (uint32_t k = 0; k < m; k += 2) {
         const float* ir = sr + static_cast<std::size_t>(k) * 16;
@@ -252,10 +249,9 @@ void StageStride4Wide(const KRealFFTStage& st, bool inverse, const float* sr, co
         __m256 br = LoadHalves(ir + 4, ir + 20), bi = LoadHalves(ii + 4, ii + 20);
         __m256 cr = LoadHalves(ir + 8, ir + 24), ci = LoadHalves(ii + 8, ii + 24);
         __m256 xr = LoadHalves(ir + 12, ir + 28), xi = LoadHalves(ii + 12, ii + 28);
-        Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, SplatHalves(tw[k], tw[k + 1]),
-                      SplatHalves(tw[m + k], tw[m + k + 1]), SplatHalves(tw[2 * m + k], tw[2 * m + k + 1]),
-                      SplatHalves(tw[3 * m + k], tw[3 * m + k + 1]), SplatHalves(tw[4 * m + k], tw[4 * m + k + 1]),
-                      SplatHalves(tw[5 * m + k], tw[5 * m + k + 1]));
+        const float* pw = paired + static_cast<std::size_t>(k) * 24;
+        Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(pw), L::Load(pw + 8), L::Load(pw + 16),
+                      L::Load(pw + 24), L::Load(pw + 32), L::Load(pw + 40));
         float* orr = dr + static_cast<std::size_t>(k) * 4;
         float* oi = di + static_cast<std::size_t>(k) * 4;
         StoreQuarters<L>(orr, oi, out, ar, ai, br, bi, cr, ci, xr, xi);
@@ -312,7 +308,7 @@ void Stage(const KRealFFTStage& st, bool inverse, const float* sr, const float* 
         StageAcrossOffsets<Lanes8, kRadix>(st, inverse, sr, si, dr, di);
         return;
     }
-    if (kRadix == 4 && st.stride == 4 && st.span % 2 == 0) {
+    if (kRadix == 4 && st.pairedTwiddles != nullptr) {
         StageStride4Wide(st, inverse, sr, si, dr, di);
         return;
     }
