@@ -953,8 +953,13 @@ namespace {
 // The bins 0 .. n of a real signal from its complex transform's n points
 // (zr, zi), as SplitPoints makes them, into yr[0 .. n] and yi[0 .. n] (bins
 // 0 and n real, their imaginary parts 0). With a spectrum (the engine's
-// convolution layout) each bin is multiplied by the response's.
-template <bool kFilter>
+// convolution layout) each bin is multiplied by the response's. With kFold
+// the bins are folded once into n / 2 + 1 as ConvolveDecimatedBlock folds
+// them when its short transform has half the points: Y[k] + conj(Y[n - k])
+// into yr[k], yi[k] for k = 0 .. n / 2, each sum started from 0 as the fold
+// starts it. Bins k and n - k come out of one split, so they never go to
+// memory.
+template <bool kFilter, bool kFold = false>
 void SplitIntoBins(const KRealFFTPlan& forward, const float* spectrum, const float* zr, const float* zi, float* yr,
                    float* yi) {
     using L = SplitLanes;
@@ -970,10 +975,17 @@ void SplitIntoBins(const KRealFFTPlan& forward, const float* spectrum, const flo
     const float* fi = forward.superIm;
     const float dc = zr[0];
     const float odd = zi[0];
-    yr[0] = kFilter ? (dc + odd) * lowRe[0] : dc + odd;
-    yi[0] = 0.0f;
-    yr[n] = kFilter ? (dc - odd) * lowIm[0] : dc - odd;
-    yi[n] = 0.0f;
+    const float binZero = kFilter ? (dc + odd) * lowRe[0] : dc + odd;
+    const float binHalf = kFilter ? (dc - odd) * lowIm[0] : dc - odd;
+    if constexpr (kFold) {
+        yr[0] = (0.0f + binZero) + binHalf;
+        yi[0] = (0.0f + 0.0f) - 0.0f;
+    } else {
+        yr[0] = binZero;
+        yi[0] = 0.0f;
+        yr[n] = binHalf;
+        yi[n] = 0.0f;
+    }
     uint32_t k = 1;
     for (; k + kW <= middle; k += kW) {
         const uint32_t mirror = n - k - (kW - 1);
@@ -989,10 +1001,16 @@ void SplitIntoBins(const KRealFFTPlan& forward, const float* spectrum, const flo
             qr = L::Sub(L::Mul(bins.highR, ch), L::Mul(bins.highI, dh));
             qi = L::Add(L::Mul(bins.highR, dh), L::Mul(bins.highI, ch));
         }
-        L::Store(yr + k, pr);
-        L::Store(yi + k, pi);
-        L::Store(yr + mirror, L::Reverse(qr));
-        L::Store(yi + mirror, L::Reverse(qi));
+        if constexpr (kFold) {
+            // Lane j holds bin k + j and, not yet reversed, bin n - k - j.
+            L::Store(yr + k, L::Add(L::Add(L::Zero(), pr), qr));
+            L::Store(yi + k, L::Sub(L::Add(L::Zero(), pi), qi));
+        } else {
+            L::Store(yr + k, pr);
+            L::Store(yi + k, pi);
+            L::Store(yr + mirror, L::Reverse(qr));
+            L::Store(yi + mirror, L::Reverse(qi));
+        }
     }
     for (; k <= middle && k >= 1; ++k) {
         const SplitBins<Lanes1> bins = SplitPoints<Lanes1>(zr[k], zi[k], zr[n - k], zi[n - k], fr[k - 1], fi[k - 1]);
@@ -1004,12 +1022,19 @@ void SplitIntoBins(const KRealFFTPlan& forward, const float* spectrum, const flo
             qi = bins.highR * highIm[k] + bins.highI * highRe[k];
         }
         // The middle bin is its own partner: its n - k form is the one kept.
-        if (k != n - k) {
+        if (k == n - k) {
+            pr = qr;
+            pi = qi;
+        }
+        if constexpr (kFold) {
+            yr[k] = (0.0f + pr) + qr;
+            yi[k] = (0.0f + pi) - qi;
+        } else {
             yr[k] = pr;
             yi[k] = pi;
+            yr[n - k] = qr;
+            yi[n - k] = qi;
         }
-        yr[n - k] = qr;
-        yi[n - k] = qi;
     }
 }
 
@@ -1154,11 +1179,19 @@ void ConvolveDecimatedBlock(const KRealFFTPlan& longForward, const KRealFFTPlan&
     const uint32_t m = 2 * ns;
     const auto [first, second, yr, yi, shortFirst, shortSecond, zr, zi] = LayFusedWork(work, n, ns);
     const float* pr = ForwardStagesOfPadded(longForward, x, first, second);
+    // With one fold (the short transform of half the points) the split
+    // folds as it goes.
+    const uint32_t half = n / m;
+    if (half == 1) {
+        SplitIntoBins<true, true>(longForward, spectrum, pr, pr + n, zr, zi);
+        MergeFromBins(shortInverse, zr, zi, shortFirst, shortFirst + ns);
+        InverseStagesOverlapAdd(shortInverse, shortFirst, shortSecond, factor, scale, tail, out);
+        return;
+    }
     SplitIntoBins<true>(longForward, spectrum, pr, pr + n, yr, yi);
     // Z[q] = sum over l < k / 2 of Y[l m + q] and over 1 <= l <= k / 2 of
     // the conjugate of Y[l m - q], k = 2 n / m: the bins above n are the
     // conjugates of those below.
-    const uint32_t half = n / m;
     uint32_t q = 0;
     for (; q + kW <= ns + 1; q += kW) {
         V re = L::Zero();

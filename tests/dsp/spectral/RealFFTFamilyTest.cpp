@@ -163,4 +163,89 @@ TEST(RealFFTFamily, ConvolutionBlockGivesTheBitsOfTheSeparateSteps) {
     }
 }
 
+// A decimating block (every step-th sample of a convolution block) against
+// the separate steps it stands for: Forward of the zero-padded block, the
+// packed product, the fold of the bins into the short transform's (each sum
+// from 0: the bins l M + q, then the conjugates of the bins l M - q), the
+// short Inverse, the scale and the overlap-add. Every build, steps of one
+// fold (folded as the split goes) and more, short sizes that leave the wide
+// loops whole and cut, every kind of value.
+TEST(RealFFTFamily, DecimatedBlockGivesTheBitsOfTheSeparateSteps) {
+    const KRealFFTBuild* builds[3] = {};
+    const int32_t count = RealFFTBuilds::RunnableBuilds(builds, 3);
+    for (int32_t b = 0; b < count; ++b) {
+        for (int n : {16, 64, 512, 2048}) {
+            for (int step : {2, 4, 8}) {
+                const int m = n / step;  // the short transform's size
+                if (m < 4) { continue; }
+                KFFT fft;
+                KFFT shortFft;
+                fft.SetBuild(*builds[b]);
+                shortFft.SetBuild(*builds[b]);
+                ASSERT_TRUE(fft.SetSize(n));
+                ASSERT_TRUE(shortFft.SetSize(m));
+                for (int kind = 0; kind < 3; ++kind) {
+                    const unsigned seed = static_cast<unsigned>(n * 16 + step) * 4u + static_cast<unsigned>(kind);
+                    const auto make = [&](int size, unsigned s) {
+                        return kind == 0   ? Plain(size, s)
+                               : kind == 1 ? MixedInputs(size, s)
+                                           : SignedZeros(size, s, true);
+                    };
+                    const std::vector<float> spectrum = kind == 1 ? MixedInputs(n, seed) : Plain(n, seed);
+                    const std::vector<float> x = make(n / 2, seed + 1);
+                    const std::vector<float> overlap = make(m / 2, seed + 2);
+                    std::vector<float> layout(fft.ConvolutionSpectrumFloats());
+                    fft.LayOutConvolutionSpectrum(spectrum.data(), layout.data());
+                    std::vector<float> packed(static_cast<std::size_t>(n));
+                    fft.ForwardZeroPadded(x.data(), static_cast<uint32_t>(n / 2), packed.data());
+                    builds[b]->multiplyPacked(spectrum.data(), packed.data(), static_cast<uint32_t>(n));
+                    const auto re = [&](int k) { return k == 0 ? packed[0] : k == n / 2 ? packed[1] : packed[2 * k]; };
+                    const auto im = [&](int k) { return k == 0 || k == n / 2 ? 0.0f : packed[2 * k + 1]; };
+                    std::vector<float> folded(static_cast<std::size_t>(m));
+                    for (int q = 0; q <= m / 2; ++q) {
+                        float zr = 0.0f;
+                        float zi = 0.0f;
+                        for (int l = 0; l < step / 2; ++l) {
+                            zr += re(l * m + q);
+                            zi += im(l * m + q);
+                        }
+                        for (int l = 1; l <= step / 2; ++l) {
+                            zr += re(l * m - q);
+                            zi -= im(l * m - q);
+                        }
+                        if (q == 0) {
+                            folded[0] = zr;
+                        } else if (q == m / 2) {
+                            folded[1] = zr;
+                        } else {
+                            folded[2 * q] = zr;
+                            folded[2 * q + 1] = zi;
+                        }
+                    }
+                    for (float scale : {1.0f, 0.75f, 0.0f}) {
+                        std::vector<float> y(static_cast<std::size_t>(m));
+                        shortFft.Inverse(folded.data(), y.data(), fft.GetInverseFactor());
+                        KVec::MulCInPlace(scale, y.data(), m);
+                        std::vector<float> wantOut(static_cast<std::size_t>(m / 2));
+                        KVec::Add(y.data(), overlap.data(), wantOut.data(), m / 2);
+                        const std::vector<float> wantTail(y.begin() + m / 2, y.end());
+
+                        std::vector<float> work(fft.MultirateWorkFloats(shortFft));
+                        std::vector<float> tail = overlap;
+                        std::vector<float> out(static_cast<std::size_t>(m / 2));
+                        fft.ConvolveDecimatedBlock(shortFft, layout.data(), x.data(), scale, tail.data(), out.data(),
+                                                   work.data());
+                        EXPECT_TRUE(testsupport::SameFloatBits(wantOut, out))
+                            << builds[b]->name << " output, size " << n << ", step " << step << ", kind " << kind
+                            << ", scale " << scale;
+                        EXPECT_TRUE(testsupport::SameFloatBits(wantTail, tail))
+                            << builds[b]->name << " tail, size " << n << ", step " << step << ", kind " << kind
+                            << ", scale " << scale;
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
