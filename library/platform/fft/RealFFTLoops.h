@@ -1038,9 +1038,49 @@ void SplitIntoBins(const KRealFFTPlan& forward, const float* spectrum, const flo
     }
 }
 
-// The n points an inverse's stages take, from the bins 0 .. n (yr, yi) of
-// the real signal, as MergeBins makes them, into re and im (n each).
-void MergeFromBins(const KRealFFTPlan& inverse, const float* yr, const float* yi, float* re, float* im) {
+// Bins held in memory, bins 0 .. n of yr and yi.
+struct StoredBins {
+    const float* yr;
+    const float* yi;
+    template <typename L>
+    void Load(uint32_t b, typename L::V& r, typename L::V& i) const {
+        r = L::Load(yr + b);
+        i = L::Load(yi + b);
+    }
+    float Re(uint32_t b) const { return yr[b]; }
+    float Im(uint32_t b) const { return yi[b]; }
+};
+
+// The stuffed block's bins, made where they are read: bin b is the
+// response's (hr, hi, bins 0 .. n) times the short spectrum's bin b mod m
+// (er, ei, m a power of two, with its first kW bins again after its last, so
+// that a vector of bins from b on reads them in one piece), as
+// ConvolveStuffedBlock's product forms them; bin n is real, hr[n] er[0].
+struct ProductBins {
+    const float* hr;
+    const float* hi;
+    const float* er;
+    const float* ei;
+    uint32_t mask;  // m - 1
+    uint32_t n;
+    template <typename L>
+    void Load(uint32_t b, typename L::V& r, typename L::V& i) const {
+        const typename L::V ar = L::Load(hr + b);
+        const typename L::V ai = L::Load(hi + b);
+        const typename L::V br = L::Load(er + (b & mask));
+        const typename L::V bi = L::Load(ei + (b & mask));
+        r = L::Sub(L::Mul(ar, br), L::Mul(ai, bi));
+        i = L::Add(L::Mul(ar, bi), L::Mul(ai, br));
+    }
+    float Re(uint32_t b) const { return b == n ? hr[n] * er[0] : hr[b] * er[b & mask] - hi[b] * ei[b & mask]; }
+    float Im(uint32_t b) const { return hr[b] * ei[b & mask] + hi[b] * er[b & mask]; }
+};
+
+// The n points an inverse's stages take, from the bins 0 .. n of the real
+// signal (bins 0 and n read as real), as MergeBins makes them, into re and
+// im (n each).
+template <typename Bins>
+void MergeFromBins(const KRealFFTPlan& inverse, const Bins& bins, float* re, float* im) {
     using L = SplitLanes;
     using V = L::V;
     constexpr uint32_t kW = L::kWidth;
@@ -1048,22 +1088,26 @@ void MergeFromBins(const KRealFFTPlan& inverse, const float* yr, const float* yi
     const uint32_t middle = n / 2;
     const float* sr = inverse.superRe;
     const float* sj = inverse.superIm;
-    re[0] = yr[0] + yr[n];
-    im[0] = yr[0] - yr[n];
+    const float dc = bins.Re(0);
+    const float nyquist = bins.Re(n);
+    re[0] = dc + nyquist;
+    im[0] = dc - nyquist;
     uint32_t k = 1;
     for (; k + kW <= middle; k += kW) {
         const uint32_t mirror = n - k - (kW - 1);
-        const V br = L::Reverse(L::Load(yr + mirror));
-        const V bi = L::Reverse(L::Load(yi + mirror));
+        V ar, ai, hr, hi;
+        bins.template Load<L>(k, ar, ai);
+        bins.template Load<L>(mirror, hr, hi);
         const SplitBins<L> z =
-            MergeBins<L>(L::Load(yr + k), L::Load(yi + k), br, bi, L::Load(sr + k - 1), L::Load(sj + k - 1));
+            MergeBins<L>(ar, ai, L::Reverse(hr), L::Reverse(hi), L::Load(sr + k - 1), L::Load(sj + k - 1));
         L::Store(re + k, z.lowR);
         L::Store(im + k, z.lowI);
         L::Store(re + mirror, L::Reverse(z.highR));
         L::Store(im + mirror, L::Reverse(z.highI));
     }
     for (; k <= middle && k >= 1; ++k) {
-        const SplitBins<Lanes1> z = MergeBins<Lanes1>(yr[k], yi[k], yr[n - k], yi[n - k], sr[k - 1], sj[k - 1]);
+        const SplitBins<Lanes1> z =
+            MergeBins<Lanes1>(bins.Re(k), bins.Im(k), bins.Re(n - k), bins.Im(n - k), sr[k - 1], sj[k - 1]);
         if (k != n - k) {
             re[k] = z.lowR;
             im[k] = z.lowI;
@@ -1112,9 +1156,10 @@ void ConvolveStuffedBlock(const KRealFFTPlan& shortForward, const KRealFFTPlan& 
     const uint32_t ns = shortForward.points;
     const uint32_t m = 2 * ns;  // the short transform's size
     const auto [first, second, yr, yi, shortFirst, shortSecond, sr, si] = LayFusedWork(work, n, ns);
+    // S's bins, each row followed by its first kW bins again.
     float* er = si + ns + 1;
-    float* ei = er + m;
-    float* samples = ei + m;
+    float* ei = er + m + kW;
+    float* samples = ei + m + kW;
     // The non-zero samples: ns of the block's n, the first half of the
     // short transform's input. Given alone, they are read where they are.
     const float* nonZero = x;
@@ -1147,6 +1192,16 @@ void ConvolveStuffedBlock(const KRealFFTPlan& shortForward, const KRealFFTPlan& 
     // The long spectrum's bin b is the response's times S's bin b mod m.
     const float* hr = spectrum;
     const float* hi = spectrum + n + 1;
+    if (m % kW == 0) {
+        // Made as the merge reads them.
+        for (q = 0; q < kW; ++q) {
+            er[m + q] = er[q];
+            ei[m + q] = ei[q];
+        }
+        MergeFromBins(longInverse, ProductBins{hr, hi, er, ei, m - 1, n}, first, first + n);
+        InverseStagesOverlapAdd(longInverse, first, second, factor, scale, tail, out);
+        return;
+    }
     for (uint32_t start = 0; start < n; start += m) {
         q = 0;
         for (; q + kW <= m; q += kW) {
@@ -1165,7 +1220,7 @@ void ConvolveStuffedBlock(const KRealFFTPlan& shortForward, const KRealFFTPlan& 
     yr[n] = hr[n] * er[0];
     yi[n] = 0.0f;
     yi[0] = 0.0f;
-    MergeFromBins(longInverse, yr, yi, first, first + n);
+    MergeFromBins(longInverse, StoredBins{yr, yi}, first, first + n);
     InverseStagesOverlapAdd(longInverse, first, second, factor, scale, tail, out);
 }
 
@@ -1184,7 +1239,7 @@ void ConvolveDecimatedBlock(const KRealFFTPlan& longForward, const KRealFFTPlan&
     const uint32_t half = n / m;
     if (half == 1) {
         SplitIntoBins<true, true>(longForward, spectrum, pr, pr + n, zr, zi);
-        MergeFromBins(shortInverse, zr, zi, shortFirst, shortFirst + ns);
+        MergeFromBins(shortInverse, StoredBins{zr, zi}, shortFirst, shortFirst + ns);
         InverseStagesOverlapAdd(shortInverse, shortFirst, shortSecond, factor, scale, tail, out);
         return;
     }
@@ -1222,7 +1277,7 @@ void ConvolveDecimatedBlock(const KRealFFTPlan& longForward, const KRealFFTPlan&
         zr[q] = re;
         zi[q] = im;
     }
-    MergeFromBins(shortInverse, zr, zi, shortFirst, shortFirst + ns);
+    MergeFromBins(shortInverse, StoredBins{zr, zi}, shortFirst, shortFirst + ns);
     InverseStagesOverlapAdd(shortInverse, shortFirst, shortSecond, factor, scale, tail, out);
 }
 
