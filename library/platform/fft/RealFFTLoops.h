@@ -151,7 +151,8 @@ struct QuarterRows {
 // A stage, L::kWidth offsets at a time (the stride a multiple of the width;
 // Lanes1 serves any stride): one twiddle set for all the lanes.
 template <typename L, int kRadix>
-void StageAcrossOffsets(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
+[[gnu::always_inline]] inline void StageAcrossOffsets(const KRealFFTStage& st, bool inverse, const float* sr,
+                                                      const float* si, float* dr, float* di) {
     using V = typename L::V;
     const uint32_t m = st.span;
     const uint32_t s = st.stride;
@@ -209,7 +210,8 @@ inline void Transpose4(__m128& r0, __m128& r1, __m128& r2, __m128& r3) {
 // time: the four inputs of one span are neighbours, so four spans are a 4 x 4
 // block to transpose. The outputs of spans k .. k + 3 go to sink.
 template <typename Sink>
-void StageAcrossSpans(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, const Sink& sink) {
+[[gnu::always_inline]] inline void StageAcrossSpans(const KRealFFTStage& st, bool inverse, const float* sr,
+                                                    const float* si, const Sink& sink) {
     using L = Lanes4;
     const uint32_t m = st.span;
     const float* tw = st.twiddles;
@@ -237,7 +239,8 @@ inline __m256 LoadHalves(const float* low, const float* high) {
 // span k in the low half, those of span k + 1 in the high half. Their
 // outputs are neighbours, so only the loads come in halves; the twiddles
 // come from the stage's paired rows, already spread over the halves.
-void StageStride4Wide(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
+[[gnu::always_inline]] inline void StageStride4Wide(const KRealFFTStage& st, bool inverse, const float* sr,
+                                                    const float* si, float* dr, float* di) {
     using L = Lanes8;
     const uint32_t m = st.span;
     const float* paired = st.pairedTwiddles;
@@ -274,7 +277,8 @@ inline void Transpose4Halves(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
 // time: spans k .. k + 3 in the low halves, k + 4 .. k + 7 in the high ones,
 // so that after the transposes every vector holds eight spans in order.
 template <typename Sink>
-void StageAcrossSpansWide(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, const Sink& sink) {
+[[gnu::always_inline]] inline void StageAcrossSpansWide(const KRealFFTStage& st, bool inverse, const float* sr,
+                                                        const float* si, const Sink& sink) {
     using L = Lanes8;
     const uint32_t m = st.span;
     const float* tw = st.twiddles;
@@ -295,8 +299,9 @@ void StageAcrossSpansWide(const KRealFFTStage& st, bool inverse, const float* sr
 }
 #endif
 
-template <int kRadix>
-void Stage(const KRealFFTStage& st, bool inverse, const float* sr, const float* si, float* dr, float* di) {
+template <int kRadix, bool inverse>
+[[gnu::always_inline]] inline void Stage(const KRealFFTStage& st, const float* sr, const float* si, float* dr,
+                                         float* di) {
 #if defined(__AVX512F__)
     if (st.stride % 16 == 0) {
         StageAcrossOffsets<Lanes16, kRadix>(st, inverse, sr, si, dr, di);
@@ -326,15 +331,15 @@ void Stage(const KRealFFTStage& st, bool inverse, const float* sr, const float* 
     }
 }
 
-// Returns the real half of the pair that holds the result (its imaginary
-// half follows at the same distance as im from re).
-float* RunStages(const KRealFFTStage* stages, int32_t count, bool inverse, float* re, float* im, float* otherRe,
-                 float* otherIm) {
+// The stages of one direction; the direction is fixed at compile time, so
+// that no butterfly picks its outputs by it as it runs.
+template <bool kInverse>
+float* RunStagesOf(const KRealFFTStage* stages, int32_t count, float* re, float* im, float* otherRe, float* otherIm) {
     for (int32_t i = 0; i < count; ++i) {
         if (stages[i].radix == 4) {
-            Stage<4>(stages[i], inverse, re, im, otherRe, otherIm);
+            Stage<4, kInverse>(stages[i], re, im, otherRe, otherIm);
         } else {
-            Stage<2>(stages[i], inverse, re, im, otherRe, otherIm);
+            Stage<2, kInverse>(stages[i], re, im, otherRe, otherIm);
         }
         float* t = re;
         re = otherRe;
@@ -344,6 +349,14 @@ float* RunStages(const KRealFFTStage* stages, int32_t count, bool inverse, float
         otherIm = t;
     }
     return re;
+}
+
+// Returns the real half of the pair that holds the result (its imaginary
+// half follows at the same distance as im from re).
+float* RunStages(const KRealFFTStage* stages, int32_t count, bool inverse, float* re, float* im, float* otherRe,
+                 float* otherIm) {
+    return inverse ? RunStagesOf<true>(stages, count, re, im, otherRe, otherIm)
+                   : RunStagesOf<false>(stages, count, re, im, otherRe, otherIm);
 }
 
 // Lanes for the passes between the packed order and the split arrays.
