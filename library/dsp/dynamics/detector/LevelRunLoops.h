@@ -102,6 +102,8 @@ public:
         double last;
     };
     using Peaks = __m128;
+    // Release groups say which tries after a miss surely fail.
+    static constexpr bool kFutileTries = true;
 
     explicit FourSteps(double c) : c4_((c * c) * (c * c)) {
         const double c2 = c * c;
@@ -205,6 +207,7 @@ public:
         double last;
     };
     using Peaks = float;
+    static constexpr bool kFutileTries = false;
 
     explicit FourSteps(double c) : c1_(c), c2_(c * c), c3_(c2_ * c), c4_(c2_ * c2_), feed_(1.0 - c) {}
     static Peaks NoPeaks() { return -3.4e38f; }
@@ -355,7 +358,7 @@ public:
             for (;;) {
                 // lx is within 2 float ulps (below 2e-5 here) of ln(x + 1e-15) >= ln x, so a
                 // log state more than 1e-4 above it stays above the target's level.
-                if (futile > 0) {
+                if (FourSteps::kFutileTries && futile > 0) {
                     --futile;
                 } else if (GroupFits(timeRule, counter) && ReleaseGroup(logState, lx + i, m - i, group, futile)) {
                     FourSteps::WriteDoubles(group, logLevels + i);
@@ -545,7 +548,7 @@ public:
             releasing_ = true;
         }
         FourSteps::Group group;
-        if (futile_ > 0) {
+        if (FourSteps::kFutileTries && futile_ > 0) {
             --futile_;
         } else if (i + 4 < m ? release_.Above<false, false>(logState_, lx_ + i, group, futile_)
                              : i + 4 == m && release_.Above<true, false>(logState_, lx_ + i, group, futile_)) {
