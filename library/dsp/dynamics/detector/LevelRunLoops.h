@@ -24,6 +24,10 @@ namespace {
 // How far a release log state must lie above ln(x + 1e-15) of the next target
 // to be taken as no attack without computing the level.
 constexpr double kClearMargin = 1e-4;
+// How far a grouped release step must miss that margin for the miss to
+// stand in every group form of the step: the forms from different starts
+// differ by a few rounding steps of logarithms (below 1e-12).
+constexpr double kSureMiss = 1e-9;
 
 // The linear one-pole attack, which runs in groups of four steps.
 struct LinearAttack {
@@ -98,6 +102,8 @@ public:
         double last;
     };
     using Peaks = __m128;
+    // Release groups say which tries after a miss surely fail.
+    static constexpr bool kFutileTries = true;
 
     explicit FourSteps(double c) : c4_((c * c) * (c * c)) {
         const double c2 = c * c;
@@ -119,15 +125,32 @@ public:
     // Release group: every log state clearly above the next target's log
     // (kCapped: and every next target clearly below 1.0, which the limit
     // would otherwise turn into an attack).
+    // A group that is not kept also says how many of the next groups,
+    // tried one step further each, surely fail too (futile): a step that
+    // misses the margin by far more than the rounding that tells its group
+    // form from another start's makes every group over it fail. Their tries
+    // would change nothing, so the runs leave them out.
     template <bool kLast, bool kCapped>
-    bool Above(double s, const float* lx, Group& g) const {
+    bool Above(double s, const float* lx, Group& g, int32_t& futile) const {
         Run(s, lx, g);
         const __m256d next = Next<kLast>(lx);
         const __m256d lowered = _mm256_sub_pd(g.steps, _mm256_set1_pd(kClearMargin));
         __m256d kept = _mm256_cmp_pd(lowered, next, _CMP_GT_OQ);
         if constexpr (kCapped)
             kept = _mm256_and_pd(kept, _mm256_cmp_pd(next, _mm256_set1_pd(-kClearMargin), _CMP_LT_OQ));
-        return Kept<kLast>(_mm256_movemask_pd(kept));
+        if (Kept<kLast>(_mm256_movemask_pd(kept))) [[likely]]
+            return true;
+        // Sure misses: at or below the target's log with kSureMiss to spare
+        // (a NaN is never sure), or, under the limit, a target not clearly
+        // below 1.0 (the same target in every group over it).
+        __m256d sure = _mm256_cmp_pd(_mm256_add_pd(lowered, _mm256_set1_pd(kSureMiss)), next, _CMP_LE_OQ);
+        if constexpr (kCapped)
+            sure = _mm256_or_pd(sure, _mm256_cmp_pd(next, _mm256_set1_pd(-kClearMargin), _CMP_GE_OQ));
+        // The group over the last step of a block's end has no next target.
+        const int misses = _mm256_movemask_pd(sure) & (kLast ? 7 : 15);
+        // The highest sure miss, in lane k, lies in the next k groups' reach.
+        futile = misses == 0 ? 0 : 31 - __builtin_clz(static_cast<unsigned>(misses));
+        return false;
     }
     static void WriteFloats(const Group& g, float* out, Peaks& peaks) {
         const __m128 f = _mm256_cvtpd_ps(g.steps);
@@ -184,6 +207,7 @@ public:
         double last;
     };
     using Peaks = float;
+    static constexpr bool kFutileTries = false;
 
     explicit FourSteps(double c) : c1_(c), c2_(c * c), c3_(c2_ * c), c4_(c2_ * c2_), feed_(1.0 - c) {}
     static Peaks NoPeaks() { return -3.4e38f; }
@@ -192,8 +216,10 @@ public:
         Run(y, x, g);
         return g.s[0] < x[1] && g.s[1] < x[2] && g.s[2] < x[3] && (kLast || g.s[3] < static_cast<double>(x[4]));
     }
+    // The base build tries every group (futile stays 0): it is the plain
+    // form the wide build's left-out tries are checked against.
     template <bool kLast, bool kCapped>
-    bool Above(double s, const float* lx, Group& g) const {
+    bool Above(double s, const float* lx, Group& g, int32_t&) const {
         Run(s, lx, g);
         for (int32_t k = 0; k < (kLast ? 3 : 4); ++k) {
             const double next = lx[k + 1];
@@ -326,10 +352,15 @@ public:
                 logValid = true;
             }
             const int32_t first = i;
+            // Group tries known to fail (they hold for the coefficient they
+            // were found with).
+            int32_t futile = 0;
             for (;;) {
                 // lx is within 2 float ulps (below 2e-5 here) of ln(x + 1e-15) >= ln x, so a
                 // log state more than 1e-4 above it stays above the target's level.
-                if (GroupFits(timeRule, counter) && ReleaseGroup(logState, lx + i, m - i, group)) {
+                if (FourSteps::kFutileTries && futile > 0) {
+                    --futile;
+                } else if (GroupFits(timeRule, counter) && ReleaseGroup(logState, lx + i, m - i, group, futile)) {
                     FourSteps::WriteDoubles(group, logLevels + i);
                     logState = group.last;
                     i += 4;
@@ -344,6 +375,7 @@ public:
                 if (timeRule && ++counter >= kTimeRuleSteps) {
                     counter = 0;
                     NewReleaseCoefficient(ReleaseRule(timeRule, bound, logState), rc, rf);
+                    futile = 0;
                 }
                 logLevels[i] = logState;
                 if (++i == m || BelowTarget(logState, chunk[i], lx[i], bound)) break;
@@ -405,10 +437,13 @@ private:
     }
     // A release group of the next four steps from s over lx (left: the
     // steps left in the chunk), when all four are kept.
-    bool ReleaseGroup(double s, const float* lx, int32_t left, FourSteps::Group& g) const {
-        if (left > 4) return limit_ ? release_.Above<false, true>(s, lx, g) : release_.Above<false, false>(s, lx, g);
+    // futile: the next group tries known to fail, when this one fails.
+    bool ReleaseGroup(double s, const float* lx, int32_t left, FourSteps::Group& g, int32_t& futile) const {
+        if (left > 4)
+            return limit_ ? release_.Above<false, true>(s, lx, g, futile)
+                          : release_.Above<false, false>(s, lx, g, futile);
         if (left < 4) return false;
-        return limit_ ? release_.Above<true, true>(s, lx, g) : release_.Above<true, false>(s, lx, g);
+        return limit_ ? release_.Above<true, true>(s, lx, g, futile) : release_.Above<true, false>(s, lx, g, futile);
     }
 
     KDetectorChannelState& c_;
@@ -513,8 +548,10 @@ public:
             releasing_ = true;
         }
         FourSteps::Group group;
-        if (i + 4 < m ? release_.Above<false, false>(logState_, lx_ + i, group)
-                      : i + 4 == m && release_.Above<true, false>(logState_, lx_ + i, group)) {
+        if (FourSteps::kFutileTries && futile_ > 0) {
+            --futile_;
+        } else if (i + 4 < m ? release_.Above<false, false>(logState_, lx_ + i, group, futile_)
+                             : i + 4 == m && release_.Above<true, false>(logState_, lx_ + i, group, futile_)) {
             FourSteps::WriteDoubles(group, logLevels + i);
             logState_ = group.last;
             i_ = i + 4;
@@ -545,6 +582,7 @@ private:
         peak_ = StoreLevels(logLevels + first_, out_ + first_, i_ - first_, kNoBound, peak_, false);
         y_ = std::fabs(logState_) <= 700.0 ? BlockMath::ExpScalar(logState_) : std::exp(logState_);
         releasing_ = false;
+        futile_ = 0;
     }
 
     KDetectorChannelState& c_;
@@ -562,6 +600,8 @@ private:
     bool logValid_;
     int32_t i_ = 0;
     int32_t first_ = 0;
+    // Group tries of the release run known to fail.
+    int32_t futile_ = 0;
     bool releasing_ = false;
     bool done_ = false;
     float peak_ = -3.4e38f;

@@ -11,7 +11,9 @@
 // then the output limit. The limit is taken only when some lane passes it,
 // behind a branch, so that (as in the one-channel code) it stays off the
 // recursion's critical path. Outside counts a NaN lane as outside, and Clamp
-// turns it into the upper bound, as the one-channel limit does.
+// turns it into the upper bound, as the one-channel limit does. (A lane type
+// may test the square against the limit's square: 1e10 is exact, and a
+// magnitude above 1e5 has a rounded square above 1e10.)
 //
 // A lane type L provides: V (kWidth doubles), kWidth, Set, Add, Mul, Clamp
 // (to -limit ... limit, NaN to limit), Outside (non-zero when some lane's
@@ -50,6 +52,15 @@ template <class L>
         L::StoreLanes(lanes, v);
         for (int w = 0; w < W; ++w) states[w][f] = lanes[w];
     };
+    // The channels' buffers in locals: a float store could be the tables'
+    // own memory as far as the compiler knows, and every group of four would
+    // read the pointers again.
+    const float* inputs[W];
+    float* outputs[W];
+    for (int w = 0; w < W; ++w) {
+        inputs[w] = in[w];
+        outputs[w] = out[w];
+    }
     V y1 = loadField(0), x1 = loadField(1), y2 = loadField(2), x2 = loadField(3);
     const auto step = [&](V x) {
         V y = L::Add(L::Add(L::Add(L::Add(L::Mul(c0, x), L::Mul(c2, x1)), L::Mul(c4, x2)), L::Mul(c1, y1)),
@@ -66,17 +77,17 @@ template <class L>
     for (; i + 4 <= count; i += 4) {
         V x[4];
         V y[4];
-        L::Load4(in, i, x);
+        L::Load4(inputs, i, x);
         y[0] = step(x[0]);
         y[1] = step(x[1]);
         y[2] = step(x[2]);
         y[3] = step(x[3]);
-        L::Store4(out, i, y);
+        L::Store4(outputs, i, y);
     }
     for (; i < count; ++i) {
-        for (int w = 0; w < W; ++w) lanes[w] = static_cast<double>(in[w][i]);
+        for (int w = 0; w < W; ++w) lanes[w] = static_cast<double>(inputs[w][i]);
         L::StoreLanes(lanes, step(L::LoadLanes(lanes)));
-        for (int w = 0; w < W; ++w) out[w][i] = static_cast<float>(lanes[w]);
+        for (int w = 0; w < W; ++w) outputs[w][i] = static_cast<float>(lanes[w]);
     }
     storeField(0, y1);
     storeField(1, x1);
@@ -109,9 +120,12 @@ struct Sse2Lanes {
     static V Clamp(V v) {
         return _mm_max_pd(_mm_min_pd(v, _mm_set1_pd(kIirOutputLimit)), _mm_set1_pd(-kIirOutputLimit));
     }
+    // The square against the square of the limit (exact in double): the
+    // same answer as the magnitude's (rounding keeps a square above the
+    // limit's whenever the magnitude is above the limit), with one constant
+    // register fewer in the recursion's loop.
     static int Outside(V v) {
-        const V magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
-        return _mm_movemask_pd(_mm_cmpnle_pd(magnitude, _mm_set1_pd(kIirOutputLimit)));
+        return _mm_movemask_pd(_mm_cmpnle_pd(_mm_mul_pd(v, v), _mm_set1_pd(kIirOutputLimit * kIirOutputLimit)));
     }
     static V LoadLanes(const double* p) { return _mm_load_pd(p); }
     static void StoreLanes(double* p, V v) { _mm_store_pd(p, v); }

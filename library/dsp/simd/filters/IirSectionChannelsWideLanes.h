@@ -19,9 +19,10 @@ struct Avx2Lanes {
     static V Clamp(V v) {
         return _mm256_max_pd(_mm256_min_pd(v, _mm256_set1_pd(kIirOutputLimit)), _mm256_set1_pd(-kIirOutputLimit));
     }
+    // As the two-lane type's: the square against the limit's square.
     static int Outside(V v) {
-        const V magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), v);
-        return _mm256_movemask_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(kIirOutputLimit), _CMP_NLE_UQ));
+        return _mm256_movemask_pd(
+            _mm256_cmp_pd(_mm256_mul_pd(v, v), _mm256_set1_pd(kIirOutputLimit * kIirOutputLimit), _CMP_NLE_UQ));
     }
     static V LoadLanes(const double* p) { return _mm256_load_pd(p); }
     static void StoreLanes(double* p, V v) { _mm256_store_pd(p, v); }

@@ -381,3 +381,40 @@ TEST(LevelRunBuilds, ProcessPowersIsThePassThenTheLoop) {
 }
 
 }  // namespace
+
+// A build that leaves out group tries after a missed release group must
+// leave out only those that fail: one it wrongly leaves out takes its steps
+// one by one, whose double rounding the log state then carries. Every build
+// against the base build, which tries every group: the log state after each
+// block and the levels, bit for bit, with releases from fast to slow.
+TEST(LevelRunBuilds, MissedGroupsLeaveOutNoTryThatWouldBeKept) {
+    const LevelRuns::Build* builds[2] = {};
+    const int32_t count = LevelRuns::RunnableBuilds(builds, 2);
+    const KLevelDetector::ReleaseTimeParameters times;
+    const LevelRuns::Rules rules{{false, false, 0.0}, nullptr, &times, StepLinearOnePole, false};
+    constexpr int32_t kTotal = 6000;
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        const std::vector<float> x = Amplitudes(kTotal, seed);
+        for (double samples : {20.0, 480.0, 4800.0}) {
+            for (int32_t block : {97, 512}) {
+                for (int32_t b = 1; b < count; ++b) {
+                    KDetectorChannelState want, got;
+                    for (auto* c : {&want, &got}) {
+                        Prepare(*c);
+                        c->releaseCoefficient = std::exp(-1.0 / samples);
+                    }
+                    std::vector<float> expected = x, have = x;
+                    for (int32_t start = 0; start < kTotal; start += block) {
+                        const int32_t n = std::min(block, kTotal - start);
+                        builds[0]->process(want, rules, expected.data() + start, n, nullptr);
+                        builds[b]->process(got, rules, have.data() + start, n, nullptr);
+                        ASSERT_TRUE(SameState(want, got)) << builds[b]->name << " seed " << seed << " release "
+                                                          << samples << " block " << block << " at " << start;
+                    }
+                    EXPECT_EQ(0, std::memcmp(expected.data(), have.data(), expected.size() * sizeof(float)))
+                        << builds[b]->name << " seed " << seed << " release " << samples << " block " << block;
+                }
+            }
+        }
+    }
+}

@@ -2,9 +2,11 @@
 // channel's output and state bit for bit, in every build this machine runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "dsp/simd/dispatch/SimdLevel.h"
@@ -207,6 +209,55 @@ TEST(IirSectionChannels, DivergingLanesAreHeldAtTheLimitOnTheirOwn) {
             EXPECT_EQ(x[0][39], 100000.0f) << build.name;
             EXPECT_EQ(st[0][0], 100000.0) << build.name;
             for (int k = 1; k < channels; ++k) EXPECT_LT(x[k][39], 1e-17f) << build.name << " channel " << k;
+        }
+    }
+}
+
+TEST(IirSectionChannels, OnlyOutputsPastTheLimitAreHeld) {
+    // y = c0 x + c2 x1, one lane probed in each group width, through the
+    // groups of four and the single steps: the limit itself passes, one
+    // double step above it (c2 x1 adds it from the second sample on; the
+    // float output cannot show it, the state does) is held, and so are the
+    // largest floats and NaN.
+    const double step = std::ldexp(1.0, -36) / 100000.0;  // a double step of 1e5
+    const struct {
+        double c0, c2;
+        float x;
+        double held;
+    } cases[] = {
+        {1.0, 0.0, 100000.0f, 100000.0},
+        {1.0, step, 100000.0f, 100000.0},
+        {1.0, step, -100000.0f, -100000.0},
+        {1.0, 0.0, 99999.99f, 99999.99f},
+        {1.0, 0.0, 3e38f, 100000.0},
+        {1.0, 0.0, -3e38f, -100000.0},
+        {1.0, 0.0, std::numeric_limits<float>::quiet_NaN(), 100000.0},
+    };
+    const SimdLevel machine = simdtest::MachineLevel();
+    for (const Build& build : kBuilds) {
+        if (build.level > machine) continue;
+        for (const auto& k : cases) {
+            KBiquadFilter f;
+            const double c[5] = {k.c0, 0.0, k.c2, 0.0, 0.0};
+            std::memcpy(f.c, c, sizeof c);
+            for (int channels : {2, 4, 8}) {
+                std::vector<std::vector<float>> x(static_cast<size_t>(channels), std::vector<float>(5, 0.0f));
+                std::vector<std::vector<double>> st(static_cast<size_t>(channels), std::vector<double>(4, 0.0));
+                std::vector<float*> p;
+                std::vector<double*> s;
+                const int probed = channels - 1;
+                for (int k2 = 0; k2 < channels; ++k2) {
+                    if (k2 == probed) std::fill(x[k2].begin(), x[k2].end(), k.x);
+                    p.push_back(x[k2].data());
+                    s.push_back(st[k2].data());
+                }
+                build.run(&f, s.data(), p.data(), p.data(), channels, 5);
+                const std::string what =
+                    std::string(build.name) + " " + std::to_string(channels) + " channels, x " + std::to_string(k.x);
+                EXPECT_EQ(st[probed][0], k.held) << what;
+                for (float v : x[probed]) EXPECT_EQ(v, static_cast<float>(k.held)) << what;
+                for (int k2 = 0; k2 < probed; ++k2) EXPECT_EQ(st[k2][0], 0.0) << what;
+            }
         }
     }
 }
