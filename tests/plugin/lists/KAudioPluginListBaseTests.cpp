@@ -163,7 +163,7 @@ TEST(KAudioPluginListBase, SettledModulesLeaveWhatTheFullFrameLeaves) {
         for (int32_t b = 0; b < count; ++b) {
             KTransportInfo transport;
             if (!c.bareTransport) {
-                transport.tempo = 120.0;
+                transport.tempo = 120.0 + static_cast<double>(b % 7);
                 transport.samplePosition = static_cast<int64_t>(b) * c.length;
                 transport.flags = b > 10 ? KTransportInfo::kPlaying : 0;
             }
@@ -176,6 +176,8 @@ TEST(KAudioPluginListBase, SettledModulesLeaveWhatTheFullFrameLeaves) {
                     for (int32_t i = 0; i < c.length; ++i)
                         block.In(ch)[i] = 0.01f * std::sin(0.01f * static_cast<float>(b * c.length + i + 7 * ch));
                 list.ProcessPlugin(block.Ins(), c.inPlace ? block.Ins() : block.Outs(), c.length, transport);
+                // The tempo the block ran at, whichever plug-in's block ran last.
+                ASSERT_EQ(KAudioPlugin::GetLastTempo(), list.GetTransport().tempo) << c.what << " block " << b;
             }
             KAudioPlugin::SetSettledRoads(true);
             for (int32_t ch = 0; ch < 2; ++ch) {

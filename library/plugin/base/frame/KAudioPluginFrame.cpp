@@ -426,7 +426,9 @@ inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, in
                 try {
                     TakeWholeTransport(transport);
                     previousBlockLength_ = count;
-                    blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
+                    // In a run the container's block stored the same tempo
+                    // before its sub-block (the child took its record).
+                    if constexpr (!inRun) blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
                     SetLastBlockTime(frameClock_);
                     if (options_.blockKeepsTables) {
                         // Nothing of the block can change the container's
