@@ -439,6 +439,14 @@ public:
     // changed since), the same block without the frame's other roads and
     // their tests. Either gives the same output and leaves the same state.
     void ProcessNested(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport);
+    // ProcessNested for a container that runs the child inside its own
+    // block with its own record, which it found whole (ChildrenRunInBlock,
+    // asked once for the run of its children): the settled test leaves out
+    // the parent's part, answered so.
+    void ProcessNestedInRun(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport);
+    // Whether this plug-in's block runs now with a record every field of
+    // which is set: its children's blocks may take ProcessNestedInRun.
+    bool ChildrenRunInBlock() const { return frameClockSet_ && transportWhole_; }
     // Whether a settled block may take that road (on by default; a
     // comparison of the two roads switches it off): a plug-in takes the
     // switch as it stands at its next layout change (a set-up, a load).
@@ -770,6 +778,11 @@ private:
     // whole sub-block, with what InterpolationProcess does then.
     [[gnu::always_inline]] inline void TakePlainTables(float** inputs, float** outputs, int32_t count, bool hasInputs);
     [[gnu::always_inline]] inline void ProcessPlainSubBlock(int32_t count, bool hasInputs);
+    // The two's body; inRun: the caller answered the parent's part of the
+    // settled test (ProcessNestedInRun).
+    template <bool inRun>
+    [[gnu::always_inline]] inline void ProcessNestedBlock(float** inputs, float** outputs, int32_t count,
+                                                          const KTransportInfo& transport);
     // The one whole sub-block on the tables given (the plain tables, or a
     // container's own for a class whose block keeps them: blockKeepsTables).
     [[gnu::always_inline]] inline void ProcessSubBlockOn(float** inputs, float** outputs, int32_t count);

@@ -366,6 +366,7 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
     if (offset == 0 && offer.Covers(inputs, channels, n))
         carried = KModuleSlot::Level{offer.peak, offer.decibels, offer.decibelsKnown, offer.fed, offer.fedCount};
     const auto runs = [](const KModuleSlot& slot) { return slot.IsEnabled(); };
+    const bool inRun = ChildrenRunInBlock();
     // The module that ran last and the table it wrote.
     const KAudioPlugin* last = nullptr;
     float** lastOut = nullptr;
@@ -387,7 +388,11 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
                  module.LeaveOutputClampToParent(bypassed || !KModuleSlot::OutputClampRead(feeding));
                  {
                      const RunningSlot running(*this, slot);
-                     module.ProcessNested(in, out, n, GetTransport());
+                     if (inRun) {
+                         module.ProcessNestedInRun(in, out, n, GetTransport());
+                     } else {
+                         module.ProcessNested(in, out, n, GetTransport());
+                     }
                  }
                  last = &module;
                  lastOut = out;

@@ -528,7 +528,11 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
             // a send takes the samples as the module left them.
             child.LeaveOutputClampToParent((bypassed || !step.hasOutputs || !KModuleSlot::OutputClampRead(feeding)) &&
                                            slot.GetFeedbackChannel() < 0);
-            child.ProcessNested(in, out, count, GetTransport());
+            if (piece.childrenInRun) {
+                child.ProcessNestedInRun(in, out, count, GetTransport());
+            } else {
+                child.ProcessNested(in, out, count, GetTransport());
+            }
             const bool muted = slot.IsMuted();
             if (muted) {
                 for (float* o : step.outputs) KVec::Zero(o, count);
@@ -568,7 +572,8 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
     if (graph_.PassInput()) CopyBuses(inputs, outputs, offset, count, true);
     const int32_t hostStride = GetChannelStride();
     const int32_t channels = Channels();
-    const PieceFrame piece{inputs, outputs, offset, count, hostStride, channels, HostLayout(hostStride, channels)};
+    const PieceFrame piece{
+        inputs, outputs, offset, count, hostStride, channels, HostLayout(hostStride, channels), ChildrenRunInBlock()};
     // The last measured output peak and where it was measured: a chained
     // module reading those same buffers has that peak as its input. Two
     // records take turns, so that no step copies one.

@@ -234,6 +234,7 @@ private:
         int32_t hostStride;
         int32_t channels;
         int64_t hostLayout;  // HostLayout(hostStride, channels)
+        bool childrenInRun;  // ChildrenRunInBlock()
     };
     // The host stride and channel count as one key, compared once a step.
     static constexpr int64_t HostLayout(int32_t hostStride, int32_t channels) {

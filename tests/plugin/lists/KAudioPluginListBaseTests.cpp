@@ -6,6 +6,7 @@
 #include "support/HostBlock.h"
 #include "support/OrderTestModules.h"
 #include "support/ParameterTestSupport.h"
+#include "support/TestHostAdapter.h"
 #include "support/ThreadActor.h"
 
 #include <gtest/gtest.h>
@@ -125,10 +126,13 @@ TEST(KAudioPluginListBase, SettledModulesLeaveWhatTheFullFrameLeaves) {
         void (*before)(KOrder& list, int32_t block);
         bool inPlace;
         int32_t length;
+        // The host's record gives no field: the list fills them in.
+        bool bareTransport = false;
     };
     const auto nothing = [](KOrder&, int32_t) {};
     const Case cases[] = {
         {"settled", nothing, false, 32},
+        {"a bare transport", nothing, false, 32, true},
         {"bypass on, then off",
          [](KOrder& list, int32_t b) {
              if (b == 3) ModuleOf(list, 1).SetBypass(true);
@@ -158,9 +162,11 @@ TEST(KAudioPluginListBase, SettledModulesLeaveWhatTheFullFrameLeaves) {
         const int32_t count = c.length == 32 ? 120 : 6;
         for (int32_t b = 0; b < count; ++b) {
             KTransportInfo transport;
-            transport.tempo = 120.0;
-            transport.samplePosition = static_cast<int64_t>(b) * c.length;
-            transport.flags = b > 10 ? KTransportInfo::kPlaying : 0;
+            if (!c.bareTransport) {
+                transport.tempo = 120.0 + static_cast<double>(b % 7);
+                transport.samplePosition = static_cast<int64_t>(b) * c.length;
+                transport.flags = b > 10 ? KTransportInfo::kPlaying : 0;
+            }
             for (int32_t t = 0; t < 2; ++t) {
                 KOrder& list = *lists[t];
                 HostBlock& block = blocks[t];
@@ -170,6 +176,8 @@ TEST(KAudioPluginListBase, SettledModulesLeaveWhatTheFullFrameLeaves) {
                     for (int32_t i = 0; i < c.length; ++i)
                         block.In(ch)[i] = 0.01f * std::sin(0.01f * static_cast<float>(b * c.length + i + 7 * ch));
                 list.ProcessPlugin(block.Ins(), c.inPlace ? block.Ins() : block.Outs(), c.length, transport);
+                // The tempo the block ran at, whichever plug-in's block ran last.
+                ASSERT_EQ(KAudioPlugin::GetLastTempo(), list.GetTransport().tempo) << c.what << " block " << b;
             }
             KAudioPlugin::SetSettledRoads(true);
             for (int32_t ch = 0; ch < 2; ++ch) {
@@ -199,6 +207,30 @@ TEST(KAudioPluginListBase, SettledModulesLeaveWhatTheFullFrameLeaves) {
         }
         EXPECT_FALSE(ModuleOf(*lists[1], 2).SettledLayout()) << c.what;
     }
+}
+
+// The modules' settled road takes the clock reading and the record of the
+// list's own block: a list run on its own, outside a block of its own, has
+// neither, and its modules read the clock themselves then.
+TEST(KAudioPluginListBase, ModulesOfAListRunOutsideItsBlockReadTheClock) {
+    testsupport::ManualClock clock;
+    auto list = MakeList({"Plain1", "Plain2"});
+    HostBlock block(*list, 32);
+    // (A silent input would keep the list asleep.)
+    for (int32_t c = 0; c < 2; ++c) block.FillIn(c, 0.25f);
+    KTransportInfo transport;
+    transport.tempo = 100.0;
+    for (int32_t b = 0; b < 4; ++b) {
+        clock.now = 1000 + 10 * static_cast<uint32_t>(b);
+        transport.samplePosition = 32 * b;
+        list->ProcessPlugin(block.Ins(), block.Outs(), 32, transport);
+    }
+    ASSERT_TRUE(ModuleOf(*list, 0).SettledLayout());
+    EXPECT_EQ(ModuleOf(*list, 0).GetLastBlockTime(), 1030u);
+    clock.now = 2000;
+    list->ProcessBasicPlugin(block.Ins(), block.Outs(), 32);
+    for (const int32_t m : {0, 1}) EXPECT_EQ(ModuleOf(*list, m).GetLastBlockTime(), 2000u) << m;
+    EXPECT_EQ(list->GetLastBlockTime(), 1030u);
 }
 
 // Where the result ends, by how many modules run (disabled ones do not

@@ -134,6 +134,57 @@ TEST(KAudioPluginModular, MissingHostBuffersAreSilenceInAndScratchOut) {
     for (int c = 0; c < 2; ++c) EXPECT_EQ(block.Out(c)[5], 0.0f) << c;
 }
 
+// The steps' host entries are aimed again only when a piece brings other
+// tables or another offset than the piece before: every block reads the
+// input buffers it hands and writes the output buffers it hands, whether
+// they stay, change, go missing or come back, at the start of a block or at
+// a later piece's offset, also for a step that was skipped meanwhile.
+TEST(KAudioPluginModular, EveryPieceReadsAndWritesTheHostBuffersItHands) {
+    auto modular = AudioPluginModularMakeContainer();
+    ASSERT_NE(modular->PlaceModule(0, 0, Gain(2.0f), 1, 1), nullptr);
+    auto last = Gain(3.0f);
+    GainTestPlugin* lastModule = last.get();
+    KModularModuleSlot* lastSlot = modular->PlaceModule(0, 3, std::move(last), 1, 1);
+    ASSERT_NE(lastSlot, nullptr);
+    lastSlot->SetSkipWhileBypassed(true);
+    constexpr int32_t kLength = 1500;
+    Block sets[2] = {Block(*modular, kLength), Block(*modular, kLength)};
+    struct Case {
+        int input;  // -1: no input table
+        int output;
+        int32_t count;
+        bool lastBypassed;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0, 0, 32, false}, {0, 0, 32, false}, {1, 0, 32, false}, {1, 1, 32, false}, {-1, 1, 32, false},
+        {0, 1, 32, false}, {0, 0, kLength, false}, {0, 0, 32, false},
+        // The last step skipped while the tables change, then back.
+        {1, 1, 32, true}, {1, 1, 32, false}, {1, 0, 32, false}, {1, 0, 32, false},
+    };
+    // clang-format on
+    int32_t n = 0;
+    for (const Case& c : cases) {
+        ++n;
+        lastModule->SetBypass(c.lastBypassed);
+        for (Block& set : sets)
+            for (int32_t ch = 0; ch < 2; ++ch) {
+                for (int32_t i = 0; i < kLength; ++i) set.In(ch)[i] = 0.001f * static_cast<float>(n * 7 + ch + i % 5);
+                std::fill(set.Out(ch), set.Out(ch) + kLength, -9.0f);
+            }
+        float** inputs = c.input >= 0 ? sets[c.input].Ins() : nullptr;
+        modular->ProcessBasicPlugin(inputs, sets[c.output].Outs(), c.count);
+        for (int32_t ch = 0; ch < 2; ++ch) {
+            // (A skipped step writes nothing to look at.)
+            for (int32_t i = 0; !c.lastBypassed && i < c.count; ++i) {
+                const float in = inputs != nullptr ? inputs[ch][i] : 0.0f;
+                ASSERT_FLOAT_EQ(sets[c.output].Out(ch)[i], 6.0f * in) << n << " " << ch << " " << i;
+            }
+            EXPECT_EQ(sets[1 - c.output].Out(ch)[0], -9.0f) << n;
+        }
+    }
+}
+
 TEST(KAudioPluginModular, OutsideTheGridIsRefused) {
     auto modular = AudioPluginModularMakeContainer();
     EXPECT_EQ(modular->PlaceModule(6, 0, Gain(1.0f), 1, 1), nullptr);

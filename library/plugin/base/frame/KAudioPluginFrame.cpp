@@ -381,7 +381,9 @@ inline void KAudioPlugin::ProcessPlainSubBlock(int32_t count, bool hasInputs) {
     ProcessSubBlockOn(hasInputs ? plainInputs_.data() : nullptr, plainOutputs_.data(), count);
 }
 
-void KAudioPlugin::ProcessNested(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
+template <bool inRun>
+inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, int32_t count,
+                                             const KTransportInfo& transport) {
     // Tested under the block locks, as the frame tests them: the layout and
     // the sleep state are a set-up's and a load's. Anything else than the
     // settled block (the first block, a bypass, a fade, a change to apply
@@ -394,11 +396,11 @@ void KAudioPlugin::ProcessNested(float** inputs, float** outputs, int32_t count,
         // (A settled layout is a child's: the parent is there.)
         const KAudioPlugin* parent = parent_;
         const bool hasInputs = inputBuses_ > 0 && inputs != nullptr;
-        bool settled = SettledLayoutStands() && frame_.RunsPlain() && parent->frameClockSet_ &&
-                       &transport == &parent->transport_ && parent->transportWhole_ && !bypass_.Get() &&
-                       !applyAtOnce_.load(std::memory_order_acquire) && midiQueue_.Empty() &&
-                       AutomationEvents().Idle() &&
-                       !(hasInputs && (inputs[0] == outputs[0] || settings_.auditionDifference));
+        bool settled =
+            SettledLayoutStands() && frame_.RunsPlain() &&
+            (inRun || (parent->frameClockSet_ && &transport == &parent->transport_ && parent->transportWhole_)) &&
+            !bypass_.Get() && !applyAtOnce_.load(std::memory_order_acquire) && midiQueue_.Empty() &&
+            AutomationEvents().Idle() && !(hasInputs && (inputs[0] == outputs[0] || settings_.auditionDifference));
         if (settled) {
             // The frame's block sizes first: the road holds for a block no
             // longer than one sub-block.
@@ -424,7 +426,9 @@ void KAudioPlugin::ProcessNested(float** inputs, float** outputs, int32_t count,
                 try {
                     TakeWholeTransport(transport);
                     previousBlockLength_ = count;
-                    blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
+                    // In a run the container's block stored the same tempo
+                    // before its sub-block (the child took its record).
+                    if constexpr (!inRun) blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
                     SetLastBlockTime(frameClock_);
                     if (options_.blockKeepsTables) {
                         // Nothing of the block can change the container's
@@ -448,6 +452,14 @@ void KAudioPlugin::ProcessNested(float** inputs, float** outputs, int32_t count,
         LeaveBlockLocks();
     }
     ProcessPlugin(inputs, outputs, count, transport);
+}
+
+void KAudioPlugin::ProcessNested(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
+    ProcessNestedBlock<false>(inputs, outputs, count, transport);
+}
+
+void KAudioPlugin::ProcessNestedInRun(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
+    ProcessNestedBlock<true>(inputs, outputs, count, transport);
 }
 
 void KAudioPlugin::RecheckLatency(int32_t count) {
