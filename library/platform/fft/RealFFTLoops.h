@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include <immintrin.h>
 
@@ -804,32 +805,63 @@ void FilterSpectrum(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, co
     }
 }
 
-// The inverse's n points as 2 n samples y, times factor (unless 1) and then
-// scale (unless 1; 0 gives +0, as KVec::MulCInPlace): out[i] = y[i] +
+// How a block's samples are scaled: times factor when kByFactor, then
+// times scale (kValue), to +0 (kZero) or not at all (kOne), as
+// KVec::MulCInPlace scales. Known at compile time, so that the loops below
+// test neither value as they run.
+enum class ScaleBy { kOne, kZero, kValue };
+
+template <bool kByFactor, ScaleBy kScale>
+struct Scaling {
+    float factor;
+    float scale;
+    template <typename L>
+    typename L::V Apply(typename L::V v) const {
+        if constexpr (kByFactor) { v = L::Mul(v, L::Splat(factor)); }
+        if constexpr (kScale == ScaleBy::kZero) { v = L::Zero(); }
+        if constexpr (kScale == ScaleBy::kValue) { v = L::Mul(v, L::Splat(scale)); }
+        return v;
+    }
+    float Apply(float v) const {
+        if constexpr (kByFactor) { v *= factor; }
+        if constexpr (kScale == ScaleBy::kZero) { v = 0.0f; }
+        if constexpr (kScale == ScaleBy::kValue) { v *= scale; }
+        return v;
+    }
+};
+
+// Calls body with the Scaling for factor and scale.
+template <typename Body>
+[[gnu::always_inline]] inline void WithScaling(float factor, float scale, const Body& body) {
+    const auto byScale = [&](auto byFactor) {
+        constexpr bool kByFactor = decltype(byFactor)::value;
+        if (scale == 1.0f) {
+            body(Scaling<kByFactor, ScaleBy::kOne>{factor, scale});
+        } else if (scale == 0.0f) {
+            body(Scaling<kByFactor, ScaleBy::kZero>{factor, scale});
+        } else {
+            body(Scaling<kByFactor, ScaleBy::kValue>{factor, scale});
+        }
+    };
+    if (factor != 1.0f) {
+        byScale(std::true_type{});
+    } else {
+        byScale(std::false_type{});
+    }
+}
+
+// The inverse's n points as 2 n samples y, scaled by by: out[i] = y[i] +
 // tail[i], then tail[i] = y[n + i], for i < n.
-void StoreOverlapAdd(uint32_t n, const float* yr, const float* yi, float factor, float scale, float* tail, float* out) {
+template <typename By>
+void StoreOverlapAdd(uint32_t n, const float* yr, const float* yi, const By& by, float* tail, float* out) {
     using L = SplitLanes;
     using V = L::V;
     constexpr uint32_t kW = L::kWidth;
-    const bool byFactor = factor != 1.0f;
-    const bool byScale = scale != 1.0f;
-    const V f = L::Splat(factor);
-    const V sc = L::Splat(scale);
-    const auto scaled = [&](V v) {
-        if (byFactor) { v = L::Mul(v, f); }
-        if (byScale) { v = scale == 0.0f ? L::Zero() : L::Mul(v, sc); }
-        return v;
-    };
-    const auto sample = [&](uint32_t i) {
-        float v = (i % 2 == 0 ? yr : yi)[i / 2];
-        if (byFactor) { v *= factor; }
-        if (byScale) { v = scale == 0.0f ? 0.0f : v * scale; }
-        return v;
-    };
+    const auto sample = [&](uint32_t i) { return by.Apply((i % 2 == 0 ? yr : yi)[i / 2]); };
     uint32_t t = 0;
     for (; t + kW <= n / 2; t += kW) {
         V lo, hi;
-        L::Interleaved(scaled(L::Load(yr + t)), scaled(L::Load(yi + t)), lo, hi);
+        L::Interleaved(by.template Apply<L>(L::Load(yr + t)), by.template Apply<L>(L::Load(yi + t)), lo, hi);
         L::Store(out + 2 * t, L::Add(lo, L::Load(tail + 2 * t)));
         L::Store(out + 2 * t + kW, L::Add(hi, L::Load(tail + 2 * t + kW)));
     }
@@ -838,7 +870,7 @@ void StoreOverlapAdd(uint32_t n, const float* yr, const float* yi, float factor,
     if (n % 2 == 0) {
         for (t = n / 2; t + kW <= n; t += kW) {
             V lo, hi;
-            L::Interleaved(scaled(L::Load(yr + t)), scaled(L::Load(yi + t)), lo, hi);
+            L::Interleaved(by.template Apply<L>(L::Load(yr + t)), by.template Apply<L>(L::Load(yi + t)), lo, hi);
             L::Store(tail + 2 * t - n, lo);
             L::Store(tail + 2 * t - n + kW, hi);
         }
@@ -852,20 +884,14 @@ void StoreOverlapAdd(uint32_t n, const float* yr, const float* yi, float factor,
 // interleaved samples, the first two quarters (the first n samples) added to
 // the tail into out, the last two as the new tail, in the same places, which
 // are read first.
-template <typename L>
+template <typename L, typename By>
 struct OverlapAddQuarters {
     using V = typename L::V;
     float* out;
     float* tail;
     uint32_t span;
-    float factor;
-    float scale;
+    By by;
 
-    V Scaled(V v) const {
-        if (factor != 1.0f) { v = L::Mul(v, L::Splat(factor)); }
-        if (scale != 1.0f) { v = scale == 0.0f ? L::Zero() : L::Mul(v, L::Splat(scale)); }
-        return v;
-    }
     void operator()(uint32_t k, V ar, V ai, V br, V bi, V cr, V ci, V xr, V xi) const {
         constexpr uint32_t kW = L::kWidth;
         const std::size_t first = 2 * static_cast<std::size_t>(k);
@@ -875,16 +901,16 @@ struct OverlapAddQuarters {
         const V t2 = L::Load(tail + second);
         const V t3 = L::Load(tail + second + kW);
         V lo, hi;
-        L::Interleaved(Scaled(ar), Scaled(ai), lo, hi);
+        L::Interleaved(by.template Apply<L>(ar), by.template Apply<L>(ai), lo, hi);
         L::Store(out + first, L::Add(lo, t0));
         L::Store(out + first + kW, L::Add(hi, t1));
-        L::Interleaved(Scaled(br), Scaled(bi), lo, hi);
+        L::Interleaved(by.template Apply<L>(br), by.template Apply<L>(bi), lo, hi);
         L::Store(out + second, L::Add(lo, t2));
         L::Store(out + second + kW, L::Add(hi, t3));
-        L::Interleaved(Scaled(cr), Scaled(ci), lo, hi);
+        L::Interleaved(by.template Apply<L>(cr), by.template Apply<L>(ci), lo, hi);
         L::Store(tail + first, lo);
         L::Store(tail + first + kW, hi);
-        L::Interleaved(Scaled(xr), Scaled(xi), lo, hi);
+        L::Interleaved(by.template Apply<L>(xr), by.template Apply<L>(xi), lo, hi);
         L::Store(tail + second, lo);
         L::Store(tail + second + kW, hi);
     }
@@ -934,18 +960,20 @@ void InverseStagesOverlapAdd(const KRealFFTPlan& inverse, float* first, float* s
         inverse.stages[last].span % 4 == 0) {
         const KRealFFTStage& st = inverse.stages[last];
         const float* yr = RunStages(inverse.stages, last, true, first, first + n, second, second + n);
+        WithScaling(factor, scale, [&](const auto& by) {
+            using By = std::decay_t<decltype(by)>;
 #if defined(__AVX2__)
-        if (st.span % 8 == 0) {
-            StageAcrossSpansWide(st, true, yr, yr + n,
-                                 OverlapAddQuarters<SplitLanes8>{out, tail, st.span, factor, scale});
-            return;
-        }
+            if (st.span % 8 == 0) {
+                StageAcrossSpansWide(st, true, yr, yr + n, OverlapAddQuarters<SplitLanes8, By>{out, tail, st.span, by});
+                return;
+            }
 #endif
-        StageAcrossSpans(st, true, yr, yr + n, OverlapAddQuarters<SplitLanes4>{out, tail, st.span, factor, scale});
+            StageAcrossSpans(st, true, yr, yr + n, OverlapAddQuarters<SplitLanes4, By>{out, tail, st.span, by});
+        });
         return;
     }
     const float* yr = RunStages(inverse.stages, inverse.stageCount, true, first, first + n, second, second + n);
-    StoreOverlapAdd(n, yr, yr + n, factor, scale, tail, out);
+    WithScaling(factor, scale, [&](const auto& by) { StoreOverlapAdd(n, yr, yr + n, by, tail, out); });
 }
 
 }  // namespace
