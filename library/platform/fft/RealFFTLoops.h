@@ -991,6 +991,33 @@ void ConvolveBlock(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, con
 
 namespace {
 
+// The response's bins in the engine's convolution layout: the real and
+// imaginary parts of bins k, then of bins n - k, for k = 0 .. n / 2.
+struct ConvolutionRows {
+    const float* lowRe;
+    const float* lowIm;
+    const float* highRe;
+    const float* highIm;
+    ConvolutionRows(const float* spectrum, uint32_t middle)
+        : lowRe(spectrum), lowIm(spectrum + middle + 1), highRe(lowIm + middle + 1), highIm(highRe + middle + 1) {}
+};
+
+// Bins k .. k + kW - 1 (low) and n - k .. n - k - kW + 1 (high, not yet
+// reversed) of the split of (zr, zi), times the response's.
+template <typename L>
+[[gnu::always_inline]] inline SplitBins<L> FilteredBinsAt(const KRealFFTPlan& forward, const ConvolutionRows& h,
+                                                          const float* zr, const float* zi, uint32_t k) {
+    const uint32_t mirror = forward.points - k - (L::kWidth - 1);
+    const SplitBins<L> bins = SplitPointsAt<L>(zr, zi, k, mirror, forward.superRe, forward.superIm);
+    const typename L::V cl = L::Load(h.lowRe + k);
+    const typename L::V dl = L::Load(h.lowIm + k);
+    const typename L::V ch = L::Load(h.highRe + k);
+    const typename L::V dh = L::Load(h.highIm + k);
+    return {L::Sub(L::Mul(bins.lowR, cl), L::Mul(bins.lowI, dl)), L::Add(L::Mul(bins.lowR, dl), L::Mul(bins.lowI, cl)),
+            L::Sub(L::Mul(bins.highR, ch), L::Mul(bins.highI, dh)),
+            L::Add(L::Mul(bins.highR, dh), L::Mul(bins.highI, ch))};
+}
+
 // The bins 0 .. n of a real signal from its complex transform's n points
 // (zr, zi), as SplitPoints makes them, into yr[0 .. n] and yi[0 .. n] (bins
 // 0 and n real, their imaginary parts 0). With a spectrum (the engine's
@@ -1076,6 +1103,103 @@ void SplitIntoBins(const KRealFFTPlan& forward, const float* spectrum, const flo
             yr[n - k] = qr;
             yi[n - k] = qi;
         }
+    }
+}
+
+// The decimating block's folded bins Z[0 .. m / 2] into zr, zi, for
+// folds of half = n / m >= 2 (n = forward.points, m = 2 ns): Z[q] = the sum
+// over l < half of Y[l m + q], then over 1 <= l <= half of the conjugate of
+// Y[l m - q], each started from 0, Y the filtered bins SplitIntoBins<true>
+// makes. n / 2 is a multiple of m, so the split's last pairs, k = n / 2 - q
+// for q < ns, hold both terms of l = half / 2 (bins n / 2 - q and
+// n / 2 + q): the split stores its pairs below them in yr, yi as
+// SplitIntoBins does and sums each later one with the stored terms where it
+// makes it. Z[0] and Z[ns], whose terms meet other pairs' or the ends, are
+// summed from memory. Needs ns > kW; kHalf is half, known at compile time
+// so that the sums' loops unroll.
+template <uint32_t kHalf>
+void SplitIntoFoldedBins(const KRealFFTPlan& forward, uint32_t ns, const float* spectrum, const float* zr,
+                         const float* zi, float* yr, float* yi, float* foldRe, float* foldIm) {
+    using L = SplitLanes;
+    using V = L::V;
+    constexpr uint32_t kW = L::kWidth;
+    const uint32_t n = forward.points;
+    const uint32_t middle = n / 2;
+    const uint32_t m = 2 * ns;
+    constexpr uint32_t half = kHalf;
+    constexpr uint32_t centre = half / 2;  // the l of the last pairs' terms
+    const ConvolutionRows h(spectrum, middle);
+    const float dc = zr[0];
+    const float odd = zi[0];
+    yr[0] = (dc + odd) * h.lowRe[0];
+    yi[0] = 0.0f;
+    yr[n] = (dc - odd) * h.lowIm[0];
+    yi[n] = 0.0f;
+    // Pairs 1 .. middle - ns to memory; the last vector may run past them
+    // into pairs the sums below make again.
+    const uint32_t last = middle - ns;
+    for (uint32_t k = 1; k <= last; k += kW) {
+        const SplitBins<L> bins = FilteredBinsAt<L>(forward, h, zr, zi, k);
+        const uint32_t mirror = n - k - (kW - 1);
+        L::Store(yr + k, bins.lowR);
+        L::Store(yi + k, bins.lowI);
+        L::Store(yr + mirror, L::Reverse(bins.highR));
+        L::Store(yi + mirror, L::Reverse(bins.highI));
+    }
+    // Pairs k = middle - q for q = ns - 1 .. 1, kW at a time, the last
+    // vector moved back onto its neighbour's pairs rather than cut: lane j
+    // sums Z[middle - k - j], so the stored terms of the direct sum read
+    // reversed, those of the conjugate one straight.
+    for (uint32_t from = last + 1; from < middle; from += kW) {
+        const uint32_t k = from + kW <= middle ? from : middle - kW;
+        const SplitBins<L> bins = FilteredBinsAt<L>(forward, h, zr, zi, k);
+        const uint32_t down = middle - k - (kW - 1);  // the lowest q of the lanes
+        V re = L::Zero();
+        V im = L::Zero();
+        uint32_t l = 0;
+        for (; l < centre; ++l) {
+            re = L::Add(re, L::Reverse(L::Load(yr + l * m + down)));
+            im = L::Add(im, L::Reverse(L::Load(yi + l * m + down)));
+        }
+        re = L::Add(re, bins.highR);
+        im = L::Add(im, bins.highI);
+        for (++l; l < half; ++l) {
+            re = L::Add(re, L::Reverse(L::Load(yr + l * m + down)));
+            im = L::Add(im, L::Reverse(L::Load(yi + l * m + down)));
+        }
+        const uint32_t back = middle - k;  // l m - q of lane j is l m - back + j
+        for (l = 1; l < centre; ++l) {
+            re = L::Add(re, L::Load(yr + (l * m - back)));
+            im = L::Sub(im, L::Load(yi + (l * m - back)));
+        }
+        re = L::Add(re, bins.lowR);
+        im = L::Sub(im, bins.lowI);
+        for (++l; l <= half; ++l) {
+            re = L::Add(re, L::Load(yr + (l * m - back)));
+            im = L::Sub(im, L::Load(yi + (l * m - back)));
+        }
+        L::Store(foldRe + down, L::Reverse(re));
+        L::Store(foldIm + down, L::Reverse(im));
+    }
+    // The middle bin is its own partner: its n - k form is the one kept.
+    const SplitBins<Lanes1> bins = SplitPoints<Lanes1>(zr[middle], zi[middle], zr[middle], zi[middle],
+                                                       forward.superRe[middle - 1], forward.superIm[middle - 1]);
+    yr[middle] = bins.highR * h.highRe[middle] - bins.highI * h.highIm[middle];
+    yi[middle] = bins.highR * h.highIm[middle] + bins.highI * h.highRe[middle];
+    const uint32_t ends[2] = {0, ns};
+    for (uint32_t q : ends) {
+        float re = 0.0f;
+        float im = 0.0f;
+        for (uint32_t l = 0; l < half; ++l) {
+            re += yr[l * m + q];
+            im += yi[l * m + q];
+        }
+        for (uint32_t l = 1; l <= half; ++l) {
+            re += yr[l * m - q];
+            im -= yi[l * m - q];
+        }
+        foldRe[q] = re;
+        foldIm[q] = im;
     }
 }
 
@@ -1280,6 +1404,16 @@ void ConvolveDecimatedBlock(const KRealFFTPlan& longForward, const KRealFFTPlan&
     const uint32_t half = n / m;
     if (half == 1) {
         SplitIntoBins<true, true>(longForward, spectrum, pr, pr + n, zr, zi);
+        MergeFromBins(shortInverse, StoredBins{zr, zi}, shortFirst, shortFirst + ns);
+        InverseStagesOverlapAdd(shortInverse, shortFirst, shortSecond, factor, scale, tail, out);
+        return;
+    }
+    if (ns > kW && (half == 2 || half == 4)) {
+        if (half == 2) {
+            SplitIntoFoldedBins<2>(longForward, ns, spectrum, pr, pr + n, yr, yi, zr, zi);
+        } else {
+            SplitIntoFoldedBins<4>(longForward, ns, spectrum, pr, pr + n, yr, yi, zr, zi);
+        }
         MergeFromBins(shortInverse, StoredBins{zr, zi}, shortFirst, shortFirst + ns);
         InverseStagesOverlapAdd(shortInverse, shortFirst, shortSecond, factor, scale, tail, out);
         return;
