@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include <immintrin.h>
 
@@ -804,32 +805,63 @@ void FilterSpectrum(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, co
     }
 }
 
-// The inverse's n points as 2 n samples y, times factor (unless 1) and then
-// scale (unless 1; 0 gives +0, as KVec::MulCInPlace): out[i] = y[i] +
+// How a block's samples are scaled: times factor when kByFactor, then
+// times scale (kValue), to +0 (kZero) or not at all (kOne), as
+// KVec::MulCInPlace scales. Known at compile time, so that the loops below
+// test neither value as they run.
+enum class ScaleBy { kOne, kZero, kValue };
+
+template <bool kByFactor, ScaleBy kScale>
+struct Scaling {
+    float factor;
+    float scale;
+    template <typename L>
+    typename L::V Apply(typename L::V v) const {
+        if constexpr (kByFactor) { v = L::Mul(v, L::Splat(factor)); }
+        if constexpr (kScale == ScaleBy::kZero) { v = L::Zero(); }
+        if constexpr (kScale == ScaleBy::kValue) { v = L::Mul(v, L::Splat(scale)); }
+        return v;
+    }
+    float Apply(float v) const {
+        if constexpr (kByFactor) { v *= factor; }
+        if constexpr (kScale == ScaleBy::kZero) { v = 0.0f; }
+        if constexpr (kScale == ScaleBy::kValue) { v *= scale; }
+        return v;
+    }
+};
+
+// Calls body with the Scaling for factor and scale.
+template <typename Body>
+[[gnu::always_inline]] inline void WithScaling(float factor, float scale, const Body& body) {
+    const auto byScale = [&](auto byFactor) {
+        constexpr bool kByFactor = decltype(byFactor)::value;
+        if (scale == 1.0f) {
+            body(Scaling<kByFactor, ScaleBy::kOne>{factor, scale});
+        } else if (scale == 0.0f) {
+            body(Scaling<kByFactor, ScaleBy::kZero>{factor, scale});
+        } else {
+            body(Scaling<kByFactor, ScaleBy::kValue>{factor, scale});
+        }
+    };
+    if (factor != 1.0f) {
+        byScale(std::true_type{});
+    } else {
+        byScale(std::false_type{});
+    }
+}
+
+// The inverse's n points as 2 n samples y, scaled by by: out[i] = y[i] +
 // tail[i], then tail[i] = y[n + i], for i < n.
-void StoreOverlapAdd(uint32_t n, const float* yr, const float* yi, float factor, float scale, float* tail, float* out) {
+template <typename By>
+void StoreOverlapAdd(uint32_t n, const float* yr, const float* yi, const By& by, float* tail, float* out) {
     using L = SplitLanes;
     using V = L::V;
     constexpr uint32_t kW = L::kWidth;
-    const bool byFactor = factor != 1.0f;
-    const bool byScale = scale != 1.0f;
-    const V f = L::Splat(factor);
-    const V sc = L::Splat(scale);
-    const auto scaled = [&](V v) {
-        if (byFactor) { v = L::Mul(v, f); }
-        if (byScale) { v = scale == 0.0f ? L::Zero() : L::Mul(v, sc); }
-        return v;
-    };
-    const auto sample = [&](uint32_t i) {
-        float v = (i % 2 == 0 ? yr : yi)[i / 2];
-        if (byFactor) { v *= factor; }
-        if (byScale) { v = scale == 0.0f ? 0.0f : v * scale; }
-        return v;
-    };
+    const auto sample = [&](uint32_t i) { return by.Apply((i % 2 == 0 ? yr : yi)[i / 2]); };
     uint32_t t = 0;
     for (; t + kW <= n / 2; t += kW) {
         V lo, hi;
-        L::Interleaved(scaled(L::Load(yr + t)), scaled(L::Load(yi + t)), lo, hi);
+        L::Interleaved(by.template Apply<L>(L::Load(yr + t)), by.template Apply<L>(L::Load(yi + t)), lo, hi);
         L::Store(out + 2 * t, L::Add(lo, L::Load(tail + 2 * t)));
         L::Store(out + 2 * t + kW, L::Add(hi, L::Load(tail + 2 * t + kW)));
     }
@@ -838,7 +870,7 @@ void StoreOverlapAdd(uint32_t n, const float* yr, const float* yi, float factor,
     if (n % 2 == 0) {
         for (t = n / 2; t + kW <= n; t += kW) {
             V lo, hi;
-            L::Interleaved(scaled(L::Load(yr + t)), scaled(L::Load(yi + t)), lo, hi);
+            L::Interleaved(by.template Apply<L>(L::Load(yr + t)), by.template Apply<L>(L::Load(yi + t)), lo, hi);
             L::Store(tail + 2 * t - n, lo);
             L::Store(tail + 2 * t - n + kW, hi);
         }
@@ -852,20 +884,14 @@ void StoreOverlapAdd(uint32_t n, const float* yr, const float* yi, float factor,
 // interleaved samples, the first two quarters (the first n samples) added to
 // the tail into out, the last two as the new tail, in the same places, which
 // are read first.
-template <typename L>
+template <typename L, typename By>
 struct OverlapAddQuarters {
     using V = typename L::V;
     float* out;
     float* tail;
     uint32_t span;
-    float factor;
-    float scale;
+    By by;
 
-    V Scaled(V v) const {
-        if (factor != 1.0f) { v = L::Mul(v, L::Splat(factor)); }
-        if (scale != 1.0f) { v = scale == 0.0f ? L::Zero() : L::Mul(v, L::Splat(scale)); }
-        return v;
-    }
     void operator()(uint32_t k, V ar, V ai, V br, V bi, V cr, V ci, V xr, V xi) const {
         constexpr uint32_t kW = L::kWidth;
         const std::size_t first = 2 * static_cast<std::size_t>(k);
@@ -875,16 +901,16 @@ struct OverlapAddQuarters {
         const V t2 = L::Load(tail + second);
         const V t3 = L::Load(tail + second + kW);
         V lo, hi;
-        L::Interleaved(Scaled(ar), Scaled(ai), lo, hi);
+        L::Interleaved(by.template Apply<L>(ar), by.template Apply<L>(ai), lo, hi);
         L::Store(out + first, L::Add(lo, t0));
         L::Store(out + first + kW, L::Add(hi, t1));
-        L::Interleaved(Scaled(br), Scaled(bi), lo, hi);
+        L::Interleaved(by.template Apply<L>(br), by.template Apply<L>(bi), lo, hi);
         L::Store(out + second, L::Add(lo, t2));
         L::Store(out + second + kW, L::Add(hi, t3));
-        L::Interleaved(Scaled(cr), Scaled(ci), lo, hi);
+        L::Interleaved(by.template Apply<L>(cr), by.template Apply<L>(ci), lo, hi);
         L::Store(tail + first, lo);
         L::Store(tail + first + kW, hi);
-        L::Interleaved(Scaled(xr), Scaled(xi), lo, hi);
+        L::Interleaved(by.template Apply<L>(xr), by.template Apply<L>(xi), lo, hi);
         L::Store(tail + second, lo);
         L::Store(tail + second + kW, hi);
     }
@@ -934,18 +960,20 @@ void InverseStagesOverlapAdd(const KRealFFTPlan& inverse, float* first, float* s
         inverse.stages[last].span % 4 == 0) {
         const KRealFFTStage& st = inverse.stages[last];
         const float* yr = RunStages(inverse.stages, last, true, first, first + n, second, second + n);
+        WithScaling(factor, scale, [&](const auto& by) {
+            using By = std::decay_t<decltype(by)>;
 #if defined(__AVX2__)
-        if (st.span % 8 == 0) {
-            StageAcrossSpansWide(st, true, yr, yr + n,
-                                 OverlapAddQuarters<SplitLanes8>{out, tail, st.span, factor, scale});
-            return;
-        }
+            if (st.span % 8 == 0) {
+                StageAcrossSpansWide(st, true, yr, yr + n, OverlapAddQuarters<SplitLanes8, By>{out, tail, st.span, by});
+                return;
+            }
 #endif
-        StageAcrossSpans(st, true, yr, yr + n, OverlapAddQuarters<SplitLanes4>{out, tail, st.span, factor, scale});
+            StageAcrossSpans(st, true, yr, yr + n, OverlapAddQuarters<SplitLanes4, By>{out, tail, st.span, by});
+        });
         return;
     }
     const float* yr = RunStages(inverse.stages, inverse.stageCount, true, first, first + n, second, second + n);
-    StoreOverlapAdd(n, yr, yr + n, factor, scale, tail, out);
+    WithScaling(factor, scale, [&](const auto& by) { StoreOverlapAdd(n, yr, yr + n, by, tail, out); });
 }
 
 }  // namespace
@@ -962,6 +990,33 @@ void ConvolveBlock(const KRealFFTPlan& forward, const KRealFFTPlan& inverse, con
 }
 
 namespace {
+
+// The response's bins in the engine's convolution layout: the real and
+// imaginary parts of bins k, then of bins n - k, for k = 0 .. n / 2.
+struct ConvolutionRows {
+    const float* lowRe;
+    const float* lowIm;
+    const float* highRe;
+    const float* highIm;
+    ConvolutionRows(const float* spectrum, uint32_t middle)
+        : lowRe(spectrum), lowIm(spectrum + middle + 1), highRe(lowIm + middle + 1), highIm(highRe + middle + 1) {}
+};
+
+// Bins k .. k + kW - 1 (low) and n - k .. n - k - kW + 1 (high, not yet
+// reversed) of the split of (zr, zi), times the response's.
+template <typename L>
+[[gnu::always_inline]] inline SplitBins<L> FilteredBinsAt(const KRealFFTPlan& forward, const ConvolutionRows& h,
+                                                          const float* zr, const float* zi, uint32_t k) {
+    const uint32_t mirror = forward.points - k - (L::kWidth - 1);
+    const SplitBins<L> bins = SplitPointsAt<L>(zr, zi, k, mirror, forward.superRe, forward.superIm);
+    const typename L::V cl = L::Load(h.lowRe + k);
+    const typename L::V dl = L::Load(h.lowIm + k);
+    const typename L::V ch = L::Load(h.highRe + k);
+    const typename L::V dh = L::Load(h.highIm + k);
+    return {L::Sub(L::Mul(bins.lowR, cl), L::Mul(bins.lowI, dl)), L::Add(L::Mul(bins.lowR, dl), L::Mul(bins.lowI, cl)),
+            L::Sub(L::Mul(bins.highR, ch), L::Mul(bins.highI, dh)),
+            L::Add(L::Mul(bins.highR, dh), L::Mul(bins.highI, ch))};
+}
 
 // The bins 0 .. n of a real signal from its complex transform's n points
 // (zr, zi), as SplitPoints makes them, into yr[0 .. n] and yi[0 .. n] (bins
@@ -1048,6 +1103,103 @@ void SplitIntoBins(const KRealFFTPlan& forward, const float* spectrum, const flo
             yr[n - k] = qr;
             yi[n - k] = qi;
         }
+    }
+}
+
+// The decimating block's folded bins Z[0 .. m / 2] into zr, zi, for
+// folds of half = n / m >= 2 (n = forward.points, m = 2 ns): Z[q] = the sum
+// over l < half of Y[l m + q], then over 1 <= l <= half of the conjugate of
+// Y[l m - q], each started from 0, Y the filtered bins SplitIntoBins<true>
+// makes. n / 2 is a multiple of m, so the split's last pairs, k = n / 2 - q
+// for q < ns, hold both terms of l = half / 2 (bins n / 2 - q and
+// n / 2 + q): the split stores its pairs below them in yr, yi as
+// SplitIntoBins does and sums each later one with the stored terms where it
+// makes it. Z[0] and Z[ns], whose terms meet other pairs' or the ends, are
+// summed from memory. Needs ns > kW; kHalf is half, known at compile time
+// so that the sums' loops unroll.
+template <uint32_t kHalf>
+void SplitIntoFoldedBins(const KRealFFTPlan& forward, uint32_t ns, const float* spectrum, const float* zr,
+                         const float* zi, float* yr, float* yi, float* foldRe, float* foldIm) {
+    using L = SplitLanes;
+    using V = L::V;
+    constexpr uint32_t kW = L::kWidth;
+    const uint32_t n = forward.points;
+    const uint32_t middle = n / 2;
+    const uint32_t m = 2 * ns;
+    constexpr uint32_t half = kHalf;
+    constexpr uint32_t centre = half / 2;  // the l of the last pairs' terms
+    const ConvolutionRows h(spectrum, middle);
+    const float dc = zr[0];
+    const float odd = zi[0];
+    yr[0] = (dc + odd) * h.lowRe[0];
+    yi[0] = 0.0f;
+    yr[n] = (dc - odd) * h.lowIm[0];
+    yi[n] = 0.0f;
+    // Pairs 1 .. middle - ns to memory; the last vector may run past them
+    // into pairs the sums below make again.
+    const uint32_t last = middle - ns;
+    for (uint32_t k = 1; k <= last; k += kW) {
+        const SplitBins<L> bins = FilteredBinsAt<L>(forward, h, zr, zi, k);
+        const uint32_t mirror = n - k - (kW - 1);
+        L::Store(yr + k, bins.lowR);
+        L::Store(yi + k, bins.lowI);
+        L::Store(yr + mirror, L::Reverse(bins.highR));
+        L::Store(yi + mirror, L::Reverse(bins.highI));
+    }
+    // Pairs k = middle - q for q = ns - 1 .. 1, kW at a time, the last
+    // vector moved back onto its neighbour's pairs rather than cut: lane j
+    // sums Z[middle - k - j], so the stored terms of the direct sum read
+    // reversed, those of the conjugate one straight.
+    for (uint32_t from = last + 1; from < middle; from += kW) {
+        const uint32_t k = from + kW <= middle ? from : middle - kW;
+        const SplitBins<L> bins = FilteredBinsAt<L>(forward, h, zr, zi, k);
+        const uint32_t down = middle - k - (kW - 1);  // the lowest q of the lanes
+        V re = L::Zero();
+        V im = L::Zero();
+        uint32_t l = 0;
+        for (; l < centre; ++l) {
+            re = L::Add(re, L::Reverse(L::Load(yr + l * m + down)));
+            im = L::Add(im, L::Reverse(L::Load(yi + l * m + down)));
+        }
+        re = L::Add(re, bins.highR);
+        im = L::Add(im, bins.highI);
+        for (++l; l < half; ++l) {
+            re = L::Add(re, L::Reverse(L::Load(yr + l * m + down)));
+            im = L::Add(im, L::Reverse(L::Load(yi + l * m + down)));
+        }
+        const uint32_t back = middle - k;  // l m - q of lane j is l m - back + j
+        for (l = 1; l < centre; ++l) {
+            re = L::Add(re, L::Load(yr + (l * m - back)));
+            im = L::Sub(im, L::Load(yi + (l * m - back)));
+        }
+        re = L::Add(re, bins.lowR);
+        im = L::Sub(im, bins.lowI);
+        for (++l; l <= half; ++l) {
+            re = L::Add(re, L::Load(yr + (l * m - back)));
+            im = L::Sub(im, L::Load(yi + (l * m - back)));
+        }
+        L::Store(foldRe + down, L::Reverse(re));
+        L::Store(foldIm + down, L::Reverse(im));
+    }
+    // The middle bin is its own partner: its n - k form is the one kept.
+    const SplitBins<Lanes1> bins = SplitPoints<Lanes1>(zr[middle], zi[middle], zr[middle], zi[middle],
+                                                       forward.superRe[middle - 1], forward.superIm[middle - 1]);
+    yr[middle] = bins.highR * h.highRe[middle] - bins.highI * h.highIm[middle];
+    yi[middle] = bins.highR * h.highIm[middle] + bins.highI * h.highRe[middle];
+    const uint32_t ends[2] = {0, ns};
+    for (uint32_t q : ends) {
+        float re = 0.0f;
+        float im = 0.0f;
+        for (uint32_t l = 0; l < half; ++l) {
+            re += yr[l * m + q];
+            im += yi[l * m + q];
+        }
+        for (uint32_t l = 1; l <= half; ++l) {
+            re += yr[l * m - q];
+            im -= yi[l * m - q];
+        }
+        foldRe[q] = re;
+        foldIm[q] = im;
     }
 }
 
@@ -1252,6 +1404,16 @@ void ConvolveDecimatedBlock(const KRealFFTPlan& longForward, const KRealFFTPlan&
     const uint32_t half = n / m;
     if (half == 1) {
         SplitIntoBins<true, true>(longForward, spectrum, pr, pr + n, zr, zi);
+        MergeFromBins(shortInverse, StoredBins{zr, zi}, shortFirst, shortFirst + ns);
+        InverseStagesOverlapAdd(shortInverse, shortFirst, shortSecond, factor, scale, tail, out);
+        return;
+    }
+    if (ns > kW && (half == 2 || half == 4)) {
+        if (half == 2) {
+            SplitIntoFoldedBins<2>(longForward, ns, spectrum, pr, pr + n, yr, yi, zr, zi);
+        } else {
+            SplitIntoFoldedBins<4>(longForward, ns, spectrum, pr, pr + n, yr, yi, zr, zi);
+        }
         MergeFromBins(shortInverse, StoredBins{zr, zi}, shortFirst, shortFirst + ns);
         InverseStagesOverlapAdd(shortInverse, shortFirst, shortSecond, factor, scale, tail, out);
         return;

@@ -248,4 +248,100 @@ TEST(RealFFTFamily, DecimatedBlockGivesTheBitsOfTheSeparateSteps) {
     }
 }
 
+// The stuffing block against its separate steps: the short transform of the
+// non-zero samples, each long bin b the response's times the short bin b mod
+// m (the bins above m / 2 the conjugates of those below), the long Inverse,
+// the scale and the overlap-add. Every build, the block whole and its
+// samples alone, short sizes below, at and above a vector, every kind of
+// value.
+TEST(RealFFTFamily, StuffedBlockGivesTheBitsOfTheSeparateSteps) {
+    const KRealFFTBuild* builds[3] = {};
+    const int32_t count = RealFFTBuilds::RunnableBuilds(builds, 3);
+    for (int32_t b = 0; b < count; ++b) {
+        for (int n : {16, 64, 512, 2048}) {
+            for (int step : {2, 4, 8}) {
+                const int m = n / step;  // the short transform's size
+                if (m < 4) { continue; }
+                KFFT fft;
+                KFFT shortFft;
+                fft.SetBuild(*builds[b]);
+                shortFft.SetBuild(*builds[b]);
+                ASSERT_TRUE(fft.SetSize(n));
+                ASSERT_TRUE(shortFft.SetSize(m));
+                for (int kind = 0; kind < 3; ++kind) {
+                    const unsigned seed = static_cast<unsigned>(n * 16 + step) * 4u + static_cast<unsigned>(kind);
+                    const std::vector<float> response = kind == 1 ? MixedInputs(n, seed) : Plain(n, seed);
+                    const std::vector<float> samples =
+                        kind == 2 ? SignedZeros(m / 2, seed + 1, true) : Plain(m / 2, seed + 1);
+                    const std::vector<float> overlap = Plain(n / 2, seed + 2);
+                    // The response as bins 0 .. n / 2, real parts then imaginary parts.
+                    const int half = n / 2;
+                    std::vector<float> spectrum(2 * static_cast<std::size_t>(half + 1), 0.0f);
+                    spectrum[0] = response[0];
+                    spectrum[static_cast<std::size_t>(half)] = response[1];
+                    for (int k = 1; k < half; ++k) {
+                        spectrum[static_cast<std::size_t>(k)] = response[2 * static_cast<std::size_t>(k)];
+                        spectrum[static_cast<std::size_t>(half + 1 + k)] =
+                            response[2 * static_cast<std::size_t>(k) + 1];
+                    }
+                    std::vector<float> block(static_cast<std::size_t>(half), 0.0f);
+                    for (int j = 0; j < m / 2; ++j) {
+                        block[static_cast<std::size_t>(j * step)] = samples[static_cast<std::size_t>(j)];
+                    }
+                    std::vector<float> shortPacked(static_cast<std::size_t>(m));
+                    shortFft.ForwardZeroPadded(samples.data(), static_cast<uint32_t>(m / 2), shortPacked.data());
+                    const auto sre = [&](int q) {
+                        const int r = q <= m / 2 ? q : m - q;
+                        return r == 0 ? shortPacked[0] : r == m / 2 ? shortPacked[1] : shortPacked[2 * r];
+                    };
+                    const auto sim = [&](int q) {
+                        if (q == 0 || q == m / 2) { return 0.0f; }
+                        return q < m / 2 ? shortPacked[2 * q + 1] : -shortPacked[2 * (m - q) + 1];
+                    };
+                    const float* hr = spectrum.data();
+                    const float* hi = hr + half + 1;
+                    std::vector<float> packed(static_cast<std::size_t>(n));
+                    packed[0] = hr[0] * sre(0) - hi[0] * sim(0);
+                    packed[1] = hr[half] * sre(0);
+                    for (int k = 1; k < half; ++k) {
+                        const float er = sre(k % m);
+                        const float ei = sim(k % m);
+                        packed[2 * static_cast<std::size_t>(k)] = hr[k] * er - hi[k] * ei;
+                        packed[2 * static_cast<std::size_t>(k) + 1] = hr[k] * ei + hi[k] * er;
+                    }
+                    for (float scale : {1.0f, 0.75f, 0.0f}) {
+                        for (bool alone : {false, true}) {
+                            // Given alone, the samples come with a gain of the step.
+                            const float gain = alone ? static_cast<float>(step) : 1.0f;
+                            std::vector<float> y(static_cast<std::size_t>(n));
+                            fft.Inverse(packed.data(), y.data(), fft.GetInverseFactor() * gain);
+                            KVec::MulCInPlace(scale, y.data(), n);
+                            std::vector<float> wantOut(static_cast<std::size_t>(half));
+                            KVec::Add(y.data(), overlap.data(), wantOut.data(), half);
+                            const std::vector<float> wantTail(y.begin() + half, y.end());
+
+                            std::vector<float> work(fft.MultirateWorkFloats(shortFft));
+                            std::vector<float> tail = overlap;
+                            std::vector<float> out(static_cast<std::size_t>(half));
+                            if (alone) {
+                                fft.ConvolveStuffedSamples(shortFft, spectrum.data(), samples.data(), gain, scale,
+                                                           tail.data(), out.data(), work.data());
+                            } else {
+                                fft.ConvolveStuffedBlock(shortFft, spectrum.data(), block.data(), scale, tail.data(),
+                                                         out.data(), work.data());
+                            }
+                            EXPECT_TRUE(testsupport::SameFloatBits(wantOut, out))
+                                << builds[b]->name << " output, size " << n << ", step " << step << ", kind " << kind
+                                << ", scale " << scale << ", alone " << alone;
+                            EXPECT_TRUE(testsupport::SameFloatBits(wantTail, tail))
+                                << builds[b]->name << " tail, size " << n << ", step " << step << ", kind " << kind
+                                << ", scale " << scale << ", alone " << alone;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
