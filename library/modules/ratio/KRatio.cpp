@@ -100,7 +100,9 @@ void KRatio::PrepareBlock() {
     KeepPreparationWhileParametersStay(preparation_.Kept());
 }
 
-float** KRatio::SideChain(float** inputs) const {
+// In line, as MixConstant is: every block asks, and a frame of its own costs
+// more than the few tests it makes.
+[[gnu::always_inline]] inline float** KRatio::SideChain(float** inputs) const {
     if (inputs == nullptr) return nullptr;
     float** side = inputs + GetChannelStride();
     if (side[0] == inputs[0]) return nullptr;
@@ -120,8 +122,10 @@ void KRatio::MixBuffers(float** side, float** outputs, int32_t channels, int32_t
     }
 }
 
-void KRatio::MixConstant(const float* const* main, float** side, float** outputs, int32_t channels, int32_t count,
-                         double x) {
+// In line in the block: a resting ratio's mix is a few tests and one kernel
+// call a channel, less than its own frame would cost.
+[[gnu::always_inline]] inline void KRatio::MixConstant(const float* const* main, float** side, float** outputs,
+                                                       int32_t channels, int32_t count, double x) {
     if (!(x == constantPosition_ && blockMode_ == constantMode_)) {
         // An unknown mode leaves the gains as they start: the outputs as they are.
         constantFirst_ = 0.0f;

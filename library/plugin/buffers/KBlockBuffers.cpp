@@ -135,13 +135,7 @@ void PanStereo(float* const* input, float* const* output, const float* pos, int3
 
 }  // namespace
 
-void CopyChannelBuffers(int32_t channels, float* const* source, float* const* destination, int32_t count) {
-    // The pair (the blocks that rest) written out: no loop to walk.
-    if (channels == 2) {
-        KVec::Move(source[0], destination[0], count);
-        KVec::Move(source[1], destination[1], count);
-        return;
-    }
+void MoveChannelBuffers(int32_t channels, float* const* source, float* const* destination, int32_t count) {
     for (int32_t c = 0; c < channels; ++c) {
         if (source[c] != destination[c]) KVec::Move(source[c], destination[c], count);
     }

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/vector/KVec.h"
+
 class KParameterDouble;
 class KRangedValue;
 class KRestingGain;
@@ -21,7 +23,15 @@ namespace KBlockBuffers {
 // Domains of a modulation attachment.
 enum class KModulationDomain : int32_t { Off = 0, LinearFrequency = 1 };
 
-void CopyChannelBuffers(int32_t channels, float* const* source, float* const* destination, int32_t count);
+// Any channel count, out of line (CopyChannelBuffers below is what callers use).
+void MoveChannelBuffers(int32_t channels, float* const* source, float* const* destination, int32_t count);
+// The pair (the blocks that rest) in line: its two copies go to the C library
+// straight from the caller, without a call of their own around them.
+inline void CopyChannelBuffers(int32_t channels, float* const* source, float* const* destination, int32_t count) {
+    if (channels != 2) return MoveChannelBuffers(channels, source, destination, count);
+    KVec::Move(source[0], destination[0], count);
+    KVec::Move(source[1], destination[1], count);
+}
 void ZeroChannelBuffers(int32_t channels, float* const* buffers, int32_t count);
 
 // dst = src x (s + i x d), s and d rounded to single precision first; with
