@@ -1106,6 +1106,25 @@ void SplitIntoBins(const KRealFFTPlan& forward, const float* spectrum, const flo
     }
 }
 
+// Short bin q of the fold of the bins 0 .. n in yr, yi, one at a time: the
+// sum over l < half of Y[l m + q], then over 1 <= l <= half of the
+// conjugate of Y[l m - q], each started from 0, into foldRe[q], foldIm[q].
+[[gnu::always_inline]] inline void FoldBin(const float* yr, const float* yi, uint32_t m, uint32_t half, uint32_t q,
+                                           float* foldRe, float* foldIm) {
+    float re = 0.0f;
+    float im = 0.0f;
+    for (uint32_t l = 0; l < half; ++l) {
+        re += yr[l * m + q];
+        im += yi[l * m + q];
+    }
+    for (uint32_t l = 1; l <= half; ++l) {
+        re += yr[l * m - q];
+        im -= yi[l * m - q];
+    }
+    foldRe[q] = re;
+    foldIm[q] = im;
+}
+
 // The decimating block's folded bins Z[0 .. m / 2] into zr, zi, for
 // folds of half = n / m >= 2 (n = forward.points, m = 2 ns): Z[q] = the sum
 // over l < half of Y[l m + q], then over 1 <= l <= half of the conjugate of
@@ -1187,20 +1206,7 @@ void SplitIntoFoldedBins(const KRealFFTPlan& forward, uint32_t ns, const float* 
     yr[middle] = bins.highR * h.highRe[middle] - bins.highI * h.highIm[middle];
     yi[middle] = bins.highR * h.highIm[middle] + bins.highI * h.highRe[middle];
     const uint32_t ends[2] = {0, ns};
-    for (uint32_t q : ends) {
-        float re = 0.0f;
-        float im = 0.0f;
-        for (uint32_t l = 0; l < half; ++l) {
-            re += yr[l * m + q];
-            im += yi[l * m + q];
-        }
-        for (uint32_t l = 1; l <= half; ++l) {
-            re += yr[l * m - q];
-            im -= yi[l * m - q];
-        }
-        foldRe[q] = re;
-        foldIm[q] = im;
-    }
+    for (uint32_t q : ends) FoldBin(yr, yi, m, half, q, foldRe, foldIm);
 }
 
 // Bins held in memory, bins 0 .. n of yr and yi.
@@ -1438,20 +1444,7 @@ void ConvolveDecimatedBlock(const KRealFFTPlan& longForward, const KRealFFTPlan&
         L::Store(zr + q, re);
         L::Store(zi + q, im);
     }
-    for (; q <= ns; ++q) {
-        float re = 0.0f;
-        float im = 0.0f;
-        for (uint32_t l = 0; l < half; ++l) {
-            re += yr[l * m + q];
-            im += yi[l * m + q];
-        }
-        for (uint32_t l = 1; l <= half; ++l) {
-            re += yr[l * m - q];
-            im -= yi[l * m - q];
-        }
-        zr[q] = re;
-        zi[q] = im;
-    }
+    for (; q <= ns; ++q) FoldBin(yr, yi, m, half, q, zr, zi);
     MergeFromBins(shortInverse, StoredBins{zr, zi}, shortFirst, shortFirst + ns);
     InverseStagesOverlapAdd(shortInverse, shortFirst, shortSecond, factor, scale, tail, out);
 }
