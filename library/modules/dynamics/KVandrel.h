@@ -253,6 +253,11 @@ private:
     KTimeGraph meterDisplay_;
 
     // Processing state, sized by SetupProcessing.
+    // ProcessBasicPlugin's block on the scratch sets as they point.
+    void ProcessBlock(float** inputs, float** outputs, int32_t count);
+    // A block above the set-up block size: the sets point into scratch of
+    // its own until it ends.
+    void ProcessLargeBlock(float** inputs, float** outputs, int32_t count);
     // A follower that reads the side chain scales it by the input gain's
     // current value (asked only then).
     void RunFollower(int32_t unit, bool first, const float* const* signal, float* const* sideChain, float* const* a,

@@ -285,8 +285,24 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
 }
 
 // Flattened: the block's steps (followers, saturators, meters) run in the one
-// frame of the block instead of setting up one each.
+// frame of the block instead of setting up one each. The scratch of a block
+// above the set-up size lives in a frame of its own: the usual block's frame
+// then holds no aligned stack scratch to realign it for.
 [[gnu::flatten]] void KVandrel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t n) {
+    if (n > scratchFrames_) [[unlikely]]
+        return ProcessLargeBlock(inputs, outputs, n);
+    ProcessBlock(inputs, outputs, n);
+}
+
+[[gnu::noinline, gnu::flatten]] void KVandrel::ProcessLargeBlock(float** inputs, float** outputs, int32_t n) {
+    const int32_t channels = std::min(GetProcessedChannelCount(), setupChannels_);
+    if (channels <= 0 || outputs == nullptr) return;
+    vandrel::BlockScratch ownScratch(n, channels, setA_.data(), setB_.data());
+    ProcessBlock(inputs, outputs, n);
+    PointScratchSets();
+}
+
+inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     const int32_t channels = std::min(GetProcessedChannelCount(), setupChannels_);
     if (n <= 0 || channels <= 0 || outputs == nullptr) return;
     float* const* working = outputs;
@@ -355,11 +371,6 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
 
     float** a = setA_.data();
     float** b = setB_.data();
-    // Above the set-up block size the sets point into the block's own
-    // scratch until the end of the block.
-    vandrel::BlockScratch ownScratch;
-    const bool ownSets = n > scratchFrames_;
-    if (ownSets) ownScratch.Point(n, channels, a, b);
 
     if (eqOn && eqPre) RunEq(working, sideChain, n, channels);
     // An input saturator that would only copy the input leaves the signal
@@ -426,7 +437,6 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
 
     FeedMetersAndSignals(working, n, channels, metered, signals, levels);
     analyzer_.FeedSignal(1, working, n, channels);
-    if (ownSets) PointScratchSets();
     planHolds_ = false;
 }
 

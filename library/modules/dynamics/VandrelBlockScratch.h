@@ -18,9 +18,6 @@ public:
     // Points a[c] and b[c] at the channel buffers. Inline, so the block that
     // owns the scratch sets its pointers without a call.
     BlockScratch(int32_t count, int32_t channels, float** a, float** b) { Point(count, channels, a, b); }
-    // Nothing pointed yet: a block that may not need the scratch points it
-    // only when it does (once at most).
-    BlockScratch() = default;
     void Point(int32_t count, int32_t channels, float** a, float** b) {
         // Channel buffers start on 32-byte boundaries: each is rounded up to 8 floats.
         const int64_t stride = (static_cast<int64_t>(count < 0 ? 0 : count) + 7) / 8 * 8;

@@ -28,6 +28,16 @@ struct Lanes8 {
     static int Outside(V v) {
         return _mm512_cmp_pd_mask(_mm512_abs_pd(v), _mm512_set1_pd(kIirOutputLimit), _CMP_NLE_UQ);
     }
+    // As the two-lane type's, on the magnitudes: the largest, the last
+    // output's NaN kept (the maximum gives its second operand there).
+    static int OutsideAny4(const V* y) {
+        const V m = _mm512_maskz_max_pd(
+            kAll,
+            _mm512_maskz_max_pd(kAll, _mm512_maskz_max_pd(kAll, _mm512_abs_pd(y[0]), _mm512_abs_pd(y[1])),
+                                _mm512_abs_pd(y[2])),
+            _mm512_abs_pd(y[3]));
+        return _mm512_cmp_pd_mask(m, _mm512_set1_pd(kIirOutputLimit), _CMP_NLE_UQ);
+    }
     static V LoadLanes(const double* p) { return _mm512_load_pd(p); }
     static void StoreLanes(double* p, V v) { _mm512_store_pd(p, v); }
     // Channels 0-3 and 4-7 transposed apart, each sample's two halves joined.

@@ -10,7 +10,8 @@
 // as the one-channel kernel: y = ((((c0 x + c2 x1) + c4 x2) + c1 y1) + c3 y2),
 // then the output limit. The limit is taken only when some lane passes it,
 // behind a branch, so that (as in the one-channel code) it stays off the
-// recursion's critical path. Outside counts a NaN lane as outside, and Clamp
+// recursion's critical path; the groups of four samples test it once for
+// the four and run them again, testing each, only when one passes it. Outside counts a NaN lane as outside, and Clamp
 // turns it into the upper bound, as the one-channel limit does. (A lane type
 // may test the square against the limit's square: 1e10 is exact, and a
 // magnitude above 1e5 has a rounded square above 1e10.)
@@ -18,7 +19,8 @@
 // A lane type L provides: V (kWidth doubles), kWidth, Set, Add, Mul, Clamp
 // (to -limit ... limit, NaN to limit), Outside (non-zero when some lane's
 // magnitude is above the limit or is NaN), LoadLanes/StoreLanes (kWidth doubles from or
-// to an array), Load4(input, i, x) (samples i ... i+3 of the kWidth channels
+// to an array), OutsideAny4(y) (Outside for any of y[0] ... y[3], in the
+// order the recursion makes them), Load4(input, i, x) (samples i ... i+3 of the kWidth channels
 // input[0 ...], widened) and Store4(output, i, y) (rounded to float), and
 // Rest(section, states, input, output, channels, count), which runs the
 // 0 ... kWidth - 1 channels left over (a narrower lane type or the
@@ -62,26 +64,49 @@ template <class L>
         outputs[w] = out[w];
     }
     V y1 = loadField(0), x1 = loadField(1), y2 = loadField(2), x2 = loadField(3);
-    const auto step = [&](V x) {
-        V y = L::Add(L::Add(L::Add(L::Add(L::Mul(c0, x), L::Mul(c2, x1)), L::Mul(c4, x2)), L::Mul(c1, y1)),
-                     L::Mul(c3, y2));
-        if (L::Outside(y) != 0) [[unlikely]]
-            y = L::Clamp(y);
+    // The recursion's next output, before the limit.
+    const auto next = [&](V x) {
+        return L::Add(L::Add(L::Add(L::Add(L::Mul(c0, x), L::Mul(c2, x1)), L::Mul(c4, x2)), L::Mul(c1, y1)),
+                      L::Mul(c3, y2));
+    };
+    const auto advance = [&](V x, V y) {
         x2 = x1;
         x1 = x;
         y2 = y1;
         y1 = y;
         return y;
     };
+    const auto unlimited = [&](V x) { return advance(x, next(x)); };
+    const auto step = [&](V x) {
+        V y = next(x);
+        if (L::Outside(y) != 0) [[unlikely]]
+            y = L::Clamp(y);
+        return advance(x, y);
+    };
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
         V x[4];
         V y[4];
         L::Load4(inputs, i, x);
-        y[0] = step(x[0]);
-        y[1] = step(x[1]);
-        y[2] = step(x[2]);
-        y[3] = step(x[3]);
+        // Four steps, then one test of the limit for all four: where no
+        // step would have met it, the limited steps give these values. Where
+        // one would, the four run again from the state before them, each
+        // with its own test, as the samples after the group do.
+        const V y1Before = y1, x1Before = x1, y2Before = y2, x2Before = x2;
+        y[0] = unlimited(x[0]);
+        y[1] = unlimited(x[1]);
+        y[2] = unlimited(x[2]);
+        y[3] = unlimited(x[3]);
+        if (L::OutsideAny4(y) != 0) [[unlikely]] {
+            y1 = y1Before;
+            x1 = x1Before;
+            y2 = y2Before;
+            x2 = x2Before;
+            y[0] = step(x[0]);
+            y[1] = step(x[1]);
+            y[2] = step(x[2]);
+            y[3] = step(x[3]);
+        }
         L::Store4(outputs, i, y);
     }
     for (; i < count; ++i) {
@@ -126,6 +151,16 @@ struct Sse2Lanes {
     // register fewer in the recursion's loop.
     static int Outside(V v) {
         return _mm_movemask_pd(_mm_cmpnle_pd(_mm_mul_pd(v, v), _mm_set1_pd(kIirOutputLimit * kIirOutputLimit)));
+    }
+    // Outside for any of four outputs in a row: the largest square against
+    // the limit's square. The maximum gives its second operand where either
+    // is NaN, and a NaN output makes every later one NaN (its term c1 y1 is
+    // NaN whatever c1 is), so the last output's NaN is kept.
+    static int OutsideAny4(const V* y) {
+        const V m =
+            _mm_max_pd(_mm_max_pd(_mm_max_pd(_mm_mul_pd(y[0], y[0]), _mm_mul_pd(y[1], y[1])), _mm_mul_pd(y[2], y[2])),
+                       _mm_mul_pd(y[3], y[3]));
+        return _mm_movemask_pd(_mm_cmpnle_pd(m, _mm_set1_pd(kIirOutputLimit * kIirOutputLimit)));
     }
     static V LoadLanes(const double* p) { return _mm_load_pd(p); }
     static void StoreLanes(double* p, V v) { _mm_store_pd(p, v); }

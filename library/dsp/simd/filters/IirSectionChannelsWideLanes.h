@@ -24,6 +24,13 @@ struct Avx2Lanes {
         return _mm256_movemask_pd(
             _mm256_cmp_pd(_mm256_mul_pd(v, v), _mm256_set1_pd(kIirOutputLimit * kIirOutputLimit), _CMP_NLE_UQ));
     }
+    // As the two-lane type's: the largest square, the last output's NaN kept.
+    static int OutsideAny4(const V* y) {
+        const V m = _mm256_max_pd(_mm256_max_pd(_mm256_max_pd(_mm256_mul_pd(y[0], y[0]), _mm256_mul_pd(y[1], y[1])),
+                                                _mm256_mul_pd(y[2], y[2])),
+                                  _mm256_mul_pd(y[3], y[3]));
+        return _mm256_movemask_pd(_mm256_cmp_pd(m, _mm256_set1_pd(kIirOutputLimit * kIirOutputLimit), _CMP_NLE_UQ));
+    }
     static V LoadLanes(const double* p) { return _mm256_load_pd(p); }
     static void StoreLanes(double* p, V v) { _mm256_store_pd(p, v); }
     // Four samples of four channels as four rows of one sample each.

@@ -279,19 +279,21 @@ template <int C, int V, bool Even, class L, class... Narrower>
         return ShapeChannelSteps<C, V, Even, Narrower...>(p, in, out, channels, i, count);
 }
 
-// ShapeBlock over several channels: the parameters read and the even-harmonic
-// term chosen once for all of them, each channel's last samples through the
-// base build's kernel `tail`.
+// ShapeBlock over several channels: the even-harmonic term chosen once for all
+// of them, each lane type's vectors set up once for all of them, each
+// channel's last samples through the base build's kernel `tail`. The
+// parameters are read where they are: no buffer is the parameter record, and
+// a copy of it cost a stereo block a tenth of its set-up.
 template <int C, int V, class... Ls>
 void ShapeChannels(WaveshaperKernel tail, const KShapeParameters* shape, const float* const* in, float* const* out,
                    int32_t count, int32_t channels) {
     if (count <= 0 || channels <= 0) return;
-    const KShapeParameters p = *shape;  // read once per call
+    const KShapeParameters& p = *shape;
     const int32_t done = p.EvenHarmonics > waveshaper::kEvenHarmonicsEpsilon
                              ? ShapeChannelSteps<C, V, true, Ls...>(p, in, out, channels, 0, count)
                              : ShapeChannelSteps<C, V, false, Ls...>(p, in, out, channels, 0, count);
     if (done < count)
-        for (int32_t c = 0; c < channels; ++c) tail(&p, nullptr, in[c] + done, out[c] + done, count - done);
+        for (int32_t c = 0; c < channels; ++c) tail(shape, nullptr, in[c] + done, out[c] + done, count - done);
 }
 
 // A kernel with memory over several channels: the kernel once per channel. L

@@ -262,6 +262,50 @@ TEST(IirSectionChannels, OnlyOutputsPastTheLimitAreHeld) {
     }
 }
 
+TEST(IirSectionChannels, AnOutputPastTheLimitIsHeldWhereverItFallsInAGroupOfFour) {
+    // y = x: nothing carries an output on, so a sample past the limit at
+    // any place of a group (or of the single steps after the groups) is the
+    // group's only one, and the samples after it must come out as they are.
+    // Infinities and NaN also reach the next output through the zero terms.
+    KBiquadFilter f;
+    const double c[5] = {1.0, 0.0, 0.0, 0.0, 0.0};
+    std::memcpy(f.c, c, sizeof c);
+    constexpr int kCount = 10;
+    const float spikes[] = {3e5f, -3e38f, std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    const SimdLevel machine = simdtest::MachineLevel();
+    for (const Build& build : kBuilds) {
+        if (build.level > machine) continue;
+        for (float spike : spikes)
+            for (int at = 0; at < kCount; ++at)
+                for (int channels : {2, 4, 8}) {
+                    const int probed = at % channels;
+                    ::Run want, got;
+                    std::vector<double*> s;
+                    std::vector<float*> p;
+                    for (int k = 0; k < channels; ++k) {
+                        std::vector<float> x(kCount);
+                        for (int i = 0; i < kCount; ++i) x[i] = 0.125f * static_cast<float>(i + k + 1);
+                        if (k == probed) x[static_cast<size_t>(at)] = spike;
+                        want.buffers.push_back(x);
+                        want.states.push_back(StartState(k));
+                        IirSection02_Sse(&f, want.states.back().data(), want.buffers.back().data(),
+                                         want.buffers.back().data(), kCount);
+                        got.buffers.push_back(x);
+                        got.states.push_back(StartState(k));
+                    }
+                    for (int k = 0; k < channels; ++k) {
+                        s.push_back(got.states[k].data());
+                        p.push_back(got.buffers[k].data());
+                    }
+                    build.run(&f, s.data(), p.data(), p.data(), channels, kCount);
+                    const std::string what = std::string(build.name) + ", " + std::to_string(channels) + " channels, " +
+                                             std::to_string(spike) + " at " + std::to_string(at);
+                    ExpectSame(want, got, what.c_str());
+                }
+    }
+}
+
 TEST(IirSectionChannels, NoChannelsOrNoSamplesDoNothing) {
     KBiquadFilter f = Make(kDesigns[0]);
     float a[4] = {1, 2, 3, 4};
