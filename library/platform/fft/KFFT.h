@@ -2,8 +2,8 @@
 // Real FFT of one power-of-two size, in place, in the packed real order
 //   [re0, reN/2, re1, im1, re2, im2, ..., re(N/2-1), im(N/2-1)]
 // (N floats, bin 0 and bin N/2 are real). The transform engine behind it is
-// KRealFFTEngine, whose results are bit for bit those of the maintained FFT
-// library KFFT used to call; callers see only this class.
+// KRealFFTEngine, whose results are as accurate as those of the maintained
+// FFT library KFFT used to call; callers see only this class.
 //
 // Set-up (SetSize) allocates; after it and the first transform (which allocates
 // the work buffer) Forward and Inverse make no heap call and take no lock.

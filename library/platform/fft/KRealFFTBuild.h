@@ -32,7 +32,7 @@ struct KRealFFTPlan {
     uint32_t points;              // n = N / 2 complex points
     const KRealFFTStage* stages;  // in the order they run
     int32_t stageCount;
-    const float* superRe;  // the split's twiddles, n / 2 of each
+    const float* superRe;  // the split's twiddles, n / 2 of each (the forward's halved)
     const float* superIm;
 };
 

@@ -19,8 +19,7 @@
 
 namespace {
 
-// Radix 4 while four divides what is left, then one radix 2; outer first, as
-// the library factors n.
+// Radix 4 while four divides what is left, then one radix 2; outer first.
 std::vector<int> Radices(std::uint32_t n) {
     std::vector<int> radices;
     for (std::uint32_t left = n; left > 1;) {
@@ -83,7 +82,7 @@ void KRealFFTEngine::Setup(int order) {
     for (int dir = 0; dir < 2; ++dir) {
         const bool inverse = dir == 1;
         Direction& d = inverse ? inverse_ : forward_;
-        // The library's twiddles: e^(-+2 pi i j / n) worked out in double as
+        // The twiddles: e^(-+2 pi i j / n) worked out in double as
         // j * ((1 / n) * -2 pi), rounded to float.
         std::vector<float> baseRe(n);
         std::vector<float> baseIm(n);
@@ -114,7 +113,8 @@ void KRealFFTEngine::Setup(int order) {
                 }
             }
         }
-        // The split of the two real halves: e^(-+i pi ((i + 1) / n + 1/2)).
+        // The split of the two real halves: e^(-+i pi ((i + 1) / n + 1/2)),
+        // halved for the forward, whose bins are half sums.
         const std::uint32_t quarter = n / 2;
         d.superRe.assign(quarter, 0.0f);
         d.superIm.assign(quarter, 0.0f);
@@ -122,8 +122,9 @@ void KRealFFTEngine::Setup(int order) {
         const double halfTurn = inverse ? std::numbers::pi : -std::numbers::pi;
         for (std::uint32_t i = 0; i < quarter; ++i) {
             const double phase = (static_cast<double>(i + 1) * reciprocal + 0.5) * halfTurn;
-            d.superRe[i] = static_cast<float>(std::cos(phase));
-            d.superIm[i] = static_cast<float>(std::sin(phase));
+            const double scale = inverse ? 1.0 : 0.5;
+            d.superRe[i] = static_cast<float>(scale * std::cos(phase));
+            d.superIm[i] = static_cast<float>(scale * std::sin(phase));
         }
         for (const Stage& st : plan_) {
             const bool paired = PairedTwiddleFloats(st.radix, st.span, st.stride) != 0;

@@ -1,17 +1,13 @@
 #pragma once
-// The real transform engine behind KFFT: a power-of-two real FFT whose every
-// output value comes out of the same float operations, in the same order, as
-// the Debian build of the maintained FFT library KFFT wrapped before (its
-// radix-4 / radix-2 decimation in time over N/2 complex points, then the
-// split of the two real halves). That keeps every result bit for bit what it
-// was, while the butterflies of a stage run four at a time and the data moves
-// through two split (real / imaginary) buffers instead of the library's
-// recursion and reordering.
-//
-// The library is compiled with reassociation allowed, so its operation order
-// is the one its compiler chose, not the one its source reads; the formulas
-// here follow the compiled library, and a test holds them to it for every
-// size. No multiply-add is fused: the library's build has none.
+// The real transform engine behind KFFT: a power-of-two real FFT, radix-4 /
+// radix-2 decimation in time over N/2 complex points, then the split of the
+// two real halves, laid out as the maintained FFT library KFFT wrapped before
+// lays it out. The butterflies of a stage run four (or more) at a time and
+// the data moves through two split (real / imaginary) buffers instead of the
+// library's recursion and reordering. Each twiddle product is formed once and
+// the butterflies of twiddle 1 skip theirs; a test holds the results to be as
+// accurate as the library's against a double-precision transform. No
+// multiply-add is fused, so that every build gives the same bits.
 //
 // Set-up (Setup) allocates the twiddle tables; the transforms allocate
 // nothing and take the caller's work area (WorkFloats() floats, 16-byte

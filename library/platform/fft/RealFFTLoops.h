@@ -5,10 +5,9 @@
 // time. It defines REAL_FFT_BUILD::Forward, Inverse, MultiplyPacked and
 // ConvolveBlock (see KRealFFTBuild).
 //
-// The butterflies keep the operation order of the compiled FFT library the
-// engine replaces (its compiler reassociated some sums, so it is not the order
-// its source reads): each twiddle product is its own multiply, no multiply-add
-// is fused, and a wider build only runs more of the same butterflies at once.
+// Every build performs the same operations in the same order on every value:
+// no multiply-add is fused, and a wider build only runs more of the same
+// butterflies at once.
 #ifndef REAL_FFT_BUILD
 #error "define REAL_FFT_BUILD to the build's namespace before including RealFFTLoops.h"
 #endif
@@ -74,51 +73,75 @@ struct Lanes16 {
 };
 #endif
 
-// One radix-4 butterfly: inputs (ar, ai) ... (dr, di) and the twiddles of
-// inputs 1 to 3; outputs in place.
+// The radix-4 butterfly on inputs (ar, ai) and (br, bi) ... (dr, di) already
+// multiplied by their twiddles; outputs in place. The inverse turns the
+// other way, so its second and fourth outputs trade places.
 template <typename L>
-inline void Butterfly4(bool inverse, typename L::V& ar, typename L::V& ai, typename L::V& br, typename L::V& bi,
-                       typename L::V& cr, typename L::V& ci, typename L::V& dr, typename L::V& di, typename L::V w1r,
-                       typename L::V w1i, typename L::V w2r, typename L::V w2i, typename L::V w3r, typename L::V w3i) {
+[[gnu::always_inline]] inline void Butterfly4Core(bool inverse, typename L::V& ar, typename L::V& ai, typename L::V& br,
+                                                  typename L::V& bi, typename L::V& cr, typename L::V& ci,
+                                                  typename L::V& dr, typename L::V& di) {
     using V = typename L::V;
-    const V s0r = L::Sub(L::Mul(br, w1r), L::Mul(bi, w1i));
-    const V s0i = L::Add(L::Mul(bi, w1r), L::Mul(br, w1i));
-    const V s1i = L::Add(L::Mul(ci, w2r), L::Mul(cr, w2i));
-    const V s2i = L::Add(L::Mul(di, w3r), L::Mul(dr, w3i));
-    const V s5r = L::Sub(L::Add(ar, L::Mul(ci, w2i)), L::Mul(cr, w2r));
-    const V f0r = L::Sub(L::Add(ar, L::Mul(cr, w2r)), L::Mul(ci, w2i));
-    const V f0i = L::Add(ai, s1i);
-    const V s5i = L::Sub(ai, s1i);
-    const V s4r = L::Add(L::Sub(s0r, L::Mul(dr, w3r)), L::Mul(di, w3i));
-    const V s3r = L::Add(L::Sub(s0r, L::Mul(di, w3i)), L::Mul(dr, w3r));
-    const V s3i = L::Add(s2i, s0i);
-    const V s4i = L::Sub(s0i, s2i);
-    const V ns4i = L::Sub(s2i, s0i);
-    cr = L::Sub(f0r, s3r);
-    ci = L::Sub(f0i, s3i);
-    ar = L::Add(f0r, s3r);
-    ai = L::Add(f0i, s3i);
-    const V minusR = L::Add(s4i, s5r);  // s5 - i s4
-    const V minusI = L::Sub(s5i, s4r);
-    const V plusR = L::Add(ns4i, s5r);  // s5 + i s4
-    const V plusI = L::Add(s4r, s5i);
+    const V s0r = L::Add(ar, cr);
+    const V s0i = L::Add(ai, ci);
+    const V s1r = L::Sub(ar, cr);
+    const V s1i = L::Sub(ai, ci);
+    const V s2r = L::Add(br, dr);
+    const V s2i = L::Add(bi, di);
+    const V s3r = L::Sub(br, dr);
+    const V s3i = L::Sub(bi, di);
+    ar = L::Add(s0r, s2r);
+    ai = L::Add(s0i, s2i);
+    cr = L::Sub(s0r, s2r);
+    ci = L::Sub(s0i, s2i);
+    const V minusR = L::Add(s1r, s3i);  // s1 - i s3
+    const V minusI = L::Sub(s1i, s3r);
+    const V plusR = L::Sub(s1r, s3i);  // s1 + i s3
+    const V plusI = L::Add(s1i, s3r);
     br = inverse ? plusR : minusR;
     bi = inverse ? plusI : minusI;
     dr = inverse ? minusR : plusR;
     di = inverse ? minusI : plusI;
 }
 
+// (r, i) times the twiddle (wr, wi), in place.
 template <typename L>
-inline void Butterfly2(typename L::V& ar, typename L::V& ai, typename L::V& br, typename L::V& bi, typename L::V wr,
-                       typename L::V wi) {
-    using V = typename L::V;
-    const V ti = L::Add(L::Mul(br, wi), L::Mul(bi, wr));
-    const V nbr = L::Sub(L::Add(ar, L::Mul(bi, wi)), L::Mul(br, wr));
-    const V nbi = L::Sub(ai, ti);
-    ar = L::Sub(L::Add(ar, L::Mul(br, wr)), L::Mul(bi, wi));
-    ai = L::Add(ai, ti);
+[[gnu::always_inline]] inline void Twiddle(typename L::V& r, typename L::V& i, typename L::V wr, typename L::V wi) {
+    const typename L::V re = L::Sub(L::Mul(r, wr), L::Mul(i, wi));
+    i = L::Add(L::Mul(r, wi), L::Mul(i, wr));
+    r = re;
+}
+
+// One radix-4 butterfly: inputs (ar, ai) ... (dr, di) and the twiddles of
+// inputs 1 to 3; outputs in place. Each product with a twiddle is formed
+// once, then the four sums.
+template <typename L>
+[[gnu::always_inline]] inline void Butterfly4(bool inverse, typename L::V& ar, typename L::V& ai, typename L::V& br,
+                                              typename L::V& bi, typename L::V& cr, typename L::V& ci,
+                                              typename L::V& dr, typename L::V& di, typename L::V w1r,
+                                              typename L::V w1i, typename L::V w2r, typename L::V w2i,
+                                              typename L::V w3r, typename L::V w3i) {
+    Twiddle<L>(br, bi, w1r, w1i);
+    Twiddle<L>(cr, ci, w2r, w2i);
+    Twiddle<L>(dr, di, w3r, w3i);
+    Butterfly4Core<L>(inverse, ar, ai, br, bi, cr, ci, dr, di);
+}
+
+template <typename L>
+[[gnu::always_inline]] inline void Butterfly2Core(typename L::V& ar, typename L::V& ai, typename L::V& br,
+                                                  typename L::V& bi) {
+    const typename L::V nbr = L::Sub(ar, br);
+    const typename L::V nbi = L::Sub(ai, bi);
+    ar = L::Add(ar, br);
+    ai = L::Add(ai, bi);
     br = nbr;
     bi = nbi;
+}
+
+template <typename L>
+[[gnu::always_inline]] inline void Butterfly2(typename L::V& ar, typename L::V& ai, typename L::V& br,
+                                              typename L::V& bi, typename L::V wr, typename L::V wi) {
+    Twiddle<L>(br, bi, wr, wi);
+    Butterfly2Core<L>(ar, ai, br, bi);
 }
 
 // A radix-4 butterfly's four outputs, step floats apart in both halves.
@@ -149,50 +172,71 @@ struct QuarterRows {
     }
 };
 
-// A stage, L::kWidth offsets at a time (the stride a multiple of the width;
-// Lanes1 serves any stride): one twiddle set for all the lanes.
-template <typename L, int kRadix>
-[[gnu::always_inline]] inline void StageAcrossOffsets(const KRealFFTStage& st, bool inverse, const float* sr,
-                                                      const float* si, float* dr, float* di) {
+// Span k of a stage, L::kWidth offsets at a time (the stride a multiple of
+// the width; Lanes1 serves any stride): one twiddle set for all the lanes,
+// none when not kTwiddled (span 0, whose twiddles are all 1).
+template <typename L, int kRadix, bool kTwiddled>
+[[gnu::always_inline]] inline void SpanAcrossOffsets(const KRealFFTStage& st, bool inverse, uint32_t k, const float* sr,
+                                                     const float* si, float* dr, float* di) {
     using V = typename L::V;
     const uint32_t m = st.span;
     const uint32_t s = st.stride;
     const float* tw = st.twiddles;
     const std::size_t out = static_cast<std::size_t>(m) * s;  // between an output and the next
-    for (uint32_t k = 0; k < m; ++k) {
-        const float* ir = sr + static_cast<std::size_t>(k) * s * kRadix;
-        const float* ii = si + static_cast<std::size_t>(k) * s * kRadix;
-        float* orr = dr + static_cast<std::size_t>(k) * s;
-        float* oi = di + static_cast<std::size_t>(k) * s;
-        if constexpr (kRadix == 4) {
-            const V w1r = L::Splat(tw[k]);
-            const V w1i = L::Splat(tw[m + k]);
-            const V w2r = L::Splat(tw[2 * m + k]);
-            const V w2i = L::Splat(tw[3 * m + k]);
-            const V w3r = L::Splat(tw[4 * m + k]);
-            const V w3i = L::Splat(tw[5 * m + k]);
-            for (uint32_t o = 0; o < s; o += L::kWidth) {
-                V ar = L::Load(ir + o), ai = L::Load(ii + o);
-                V br = L::Load(ir + s + o), bi = L::Load(ii + s + o);
-                V cr = L::Load(ir + 2 * s + o), ci = L::Load(ii + 2 * s + o);
-                V xr = L::Load(ir + 3 * s + o), xi = L::Load(ii + 3 * s + o);
+    const float* ir = sr + static_cast<std::size_t>(k) * s * kRadix;
+    const float* ii = si + static_cast<std::size_t>(k) * s * kRadix;
+    float* orr = dr + static_cast<std::size_t>(k) * s;
+    float* oi = di + static_cast<std::size_t>(k) * s;
+    if constexpr (kRadix == 4) {
+        V w1r{}, w1i{}, w2r{}, w2i{}, w3r{}, w3i{};
+        if constexpr (kTwiddled) {
+            w1r = L::Splat(tw[k]);
+            w1i = L::Splat(tw[m + k]);
+            w2r = L::Splat(tw[2 * m + k]);
+            w2i = L::Splat(tw[3 * m + k]);
+            w3r = L::Splat(tw[4 * m + k]);
+            w3i = L::Splat(tw[5 * m + k]);
+        }
+        for (uint32_t o = 0; o < s; o += L::kWidth) {
+            V ar = L::Load(ir + o), ai = L::Load(ii + o);
+            V br = L::Load(ir + s + o), bi = L::Load(ii + s + o);
+            V cr = L::Load(ir + 2 * s + o), ci = L::Load(ii + 2 * s + o);
+            V xr = L::Load(ir + 3 * s + o), xi = L::Load(ii + 3 * s + o);
+            if constexpr (kTwiddled) {
                 Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, w1r, w1i, w2r, w2i, w3r, w3i);
-                StoreQuarters<L>(orr + o, oi + o, out, ar, ai, br, bi, cr, ci, xr, xi);
+            } else {
+                Butterfly4Core<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi);
             }
-        } else {
-            const V wr = L::Splat(tw[k]);
-            const V wi = L::Splat(tw[m + k]);
-            for (uint32_t o = 0; o < s; o += L::kWidth) {
-                V ar = L::Load(ir + o), ai = L::Load(ii + o);
-                V br = L::Load(ir + s + o), bi = L::Load(ii + s + o);
+            StoreQuarters<L>(orr + o, oi + o, out, ar, ai, br, bi, cr, ci, xr, xi);
+        }
+    } else {
+        V wr{}, wi{};
+        if constexpr (kTwiddled) {
+            wr = L::Splat(tw[k]);
+            wi = L::Splat(tw[m + k]);
+        }
+        for (uint32_t o = 0; o < s; o += L::kWidth) {
+            V ar = L::Load(ir + o), ai = L::Load(ii + o);
+            V br = L::Load(ir + s + o), bi = L::Load(ii + s + o);
+            if constexpr (kTwiddled) {
                 Butterfly2<L>(ar, ai, br, bi, wr, wi);
-                L::Store(orr + o, ar);
-                L::Store(oi + o, ai);
-                L::Store(orr + out + o, br);
-                L::Store(oi + out + o, bi);
+            } else {
+                Butterfly2Core<L>(ar, ai, br, bi);
             }
+            L::Store(orr + o, ar);
+            L::Store(oi + o, ai);
+            L::Store(orr + out + o, br);
+            L::Store(oi + out + o, bi);
         }
     }
+}
+
+// A stage, L::kWidth offsets at a time, span by span.
+template <typename L, int kRadix>
+[[gnu::always_inline]] inline void StageAcrossOffsets(const KRealFFTStage& st, bool inverse, const float* sr,
+                                                      const float* si, float* dr, float* di) {
+    SpanAcrossOffsets<L, kRadix, false>(st, inverse, 0, sr, si, dr, di);
+    for (uint32_t k = 1; k < st.span; ++k) { SpanAcrossOffsets<L, kRadix, true>(st, inverse, k, sr, si, dr, di); }
 }
 
 // 4 x 4 transpose: rows r0 .. r3 become columns.
@@ -424,22 +468,23 @@ struct SplitBins {
 
 // The real signal's bins k (low) and n - k (high) from the complex
 // transform's points z[k] = (ar, ai) and z[n - k] = (br, bi) and the split
-// twiddle (tr, ti): the forward's last step and the filter's first, one body
-// for every width, so that each form takes the same operations in the same
-// order.
+// twiddle (tr, ti), which the set-up keeps halved: the forward's last step
+// and the filter's first, one body for every width, so that each form takes
+// the same operations in the same order. With e = z[k] + conj z[n - k] and
+// o = z[k] - conj z[n - k], bin k is (e + o t) / 2 and bin n - k the
+// conjugate of (e - o t) / 2.
 template <typename L>
 [[gnu::always_inline]] inline SplitBins<L> SplitPoints(typename L::V ar, typename L::V ai, typename L::V br,
                                                        typename L::V bi, typename L::V tr, typename L::V ti) {
     using V = typename L::V;
     const V half = L::Splat(0.5f);
-    const V f2r = L::Sub(ar, br);
-    const V f1r = L::Add(ar, br);
-    const V f2i = L::Add(ai, bi);
-    const V f1i = L::Sub(ai, bi);
-    const V nf1i = L::Sub(bi, ai);
-    const V twi = L::Add(L::Mul(f2i, tr), L::Mul(f2r, ti));
-    return {L::Mul(L::Sub(L::Add(f1r, L::Mul(f2r, tr)), L::Mul(f2i, ti)), half), L::Mul(L::Add(f1i, twi), half),
-            L::Mul(L::Sub(L::Add(f1r, L::Mul(f2i, ti)), L::Mul(f2r, tr)), half), L::Mul(L::Add(nf1i, twi), half)};
+    const V er = L::Mul(L::Add(ar, br), half);
+    const V ei = L::Mul(L::Sub(ai, bi), half);
+    const V orr = L::Sub(ar, br);
+    const V oi = L::Add(ai, bi);
+    const V pr = L::Sub(L::Mul(orr, tr), L::Mul(oi, ti));
+    const V pi = L::Add(L::Mul(orr, ti), L::Mul(oi, tr));
+    return {L::Add(er, pr), L::Add(ei, pi), L::Sub(er, pr), L::Sub(pi, ei)};
 }
 
 // The split of the kW points from k on against their mirrors from mirror on
@@ -459,14 +504,13 @@ template <typename L>
 [[gnu::always_inline]] inline SplitBins<L> MergeBins(typename L::V ar, typename L::V ai, typename L::V br,
                                                      typename L::V bi, typename L::V tr, typename L::V ti) {
     using V = typename L::V;
-    const V fekr = L::Add(ar, br);
-    const V tmpr = L::Sub(ar, br);
-    const V tmpi = L::Add(ai, bi);
-    const V feki = L::Sub(ai, bi);
-    const V nfeki = L::Sub(bi, ai);
-    const V foki = L::Add(L::Mul(tmpi, tr), L::Mul(tmpr, ti));
-    return {L::Sub(L::Add(fekr, L::Mul(tmpr, tr)), L::Mul(tmpi, ti)), L::Add(feki, foki),
-            L::Sub(L::Add(fekr, L::Mul(tmpi, ti)), L::Mul(tmpr, tr)), L::Add(nfeki, foki)};
+    const V er = L::Add(ar, br);
+    const V ei = L::Sub(ai, bi);
+    const V orr = L::Sub(ar, br);
+    const V oi = L::Add(ai, bi);
+    const V pr = L::Sub(L::Mul(orr, tr), L::Mul(oi, ti));
+    const V pi = L::Add(L::Mul(orr, ti), L::Mul(oi, tr));
+    return {L::Add(er, pr), L::Add(ei, pi), L::Sub(er, pr), L::Sub(pi, ei)};
 }
 
 // x[0 .. count) followed by zeros as the n complex points the stages take,
@@ -514,8 +558,8 @@ void Forward(const KRealFFTPlan& plan, const float* x, uint32_t count, float* pa
     const float* zi = zr + n;
 
     // Bins k and n - k come from z[k] and z[n - k]. The middle bin (k = n/2)
-    // is its own partner: the library writes it twice and keeps the second
-    // (the n - k) form.
+    // is its own partner: it is written twice and keeps the second (the
+    // n - k) form.
     const float* sr = plan.superRe;
     const float* sj = plan.superIm;
     const float dc = zr[0];
@@ -657,38 +701,28 @@ struct SplitLanes1 : Lanes1 {
 };
 
 // Whether the first stage of a transform of x[0 .. n) followed by n zeros
-// can run without loading the zeros: it has span 1 (so each radix-2
+// can run without loading the zeros: it has span 1, so each radix-2
 // butterfly pairs a point z[o] of the data with the zero z[o + n / 2], each
-// radix-4 one the points z[o], z[o + n / 4] with two zeros), and its
-// twiddles are e^0, which the set-up forms as (1, -0).
-bool TakesPaddingAsConstants(const KRealFFTStage& st) {
-    if (st.span != 1) { return false; }
-    for (int32_t q = 1; q < st.radix; ++q) {
-        const float wr = st.twiddles[2 * (q - 1)];
-        const float wi = st.twiddles[2 * (q - 1) + 1];
-        if (wr != 1.0f || wi != 0.0f || !std::signbit(wi)) { return false; }
-    }
-    return true;
-}
+// radix-4 one the points z[o], z[o + n / 4] with two zeros, and none
+// multiplies by a twiddle.
+bool TakesPaddingAsConstants(const KRealFFTStage& st) { return st.span == 1; }
 
 // That first stage for the offsets from .. to (whole vectors of L), the
 // data read straight from x. The butterflies are the stage's own, with the
-// zeros and the twiddles as constants: every value is the one the full stage
+// zeros as constants: every value is the one the full stage
 // gives from a zero-filled buffer, and the products of constants fold away.
 template <typename L>
 void FirstStageOfPadded(int32_t radix, uint32_t stride, uint32_t from, uint32_t to, const float* x, float* dr,
                         float* di) {
     using V = typename L::V;
     const V zero = L::Zero();
-    const V one = L::Splat(1.0f);
-    const V minusZero = L::Splat(-0.0f);
     for (uint32_t o = from; o < to; o += L::kWidth) {
         V ar, ai, br, bi;
         L::Deinterleave(x + 2 * static_cast<std::size_t>(o), ar, ai);
         if (radix == 2) {
             br = zero;
             bi = zero;
-            Butterfly2<L>(ar, ai, br, bi, one, minusZero);
+            Butterfly2Core<L>(ar, ai, br, bi);
             L::Store(dr + o, ar);
             L::Store(di + o, ai);
             L::Store(dr + stride + o, br);
@@ -696,7 +730,7 @@ void FirstStageOfPadded(int32_t radix, uint32_t stride, uint32_t from, uint32_t 
         } else {
             L::Deinterleave(x + 2 * (static_cast<std::size_t>(o) + stride), br, bi);
             V cr = zero, ci = zero, xr = zero, xi = zero;
-            Butterfly4<L>(false, ar, ai, br, bi, cr, ci, xr, xi, one, minusZero, one, minusZero, one, minusZero);
+            Butterfly4Core<L>(false, ar, ai, br, bi, cr, ci, xr, xi);
             StoreQuarters<L>(dr + o, di + o, stride, ar, ai, br, bi, cr, ci, xr, xi);
         }
     }
@@ -714,21 +748,22 @@ void FirstTwoStagesOfPadded(const KRealFFTStage& second, uint32_t from, uint32_t
     const uint32_t s = second.stride;
     const float* tw = second.twiddles;
     const V zero = L::Zero();
-    const V one = L::Splat(1.0f);
-    const V minusZero = L::Splat(-0.0f);
     for (uint32_t o = from; o < to; o += L::kWidth) {
         V lowR[4], lowI[4], highR[4], highI[4];
         for (uint32_t q = 0; q < 4; ++q) {
             L::Deinterleave(x + 2 * (static_cast<std::size_t>(q) * s + o), lowR[q], lowI[q]);
             highR[q] = zero;
             highI[q] = zero;
-            Butterfly2<L>(lowR[q], lowI[q], highR[q], highI[q], one, minusZero);
+            Butterfly2Core<L>(lowR[q], lowI[q], highR[q], highI[q]);
         }
+        // Span 0's twiddles are 1, as in the full stage.
+        Butterfly4Core<L>(false, lowR[0], lowI[0], lowR[1], lowI[1], lowR[2], lowI[2], lowR[3], lowI[3]);
+        Butterfly4<L>(false, highR[0], highI[0], highR[1], highI[1], highR[2], highI[2], highR[3], highI[3],
+                      L::Splat(tw[1]), L::Splat(tw[3]), L::Splat(tw[5]), L::Splat(tw[7]), L::Splat(tw[9]),
+                      L::Splat(tw[11]));
         for (uint32_t k = 0; k < 2; ++k) {
             V* r = k == 0 ? lowR : highR;
             V* i = k == 0 ? lowI : highI;
-            Butterfly4<L>(false, r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3], L::Splat(tw[k]), L::Splat(tw[2 + k]),
-                          L::Splat(tw[4 + k]), L::Splat(tw[6 + k]), L::Splat(tw[8 + k]), L::Splat(tw[10 + k]));
             StoreQuarters<L>(dr + k * s + o, di + k * s + o, 2 * static_cast<std::size_t>(s), r[0], i[0], r[1], i[1],
                              r[2], i[2], r[3], i[3]);
         }

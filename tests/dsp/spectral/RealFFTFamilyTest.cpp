@@ -1,5 +1,5 @@
 // The wide builds of the FFT engine's stages against its base build (which
-// the platform tests hold to the FFT library it replaced): every build this
+// the platform tests hold to the accuracy of the FFT library it replaced): every build this
 // processor runs gives the base build's bits, forward and inverse, for every
 // power-of-two size from 2 to 2^16 (each stride a wide build takes whole or
 // leaves to the narrower loops) and for inputs of every kind of magnitude.
