@@ -635,14 +635,16 @@ void Process(KDetectorChannelState& c, const Rules& rules, float* x, int32_t n, 
 
 namespace {
 // ProcessWith over one chunk whose logarithms are given, as ProcessPowers
-// has it: no chunk loop and no scratch for logarithms of its own.
+// has it: no chunk loop and no scratch for logarithms of its own. The count
+// is positive, so the first run needs no test.
 template <class AttackStep>
 [[gnu::always_inline]] inline void ProcessChunk(KDetectorChannelState& c, const Rules& rules, AttackStep step, float* x,
                                                 int32_t n, const float* logs) {
     LogReleaseRuns<AttackStep> runs(c, rules, step);
     double logLevels[KLevelDetector::kChunk];
     runs.Start(x, x, logs, n);
-    while (!runs.Done()) runs.Next(logLevels);
+    do runs.Next(logLevels);
+    while (!runs.Done());
     runs.Finish();
 }
 
