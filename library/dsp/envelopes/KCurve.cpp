@@ -179,11 +179,18 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
     // stored before the segment renders (rendering reads only the segment),
     // so that the render is this call's last step and the call keeps no
     // registers of its own across it.
+    // The record's segment is known to hold, or the bounds say it does (as
+    // after a rebuild to the same ends).
     if (count % kRunGroup == 0) {
         const bool last = s == n - 1;
+        bool holds = s == evaluator.runSegment_;
+        if (!holds && RecordHolds(s > 0 ? segments[s - 1].End() : -CurveSegment::kOpenEnd, segments[s].End(), last,
+                                  evaluator.runBoundsLo_, evaluator.runBoundsHi_, evaluator.runBoundsLast_)) {
+            evaluator.runSegment_ = s;
+            holds = true;
+        }
         const float floatLo = evaluator.runFloatLo_, floatHi = evaluator.runFloatHi_;
-        if (RecordHolds(s > 0 ? segments[s - 1].End() : -CurveSegment::kOpenEnd, segments[s].End(), last,
-                        evaluator.runBoundsLo_, evaluator.runBoundsHi_, evaluator.runBoundsLast_) &&
+        if (holds &&
             (last ? BlockFits<true>(x, count, floatLo, floatHi) : BlockFits<false>(x, count, floatLo, floatHi))) {
             evaluator.cursorSegment = s;
             segments[s].RenderAtF32(output, x, count);
@@ -233,6 +240,7 @@ void KCurve::EvaluateRuns(KEnvelopeEvaluator& evaluator, float* output, const fl
                 evaluator.runFloatLo_ = floatLo;
                 evaluator.runFloatHi_ = floatHi;
             }
+            evaluator.runSegment_ = s;
             boundsOf = s;
         }
         int32_t j = ExtendByGroups<kRunGroup>(x, i, count, last, floatLo, floatHi);

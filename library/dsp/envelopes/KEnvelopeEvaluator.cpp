@@ -53,6 +53,7 @@ double KEnvelope::GetValueAt(double x) const {
 void KEnvelopeEvaluator::Clear() {
     keptRoom_.reset();
     segments_.Clear(true, true);
+    runSegment_ = -1;
 }
 
 void KEnvelopeEvaluator::Reset() {
@@ -73,6 +74,7 @@ void KEnvelopeEvaluator::CopyFrom(const KEnvelopeEvaluator& other) {
     if (segments_.Capacity() < n) segments_.Resize(FittedEvaluatorCapacity(n));
     kcontainer::MoveBytes(segments_.Data(), other.segments_.Data(), n);
     segments_.SetRawCount(n);
+    runSegment_ = -1;
     builtCounter_ = -1;
     builtEnvelope_ = nullptr;
 }
@@ -83,6 +85,7 @@ void KEnvelopeEvaluator::MarkNeverBuilt(const KEnvelope& envelope) {
     // Leave a complete one-segment list behind, so that a caller that renders
     // anyway reads the middle of the range instead of a partial list.
     segments_.Clear(true, false);
+    runSegment_ = -1;
     AddSegment(CurveSegmentConstant(kOpenEnd, (envelope.minY + envelope.maxY) / 2.0));
     zeroFromX = kNeverZero;
 }
@@ -116,6 +119,7 @@ void KEnvelopeEvaluator::Build(const KEnvelope& envelope, bool useLivePoints) {
     builtCounter_ = envelope.GetChangeCounter();
     builtEnvelope_ = &envelope;
     segments_.Clear(true, false);
+    runSegment_ = -1;
     const int32_t n = envelope.GetPointCount();
     BuildRoom stackRoom;
     if (n > kStackBuildPoints && keptRoom_ == nullptr) keptRoom_ = std::make_unique<BuildRoom>();

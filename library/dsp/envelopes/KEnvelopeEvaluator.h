@@ -114,4 +114,8 @@ private:
     bool runBoundsLast_ = false;
     float runFloatLo_ = 0.0f;
     float runFloatHi_ = 0.0f;
+    // The segment of the current list whose bounds the record holds (-1:
+    // none known), so that the usual block asks one number instead of
+    // comparing the bounds; every change of the list forgets it.
+    int32_t runSegment_ = -1;
 };

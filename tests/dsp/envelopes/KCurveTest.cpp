@@ -20,9 +20,10 @@ void KneeCurve(KEnvelope& e, double knee) {
 }
 
 // An evaluator that ran a block in one segment keeps that run's bounds for
-// the next blocks; once it is built again with the segment's end moved, a
-// block across the old and the new end takes the new segments, exactly as a
-// fresh evaluator of the moved curve does.
+// the next blocks; once its list changes with the segment's end moved (built
+// again, or copied from an evaluator of the moved curve), a block across the
+// old and the new end takes the new segments, exactly as a fresh evaluator
+// of the moved curve does.
 TEST(KCurve, BlocksAfterARebuildTakeTheMovedSegmentEnds) {
     std::vector<float> x(64);
     for (size_t i = 0; i < x.size(); ++i) x[i] = 0.5f + 0.49f * static_cast<float>(i) / 63.0f;
@@ -30,22 +31,31 @@ TEST(KCurve, BlocksAfterARebuildTakeTheMovedSegmentEnds) {
     KEnvelope before, after;
     KneeCurve(before, 1.0);
     KneeCurve(after, 0.75);
-    KEnvelopeEvaluator reused, fresh;
-    before.Evaluate(reused, false, true);
-    std::vector<float> got(x.size()), want(x.size()), above(x.size());
-    for (size_t i = 0; i < x.size(); ++i) above[i] = x[i] + 0.8f;
-    // A block in the segment above first, so that the run bounds the knee
-    // block keeps are its own.
-    KCurve::Evaluate(reused, got.data(), above.data(), n);
-    KCurve::Evaluate(reused, got.data(), x.data(), n);
-    KCurve::Evaluate(reused, got.data(), x.data(), n);
-    after.Evaluate(reused, false, true);
-    after.Evaluate(fresh, false, true);
-    KCurve::Evaluate(reused, got.data(), x.data(), n);
-    KCurve::Evaluate(fresh, want.data(), x.data(), n);
-    EXPECT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(float)));
-    EXPECT_EQ(reused.cursorSegment, fresh.cursorSegment);
-    EXPECT_GT(want.back(), 1.0f);  // the block's end lies past the moved knee
+    for (const bool copied : {false, true}) {
+        KEnvelopeEvaluator reused, fresh;
+        before.Evaluate(reused, false, true);
+        std::vector<float> got(x.size()), want(x.size()), above(x.size());
+        for (size_t i = 0; i < x.size(); ++i) above[i] = x[i] + 0.8f;
+        // A block in the segment above first, so that the run bounds the knee
+        // block keeps are its own.
+        KCurve::Evaluate(reused, got.data(), above.data(), n);
+        KCurve::Evaluate(reused, got.data(), x.data(), n);
+        KCurve::Evaluate(reused, got.data(), x.data(), n);
+        const int32_t warm = reused.cursorSegment;
+        after.Evaluate(fresh, false, true);
+        if (copied)
+            reused.CopyFrom(fresh);
+        else
+            after.Evaluate(reused, false, true);
+        // Both from the knee block's segment, where the kept bounds would say
+        // the whole block lies.
+        reused.cursorSegment = fresh.cursorSegment = warm;
+        KCurve::Evaluate(reused, got.data(), x.data(), n);
+        KCurve::Evaluate(fresh, want.data(), x.data(), n);
+        EXPECT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(float))) << "copied " << copied;
+        EXPECT_EQ(reused.cursorSegment, fresh.cursorSegment) << "copied " << copied;
+        EXPECT_GT(want.back(), 1.0f);  // the block's end lies past the moved knee
+    }
 }
 
 // A block evaluated right after a block in the same segment (whose run

@@ -105,13 +105,18 @@ public:
     // Release groups say which tries after a miss surely fail.
     static constexpr bool kFutileTries = true;
 
-    explicit FourSteps(double c) : c4_((c * c) * (c * c)) {
-        const double c2 = c * c;
-        powers_ = _mm256_set_pd(c4_, c2 * c, c2, c);
+    // The powers in whole lanes, each lane's product as the scalar one
+    // (c c, (c c) c, (c c)(c c)), and the lanes of powers_ blended from
+    // them: fewer steps than the scalars put together lane by lane, and the
+    // runs build these at every call.
+    explicit FourSteps(double c) {
         k1_ = _mm256_set1_pd(c);
-        k2_ = _mm256_set1_pd(c2);
-        k3_ = _mm256_set1_pd(c2 * c);
-        feed_ = _mm256_set1_pd(1.0 - c);
+        k2_ = _mm256_mul_pd(k1_, k1_);
+        k3_ = _mm256_mul_pd(k2_, k1_);
+        const __m256d k4 = _mm256_mul_pd(k2_, k2_);
+        c4_ = _mm256_cvtsd_f64(k4);
+        powers_ = _mm256_blend_pd(_mm256_blend_pd(k1_, k2_, 0x2), _mm256_blend_pd(k3_, k4, 0x8), 0xc);
+        feed_ = _mm256_sub_pd(_mm256_set1_pd(1.0), k1_);
     }
     static Peaks NoPeaks() { return _mm_set1_ps(-3.4e38f); }
     // Attack group: every step's target above the level before it, and the
@@ -438,7 +443,10 @@ private:
     // A release group of the next four steps from s over lx (left: the
     // steps left in the chunk), when all four are kept.
     // futile: the next group tries known to fail, when this one fails.
-    bool ReleaseGroup(double s, const float* lx, int32_t left, FourSteps::Group& g, int32_t& futile) const {
+    // In line: out of line, the group's lanes and the run state would pass
+    // through memory at every try.
+    [[gnu::always_inline]] bool ReleaseGroup(double s, const float* lx, int32_t left, FourSteps::Group& g,
+                                             int32_t& futile) const {
         if (left > 4)
             return limit_ ? release_.Above<false, true>(s, lx, g, futile)
                           : release_.Above<false, false>(s, lx, g, futile);
@@ -625,6 +633,27 @@ void Process(KDetectorChannelState& c, const Rules& rules, float* x, int32_t n, 
     ProcessWith(c, rules, LinearAttack{}, x, n, logs);
 }
 
+namespace {
+// ProcessWith over one chunk whose logarithms are given, as ProcessPowers
+// has it: no chunk loop and no scratch for logarithms of its own. The count
+// is positive, so the first run needs no test.
+template <class AttackStep>
+[[gnu::always_inline]] inline void ProcessChunk(KDetectorChannelState& c, const Rules& rules, AttackStep step, float* x,
+                                                int32_t n, const float* logs) {
+    LogReleaseRuns<AttackStep> runs(c, rules, step);
+    double logLevels[KLevelDetector::kChunk];
+    runs.Start(x, x, logs, n);
+    do runs.Next(logLevels);
+    while (!runs.Done());
+    runs.Finish();
+}
+
+[[gnu::noinline]] void ProcessChunkWithRule(KDetectorChannelState& c, const Rules& rules, float* x, int32_t n,
+                                            const float* logs) {
+    ProcessChunk(c, rules, RuleAttack{&c, rules.attackRule}, x, n, logs);
+}
+}  // namespace
+
 void ProcessPowers(KDetectorChannelState& c, const Rules& rules, const Powers& powers, float* out, int32_t n) {
     if (n <= 0) return;
     // This build's block math straight: every build of it gives the bits
@@ -636,8 +665,8 @@ void ProcessPowers(KDetectorChannelState& c, const Rules& rules, const Powers& p
         BlockMath::LEVEL_RUNS_BUILD::PowerRootsAndLogs(powers.first, powers.second, out, logs, n, powers.gain, offset);
     else
         BlockMath::LEVEL_RUNS_BUILD::RootsAndLogs(out, offset, logs, n);
-    if (rules.attackRule != StepLinearOnePole) return ProcessWithRule(c, rules, out, n, logs);
-    ProcessWith(c, rules, LinearAttack{}, out, n, logs);
+    if (rules.attackRule != StepLinearOnePole) return ProcessChunkWithRule(c, rules, out, n, logs);
+    ProcessChunk(c, rules, LinearAttack{}, out, n, logs);
 }
 
 void ProcessPair(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, const float* x,

@@ -144,31 +144,6 @@ void KLevelFollower::CurveGains(const float* levels, float* x, float* gainMeter,
     }
 }
 
-// In line in both entries: the pair's road is the one body.
-[[gnu::always_inline]] inline void KLevelFollower::RunLinkedPair(const float* const* s, const float* const* audio,
-                                                                 float* const* o, int32_t n,
-                                                                 KFollowerChannelState* const* states) {
-    const float half = halfInputGainF_;
-    // The eight passes from the key to the gained outputs as two around the
-    // curve.
-    KFollowerChannelState& c = *states[0];
-    // Scratch at the stack's own alignment: the kernels load and store
-    // unaligned, and a 32-byte slot would cost every block a realigned frame.
-    float t[kChunk];
-    float* levels = levelMeterOn_ ? GrowChannelBuffer(c.levelMeter, n) : t;
-    float* meter = gainMeterOn_ ? GrowChannelBuffer(c.gainMeter, n) : nullptr;
-    float y[kChunk];
-    // The largest level only for the level meter, the one reader of it.
-    const float peak = SimdKernels::LinkedLevelRoots(levels, y, s[0], s[1], n, half, levelMeterOn_);
-    if (levelMeterOn_) levelPeak_ = peak;
-    c.level = levels[n - 1];
-    KCurve::Evaluate(curves_.first, y, y, n);
-    SimdKernels::PairTimesCurveGains(o[0], o[1], meter, audio[0], audio[1], levels, y, n, outputFactorF_, depthF_,
-                                     dryShareF_);
-    meterChannels_ = 1;
-    states[1]->followsFirst = true;
-}
-
 bool KLevelFollower::ProcessLinkedPair(const float* const* s, const float* const* audio, float* const* o, int32_t n,
                                        int32_t channels, KFollowerChannelState* const* states, double link) {
     // The conditions taken together, without a branch each: the stage asks
@@ -176,15 +151,6 @@ bool KLevelFollower::ProcessLinkedPair(const float* const* s, const float* const
     if (static_cast<bool>(!pairRoad_ | (channels != 2) | (n > kChunk) | (std::fabs(link - 1.0) >= 1e-10))) return false;
     RunLinkedPair(s, audio, o, n, states);
     return true;
-}
-
-void KLevelFollower::ProcessLinkedPairFrom(const float* const* s, const float* const* audio, float* const* o, int32_t n,
-                                           KFollowerChannelState* const* states) {
-    if (pairRoad_ && n > 0 && n <= kChunk) {
-        RunLinkedPair(s, audio, o, n, states);
-        return;
-    }
-    ProcessLinkedFrom(s, audio, o, n, 2, states, 1.0);
 }
 
 // Flattened as ProcessLinked is: the pair's passes run in this frame.

@@ -9,7 +9,9 @@
 #include "dsp/dynamics/detector/KLevelDetector.h"
 #include "dsp/dynamics/follower/KFollowerChannelState.h"
 #include "dsp/dynamics/follower/KLevelFollowerSettings.h"
+#include "dsp/envelopes/KCurve.h"
 #include "dsp/simd/math/BlockMath.h"
+#include "dsp/simd/vector/VectorF32Kernels.h"
 
 class KLevelFollower;
 
@@ -50,6 +52,8 @@ public:
     // left the pair's own road open (no detector, the square-root domain, an
     // input gain) a block of a chunk or less goes straight down it, without
     // the frame and the questions of the other roads.
+    // In line (below), so that the stage's block makes the pair's kernel
+    // calls from its own frame rather than through one of this entry's.
     void ProcessLinkedPairFrom(const float* const* sources, const float* const* audio, float* const* outputs,
                                int32_t count, KFollowerChannelState* const* states);
     // Meters of a follower that does not run: level 0, gain 1.
@@ -141,3 +145,37 @@ private:
     BlockMath::LinearCurve linearFirst_;
     mutable KEnvelopeEvaluator referenceEvaluator_;
 };
+
+inline void KLevelFollower::ProcessLinkedPairFrom(const float* const* s, const float* const* audio, float* const* o,
+                                                  int32_t n, KFollowerChannelState* const* states) {
+    if (pairRoad_ && n > 0 && n <= kChunk) {
+        RunLinkedPair(s, audio, o, n, states);
+        return;
+    }
+    ProcessLinkedFrom(s, audio, o, n, 2, states, 1.0);
+}
+
+// In line in both entries: the pair's road is the one body.
+[[gnu::always_inline]] inline void KLevelFollower::RunLinkedPair(const float* const* s, const float* const* audio,
+                                                                 float* const* o, int32_t n,
+                                                                 KFollowerChannelState* const* states) {
+    const float half = halfInputGainF_;
+    // The eight passes from the key to the gained outputs as two around the
+    // curve.
+    KFollowerChannelState& c = *states[0];
+    // Scratch at the stack's own alignment: the kernels load and store
+    // unaligned, and a 32-byte slot would cost every block a realigned frame.
+    float t[kChunk];
+    float* levels = levelMeterOn_ ? GrowChannelBuffer(c.levelMeter, n) : t;
+    float* meter = gainMeterOn_ ? GrowChannelBuffer(c.gainMeter, n) : nullptr;
+    float y[kChunk];
+    // The largest level only for the level meter, the one reader of it.
+    const float peak = SimdKernels::LinkedLevelRoots(levels, y, s[0], s[1], n, half, levelMeterOn_);
+    if (levelMeterOn_) levelPeak_ = peak;
+    c.level = levels[n - 1];
+    KCurve::Evaluate(curves_.first, y, y, n);
+    SimdKernels::PairTimesCurveGains(o[0], o[1], meter, audio[0], audio[1], levels, y, n, outputFactorF_, depthF_,
+                                     dryShareF_);
+    meterChannels_ = 1;
+    states[1]->followsFirst = true;
+}

@@ -453,6 +453,21 @@ template <int32_t kBound>
     return _mm256_blend_ps(lanes, _mm256_castps128_ps256(first), 1);
 }
 
+// ExpToBoundedSingles without the maxima; returns the marks with those of
+// its elements added. The marks go in and out by value: through a
+// reference they would live in a stack slot that every pass writes and
+// reads back.
+template <int32_t kBound>
+[[gnu::noinline]] int32_t ExpToBoundedSinglesAlone(const double* in, float* out, int32_t i, int32_t count, float floor,
+                                                   int32_t marks) {
+    for (; i < count; ++i) {
+        const double v = in[i];
+        marks |= static_cast<int32_t>((std::bit_cast<int64_t>(v) & 0x7fffffffffffffff) > 0x4055c00000000000);
+        out[i] = Bounded<kBound>(core::ExpDoubleToFloat(marks ? 0.0 : v), floor);
+    }
+    return marks;
+}
+
 // One pass of at most kStep elements with the range check in the pass itself
 // (one loop's set-up a pass instead of two, and no vector loop the compiler
 // would open and close around a few dozen elements), the maxima running in
@@ -483,7 +498,7 @@ template <int32_t kBound, bool kMaximum = true>
         if constexpr (kMaximum)
             lanes = ExpToBoundedSingles<kBound>(in, out, i, count, floor, lanes, outside);
         else
-            ExpToBoundedSingles<kBound>(in, out, i, count, floor, _mm256_setzero_ps(), outside);
+            outside = ExpToBoundedSinglesAlone<kBound>(in, out, i, count, floor, outside);
     }
     return outside != 0;
 }
