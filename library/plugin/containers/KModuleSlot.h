@@ -178,6 +178,12 @@ public:
             LookForLevelReaders(epoch);
         return pairsRead_ & (kInputPair | kOutputPair);
     }
+    // Whether the slot keeps level meters: then FeedingPairs looks for the
+    // readers of every meter, the reduction meter's too, and
+    // ReductionReadAsFound is ReductionRead() as that look found it (a
+    // list's step asks both for each module's block).
+    bool LevelsKept() const { return *levelFeeds_; }
+    bool ReductionReadAsFound() const { return (pairsRead_ & kReductionMeter) != 0; }
     template <class Carried>
     void FeedChainedInput(uint8_t feeding, float* const* in, int32_t count, int32_t channels, Carried&& carried) {
         if ((feeding & kInputPair) == 0) return;

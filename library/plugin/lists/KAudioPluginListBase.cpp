@@ -381,6 +381,7 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
                  const bool bypassed = module.GetBypass();
                  // The slot's meters are asked once whether they feed.
                  const uint8_t feeding = slot.FeedingPairs();
+                 const bool levelsKept = slot.LevelsKept();
                  if (!bypassed)
                      slot.FeedChainedInput(feeding, in, n, channels,
                                            [&] { return carried.peak >= 0.0 ? &carried : nullptr; });
@@ -396,7 +397,7 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
                  }
                  last = &module;
                  lastOut = out;
-                 ReleaseUnpublishedGain(slot, n);
+                 ReleaseUnpublishedGain(slot, n, levelsKept);
                  // None measured; a feed that measures writes the whole level.
                  carried.peak = -1.0;
                  if (!bypassed) slot.FeedChainedOutput(feeding, out, n, channels, false, carried);
