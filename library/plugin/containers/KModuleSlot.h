@@ -171,19 +171,18 @@ public:
     // The same with the pairs that feed (FeedingPairs) asked once for the
     // module's block: a container's step asks for both pairs and the clamp
     // record's reading, which each looked for readers on their own.
+    // While the slot keeps level meters the answer has kReadersLooked set,
+    // and kReductionMeter where ReductionRead() would answer true: the look
+    // covers every meter's readers (a list's step takes the release of an
+    // unpublished gain from it). Only those bits are set.
+    static constexpr uint8_t kReadersLooked = 8;
     uint8_t FeedingPairs() {
         if (!*levelFeeds_) return 0;
         const uint32_t epoch = KListenerEpoch::Current();
         if (epoch != readersEpoch_ || !readersKnown_) [[unlikely]]
             LookForLevelReaders(epoch);
-        return pairsRead_ & (kInputPair | kOutputPair);
+        return pairsRead_ | kReadersLooked;
     }
-    // Whether the slot keeps level meters: then FeedingPairs looks for the
-    // readers of every meter, the reduction meter's too, and
-    // ReductionReadAsFound is ReductionRead() as that look found it (a
-    // list's step asks both for each module's block).
-    bool LevelsKept() const { return *levelFeeds_; }
-    bool ReductionReadAsFound() const { return (pairsRead_ & kReductionMeter) != 0; }
     template <class Carried>
     void FeedChainedInput(uint8_t feeding, float* const* in, int32_t count, int32_t channels, Carried&& carried) {
         if ((feeding & kInputPair) == 0) return;

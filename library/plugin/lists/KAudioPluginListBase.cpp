@@ -381,7 +381,6 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
                  const bool bypassed = module.GetBypass();
                  // The slot's meters are asked once whether they feed.
                  const uint8_t feeding = slot.FeedingPairs();
-                 const bool levelsKept = slot.LevelsKept();
                  if (!bypassed)
                      slot.FeedChainedInput(feeding, in, n, channels,
                                            [&] { return carried.peak >= 0.0 ? &carried : nullptr; });
@@ -397,7 +396,7 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
                  }
                  last = &module;
                  lastOut = out;
-                 ReleaseUnpublishedGain(slot, n, levelsKept);
+                 ReleaseUnpublishedGain(slot, n, feeding);
                  // None measured; a feed that measures writes the whole level.
                  carried.peak = -1.0;
                  if (!bypassed) slot.FeedChainedOutput(feeding, out, n, channels, false, carried);

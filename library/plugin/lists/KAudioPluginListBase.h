@@ -182,14 +182,15 @@ private:
         if (!gainPublished_ && slot.Module().Options().publishGainSignals && slot.ReductionRead())
             slot.UpdateGainReduction(nullptr, count, 0);
     }
-    // The same after a module's block whose step asked the slot's
-    // FeedingPairs with its level meters kept (KModuleSlot::LevelsKept):
-    // that look found the reduction meter's readers as well, and its answer
-    // stands for the block (a reader that comes meanwhile is found at the
-    // next, as if it came after this one; the release asks again anyway).
-    void ReleaseUnpublishedGain(KModuleSlot& slot, int32_t count, bool levelsKept) {
-        if (gainPublished_ || (levelsKept && !slot.ReductionReadAsFound())) return;
-        if (slot.Module().Options().publishGainSignals && (levelsKept || slot.ReductionRead()))
+    // The same after a module's block, with the slot's FeedingPairs as its
+    // step asked them before the block: where that look covered the
+    // reduction meter's readers, its answer stands for the block (a reader
+    // that comes meanwhile is found at the next, as if it came after this
+    // one; one that goes, by the release itself, which asks again).
+    void ReleaseUnpublishedGain(KModuleSlot& slot, int32_t count, uint8_t feeding) {
+        const bool looked = (feeding & KModuleSlot::kReadersLooked) != 0;
+        if (gainPublished_ || (looked && (feeding & KModuleSlot::kReductionMeter) == 0)) return;
+        if (slot.Module().Options().publishGainSignals && (looked || slot.ReductionRead()))
             slot.UpdateGainReduction(nullptr, count, 0);
     }
 
