@@ -188,8 +188,10 @@ private:
     // that comes meanwhile is found at the next, as if it came after this
     // one; one that goes, by the release itself, which asks again).
     void ReleaseUnpublishedGain(KModuleSlot& slot, int32_t count, uint8_t feeding) {
+        constexpr uint8_t kLookedRead = KModuleSlot::kReadersLooked | KModuleSlot::kReductionMeter;
+        // Looked, and the reduction meter unread: nothing to release.
+        if ((feeding & kLookedRead) == KModuleSlot::kReadersLooked || gainPublished_) return;
         const bool looked = (feeding & KModuleSlot::kReadersLooked) != 0;
-        if (gainPublished_ || (looked && (feeding & KModuleSlot::kReductionMeter) == 0)) return;
         if (slot.Module().Options().publishGainSignals && (looked || slot.ReductionRead()))
             slot.UpdateGainReduction(nullptr, count, 0);
     }
