@@ -290,7 +290,6 @@ void KModuleSlot::LookForLevelReaders(uint32_t epoch) {
     }
     pairsRead_ = read;
     readersEpoch_ = epoch;
-    readersKnown_ = true;
 }
 
 inline double KModuleSlot::ReductionStep(double standing, double level, double fall) {

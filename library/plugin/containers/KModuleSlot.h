@@ -171,12 +171,17 @@ public:
     // The same with the pairs that feed (FeedingPairs) asked once for the
     // module's block: a container's step asks for both pairs and the clamp
     // record's reading, which each looked for readers on their own.
+    // While the slot keeps level meters the answer has kReadersLooked set,
+    // and kReductionMeter where ReductionRead() would answer true: the look
+    // covers every meter's readers (a list's step takes the release of an
+    // unpublished gain from it). Only those bits are set.
+    static constexpr uint8_t kReadersLooked = 8;
     uint8_t FeedingPairs() {
         if (!*levelFeeds_) return 0;
         const uint32_t epoch = KListenerEpoch::Current();
-        if (epoch != readersEpoch_ || !readersKnown_) [[unlikely]]
+        if (epoch != readersEpoch_) [[unlikely]]
             LookForLevelReaders(epoch);
-        return pairsRead_ & (kInputPair | kOutputPair);
+        return pairsRead_ | kReadersLooked;
     }
     template <class Carried>
     void FeedChainedInput(uint8_t feeding, float* const* in, int32_t count, int32_t channels, Carried&& carried) {
@@ -253,7 +258,7 @@ public:
     static constexpr uint8_t kReductionMeter = 4;
     bool LevelPairFeeds(uint8_t pair) {
         const uint32_t epoch = KListenerEpoch::Current();
-        if (epoch != readersEpoch_ || !readersKnown_) [[unlikely]]
+        if (epoch != readersEpoch_) [[unlikely]]
             LookForLevelReaders(epoch);
         return (pairsRead_ & pair) != 0;
     }
@@ -380,10 +385,10 @@ private:
     const bool* levelFeeds_ = &kNeverFeeds;
     static constexpr bool kNeverFeeds = false;
     // The level pairs (kInputPair, kOutputPair) that something can read, as
-    // found while KListenerEpoch stood at readersEpoch_.
+    // found while KListenerEpoch stood at readersEpoch_, which holds no
+    // count of the epoch's before the first look: one comparison tells both.
     uint8_t pairsRead_ = 0;
-    bool readersKnown_ = false;
-    uint32_t readersEpoch_ = 0;
+    uint64_t readersEpoch_ = ~uint64_t{0};
     // Set once the level-detector meter was given a host row (kept: a rebuild
     // adds the same rows again).
     bool detectorRow_ = false;

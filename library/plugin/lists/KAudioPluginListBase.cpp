@@ -396,7 +396,7 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
                  }
                  last = &module;
                  lastOut = out;
-                 ReleaseUnpublishedGain(slot, n);
+                 ReleaseUnpublishedGain(slot, n, feeding);
                  // None measured; a feed that measures writes the whole level.
                  carried.peak = -1.0;
                  if (!bypassed) slot.FeedChainedOutput(feeding, out, n, channels, false, carried);

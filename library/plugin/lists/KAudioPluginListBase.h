@@ -182,6 +182,19 @@ private:
         if (!gainPublished_ && slot.Module().Options().publishGainSignals && slot.ReductionRead())
             slot.UpdateGainReduction(nullptr, count, 0);
     }
+    // The same after a module's block, with the slot's FeedingPairs as its
+    // step asked them before the block: where that look covered the
+    // reduction meter's readers, its answer stands for the block (a reader
+    // that comes meanwhile is found at the next, as if it came after this
+    // one; one that goes, by the release itself, which asks again).
+    void ReleaseUnpublishedGain(KModuleSlot& slot, int32_t count, uint8_t feeding) {
+        constexpr uint8_t kLookedRead = KModuleSlot::kReadersLooked | KModuleSlot::kReductionMeter;
+        // Looked, and the reduction meter unread: nothing to release.
+        if ((feeding & kLookedRead) == KModuleSlot::kReadersLooked || gainPublished_) return;
+        const bool looked = (feeding & KModuleSlot::kReadersLooked) != 0;
+        if (slot.Module().Options().publishGainSignals && (looked || slot.ReductionRead()))
+            slot.UpdateGainReduction(nullptr, count, 0);
+    }
 
     KItemOrder order_;
     HeardOrder heard_;
