@@ -174,13 +174,16 @@ struct QuarterRows {
 
 // Span k of a stage, L::kWidth offsets at a time (the stride a multiple of
 // the width; Lanes1 serves any stride): one twiddle set for all the lanes,
-// none when not kTwiddled (span 0, whose twiddles are all 1).
-template <typename L, int kRadix, bool kTwiddled>
+// none when not kTwiddled (span 0, whose twiddles are all 1). A kStride
+// other than 0 is the stage's stride known at compile time: the loop over
+// the offsets unrolls into straight code and every address is a constant
+// distance from the span's start.
+template <typename L, int kRadix, bool kTwiddled, uint32_t kStride = 0>
 [[gnu::always_inline]] inline void SpanAcrossOffsets(const KRealFFTStage& st, bool inverse, uint32_t k, const float* sr,
                                                      const float* si, float* dr, float* di) {
     using V = typename L::V;
     const uint32_t m = st.span;
-    const uint32_t s = st.stride;
+    const uint32_t s = kStride != 0 ? kStride : st.stride;
     const float* tw = st.twiddles;
     const std::size_t out = static_cast<std::size_t>(m) * s;  // between an output and the next
     const float* ir = sr + static_cast<std::size_t>(k) * s * kRadix;
@@ -231,12 +234,39 @@ template <typename L, int kRadix, bool kTwiddled>
     }
 }
 
-// A stage, L::kWidth offsets at a time, span by span.
+// A stage, L::kWidth offsets at a time, span by span, for a stride of
+// kStride (0: the stage's own, read as it runs).
+template <typename L, int kRadix, uint32_t kStride>
+[[gnu::always_inline]] inline void SpansAcrossOffsets(const KRealFFTStage& st, bool inverse, const float* sr,
+                                                      const float* si, float* dr, float* di) {
+    SpanAcrossOffsets<L, kRadix, false, kStride>(st, inverse, 0, sr, si, dr, di);
+    for (uint32_t k = 1; k < st.span; ++k) {
+        SpanAcrossOffsets<L, kRadix, true, kStride>(st, inverse, k, sr, si, dr, di);
+    }
+}
+
+// A stage, L::kWidth offsets at a time. Strides of one to four vectors,
+// where the loop over the offsets is short and its set-up a large part of
+// a span's work, run with the stride fixed at compile time.
 template <typename L, int kRadix>
 [[gnu::always_inline]] inline void StageAcrossOffsets(const KRealFFTStage& st, bool inverse, const float* sr,
                                                       const float* si, float* dr, float* di) {
-    SpanAcrossOffsets<L, kRadix, false>(st, inverse, 0, sr, si, dr, di);
-    for (uint32_t k = 1; k < st.span; ++k) { SpanAcrossOffsets<L, kRadix, true>(st, inverse, k, sr, si, dr, di); }
+    if constexpr (L::kWidth > 1) {
+        constexpr uint32_t kW = L::kWidth;
+        if (st.stride == kW) {
+            SpansAcrossOffsets<L, kRadix, kW>(st, inverse, sr, si, dr, di);
+            return;
+        }
+        if (st.stride == 2 * kW) {
+            SpansAcrossOffsets<L, kRadix, 2 * kW>(st, inverse, sr, si, dr, di);
+            return;
+        }
+        if (st.stride == 4 * kW) {
+            SpansAcrossOffsets<L, kRadix, 4 * kW>(st, inverse, sr, si, dr, di);
+            return;
+        }
+    }
+    SpansAcrossOffsets<L, kRadix, 0>(st, inverse, sr, si, dr, di);
 }
 
 // 4 x 4 transpose: rows r0 .. r3 become columns.
