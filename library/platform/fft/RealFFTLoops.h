@@ -245,24 +245,33 @@ template <typename L, int kRadix, uint32_t kStride>
     }
 }
 
-// A stage, L::kWidth offsets at a time. Strides of one to four vectors,
-// where the loop over the offsets is short and its set-up a large part of
-// a span's work, run with the stride fixed at compile time.
+// The stage with its stride fixed at kStride when the stride is kStride
+// (and a whole number of vectors): true when it ran.
+template <typename L, int kRadix, uint32_t kStride>
+[[gnu::always_inline]] inline bool StageOfStride(const KRealFFTStage& st, bool inverse, const float* sr,
+                                                 const float* si, float* dr, float* di) {
+    if constexpr (kStride % L::kWidth != 0) {
+        return false;
+    } else {
+        if (st.stride != kStride) { return false; }
+        SpansAcrossOffsets<L, kRadix, kStride>(st, inverse, sr, si, dr, di);
+        return true;
+    }
+}
+
+// A stage, L::kWidth offsets at a time. Every stride a plan makes is a
+// power of four; those up to 256 run with the stride fixed at compile time:
+// every load and store is then a constant distance from the span's start,
+// and where the loop over the offsets is one to four vectors long it
+// unrolls into straight code, with no set-up per span.
 template <typename L, int kRadix>
 [[gnu::always_inline]] inline void StageAcrossOffsets(const KRealFFTStage& st, bool inverse, const float* sr,
                                                       const float* si, float* dr, float* di) {
     if constexpr (L::kWidth > 1) {
-        constexpr uint32_t kW = L::kWidth;
-        if (st.stride == kW) {
-            SpansAcrossOffsets<L, kRadix, kW>(st, inverse, sr, si, dr, di);
-            return;
-        }
-        if (st.stride == 2 * kW) {
-            SpansAcrossOffsets<L, kRadix, 2 * kW>(st, inverse, sr, si, dr, di);
-            return;
-        }
-        if (st.stride == 4 * kW) {
-            SpansAcrossOffsets<L, kRadix, 4 * kW>(st, inverse, sr, si, dr, di);
+        if (StageOfStride<L, kRadix, 4>(st, inverse, sr, si, dr, di) ||
+            StageOfStride<L, kRadix, 16>(st, inverse, sr, si, dr, di) ||
+            StageOfStride<L, kRadix, 64>(st, inverse, sr, si, dr, di) ||
+            StageOfStride<L, kRadix, 256>(st, inverse, sr, si, dr, di)) {
             return;
         }
     }
