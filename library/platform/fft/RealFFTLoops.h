@@ -329,18 +329,21 @@ inline __m256 LoadHalves(const float* low, const float* high) {
     const uint32_t m = st.span;
     const float* paired = st.pairedTwiddles;
     const std::size_t out = static_cast<std::size_t>(m) * 4;
-    for (uint32_t k = 0; k < m; k += 2) {
-        const float* ir = sr + static_cast<std::size_t>(k) * 16;
-        const float* ii = si + static_cast<std::size_t>(k) * 16;
+    // Each pair of spans moves every pointer on by a fixed amount, so that
+    // none is formed again from k.
+    const float* ir = sr;
+    const float* ii = si;
+    const float* pw = paired;
+    float* orr = dr;
+    float* oi = di;
+    const float* const end = sr + static_cast<std::size_t>(m) * 16;
+    for (; ir != end; ir += 32, ii += 32, pw += 48, orr += 8, oi += 8) {
         __m256 ar = LoadHalves(ir, ir + 16), ai = LoadHalves(ii, ii + 16);
         __m256 br = LoadHalves(ir + 4, ir + 20), bi = LoadHalves(ii + 4, ii + 20);
         __m256 cr = LoadHalves(ir + 8, ir + 24), ci = LoadHalves(ii + 8, ii + 24);
         __m256 xr = LoadHalves(ir + 12, ir + 28), xi = LoadHalves(ii + 12, ii + 28);
-        const float* pw = paired + static_cast<std::size_t>(k) * 24;
         Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(pw), L::Load(pw + 8), L::Load(pw + 16),
                       L::Load(pw + 24), L::Load(pw + 32), L::Load(pw + 40));
-        float* orr = dr + static_cast<std::size_t>(k) * 4;
-        float* oi = di + static_cast<std::size_t>(k) * 4;
         StoreQuarters<L>(orr, oi, out, ar, ai, br, bi, cr, ci, xr, xi);
     }
 }
