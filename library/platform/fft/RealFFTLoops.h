@@ -174,13 +174,16 @@ struct QuarterRows {
 
 // Span k of a stage, L::kWidth offsets at a time (the stride a multiple of
 // the width; Lanes1 serves any stride): one twiddle set for all the lanes,
-// none when not kTwiddled (span 0, whose twiddles are all 1).
-template <typename L, int kRadix, bool kTwiddled>
+// none when not kTwiddled (span 0, whose twiddles are all 1). A kStride
+// other than 0 is the stage's stride known at compile time: the loop over
+// the offsets unrolls into straight code and every address is a constant
+// distance from the span's start.
+template <typename L, int kRadix, bool kTwiddled, uint32_t kStride = 0>
 [[gnu::always_inline]] inline void SpanAcrossOffsets(const KRealFFTStage& st, bool inverse, uint32_t k, const float* sr,
                                                      const float* si, float* dr, float* di) {
     using V = typename L::V;
     const uint32_t m = st.span;
-    const uint32_t s = st.stride;
+    const uint32_t s = kStride != 0 ? kStride : st.stride;
     const float* tw = st.twiddles;
     const std::size_t out = static_cast<std::size_t>(m) * s;  // between an output and the next
     const float* ir = sr + static_cast<std::size_t>(k) * s * kRadix;
@@ -231,12 +234,48 @@ template <typename L, int kRadix, bool kTwiddled>
     }
 }
 
-// A stage, L::kWidth offsets at a time, span by span.
+// A stage, L::kWidth offsets at a time, span by span, for a stride of
+// kStride (0: the stage's own, read as it runs).
+template <typename L, int kRadix, uint32_t kStride>
+[[gnu::always_inline]] inline void SpansAcrossOffsets(const KRealFFTStage& st, bool inverse, const float* sr,
+                                                      const float* si, float* dr, float* di) {
+    SpanAcrossOffsets<L, kRadix, false, kStride>(st, inverse, 0, sr, si, dr, di);
+    for (uint32_t k = 1; k < st.span; ++k) {
+        SpanAcrossOffsets<L, kRadix, true, kStride>(st, inverse, k, sr, si, dr, di);
+    }
+}
+
+// The stage with its stride fixed at kStride when the stride is kStride
+// (and a whole number of vectors): true when it ran.
+template <typename L, int kRadix, uint32_t kStride>
+[[gnu::always_inline]] inline bool StageOfStride(const KRealFFTStage& st, bool inverse, const float* sr,
+                                                 const float* si, float* dr, float* di) {
+    if constexpr (kStride % L::kWidth != 0) {
+        return false;
+    } else {
+        if (st.stride != kStride) { return false; }
+        SpansAcrossOffsets<L, kRadix, kStride>(st, inverse, sr, si, dr, di);
+        return true;
+    }
+}
+
+// A stage, L::kWidth offsets at a time. Every stride a plan makes is a
+// power of four; those up to 256 run with the stride fixed at compile time:
+// every load and store is then a constant distance from the span's start,
+// and where the loop over the offsets is one to four vectors long it
+// unrolls into straight code, with no set-up per span.
 template <typename L, int kRadix>
 [[gnu::always_inline]] inline void StageAcrossOffsets(const KRealFFTStage& st, bool inverse, const float* sr,
                                                       const float* si, float* dr, float* di) {
-    SpanAcrossOffsets<L, kRadix, false>(st, inverse, 0, sr, si, dr, di);
-    for (uint32_t k = 1; k < st.span; ++k) { SpanAcrossOffsets<L, kRadix, true>(st, inverse, k, sr, si, dr, di); }
+    if constexpr (L::kWidth > 1) {
+        if (StageOfStride<L, kRadix, 4>(st, inverse, sr, si, dr, di) ||
+            StageOfStride<L, kRadix, 16>(st, inverse, sr, si, dr, di) ||
+            StageOfStride<L, kRadix, 64>(st, inverse, sr, si, dr, di) ||
+            StageOfStride<L, kRadix, 256>(st, inverse, sr, si, dr, di)) {
+            return;
+        }
+    }
+    SpansAcrossOffsets<L, kRadix, 0>(st, inverse, sr, si, dr, di);
 }
 
 // 4 x 4 transpose: rows r0 .. r3 become columns.
@@ -290,18 +329,21 @@ inline __m256 LoadHalves(const float* low, const float* high) {
     const uint32_t m = st.span;
     const float* paired = st.pairedTwiddles;
     const std::size_t out = static_cast<std::size_t>(m) * 4;
-    for (uint32_t k = 0; k < m; k += 2) {
-        const float* ir = sr + static_cast<std::size_t>(k) * 16;
-        const float* ii = si + static_cast<std::size_t>(k) * 16;
+    // Each pair of spans moves every pointer on by a fixed amount, so that
+    // none is formed again from k.
+    const float* ir = sr;
+    const float* ii = si;
+    const float* pw = paired;
+    float* orr = dr;
+    float* oi = di;
+    const float* const end = sr + static_cast<std::size_t>(m) * 16;
+    for (; ir != end; ir += 32, ii += 32, pw += 48, orr += 8, oi += 8) {
         __m256 ar = LoadHalves(ir, ir + 16), ai = LoadHalves(ii, ii + 16);
         __m256 br = LoadHalves(ir + 4, ir + 20), bi = LoadHalves(ii + 4, ii + 20);
         __m256 cr = LoadHalves(ir + 8, ir + 24), ci = LoadHalves(ii + 8, ii + 24);
         __m256 xr = LoadHalves(ir + 12, ir + 28), xi = LoadHalves(ii + 12, ii + 28);
-        const float* pw = paired + static_cast<std::size_t>(k) * 24;
         Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(pw), L::Load(pw + 8), L::Load(pw + 16),
                       L::Load(pw + 24), L::Load(pw + 32), L::Load(pw + 40));
-        float* orr = dr + static_cast<std::size_t>(k) * 4;
-        float* oi = di + static_cast<std::size_t>(k) * 4;
         StoreQuarters<L>(orr, oi, out, ar, ai, br, bi, cr, ci, xr, xi);
     }
 }
