@@ -140,6 +140,13 @@ void KMovingSum::ProcessAverage(const float* source, float* destination, int32_t
             // The last length values of the line are the window, oldest
             // first; the oldest goes where the next sample will be written.
             w = static_cast<int32_t>((static_cast<int64_t>(w) + m) % length);
+            if (w == 0 && data == inlineSamples) {
+                // Back whole at the record's size, as it came in; the values
+                // past the window are never read.
+                std::memcpy(inlineSamples, line + m, sizeof inlineSamples);
+                i += m;
+                continue;
+            }
             const int32_t tail = length - w;
             std::memcpy(data + w, line + m, static_cast<std::size_t>(tail) * sizeof(float));
             if (w > 0) std::memcpy(data, line + m + tail, static_cast<std::size_t>(w) * sizeof(float));

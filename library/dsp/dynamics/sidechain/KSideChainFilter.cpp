@@ -260,6 +260,13 @@ void KSideChainFilter::ProcessChannels(ChannelState* states, const float* const*
         RunEqGroup(states, x, y, channels, n);
         return;
     }
+    ProcessGroups(states, x, y, channels, n, allowThreePhase);
+}
+
+// Out of line: the stages' tables and saved registers would otherwise be
+// set up on every call, also on the EQ's own road above, the usual one.
+[[gnu::noinline]] void KSideChainFilter::ProcessGroups(ChannelState* states, const float* const* x, float* const* y,
+                                                       int32_t channels, int32_t n, uint8_t allowThreePhase) {
     for (int32_t first = 0; first < channels; first += kGroup)
         ProcessGroup(states + first, x + first, y + first, std::min(kGroup, channels - first), n, allowThreePhase);
 }

@@ -111,6 +111,9 @@ private:
     // At most kGroup channels.
     void ProcessGroup(ChannelState* states, const float* const* input, float* const* output, int32_t channels,
                       int32_t count, uint8_t allowThreePhase);
+    // Every channel in groups of kGroup.
+    void ProcessGroups(ChannelState* states, const float* const* input, float* const* output, int32_t channels,
+                       int32_t count, uint8_t allowThreePhase);
     static constexpr int32_t kGroup = 8;
     // The EQ over at most kGroup channels, from x into y.
     void RunEqGroup(ChannelState* states, const float* const* x, float* const* y, int32_t channels, int32_t count);
