@@ -452,8 +452,11 @@ SureMissEdge EdgeRelease(double c, int32_t lane, double margin, bool missFirst) 
     if (missFirst) lx[1] = static_cast<float>(PlainReleaseGroup(c, e.state, lx)[0] - kClearLogMargin / 2);
     lx[lane + 1] = static_cast<float>(PlainReleaseGroup(c, e.state, lx)[lane] - kClearLogMargin);
     const double slope = std::pow(c, lane + 1);
-    for (int32_t k = 0; k < 3; ++k)
-        e.state -= (PlainReleaseGroup(c, e.state, lx)[lane] - kClearLogMargin - lx[lane + 1] - margin) / slope;
+    const auto above = [&] { return PlainReleaseGroup(c, e.state, lx)[lane] - kClearLogMargin - lx[lane + 1]; };
+    for (int32_t k = 0; k < 3; ++k) e.state -= (above() - margin) / slope;
+    // A margin of zero is met exactly: the step ties the clear margin.
+    for (int32_t k = 0; margin == 0.0 && above() != 0.0 && k < 64; ++k)
+        e.state = std::nextafter(e.state, above() > 0.0 ? -HUGE_VAL : HUGE_VAL);
     return e;
 }
 
@@ -465,7 +468,8 @@ SureMissEdge EdgeRelease(double c, int32_t lane, double margin, bool missFirst) 
 // kept. Or it clears the margin by less than a sure miss while the first
 // step misses: the next try is kept. A build that leaves out one try too
 // many takes that group's steps one by one instead, and its log state
-// rounds apart from the base build's.
+// rounds apart from the base build's. Or it ties the clear margin, which
+// is a miss: a build that keeps that group rounds apart the same way.
 TEST(LevelRunBuilds, MissedGroupsLeaveOutOnlyTriesOverSureMisses) {
     const LevelRuns::Build* builds[2] = {};
     const int32_t count = LevelRuns::RunnableBuilds(builds, 2);
@@ -477,13 +481,18 @@ TEST(LevelRunBuilds, MissedGroupsLeaveOutOnlyTriesOverSureMisses) {
         bool missFirst;
     };
     const EdgeCase cases[] = {{"missed by just more than a sure miss", -2e-9, false},
-                              {"cleared by less than a sure miss", 5e-10, true}};
+                              {"cleared by less than a sure miss", 5e-10, true},
+                              {"on the clear margin", 0.0, false}};
     for (const EdgeCase& k : cases) {
-        for (double samples : {20.0, 30.0, 50.0}) {
+        for (double samples : {20.0, 30.0, 40.0, 50.0, 80.0}) {
             const double c = std::exp(-1.0 / samples);
             const SureMissEdge e = EdgeRelease(c, 3, k.margin, k.missFirst);
             // On the edge it was tuned to: the step's rounding lies far below these.
-            ASSERT_NEAR(PlainReleaseGroup(c, e.state, e.logs.data())[3] - kClearLogMargin - e.logs[4], k.margin, 1e-12);
+            const double above = PlainReleaseGroup(c, e.state, e.logs.data())[3] - kClearLogMargin - e.logs[4];
+            if (k.margin == 0.0)
+                ASSERT_EQ(0.0, above);
+            else
+                ASSERT_NEAR(above, k.margin, 1e-12);
             const int32_t n = static_cast<int32_t>(e.logs.size());
             std::vector<float> x(e.logs.size());
             for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(std::exp(e.logs[i]));
