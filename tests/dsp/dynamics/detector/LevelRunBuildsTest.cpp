@@ -3,6 +3,7 @@
 #include <bit>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -414,6 +415,116 @@ TEST(LevelRunBuilds, MissedGroupsLeaveOutNoTryThatWouldBeKept) {
                     EXPECT_EQ(0, std::memcmp(expected.data(), have.data(), expected.size() * sizeof(float)))
                         << builds[b]->name << " seed " << seed << " release " << samples << " block " << block;
                 }
+            }
+        }
+    }
+}
+
+namespace {
+
+// How far a release log state must lie above the next target's log for the
+// runs to take the step as no attack without the level.
+constexpr double kClearLogMargin = 1e-4;
+
+// The four steps of a release group from log state s over the targets' logs
+// lx, summed as the plain build sums them.
+std::array<double, 4> PlainReleaseGroup(double c, double s, const float* lx) {
+    const double f = 1.0 - c, c2 = c * c, c3 = c2 * c, c4 = c2 * c2;
+    const double b0 = f * lx[0], b1 = f * lx[1], b2 = f * lx[2], b3 = f * lx[3];
+    return {c * s + b0, c2 * s + (c * b0 + b1), c3 * s + (c2 * b0 + c * b1 + b2),
+            c4 * s + (c3 * b0 + c2 * b1 + c * b2 + b3)};
+}
+
+// A release that sits on the edge of a group's sure miss: from a log state
+// near -1 towards targets' logs of -3, with the next target of the first
+// group's step `lane` raised so that the step lies `margin` above the clear
+// margin (below zero: a miss by that much). Where missFirst, the first step
+// misses the clear margin too, by far, though not by enough to end the
+// release. The log state is tuned to the margin, as the target is a float.
+struct SureMissEdge {
+    double state;
+    std::vector<float> logs;
+};
+
+SureMissEdge EdgeRelease(double c, int32_t lane, double margin, bool missFirst) {
+    SureMissEdge e{-1.0, std::vector<float>(64, -3.0f)};
+    float* lx = e.logs.data();
+    if (missFirst) lx[1] = static_cast<float>(PlainReleaseGroup(c, e.state, lx)[0] - kClearLogMargin / 2);
+    lx[lane + 1] = static_cast<float>(PlainReleaseGroup(c, e.state, lx)[lane] - kClearLogMargin);
+    const double slope = std::pow(c, lane + 1);
+    const auto above = [&] { return PlainReleaseGroup(c, e.state, lx)[lane] - kClearLogMargin - lx[lane + 1]; };
+    for (int32_t k = 0; k < 3; ++k) e.state -= (above() - margin) / slope;
+    // A margin of zero is met exactly: the step ties the clear margin.
+    for (int32_t k = 0; margin == 0.0 && above() != 0.0 && k < 64; ++k)
+        e.state = std::nextafter(e.state, above() > 0.0 ? -HUGE_VAL : HUGE_VAL);
+    return e;
+}
+
+}  // namespace
+
+// A missed release group leaves out only the tries over its sure misses.
+// The first group's last step misses the clear margin by just more than a
+// sure miss: the next three tries fail and may be left out, the fourth is
+// kept. Or it clears the margin by less than a sure miss while the first
+// step misses: the next try is kept. A build that leaves out one try too
+// many takes that group's steps one by one instead, and its log state
+// rounds apart from the base build's. Or it ties the clear margin, which
+// is a miss: a build that keeps that group rounds apart the same way.
+TEST(LevelRunBuilds, MissedGroupsLeaveOutOnlyTriesOverSureMisses) {
+    const LevelRuns::Build* builds[2] = {};
+    const int32_t count = LevelRuns::RunnableBuilds(builds, 2);
+    const KLevelDetector::ReleaseTimeParameters times;
+    const LevelRuns::Rules rules{{false, false, 0.0}, nullptr, &times, StepLinearOnePole, false};
+    struct EdgeCase {
+        const char* what;
+        double margin;
+        bool missFirst;
+    };
+    const EdgeCase cases[] = {{"missed by just more than a sure miss", -2e-9, false},
+                              {"cleared by less than a sure miss", 5e-10, true},
+                              {"on the clear margin", 0.0, false}};
+    for (const EdgeCase& k : cases) {
+        for (double samples : {20.0, 30.0, 40.0, 50.0, 80.0}) {
+            const double c = std::exp(-1.0 / samples);
+            const SureMissEdge e = EdgeRelease(c, 3, k.margin, k.missFirst);
+            // On the edge it was tuned to: the step's rounding lies far below these.
+            const double above = PlainReleaseGroup(c, e.state, e.logs.data())[3] - kClearLogMargin - e.logs[4];
+            if (k.margin == 0.0)
+                ASSERT_EQ(0.0, above);
+            else
+                ASSERT_NEAR(above, k.margin, 1e-12);
+            const int32_t n = static_cast<int32_t>(e.logs.size());
+            std::vector<float> x(e.logs.size());
+            for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(std::exp(e.logs[i]));
+            const auto start = [&](KDetectorChannelState& s) {
+                Prepare(s);
+                s.releaseCoefficient = c;
+                s.level = s.logLevelOf = std::exp(e.state);
+                s.logLevel = e.state;
+                s.stepCounter = 0;
+            };
+            KDetectorChannelState want;
+            start(want);
+            std::vector<float> expected = x;
+            builds[0]->process(want, rules, expected.data(), n, e.logs.data());
+            for (int32_t b = 1; b < count; ++b) {
+                const auto what = [&] {
+                    return std::string(builds[b]->name) + ", " + k.what + ", release " + std::to_string(samples);
+                };
+                KDetectorChannelState got, first, second;
+                for (auto* s : {&got, &first, &second}) start(*s);
+                std::vector<float> have = x;
+                builds[b]->process(got, rules, have.data(), n, e.logs.data());
+                EXPECT_TRUE(SameState(want, got)) << what();
+                EXPECT_EQ(0, std::memcmp(expected.data(), have.data(), x.size() * sizeof(float))) << what();
+                // The pair's runs leave out tries on their own.
+                std::vector<float> pair = x, logs = e.logs, firstOut(x.size()), secondOut(x.size());
+                pair.insert(pair.end(), x.begin(), x.end());
+                logs.insert(logs.end(), e.logs.begin(), e.logs.end());
+                builds[b]->processPair(first, second, rules, pair.data(), n, logs.data(), firstOut.data(),
+                                       secondOut.data());
+                EXPECT_TRUE(SameState(want, first) && SameState(want, second)) << what() << ", pair";
+                EXPECT_EQ(0, std::memcmp(expected.data(), firstOut.data(), x.size() * sizeof(float))) << what();
             }
         }
     }
