@@ -15,10 +15,11 @@
 // twiddles: for input q = 1 .. radix - 1 the real parts of its span twiddles,
 // then their imaginary parts. A radix-4 stage of stride 4 and even span,
 // which the wide builds run two spans to a vector (four offsets each), also
-// has pairedTwiddles (null otherwise): for each pair of spans k, k + 1 the
-// six twiddle rows above (w1 re, w1 im, ... w3 im), each as four copies of
-// span k's value then four of span k + 1's, 48 floats a pair, so that a
-// butterfly loads them whole.
+// has pairedTwiddles (null otherwise): for each pair of spans k, k + 1
+// (k, k + 4 within each eight spans when the span is a multiple of 8, in
+// the order k = 0 .. 3, 8 .. 11, ...) the six twiddle rows above (w1 re,
+// w1 im, ... w3 im), each as four copies of span k's value then four of
+// the other's, 48 floats a pair, so that a butterfly loads them whole.
 struct KRealFFTStage {
     int32_t radix;
     uint32_t span;

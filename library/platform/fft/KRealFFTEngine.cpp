@@ -106,10 +106,17 @@ void KRealFFTEngine::Setup(int order) {
                 }
             }
             if (PairedTwiddleFloats(st.radix, st.span, st.stride) == 0) { continue; }
+            // The wide builds pair spans k and k + 4 (within each eight)
+            // where the span is a multiple of 8, k and k + 1 elsewhere.
             float* paired = d.twiddles.data() + st.pairedOffset;
-            for (std::uint32_t k = 0; k < st.span; k += 2) {
+            const bool acrossFour = st.span % 8 == 0;
+            const std::uint32_t apart = acrossFour ? 4 : 1;
+            for (std::uint32_t p = 0; p < st.span / 2; ++p) {
+                const std::uint32_t k = acrossFour ? p / 4 * 8 + p % 4 : 2 * p;
                 for (std::uint32_t row = 0; row < 6; ++row) {
-                    for (std::uint32_t lane = 0; lane < 8; ++lane) { *paired++ = tw[row * st.span + k + lane / 4]; }
+                    for (std::uint32_t lane = 0; lane < 8; ++lane) {
+                        *paired++ = tw[row * st.span + k + (lane < 4 ? 0 : apart)];
+                    }
                 }
             }
         }

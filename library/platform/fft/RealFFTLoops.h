@@ -319,16 +319,54 @@ inline __m256 LoadHalves(const float* low, const float* high) {
     return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low)), _mm_loadu_ps(high), 1);
 }
 
+// Whether a radix-4 stage of stride 4 and span m pairs its spans k and
+// k + 4 (m a multiple of 8) rather than k and k + 1: the stage of stride 1
+// after it (span 4 m) then finds the two spans it takes into one vector's
+// halves side by side and loads them whole. The stride-1 stage tells it
+// from its own span, a multiple of 32 exactly when the stride-4 stage's is
+// one of 8.
+constexpr bool PairsAcrossFour(uint32_t stride4Span) { return stride4Span % 8 == 0; }
+constexpr bool TakesPairsAcrossFour(uint32_t stride1Span) { return stride1Span % 32 == 0; }
+
+// Spans k and k + 4 of a stride-4 stage that pairs them (see
+// PairsAcrossFour): their inputs at ir and ir + 64, their twiddles at pw.
+[[gnu::always_inline]] inline void SpanPairAcrossFour(bool inverse, std::size_t out, const float* ir, const float* ii,
+                                                      const float* pw, float* orr, float* oi) {
+    using L = Lanes8;
+    __m256 ar = LoadHalves(ir, ir + 64), ai = LoadHalves(ii, ii + 64);
+    __m256 br = LoadHalves(ir + 4, ir + 68), bi = LoadHalves(ii + 4, ii + 68);
+    __m256 cr = LoadHalves(ir + 8, ir + 72), ci = LoadHalves(ii + 8, ii + 72);
+    __m256 xr = LoadHalves(ir + 12, ir + 76), xi = LoadHalves(ii + 12, ii + 76);
+    Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(pw), L::Load(pw + 8), L::Load(pw + 16),
+                  L::Load(pw + 24), L::Load(pw + 32), L::Load(pw + 40));
+    StoreQuarters<L>(orr, oi, out, ar, ai, br, bi, cr, ci, xr, xi);
+}
+
 // A radix-4 stage of stride 4 (span even), eight lanes: the four offsets of
-// span k in the low half, those of span k + 1 in the high half. Their
-// outputs are neighbours, so only the loads come in halves; the twiddles
-// come from the stage's paired rows, already spread over the halves.
+// span k in the low half, those of span k + 1 (or k + 4, see
+// PairsAcrossFour) in the high half. Their outputs are neighbours, so only
+// the loads come in halves; the twiddles come from the stage's paired rows,
+// already spread over the halves.
 [[gnu::always_inline]] inline void StageStride4Wide(const KRealFFTStage& st, bool inverse, const float* sr,
                                                     const float* si, float* dr, float* di) {
     using L = Lanes8;
     const uint32_t m = st.span;
     const float* paired = st.pairedTwiddles;
     const std::size_t out = static_cast<std::size_t>(m) * 4;
+    if (PairsAcrossFour(m)) {
+        // Spans 8 a + r and 8 a + r + 4 (r < 4) go out as one vector at
+        // 32 a + 8 r of each quarter: spans 8 a .. 8 a + 7 of the stride-1
+        // stage in the order its halves take them.
+        const float* const end = sr + static_cast<std::size_t>(m) * 16;
+        const float* pw = paired;
+        for (; sr != end; sr += 128, si += 128, pw += 192, dr += 32, di += 32) {
+            SpanPairAcrossFour(inverse, out, sr, si, pw, dr, di);
+            SpanPairAcrossFour(inverse, out, sr + 16, si + 16, pw + 48, dr + 8, di + 8);
+            SpanPairAcrossFour(inverse, out, sr + 32, si + 32, pw + 96, dr + 16, di + 16);
+            SpanPairAcrossFour(inverse, out, sr + 48, si + 48, pw + 144, dr + 24, di + 24);
+        }
+        return;
+    }
     // Each pair of spans moves every pointer on by a fixed amount, so that
     // none is formed again from k.
     const float* ir = sr;
@@ -360,28 +398,46 @@ inline void Transpose4Halves(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
     r3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
 }
 
+// Spans k + i and k + 4 + i of a stride-1 stage's input in one vector's
+// halves: whole when the stage before laid them side by side.
+template <bool kPairedAcrossFour>
+[[gnu::always_inline]] inline __m256 LoadSpanPair(const float* p, uint32_t i) {
+    return kPairedAcrossFour ? _mm256_loadu_ps(p + 8 * i) : LoadHalves(p + 4 * i, p + 16 + 4 * i);
+}
+
 // The last radix-4 stage (stride 1, span a multiple of 8), eight spans at a
 // time: spans k .. k + 3 in the low halves, k + 4 .. k + 7 in the high ones,
 // so that after the transposes every vector holds eight spans in order.
-template <typename Sink>
-[[gnu::always_inline]] inline void StageAcrossSpansWide(const KRealFFTStage& st, bool inverse, const float* sr,
-                                                        const float* si, const Sink& sink) {
+template <bool kPairedAcrossFour, typename Sink>
+[[gnu::always_inline]] inline void StageAcrossSpansWideOf(const KRealFFTStage& st, bool inverse, const float* sr,
+                                                          const float* si, const Sink& sink) {
     using L = Lanes8;
+    constexpr bool kP = kPairedAcrossFour;
     const uint32_t m = st.span;
     const float* tw = st.twiddles;
     for (uint32_t k = 0; k < m; k += 8) {
         const float* ir = sr + 4 * static_cast<std::size_t>(k);
         const float* ii = si + 4 * static_cast<std::size_t>(k);
-        __m256 ar = LoadHalves(ir, ir + 16), br = LoadHalves(ir + 4, ir + 20);
-        __m256 cr = LoadHalves(ir + 8, ir + 24), xr = LoadHalves(ir + 12, ir + 28);
-        __m256 ai = LoadHalves(ii, ii + 16), bi = LoadHalves(ii + 4, ii + 20);
-        __m256 ci = LoadHalves(ii + 8, ii + 24), xi = LoadHalves(ii + 12, ii + 28);
+        __m256 ar = LoadSpanPair<kP>(ir, 0), br = LoadSpanPair<kP>(ir, 1);
+        __m256 cr = LoadSpanPair<kP>(ir, 2), xr = LoadSpanPair<kP>(ir, 3);
+        __m256 ai = LoadSpanPair<kP>(ii, 0), bi = LoadSpanPair<kP>(ii, 1);
+        __m256 ci = LoadSpanPair<kP>(ii, 2), xi = LoadSpanPair<kP>(ii, 3);
         Transpose4Halves(ar, br, cr, xr);
         Transpose4Halves(ai, bi, ci, xi);
         Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(tw + k), L::Load(tw + m + k),
                       L::Load(tw + 2 * m + k), L::Load(tw + 3 * m + k), L::Load(tw + 4 * m + k),
                       L::Load(tw + 5 * m + k));
         sink(k, ar, ai, br, bi, cr, ci, xr, xi);
+    }
+}
+
+template <typename Sink>
+[[gnu::always_inline]] inline void StageAcrossSpansWide(const KRealFFTStage& st, bool inverse, const float* sr,
+                                                        const float* si, const Sink& sink) {
+    if (TakesPairsAcrossFour(st.span)) {
+        StageAcrossSpansWideOf<true>(st, inverse, sr, si, sink);
+    } else {
+        StageAcrossSpansWideOf<false>(st, inverse, sr, si, sink);
     }
 }
 #endif
