@@ -328,15 +328,16 @@ inline __m256 LoadHalves(const float* low, const float* high) {
 constexpr bool PairsAcrossFour(uint32_t stride4Span) { return stride4Span % 8 == 0; }
 constexpr bool TakesPairsAcrossFour(uint32_t stride1Span) { return stride1Span % 32 == 0; }
 
-// Spans k and k + 4 of a stride-4 stage that pairs them (see
-// PairsAcrossFour): their inputs at ir and ir + 64, their twiddles at pw.
-[[gnu::always_inline]] inline void SpanPairAcrossFour(bool inverse, std::size_t out, const float* ir, const float* ii,
-                                                      const float* pw, float* orr, float* oi) {
+// Two spans of a stride-4 stage in one vector's halves: their inputs at ir
+// and ir + apart (16 for spans k and k + 1, 64 for k and k + 4, see
+// PairsAcrossFour), their twiddles at pw.
+[[gnu::always_inline]] inline void SpanPair(bool inverse, std::size_t out, const float* ir, const float* ii,
+                                            std::size_t apart, const float* pw, float* orr, float* oi) {
     using L = Lanes8;
-    __m256 ar = LoadHalves(ir, ir + 64), ai = LoadHalves(ii, ii + 64);
-    __m256 br = LoadHalves(ir + 4, ir + 68), bi = LoadHalves(ii + 4, ii + 68);
-    __m256 cr = LoadHalves(ir + 8, ir + 72), ci = LoadHalves(ii + 8, ii + 72);
-    __m256 xr = LoadHalves(ir + 12, ir + 76), xi = LoadHalves(ii + 12, ii + 76);
+    __m256 ar = LoadHalves(ir, ir + apart), ai = LoadHalves(ii, ii + apart);
+    __m256 br = LoadHalves(ir + 4, ir + apart + 4), bi = LoadHalves(ii + 4, ii + apart + 4);
+    __m256 cr = LoadHalves(ir + 8, ir + apart + 8), ci = LoadHalves(ii + 8, ii + apart + 8);
+    __m256 xr = LoadHalves(ir + 12, ir + apart + 12), xi = LoadHalves(ii + 12, ii + apart + 12);
     Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(pw), L::Load(pw + 8), L::Load(pw + 16),
                   L::Load(pw + 24), L::Load(pw + 32), L::Load(pw + 40));
     StoreQuarters<L>(orr, oi, out, ar, ai, br, bi, cr, ci, xr, xi);
@@ -349,7 +350,6 @@ constexpr bool TakesPairsAcrossFour(uint32_t stride1Span) { return stride1Span %
 // already spread over the halves.
 [[gnu::always_inline]] inline void StageStride4Wide(const KRealFFTStage& st, bool inverse, const float* sr,
                                                     const float* si, float* dr, float* di) {
-    using L = Lanes8;
     const uint32_t m = st.span;
     const float* paired = st.pairedTwiddles;
     const std::size_t out = static_cast<std::size_t>(m) * 4;
@@ -360,10 +360,10 @@ constexpr bool TakesPairsAcrossFour(uint32_t stride1Span) { return stride1Span %
         const float* const end = sr + static_cast<std::size_t>(m) * 16;
         const float* pw = paired;
         for (; sr != end; sr += 128, si += 128, pw += 192, dr += 32, di += 32) {
-            SpanPairAcrossFour(inverse, out, sr, si, pw, dr, di);
-            SpanPairAcrossFour(inverse, out, sr + 16, si + 16, pw + 48, dr + 8, di + 8);
-            SpanPairAcrossFour(inverse, out, sr + 32, si + 32, pw + 96, dr + 16, di + 16);
-            SpanPairAcrossFour(inverse, out, sr + 48, si + 48, pw + 144, dr + 24, di + 24);
+            SpanPair(inverse, out, sr, si, 64, pw, dr, di);
+            SpanPair(inverse, out, sr + 16, si + 16, 64, pw + 48, dr + 8, di + 8);
+            SpanPair(inverse, out, sr + 32, si + 32, 64, pw + 96, dr + 16, di + 16);
+            SpanPair(inverse, out, sr + 48, si + 48, 64, pw + 144, dr + 24, di + 24);
         }
         return;
     }
@@ -376,13 +376,7 @@ constexpr bool TakesPairsAcrossFour(uint32_t stride1Span) { return stride1Span %
     float* oi = di;
     const float* const end = sr + static_cast<std::size_t>(m) * 16;
     for (; ir != end; ir += 32, ii += 32, pw += 48, orr += 8, oi += 8) {
-        __m256 ar = LoadHalves(ir, ir + 16), ai = LoadHalves(ii, ii + 16);
-        __m256 br = LoadHalves(ir + 4, ir + 20), bi = LoadHalves(ii + 4, ii + 20);
-        __m256 cr = LoadHalves(ir + 8, ir + 24), ci = LoadHalves(ii + 8, ii + 24);
-        __m256 xr = LoadHalves(ir + 12, ir + 28), xi = LoadHalves(ii + 12, ii + 28);
-        Butterfly4<L>(inverse, ar, ai, br, bi, cr, ci, xr, xi, L::Load(pw), L::Load(pw + 8), L::Load(pw + 16),
-                      L::Load(pw + 24), L::Load(pw + 32), L::Load(pw + 40));
-        StoreQuarters<L>(orr, oi, out, ar, ai, br, bi, cr, ci, xr, xi);
+        SpanPair(inverse, out, ir, ii, 16, pw, orr, oi);
     }
 }
 
