@@ -1304,6 +1304,10 @@ TEST(BlockFrameNested, AChildTakesItsParentsTransportAsFromACopy) {
         t.numerator = h.numerator;
         t.denominator = h.denominator;
         t.flags = h.flags;
+        // A loop over the bar where the host gives one, none elsewhere:
+        // every field of the record changes somewhere in the run.
+        t.loopStart = h.barStart >= 0.0 ? h.barStart : -1.0;
+        t.loopEnd = h.barStart >= 0.0 ? h.barStart + h.numerator : -1.0;
         plugin->runChildren = h.children;
         adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 1000);
     }

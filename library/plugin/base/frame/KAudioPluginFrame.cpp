@@ -16,9 +16,11 @@
 #include "plugin/base/frame/KFrameShared.h"
 #include "plugin/host/KHostLink.h"
 
+#include <emmintrin.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 namespace {
@@ -125,16 +127,22 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
     uint8_t flags = s.flags & kKept;
     if (((s.flags ^ p.flags) & KTransportInfo::kPlaying) != 0) flags |= KTransportInfo::kPlayStateChanged;
     if (std::fabs(s.position - previousPosition_) > 2.0) flags |= KTransportInfo::kPositionJumped;
-    // Field by field: as one assignment the compiler copied the record a
-    // byte at a time.
-    p.tempo = s.tempo;
-    p.position = s.position;
-    p.barStart = s.barStart;
-    p.samplePosition = s.samplePosition;
-    p.numerator = s.numerator;
-    p.denominator = s.denominator;
-    p.loopStart = s.loopStart;
-    p.loopEnd = s.loopEnd;
+    // The fields before the flags in four vector moves: as one assignment
+    // the compiler copied the record a byte at a time, as a memcpy or field
+    // by field in more moves than these.
+    static_assert(offsetof(KTransportInfo, tempo) == 0 && offsetof(KTransportInfo, loopEnd) == 48 &&
+                      offsetof(KTransportInfo, flags) == 56,
+                  "the record's fields before its flags fill its first 56 bytes");
+    const auto* from = reinterpret_cast<const unsigned char*>(&s);
+    auto* to = reinterpret_cast<unsigned char*>(&p);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+    const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + 48));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), c);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 48), d);
     p.flags = flags;
     previousPosition_ = p.position;
     transportWhole_ = true;
