@@ -53,6 +53,18 @@ private:
     KBlockThreadState& state_;
 };
 
+// The calling thread's identity, distinct for every live thread, as the
+// critical sections tell their holder: on Linux its thread pointer, read in
+// line.
+[[gnu::always_inline]] inline const void* ThreadIdentity() {
+#if defined(__linux__)
+    return __builtin_thread_pointer();
+#else
+    static thread_local const char own = 0;
+    return &own;
+#endif
+}
+
 }  // namespace
 
 uint32_t KAudioPlugin::BlockClock() { return frameClockSet_ ? frameClock_ : ReadBlockClock(*ThreadBlockState()); }
@@ -210,10 +222,15 @@ bool KAudioPlugin::SleepPermitted() const {
 
 bool KAudioPlugin::TryEnterHostBlock() {
     MarkAudioThread();
-    return EnterBlockLocks();
+    if (!EnterBlockLocks()) return false;
+    hostBlockThread_.store(ThreadIdentity(), std::memory_order_relaxed);
+    return true;
 }
 
-void KAudioPlugin::LeaveHostBlock() { LeaveBlockLocks(); }
+void KAudioPlugin::LeaveHostBlock() {
+    hostBlockThread_.store(nullptr, std::memory_order_relaxed);
+    LeaveBlockLocks();
+}
 
 bool KAudioPlugin::ProcessAsleepIfSilent(float** inputs, float** outputs, int32_t count,
                                          const KTransportInfo& transport) {
@@ -304,7 +321,10 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
     if (count <= 0) return;
     // The sleep state and the layout are the set-up's and a load's: they are
     // read only under the block locks, which those hold while they change them.
-    if (!EnterBlockLocks()) {
+    // Inside its host's block hold, on the holding thread, the plug-in holds
+    // both already: taken again they would only count one deeper.
+    const bool lockedByHost = hostBlockThread_.load(std::memory_order_relaxed) == ThreadIdentity();
+    if (!lockedByHost && !EnterBlockLocks()) {
         if (outputs == nullptr || outputs[0] == nullptr) return;
         PassThrough(inputs, outputs, count);
     } else {
@@ -313,21 +333,22 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         // Ended in line: as a std::optional's reset it became a call of its
         // own once the releases were in line.
         struct Holds {
-            explicit Holds(KAudioPlugin& owner) : plugin(owner) {}
+            Holds(KAudioPlugin& owner, bool own) : plugin(owner), locks(own) {}
             Holds(const Holds&) = delete;
             Holds& operator=(const Holds&) = delete;
             KAudioPlugin& plugin;
+            const bool locks;  // taken here, not by the host's hold
             bool held = true;
             [[gnu::always_inline]] void End() {
                 held = false;
                 plugin.frameClockSet_ = false;
-                plugin.LeaveBlockLocks();
+                if (locks) plugin.LeaveBlockLocks();
             }
             [[gnu::always_inline]] ~Holds() {
                 if (held) End();
             }
         };
-        Holds holds(*this);
+        Holds holds(*this, !lockedByHost);
         const bool maySleep = SleepPermitted();
         // Awake in almost every block: looked at here, without the call.
         if (maySleep && frame_.IsAsleep() && ProcessAsleepIfSilent(inputs, outputs, count, transport)) {
