@@ -367,8 +367,9 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
             frameClock_ = parent_->frameClock_;
         } else {
             scope.emplace();
-            // Nested blocks run on the thread the outermost one has marked.
-            if (scope->Outermost()) MarkAudioThread();
+            // Nested blocks run on the thread the outermost one has marked,
+            // as the host's block hold marked its own.
+            if (!lockedByHost && scope->Outermost()) MarkAudioThread();
             frameClock_ = scope->Clock();
         }
         frameClockSet_ = true;
