@@ -1,16 +1,35 @@
 #pragma once
 // The steps every host adapter takes with the interface's transport record
 // before a block: the reset to "nothing known" and the bar start taken from a
-// host's position in the units of the time signature's denominator.
+// host's position in the units of the time signature's denominator. In line:
+// every block of every adapter takes both, and as calls of their own they
+// cost about what their bodies do.
 #include "plugin/host/KTransportInfo.h"
 
+#include <cmath>
 #include <cstdint>
 
 // Tempo, positions, bar start and loop points -1, sample position -1, 4/4,
 // flag bits 0 to 2 cleared; bits 3 to 7 are the adapter's own and stay.
-void ResetPlaybackInfo(KTransportInfo& info);
+inline void ResetPlaybackInfo(KTransportInfo& info) {
+    info.tempo = -1.0;
+    info.position = -1.0;
+    info.barStart = -1.0;
+    info.samplePosition = -1;
+    info.numerator = 4;
+    info.denominator = 4;
+    info.loopStart = -1.0;
+    info.loopEnd = -1.0;
+    constexpr uint8_t kTransportBits =
+        KTransportInfo::kPlaying | KTransportInfo::kPositionJumped | KTransportInfo::kPlayStateChanged;
+    info.flags = static_cast<uint8_t>(info.flags & ~kTransportBits);
+}
 
 // A host's bar start (quarter notes) rounded to the nearest beat of the
 // denominator: q = denominator / 4 in whole numbers, at least 1, and the
 // result round(barStart x q) / q, ties to even. 6/8 with 3.3 gives 3.5.
-double QuantizeBarStart(double barStart, int32_t denominator);
+inline double QuantizeBarStart(double barStart, int32_t denominator) {
+    int32_t q = denominator / 4;
+    if (q < 1) q = 1;
+    return std::nearbyint(barStart * q) / q;
+}

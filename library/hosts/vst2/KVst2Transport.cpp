@@ -2,14 +2,19 @@
 
 #include "hosts/shared/KPlaybackFill.h"
 
+#include <emmintrin.h>
 #include <cmath>
 
 void FillPlaybackInfo(KTransportInfo& info, const vst2::VstTimeInfo* time, bool offline) {
     ResetPlaybackInfo(info);
     if (time == nullptr) return;
     constexpr double kTiny = 1e-10;
-    if (std::isfinite(time->samplePos) && !(offline && time->samplePos <= kTiny))
-        info.samplePosition = std::llrint(time->samplePos);
+    if (std::isfinite(time->samplePos) && !(offline && time->samplePos <= kTiny)) {
+        // llrint's own conversion, in line: the library's function is this
+        // one instruction (the current rounding, the integer indefinite
+        // beyond the range), reached through a call every block.
+        info.samplePosition = _mm_cvtsd_si64(_mm_set_sd(time->samplePos));
+    }
     if ((time->flags & vst2::kVstTempoValid) != 0 && time->tempo > 1.0) info.tempo = time->tempo;
     if ((time->flags & vst2::kVstPpqPosValid) != 0 && !(offline && time->ppqPos <= kTiny)) {
         info.position = time->ppqPos;

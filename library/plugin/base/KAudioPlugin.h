@@ -525,6 +525,8 @@ public:
     // too; both block locks are tried, never waited for. False: a set-up or
     // load holds the plug-in, nothing is held, and the adapter passes its
     // host's buffers through without reading the plug-in's layout.
+    // While held, the plug-in's own block on the holding thread takes
+    // neither lock again (it holds both); on any other thread it tries them.
     bool TryEnterHostBlock();
     void LeaveHostBlock();
     // Queues an incoming event at a host sample offset (processing samples:
@@ -954,6 +956,10 @@ private:
     // or more, a time signature above 0): a child handed the record takes
     // it as it stands (TakeTransport). The advance between sub-blocks keeps it.
     bool transportWhole_ = false;
+    // The thread that holds the host block (TryEnterHostBlock), or null:
+    // set and cleared by that thread while it holds both block locks, so
+    // only the holder ever finds its own identity here.
+    std::atomic<const void*> hostBlockThread_{nullptr};
     KEvent<KParameterChangedPayload> parameterChanged_;
 
     // The frame's copies of the input (in-place hosts, channel modes that

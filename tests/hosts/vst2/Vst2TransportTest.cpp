@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 namespace {
 
 using namespace vst2;
@@ -83,6 +86,19 @@ TEST(Vst2Transport, WhatTheHostDoesNotGiveStaysUnknown) {
         EXPECT_EQ(info.numerator, c.eNumerator) << c.what;
         EXPECT_EQ((info.flags & KTransportInfo::kPlaying) != 0, c.ePlaying) << c.what;
         EXPECT_EQ(info.flags & 0xF8, 0xF8) << c.what;
+    }
+}
+
+TEST(Vst2Transport, TheSamplePositionRoundsToTheNearestTiesToEven) {
+    const std::pair<double, int64_t> cases[] = {
+        {96000.6, 96001}, {2.5, 2}, {3.5, 4}, {-1.5, -2}, {-0.4, 0}, {4503599627370497.0, 4503599627370497},
+    };
+    for (const auto& [position, expected] : cases) {
+        VstTimeInfo t = Time(kAll);
+        t.samplePos = position;
+        KTransportInfo info;
+        FillPlaybackInfo(info, &t, false);
+        EXPECT_EQ(info.samplePosition, expected) << position;
     }
 }
 

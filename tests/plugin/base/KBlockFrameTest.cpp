@@ -3,6 +3,7 @@
 // silence, the lock-busy pass-through, every stereo channel mode, the
 // surround mask, the sub-block split at MIDI events and at the points of
 // scheduled parameter changes, and the allocation-free steady state.
+#include "core/locks/KTryLockHold.h"
 #include "core/memory/KPooledBuffer.h"
 #include "platform/system/MillisecondClock.h"
 #include "plugin/base/KAudioPlugin.h"
@@ -303,6 +304,38 @@ private:
     std::atomic<bool> release_{false};
     std::thread thread_;
 };
+
+// The host's block hold covers the plug-in's blocks on the holding thread
+// only: there a block runs without taking the locks again and leaves both
+// held as the hold took them; a block on another thread meanwhile finds them
+// busy and passes its input through. Once the hold ends both are free.
+TEST_F(BlockFrameTest, AHostHoldCoversTheBlocksOfItsOwnThreadOnly) {
+    Make();
+    Configure();
+    plugin->gain = 0.5f;
+    Run(64, 1.0f, 1.0f);
+    const int32_t blocks = plugin->blocks;
+    const auto takenElsewhere = [](KLock& lock) {
+        bool taken = false;
+        std::thread([&] { taken = KTryLockHold::TryExclusive(&lock).Held(); }).join();
+        return taken;
+    };
+    ASSERT_TRUE(plugin->TryEnterHostBlock());
+    Run(64, 1.0f, 1.0f);
+    EXPECT_EQ(plugin->blocks, blocks + 1);
+    EXPECT_EQ(outL[0], 0.5f);
+    EXPECT_FALSE(takenElsewhere(plugin->ProcessingLock()));
+    EXPECT_FALSE(takenElsewhere(plugin->StateLock()));
+    std::thread([&] { Run(64, 1.0f, 1.0f); }).join();
+    EXPECT_EQ(plugin->blocks, blocks + 1);
+    EXPECT_EQ(outL[0], 1.0f);  // the dry input
+    plugin->LeaveHostBlock();
+    EXPECT_TRUE(takenElsewhere(plugin->ProcessingLock()));
+    EXPECT_TRUE(takenElsewhere(plugin->StateLock()));
+    Run(64, 1.0f, 1.0f);
+    EXPECT_EQ(plugin->blocks, blocks + 2);
+    EXPECT_EQ(outL[0], 0.5f);
+}
 
 TEST_F(BlockFrameTest, BusyLockPassesTheInputThroughAndKeepsTheFade) {
     Make();
@@ -1304,6 +1337,10 @@ TEST(BlockFrameNested, AChildTakesItsParentsTransportAsFromACopy) {
         t.numerator = h.numerator;
         t.denominator = h.denominator;
         t.flags = h.flags;
+        // A loop over the bar where the host gives one, none elsewhere:
+        // every field of the record changes somewhere in the run.
+        t.loopStart = h.barStart >= 0.0 ? h.barStart : -1.0;
+        t.loopEnd = h.barStart >= 0.0 ? h.barStart + h.numerator : -1.0;
         plugin->runChildren = h.children;
         adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 1000);
     }

@@ -16,9 +16,11 @@
 #include "plugin/base/frame/KFrameShared.h"
 #include "plugin/host/KHostLink.h"
 
+#include <emmintrin.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 namespace {
@@ -50,6 +52,18 @@ public:
 private:
     KBlockThreadState& state_;
 };
+
+// The calling thread's identity, distinct for every live thread, as the
+// critical sections tell their holder: on Linux its thread pointer, read in
+// line.
+[[gnu::always_inline]] inline const void* ThreadIdentity() {
+#if defined(__linux__)
+    return __builtin_thread_pointer();
+#else
+    static thread_local const char own = 0;
+    return &own;
+#endif
+}
 
 }  // namespace
 
@@ -125,16 +139,22 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
     uint8_t flags = s.flags & kKept;
     if (((s.flags ^ p.flags) & KTransportInfo::kPlaying) != 0) flags |= KTransportInfo::kPlayStateChanged;
     if (std::fabs(s.position - previousPosition_) > 2.0) flags |= KTransportInfo::kPositionJumped;
-    // Field by field: as one assignment the compiler copied the record a
-    // byte at a time.
-    p.tempo = s.tempo;
-    p.position = s.position;
-    p.barStart = s.barStart;
-    p.samplePosition = s.samplePosition;
-    p.numerator = s.numerator;
-    p.denominator = s.denominator;
-    p.loopStart = s.loopStart;
-    p.loopEnd = s.loopEnd;
+    // The fields before the flags in four vector moves: as one assignment
+    // the compiler copied the record a byte at a time, as a memcpy or field
+    // by field in more moves than these.
+    static_assert(offsetof(KTransportInfo, tempo) == 0 && offsetof(KTransportInfo, loopEnd) == 48 &&
+                      offsetof(KTransportInfo, flags) == 56,
+                  "the record's fields before its flags fill its first 56 bytes");
+    const auto* from = reinterpret_cast<const unsigned char*>(&s);
+    auto* to = reinterpret_cast<unsigned char*>(&p);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+    const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + 48));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), c);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 48), d);
     p.flags = flags;
     previousPosition_ = p.position;
     transportWhole_ = true;
@@ -202,10 +222,15 @@ bool KAudioPlugin::SleepPermitted() const {
 
 bool KAudioPlugin::TryEnterHostBlock() {
     MarkAudioThread();
-    return EnterBlockLocks();
+    if (!EnterBlockLocks()) return false;
+    hostBlockThread_.store(ThreadIdentity(), std::memory_order_relaxed);
+    return true;
 }
 
-void KAudioPlugin::LeaveHostBlock() { LeaveBlockLocks(); }
+void KAudioPlugin::LeaveHostBlock() {
+    hostBlockThread_.store(nullptr, std::memory_order_relaxed);
+    LeaveBlockLocks();
+}
 
 bool KAudioPlugin::ProcessAsleepIfSilent(float** inputs, float** outputs, int32_t count,
                                          const KTransportInfo& transport) {
@@ -296,7 +321,10 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
     if (count <= 0) return;
     // The sleep state and the layout are the set-up's and a load's: they are
     // read only under the block locks, which those hold while they change them.
-    if (!EnterBlockLocks()) {
+    // Inside its host's block hold, on the holding thread, the plug-in holds
+    // both already: taken again they would only count one deeper.
+    const bool lockedByHost = hostBlockThread_.load(std::memory_order_relaxed) == ThreadIdentity();
+    if (!lockedByHost && !EnterBlockLocks()) {
         if (outputs == nullptr || outputs[0] == nullptr) return;
         PassThrough(inputs, outputs, count);
     } else {
@@ -305,21 +333,22 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         // Ended in line: as a std::optional's reset it became a call of its
         // own once the releases were in line.
         struct Holds {
-            explicit Holds(KAudioPlugin& owner) : plugin(owner) {}
+            Holds(KAudioPlugin& owner, bool own) : plugin(owner), locks(own) {}
             Holds(const Holds&) = delete;
             Holds& operator=(const Holds&) = delete;
             KAudioPlugin& plugin;
+            const bool locks;  // taken here, not by the host's hold
             bool held = true;
             [[gnu::always_inline]] void End() {
                 held = false;
                 plugin.frameClockSet_ = false;
-                plugin.LeaveBlockLocks();
+                if (locks) plugin.LeaveBlockLocks();
             }
             [[gnu::always_inline]] ~Holds() {
                 if (held) End();
             }
         };
-        Holds holds(*this);
+        Holds holds(*this, !lockedByHost);
         const bool maySleep = SleepPermitted();
         // Awake in almost every block: looked at here, without the call.
         if (maySleep && frame_.IsAsleep() && ProcessAsleepIfSilent(inputs, outputs, count, transport)) {
@@ -338,8 +367,9 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
             frameClock_ = parent_->frameClock_;
         } else {
             scope.emplace();
-            // Nested blocks run on the thread the outermost one has marked.
-            if (scope->Outermost()) MarkAudioThread();
+            // Nested blocks run on the thread the outermost one has marked,
+            // as the host's block hold marked its own.
+            if (!lockedByHost && scope->Outermost()) MarkAudioThread();
             frameClock_ = scope->Clock();
         }
         frameClockSet_ = true;
