@@ -15,6 +15,7 @@
 #include "dsp/dynamics/detector/LevelRunBuilds.h"
 #include "dsp/simd/math/BlockMath.h"
 #include "dsp/simd/math/BlockMathBuilds.h"
+#include "dsp/simd/math/BlockMathPasses.h"
 #include "platform/vector/KVec.h"
 
 namespace LevelRuns::LEVEL_RUNS_BUILD {
@@ -659,12 +660,21 @@ void ProcessPowers(KDetectorChannelState& c, const Rules& rules, const Powers& p
     // This build's block math straight: every build of it gives the bits
     // of the build the block math would choose (the pair's power is fused
     // alike in the AVX2 and AVX-512 builds, and neither build runs below).
+    // A block of one pass takes the block math's pass in line, compiled
+    // here for the same instruction set: no call, and the pass's values
+    // stay in registers up to the runs.
     float logs[KLevelDetector::kChunk];
     const float offset = static_cast<float>(kLogOffset);
-    if (powers.second)
+    if (n <= BlockMath::passes::kStep) {
+        if (powers.second)
+            BlockMath::passes::PowerRootsAndLogsChunk(powers.first, powers.second, out, logs, n, powers.gain, offset);
+        else
+            BlockMath::passes::RootsAndLogsChunk(out, offset, logs, n);
+    } else if (powers.second) {
         BlockMath::LEVEL_RUNS_BUILD::PowerRootsAndLogs(powers.first, powers.second, out, logs, n, powers.gain, offset);
-    else
+    } else {
         BlockMath::LEVEL_RUNS_BUILD::RootsAndLogs(out, offset, logs, n);
+    }
     if (rules.attackRule != StepLinearOnePole) return ProcessChunkWithRule(c, rules, out, n, logs);
     ProcessChunk(c, rules, LinearAttack{}, out, n, logs);
 }
