@@ -655,7 +655,8 @@ template <class AttackStep>
 }
 }  // namespace
 
-void ProcessPowers(KDetectorChannelState& c, const Rules& rules, const Powers& powers, float* out, int32_t n) {
+void ProcessPowers(KDetectorChannelState& c, const Rules& rules, const float* first, const float* second, float gain,
+                   float* out, int32_t n) {
     if (n <= 0) return;
     // This build's block math straight: every build of it gives the bits
     // of the build the block math would choose (the pair's power is fused
@@ -666,12 +667,12 @@ void ProcessPowers(KDetectorChannelState& c, const Rules& rules, const Powers& p
     float logs[KLevelDetector::kChunk];
     const float offset = static_cast<float>(kLogOffset);
     if (n <= BlockMath::passes::kStep) {
-        if (powers.second)
-            BlockMath::passes::PowerRootsAndLogsChunk(powers.first, powers.second, out, logs, n, powers.gain, offset);
+        if (second)
+            BlockMath::passes::PowerRootsAndLogsChunk(first, second, out, logs, n, gain, offset);
         else
             BlockMath::passes::RootsAndLogsChunk(out, offset, logs, n);
-    } else if (powers.second) {
-        BlockMath::LEVEL_RUNS_BUILD::PowerRootsAndLogs(powers.first, powers.second, out, logs, n, powers.gain, offset);
+    } else if (second) {
+        BlockMath::LEVEL_RUNS_BUILD::PowerRootsAndLogs(first, second, out, logs, n, gain, offset);
     } else {
         BlockMath::LEVEL_RUNS_BUILD::RootsAndLogs(out, offset, logs, n);
     }
