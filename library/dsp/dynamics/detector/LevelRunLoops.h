@@ -76,9 +76,21 @@ inline bool BelowTarget(double logLevel, float target, float lx, const LevelBoun
 [[gnu::noinline]] float StoreLevels(const double* logLevels, float* out, int32_t n, const LevelBound& bound, float peak,
                                     bool noMaximum) {
     const int32_t kind = bound.floored ? 1 : bound.limit ? 2 : 0;
+#if defined(__AVX2__) && !defined(__AVX512F__)
+    // The lanes' pass in line, compiled here as the block math's build of
+    // this instruction set is: the floats without a call and its choice of
+    // bound.
+    if (noMaximum) {
+        const float floor = static_cast<float>(bound.floor);
+        if (kind == 1) return BlockMath::passes::ExpToBoundedAlone<1>(logLevels, out, n, floor, peak);
+        if (kind == 2) return BlockMath::passes::ExpToBoundedAlone<2>(logLevels, out, n, floor, peak);
+        return BlockMath::passes::ExpToBoundedAlone<0>(logLevels, out, n, floor, peak);
+    }
+#else
     if (noMaximum)
         return BlockMath::LEVEL_RUNS_BUILD::ExpBlockToBoundedFloatsAlone(logLevels, out, n, kind,
                                                                          static_cast<float>(bound.floor), peak);
+#endif
     return BlockMath::LEVEL_RUNS_BUILD::ExpBlockToBoundedFloats(logLevels, out, n, kind,
                                                                 static_cast<float>(bound.floor), peak);
 }
