@@ -122,6 +122,14 @@ public:
     // (c c, (c c) c, (c c)(c c)), and the lanes of powers_ blended from
     // them: fewer steps than the scalars put together lane by lane, and the
     // runs build these at every call.
+    // No powers (zeros), for runs that take no groups.
+    FourSteps()
+        : c4_(0.0),
+          powers_(_mm256_setzero_pd()),
+          k1_(_mm256_setzero_pd()),
+          k2_(_mm256_setzero_pd()),
+          k3_(_mm256_setzero_pd()),
+          feed_(_mm256_setzero_pd()) {}
     explicit FourSteps(double c) {
         k1_ = _mm256_set1_pd(c);
         k2_ = _mm256_mul_pd(k1_, k1_);
@@ -227,6 +235,7 @@ public:
     using Peaks = float;
     static constexpr bool kFutileTries = false;
 
+    FourSteps() : c1_(0.0), c2_(0.0), c3_(0.0), c4_(0.0), feed_(0.0) {}
     explicit FourSteps(double c) : c1_(c), c2_(c * c), c3_(c2_ * c), c4_(c2_ * c2_), feed_(1.0 - c) {}
     static Peaks NoPeaks() { return -3.4e38f; }
     template <bool kLast>
@@ -298,7 +307,6 @@ public:
           step_(step),
           limit_(rules.bound.limit),
           groupedAttack_(std::is_same_v<AttackStep, LinearAttack> && !rules.bound.floored && !rules.bound.limit),
-          attack_(c.attackCoefficient),
           release_(c.releaseCoefficient),
           y_(c.level),
           rc_(c.releaseCoefficient),
@@ -339,29 +347,35 @@ public:
         FourSteps::Peaks groupPeaks = groupPeaks_;
         FourSteps::Group group;
         bool logValid = logValid_;
-        while (i < m && y < static_cast<double>(chunk[i])) {
+        if (i < m && y < static_cast<double>(chunk[i])) {
             logValid = false;
-            if (groupedAttack_ && GroupFits(timeRule, counter) &&
-                (i + 4 < m ? attack_.Below<false>(y, chunk + i, group)
-                           : i + 4 == m && attack_.Below<true>(y, chunk + i, group))) {
-                FourSteps::WriteFloats(group, out + i, groupPeaks);
-                y = group.last;
-                i += 4;
-                if (timeRule && (counter += 4) >= kTimeRuleSteps) {
+            // The attack groups' powers, built once an attack run has begun
+            // (most blocks hold none, and their calls then build none) and
+            // only for the rules that take groups.
+            const FourSteps attack = groupedAttack_ ? FourSteps(ac) : FourSteps();
+            do {
+                if (groupedAttack_ && GroupFits(timeRule, counter) &&
+                    (i + 4 < m ? attack.Below<false>(y, chunk + i, group)
+                               : i + 4 == m && attack.Below<true>(y, chunk + i, group))) {
+                    FourSteps::WriteFloats(group, out + i, groupPeaks);
+                    y = group.last;
+                    i += 4;
+                    if (timeRule && (counter += 4) >= kTimeRuleSteps) {
+                        counter = 0;
+                        NewReleaseCoefficient(timeRule(c_, *rules_.releaseTime, y), rc, rf);
+                    }
+                    continue;
+                }
+                y = Bounded(bound, step_(y, static_cast<double>(chunk[i]), ac));
+                if (timeRule && ++counter >= kTimeRuleSteps) {
                     counter = 0;
                     NewReleaseCoefficient(timeRule(c_, *rules_.releaseTime, y), rc, rf);
                 }
-                continue;
-            }
-            y = Bounded(bound, step_(y, static_cast<double>(chunk[i]), ac));
-            if (timeRule && ++counter >= kTimeRuleSteps) {
-                counter = 0;
-                NewReleaseCoefficient(timeRule(c_, *rules_.releaseTime, y), rc, rf);
-            }
-            const float f = static_cast<float>(y);
-            out[i] = f;
-            peak = f > peak ? f : peak;
-            ++i;
+                const float f = static_cast<float>(y);
+                out[i] = f;
+                peak = f > peak ? f : peak;
+                ++i;
+            } while (i < m && y < static_cast<double>(chunk[i]));
         }
         if (i < m) {
             double logState = logState_;
@@ -472,7 +486,6 @@ private:
     AttackStep step_;
     const bool limit_;
     const bool groupedAttack_;
-    FourSteps attack_;
     FourSteps release_;
     double y_;
     double rc_;
