@@ -680,27 +680,33 @@ template <class AttackStep>
 }
 }  // namespace
 
+namespace {
+// ProcessPowers's roots and their logarithms, with this build's block math
+// straight: every build of it gives the bits of the build the block math
+// would choose (the pair's power is fused alike in the AVX2 and AVX-512
+// builds, and neither build runs below). The AVX2 build takes a block of
+// one pass in line, compiled here for the same instruction set: no call,
+// and the pass's values stay in registers up to the runs. The base build
+// calls its block math, whose plain loops that unit's options vectorise.
+[[gnu::always_inline]] inline void PowerRootsAndLogs(const float* first, const float* second, float gain, float* out,
+                                                     float* logs, int32_t n) {
+    const float offset = static_cast<float>(kLogOffset);
+#if defined(__AVX2__) && !defined(__AVX512F__)
+    if (n <= BlockMath::passes::kStep) {
+        if (second) return BlockMath::passes::PowerRootsAndLogsChunk(first, second, out, logs, n, gain, offset);
+        return BlockMath::passes::RootsAndLogsChunk(out, offset, logs, n);
+    }
+#endif
+    if (second) return BlockMath::LEVEL_RUNS_BUILD::PowerRootsAndLogs(first, second, out, logs, n, gain, offset);
+    BlockMath::LEVEL_RUNS_BUILD::RootsAndLogs(out, offset, logs, n);
+}
+}  // namespace
+
 void ProcessPowers(KDetectorChannelState& c, const Rules& rules, const float* first, const float* second, float gain,
                    float* out, int32_t n) {
     if (n <= 0) return;
-    // This build's block math straight: every build of it gives the bits
-    // of the build the block math would choose (the pair's power is fused
-    // alike in the AVX2 and AVX-512 builds, and neither build runs below).
-    // A block of one pass takes the block math's pass in line, compiled
-    // here for the same instruction set: no call, and the pass's values
-    // stay in registers up to the runs.
     float logs[KLevelDetector::kChunk];
-    const float offset = static_cast<float>(kLogOffset);
-    if (n <= BlockMath::passes::kStep) {
-        if (second)
-            BlockMath::passes::PowerRootsAndLogsChunk(first, second, out, logs, n, gain, offset);
-        else
-            BlockMath::passes::RootsAndLogsChunk(out, offset, logs, n);
-    } else if (second) {
-        BlockMath::LEVEL_RUNS_BUILD::PowerRootsAndLogs(first, second, out, logs, n, gain, offset);
-    } else {
-        BlockMath::LEVEL_RUNS_BUILD::RootsAndLogs(out, offset, logs, n);
-    }
+    PowerRootsAndLogs(first, second, gain, out, logs, n);
     if (rules.attackRule != StepLinearOnePole) return ProcessChunkWithRule(c, rules, out, n, logs);
     ProcessChunk(c, rules, LinearAttack{}, out, n, logs);
 }
