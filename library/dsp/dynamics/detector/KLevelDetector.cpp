@@ -299,7 +299,7 @@ void KLevelDetector::ResetChannel(KDetectorChannelState& c) {
         // The default release reads the amplitudes' logarithms: the roots
         // and their logarithms in one pass, where the level runs would take
         // the logarithms in a pass of their own, in the loop's own call.
-        LevelRuns::CurrentBuild().processPowers(c, LogReleaseRules(), {nullptr, nullptr, 0.0f}, x, n);
+        LevelRuns::CurrentBuild().processPowers(c, LogReleaseRules(), nullptr, nullptr, 0.0f, x, n);
         return;
     }
     SimdKernels::SquareRoot(x, x, n);
@@ -452,23 +452,29 @@ void KLevelDetector::ProcessLinked(const float* const* in, float* const* out, in
     // The fully linked pair on the log-release road, the usual block: with
     // the power passing through, Process's road with the mean of squares
     // formed in the pass that takes the roots and logs, one call from a lean
-    // frame, without the other roads' scratch and saved registers.
+    // frame, without the other roads' scratch and saved registers. The
+    // second channel is marked before the first is processed (which never
+    // reads it), so that a block that wants only the first channel's levels
+    // ends in the runs' call.
     if (channels == 2 && passingLogRoad_ && n > 0 && n <= kChunk && std::fabs(link - 1.0) < 1e-10) {
-        LevelRuns::CurrentBuild().processPowers(*states[0], LogReleaseRules(), {in[0], in[1], 0.5f}, out[0],
-                                                n);  // the mean of two
-        if (!firstOnly) KVec::Copy(out[0], out[1], n);
-        MarkFollowingFirst(states, channels);
+        states[1]->followsFirst = true;
+        const auto process = LevelRuns::CurrentBuild().processPowers;
+        if (firstOnly) return process(*states[0], LogReleaseRules(), in[0], in[1], 0.5f, out[0], n);  // the mean of two
+        process(*states[0], LogReleaseRules(), in[0], in[1], 0.5f, out[0], n);
+        KVec::Copy(out[0], out[1], n);
         return;
     }
     // The same pair through the moving window: ProcessLinkedRoads's steps
     // for it, from this frame.
     if (channels == 2 && windowLogRoad_ && n > 0 && n <= kChunk && std::fabs(link - 1.0) < 1e-10) {
         KDetectorChannelState& c = *states[0];
+        states[1]->followsFirst = true;
         SimdKernels::VectorF32_28(out[0], in, channels, n, 0.5f);
         c.rmsWindow.ProcessBlock(out[0], out[0], n);
-        LevelRuns::CurrentBuild().processPowers(c, LogReleaseRules(), {nullptr, nullptr, 0.0f}, out[0], n);
-        if (!firstOnly) KVec::Copy(out[0], out[1], n);
-        MarkFollowingFirst(states, channels);
+        const auto process = LevelRuns::CurrentBuild().processPowers;
+        if (firstOnly) return process(c, LogReleaseRules(), nullptr, nullptr, 0.0f, out[0], n);
+        process(c, LogReleaseRules(), nullptr, nullptr, 0.0f, out[0], n);
+        KVec::Copy(out[0], out[1], n);
         return;
     }
     ProcessLinkedRoads(in, out, n, channels, states, link, firstOnly);

@@ -27,16 +27,6 @@ static inline double Bounded(const LevelBound& b, double v) {
 // What the loop reads of the detector (LevelBound is the detector's too).
 using Rules = KLevelDetector::LogRules;
 
-// Where a block's amplitudes come from when the loop forms them itself: the
-// square roots of the powers already in the output (second null), or of a
-// stereo pair's power, SimdKernels::ScaledSumOfSquares of first and second
-// with gain (the block math's PowerRootsAndLogs).
-struct Powers {
-    const float* first;
-    const float* second;
-    float gain;
-};
-
 struct Build {
     const char* name;
     // One channel in place: count amplitudes in x become levels. logs holds
@@ -51,12 +41,15 @@ struct Build {
     // channel's runs overlap with the other channel's work.
     void (*processPair)(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, const float* x,
                         int32_t count, const float* logs, float* firstOut, float* secondOut);
-    // process of the amplitudes powers gives, formed with their logarithms
-    // in one pass of this build's block math (count at most
-    // KLevelDetector::kChunk; out may be first or second): one call for
-    // what would be the pass and the loop.
-    void (*processPowers)(KDetectorChannelState& channel, const Rules& rules, const Powers& powers, float* out,
-                          int32_t count);
+    // process of amplitudes formed with their logarithms in one pass of
+    // this build's block math (count at most KLevelDetector::kChunk): the
+    // square roots of the powers already in out (second null), or of a
+    // stereo pair's power, SimdKernels::ScaledSumOfSquares of first and
+    // second with gain (the block math's PowerRootsAndLogs; out may be first
+    // or second). One call for what would be the pass and the loop; every
+    // argument in a register, so that a caller can end in it.
+    void (*processPowers)(KDetectorChannelState& channel, const Rules& rules, const float* first, const float* second,
+                          float gain, float* out, int32_t count);
 };
 
 #define VEXHOLT_LEVEL_RUNS_DECLARE(build)                                                                             \
@@ -64,8 +57,8 @@ struct Build {
     void Process(KDetectorChannelState& channel, const Rules& rules, float* x, int32_t count, const float* logs);     \
     void ProcessPair(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, const float* x, \
                      int32_t count, const float* logs, float* firstOut, float* secondOut);                            \
-    void ProcessPowers(KDetectorChannelState& channel, const Rules& rules, const Powers& powers, float* out,          \
-                       int32_t count);                                                                                \
+    void ProcessPowers(KDetectorChannelState& channel, const Rules& rules, const float* first, const float* second,   \
+                       float gain, float* out, int32_t count);                                                        \
     inline constexpr Build kBuild = {#build, Process, ProcessPair, ProcessPowers};                                    \
     }
 VEXHOLT_LEVEL_RUNS_DECLARE(base)

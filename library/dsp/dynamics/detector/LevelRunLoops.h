@@ -15,6 +15,7 @@
 #include "dsp/dynamics/detector/LevelRunBuilds.h"
 #include "dsp/simd/math/BlockMath.h"
 #include "dsp/simd/math/BlockMathBuilds.h"
+#include "dsp/simd/math/BlockMathPasses.h"
 #include "platform/vector/KVec.h"
 
 namespace LevelRuns::LEVEL_RUNS_BUILD {
@@ -75,9 +76,21 @@ inline bool BelowTarget(double logLevel, float target, float lx, const LevelBoun
 [[gnu::noinline]] float StoreLevels(const double* logLevels, float* out, int32_t n, const LevelBound& bound, float peak,
                                     bool noMaximum) {
     const int32_t kind = bound.floored ? 1 : bound.limit ? 2 : 0;
+#if defined(__AVX2__) && !defined(__AVX512F__)
+    // The lanes' pass in line, compiled here as the block math's build of
+    // this instruction set is: the floats without a call and its choice of
+    // bound.
+    if (noMaximum) {
+        const float floor = static_cast<float>(bound.floor);
+        if (kind == 1) return BlockMath::passes::ExpToBoundedAlone<1>(logLevels, out, n, floor, peak);
+        if (kind == 2) return BlockMath::passes::ExpToBoundedAlone<2>(logLevels, out, n, floor, peak);
+        return BlockMath::passes::ExpToBoundedAlone<0>(logLevels, out, n, floor, peak);
+    }
+#else
     if (noMaximum)
         return BlockMath::LEVEL_RUNS_BUILD::ExpBlockToBoundedFloatsAlone(logLevels, out, n, kind,
                                                                          static_cast<float>(bound.floor), peak);
+#endif
     return BlockMath::LEVEL_RUNS_BUILD::ExpBlockToBoundedFloats(logLevels, out, n, kind,
                                                                 static_cast<float>(bound.floor), peak);
 }
@@ -109,6 +122,14 @@ public:
     // (c c, (c c) c, (c c)(c c)), and the lanes of powers_ blended from
     // them: fewer steps than the scalars put together lane by lane, and the
     // runs build these at every call.
+    // No powers (zeros), for runs that take no groups.
+    FourSteps()
+        : c4_(0.0),
+          powers_(_mm256_setzero_pd()),
+          k1_(_mm256_setzero_pd()),
+          k2_(_mm256_setzero_pd()),
+          k3_(_mm256_setzero_pd()),
+          feed_(_mm256_setzero_pd()) {}
     explicit FourSteps(double c) {
         k1_ = _mm256_set1_pd(c);
         k2_ = _mm256_mul_pd(k1_, k1_);
@@ -214,6 +235,7 @@ public:
     using Peaks = float;
     static constexpr bool kFutileTries = false;
 
+    FourSteps() : c1_(0.0), c2_(0.0), c3_(0.0), c4_(0.0), feed_(0.0) {}
     explicit FourSteps(double c) : c1_(c), c2_(c * c), c3_(c2_ * c), c4_(c2_ * c2_), feed_(1.0 - c) {}
     static Peaks NoPeaks() { return -3.4e38f; }
     template <bool kLast>
@@ -285,7 +307,6 @@ public:
           step_(step),
           limit_(rules.bound.limit),
           groupedAttack_(std::is_same_v<AttackStep, LinearAttack> && !rules.bound.floored && !rules.bound.limit),
-          attack_(c.attackCoefficient),
           release_(c.releaseCoefficient),
           y_(c.level),
           rc_(c.releaseCoefficient),
@@ -326,29 +347,35 @@ public:
         FourSteps::Peaks groupPeaks = groupPeaks_;
         FourSteps::Group group;
         bool logValid = logValid_;
-        while (i < m && y < static_cast<double>(chunk[i])) {
+        if (i < m && y < static_cast<double>(chunk[i])) {
             logValid = false;
-            if (groupedAttack_ && GroupFits(timeRule, counter) &&
-                (i + 4 < m ? attack_.Below<false>(y, chunk + i, group)
-                           : i + 4 == m && attack_.Below<true>(y, chunk + i, group))) {
-                FourSteps::WriteFloats(group, out + i, groupPeaks);
-                y = group.last;
-                i += 4;
-                if (timeRule && (counter += 4) >= kTimeRuleSteps) {
+            // The attack groups' powers, built once an attack run has begun
+            // (most blocks hold none, and their calls then build none) and
+            // only for the rules that take groups.
+            const FourSteps attack = groupedAttack_ ? FourSteps(ac) : FourSteps();
+            do {
+                if (groupedAttack_ && GroupFits(timeRule, counter) &&
+                    (i + 4 < m ? attack.Below<false>(y, chunk + i, group)
+                               : i + 4 == m && attack.Below<true>(y, chunk + i, group))) {
+                    FourSteps::WriteFloats(group, out + i, groupPeaks);
+                    y = group.last;
+                    i += 4;
+                    if (timeRule && (counter += 4) >= kTimeRuleSteps) {
+                        counter = 0;
+                        NewReleaseCoefficient(timeRule(c_, *rules_.releaseTime, y), rc, rf);
+                    }
+                    continue;
+                }
+                y = Bounded(bound, step_(y, static_cast<double>(chunk[i]), ac));
+                if (timeRule && ++counter >= kTimeRuleSteps) {
                     counter = 0;
                     NewReleaseCoefficient(timeRule(c_, *rules_.releaseTime, y), rc, rf);
                 }
-                continue;
-            }
-            y = Bounded(bound, step_(y, static_cast<double>(chunk[i]), ac));
-            if (timeRule && ++counter >= kTimeRuleSteps) {
-                counter = 0;
-                NewReleaseCoefficient(timeRule(c_, *rules_.releaseTime, y), rc, rf);
-            }
-            const float f = static_cast<float>(y);
-            out[i] = f;
-            peak = f > peak ? f : peak;
-            ++i;
+                const float f = static_cast<float>(y);
+                out[i] = f;
+                peak = f > peak ? f : peak;
+                ++i;
+            } while (i < m && y < static_cast<double>(chunk[i]));
         }
         if (i < m) {
             double logState = logState_;
@@ -459,7 +486,6 @@ private:
     AttackStep step_;
     const bool limit_;
     const bool groupedAttack_;
-    FourSteps attack_;
     FourSteps release_;
     double y_;
     double rc_;
@@ -654,17 +680,33 @@ template <class AttackStep>
 }
 }  // namespace
 
-void ProcessPowers(KDetectorChannelState& c, const Rules& rules, const Powers& powers, float* out, int32_t n) {
-    if (n <= 0) return;
-    // This build's block math straight: every build of it gives the bits
-    // of the build the block math would choose (the pair's power is fused
-    // alike in the AVX2 and AVX-512 builds, and neither build runs below).
-    float logs[KLevelDetector::kChunk];
+namespace {
+// ProcessPowers's roots and their logarithms, with this build's block math
+// straight: every build of it gives the bits of the build the block math
+// would choose (the pair's power is fused alike in the AVX2 and AVX-512
+// builds, and neither build runs below). The AVX2 build takes a block of
+// one pass in line, compiled here for the same instruction set: no call,
+// and the pass's values stay in registers up to the runs. The base build
+// calls its block math, whose plain loops that unit's options vectorise.
+[[gnu::always_inline]] inline void PowerRootsAndLogs(const float* first, const float* second, float gain, float* out,
+                                                     float* logs, int32_t n) {
     const float offset = static_cast<float>(kLogOffset);
-    if (powers.second)
-        BlockMath::LEVEL_RUNS_BUILD::PowerRootsAndLogs(powers.first, powers.second, out, logs, n, powers.gain, offset);
-    else
-        BlockMath::LEVEL_RUNS_BUILD::RootsAndLogs(out, offset, logs, n);
+#if defined(__AVX2__) && !defined(__AVX512F__)
+    if (n <= BlockMath::passes::kStep) {
+        if (second) return BlockMath::passes::PowerRootsAndLogsChunk(first, second, out, logs, n, gain, offset);
+        return BlockMath::passes::RootsAndLogsChunk(out, offset, logs, n);
+    }
+#endif
+    if (second) return BlockMath::LEVEL_RUNS_BUILD::PowerRootsAndLogs(first, second, out, logs, n, gain, offset);
+    BlockMath::LEVEL_RUNS_BUILD::RootsAndLogs(out, offset, logs, n);
+}
+}  // namespace
+
+void ProcessPowers(KDetectorChannelState& c, const Rules& rules, const float* first, const float* second, float gain,
+                   float* out, int32_t n) {
+    if (n <= 0) return;
+    float logs[KLevelDetector::kChunk];
+    PowerRootsAndLogs(first, second, gain, out, logs, n);
     if (rules.attackRule != StepLinearOnePole) return ProcessChunkWithRule(c, rules, out, n, logs);
     ProcessChunk(c, rules, LinearAttack{}, out, n, logs);
 }

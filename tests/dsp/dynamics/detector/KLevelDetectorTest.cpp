@@ -410,6 +410,46 @@ TEST(KLevelDetector, EachSetupDecidesTheBlockRoadsAnew) {
     }
 }
 
+// After fully linked blocks on either lean road (the power passing through,
+// the moving window), with or without the second channel's levels, a block
+// at a partial link starts the second channel from the first one's state:
+// its levels are those of a pair whose second channel was given that state.
+TEST(KLevelDetector, PartialLinkAfterTheLeanRoadsStartsFromTheFirstChannel) {
+    constexpr int32_t kBlock = 32, kLinked = 10;
+    const std::vector<float> l = testsupport::SineWave(90.0, kLevelDetectorRate, kBlock * (kLinked + 1), 0.7);
+    const std::vector<float> r = testsupport::SineWave(150.0, kLevelDetectorRate, kBlock * (kLinked + 1), 0.2);
+    for (const double rms : {0.0, 0.001}) {
+        for (const bool firstOnly : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "window " << rms << ", first only " << firstOnly);
+            KLevelDetectorSettings s = Defaults();
+            s.rmsLength = rms;
+            KLevelDetector det;
+            det.Setup(s);
+            KDetectorChannelState a, b, wantA, wantB;
+            for (auto* st : {&a, &b, &wantA, &wantB}) det.InitChannel(*st);
+            KDetectorChannelState* pair[2] = {&a, &b};
+            KDetectorChannelState* want[2] = {&wantA, &wantB};
+            std::vector<float> got(2 * kBlock), expected(2 * kBlock);
+            for (int32_t k = 0; k < kLinked; ++k) {
+                const float* in[2] = {l.data() + k * kBlock, r.data() + k * kBlock};
+                float* out[2] = {got.data(), got.data() + kBlock};
+                float* wantOut[2] = {expected.data(), expected.data() + kBlock};
+                det.ProcessLinked(in, out, kBlock, 2, pair, 1.0, firstOnly);
+                det.ProcessLinked(in, wantOut, kBlock, 2, want, 1.0, firstOnly);
+            }
+            wantB.TakeStateOf(wantA);
+            wantB.followsFirst = false;
+            const float* in[2] = {l.data() + kLinked * kBlock, r.data() + kLinked * kBlock};
+            float* out[2] = {got.data(), got.data() + kBlock};
+            float* wantOut[2] = {expected.data(), expected.data() + kBlock};
+            det.ProcessLinked(in, out, kBlock, 2, pair, 0.5);
+            det.ProcessLinked(in, wantOut, kBlock, 2, want, 0.5);
+            for (int32_t i = 0; i < 2 * kBlock; ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(expected[i])) << i;
+        }
+    }
+}
+
 // A detector that keeps no block maximum gives the kept detector's levels
 // and channel state bit for bit, on each road of the log-release loop
 // (alone, linked with the power passing through, averaged, bounded, with a

@@ -369,7 +369,7 @@ TEST(LevelRunBuilds, ProcessPowersIsThePassThenTheLoop) {
                         builds[b]->process(want, rules, expected.data(), n, logs.data());
                         const bool inPlace = !pair || (start / block) % 2 == 0;
                         float* target = inPlace ? first.data() : out.data();
-                        builds[b]->processPowers(got, rules, {pair ? first.data() : nullptr, pair ? r : nullptr, 0.5f},
+                        builds[b]->processPowers(got, rules, pair ? first.data() : nullptr, pair ? r : nullptr, 0.5f,
                                                  target, n);
                         ASSERT_EQ(0, std::memcmp(expected.data(), target, expected.size() * sizeof(float)))
                             << builds[b]->name << " pair " << pair << " block " << block << " at " << start;
