@@ -25,13 +25,28 @@ namespace {
                                    float* const* output, int32_t channels, int32_t count) {
     iirwide::RunChannels<iirwide::Avx2Lanes<Avx2Build>>(section, states, input, output, channels, count);
 }
+
+// A stereo section, the usual call: one group of the two-lane type, which
+// needs no register its caller keeps, so this frame saves none.
+[[gnu::noinline]] void StereoSection(KBiquadFilter* section, double* const* states, const float* const* input,
+                                     float* const* output, int32_t count) {
+    if (count > 0) iirwide::RunGroup<iirwide::Sse2Lanes<Avx2Build>>(section->c, states, input, output, count);
+}
+
+// One or three channels: what the four-lane road gives them, its pairs and its one.
+[[gnu::noinline]] void NarrowSection(KBiquadFilter* section, double* const* states, const float* const* input,
+                                     float* const* output, int32_t channels, int32_t count) {
+    iirwide::RunChannels<iirwide::Sse2Lanes<Avx2Build>>(section, states, input, output, channels, count);
+}
 }  // namespace
 
+// Each road in a frame of its own, reached by a jump: the registers one
+// road saves are not saved for another.
 void IirSectionChannels_Avx2(KBiquadFilter* section, double* const* states, const float* const* input,
                              float* const* output, int32_t channels, int32_t count) {
+    if (channels == 2) return StereoSection(section, states, input, output, count);
     if (channels >= 4) return WideSection(section, states, input, output, channels, count);
-    // Fewer than four: what the four-lane road gives them, its pairs and its one.
-    iirwide::RunChannels<iirwide::Sse2Lanes<Avx2Build>>(section, states, input, output, channels, count);
+    NarrowSection(section, states, input, output, channels, count);
 }
 
 }  // namespace SimdKernels

@@ -77,13 +77,28 @@ struct Lanes8 {
     }
 };
 
+// A stereo section, the usual call: what the eight-lane road gives two
+// channels (its rest's rest, one group of the two-lane type), in a frame
+// that saves no register and realigns no stack for the wide groups.
+[[gnu::noinline]] void StereoSection(KBiquadFilter* section, double* const* states, const float* const* input,
+                                     float* const* output, int32_t count) {
+    if (count > 0) iirwide::RunGroup<iirwide::Sse2Lanes<Avx512Build>>(section->c, states, input, output, count);
+}
+
+[[gnu::noinline]] void AnySection(KBiquadFilter* section, double* const* states, const float* const* input,
+                                  float* const* output, int32_t channels, int32_t count) {
+    iirwide::RunChannels<Lanes8>(section, states, input, output, channels, count);
+}
+
 }  // namespace
 
 VEXHOLT_IIR_WIDE_BUILDS(Avx512, Avx512Build)
 
+// Each road in a frame of its own, reached by a jump.
 void IirSectionChannels_Avx512(KBiquadFilter* section, double* const* states, const float* const* input,
                                float* const* output, int32_t channels, int32_t count) {
-    iirwide::RunChannels<Lanes8>(section, states, input, output, channels, count);
+    if (channels == 2) return StereoSection(section, states, input, output, count);
+    AnySection(section, states, input, output, channels, count);
 }
 
 }  // namespace SimdKernels

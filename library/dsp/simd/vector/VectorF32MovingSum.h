@@ -137,7 +137,8 @@ inline int SameLanes(__m256d a, __m256d b) {
 // Four double lanes, eight samples a group (two rows of four, the second
 // guessed from the first's last prefix sum).
 template <class Tag>
-double RunFourLanes(float* output, float* ring, const float* input, int32_t count, double sum, float gain) {
+[[gnu::noinline]] double RunFourLanesAny(float* output, float* ring, const float* input, int32_t count, double sum,
+                                         float gain) {
     if (count <= 0) return sum;
     const __m256 gains = _mm256_set1_ps(gain);
     __m256d s = _mm256_set1_pd(sum);
@@ -176,6 +177,42 @@ double RunFourLanes(float* output, float* ring, const float* input, int32_t coun
         k += good + 1;
     }
     return RunTwoLanes<Tag>(output + k, ring + k, input + k, count - k, _mm256_cvtsd_f64(s), gain);
+}
+
+// RunFourLanesAny while every guess holds and the groups fill the run; from
+// the first group whose guess fails, or the last samples, RunFourLanesAny
+// takes the run on, that group again from its start (the same operations
+// from the same sum: the same bits). Its lane arrays and calls would have
+// the compiler save registers and align the stack past 16 bytes, which the
+// usual run then does not pay: it reaches the other by a jump.
+template <class Tag>
+double RunFourLanes(float* output, float* ring, const float* input, int32_t count, double sum, float gain) {
+    if (count <= 0) return sum;
+    const __m256 gains = _mm256_set1_ps(gain);
+    __m256d s = _mm256_set1_pd(sum);
+    int32_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256 fresh = _mm256_loadu_ps(input + k);
+        const __m256 old = _mm256_loadu_ps(ring + k);
+        const __m256d fa = _mm256_cvtps_pd(_mm256_castps256_ps128(fresh));
+        const __m256d fb = _mm256_cvtps_pd(_mm256_extractf128_ps(fresh, 1));
+        const __m256d oa = _mm256_cvtps_pd(_mm256_castps256_ps128(old));
+        const __m256d ob = _mm256_cvtps_pd(_mm256_extractf128_ps(old, 1));
+        const __m256d pa = PrefixSums<Tag>(_mm256_sub_pd(fa, oa));
+        const __m256d pb = _mm256_add_pd(PrefixSums<Tag>(_mm256_sub_pd(fb, ob)), _mm256_permute4x64_pd(pa, 0xFF));
+        const __m256d ta = _mm256_add_pd(s, pa), tb = _mm256_add_pd(s, pb);
+        const __m256d ua = _mm256_add_pd(_mm256_sub_pd(ShiftUp<Tag>(ta, s), oa), fa);
+        const __m256d ub = _mm256_add_pd(_mm256_sub_pd(ShiftUp<Tag>(tb, _mm256_permute4x64_pd(ta, 0xFF)), ob), fb);
+        const int same = SameLanes<Tag>(ua, ta) | (SameLanes<Tag>(ub, tb) << 4);
+        if (same != 0xFF) [[unlikely]]
+            break;
+        const __m256 averages = _mm256_set_m128(_mm256_cvtpd_ps(ub), _mm256_cvtpd_ps(ua));
+        _mm256_storeu_ps(ring + k, fresh);
+        _mm256_storeu_ps(output + k, _mm256_max_ps(_mm256_setzero_ps(), _mm256_mul_ps(averages, gains)));
+        s = _mm256_permute4x64_pd(tb, 0xFF);
+    }
+    if (k == count) return _mm256_cvtsd_f64(s);
+    return RunFourLanesAny<Tag>(output + k, ring + k, input + k, count - k, _mm256_cvtsd_f64(s), gain);
 }
 #endif
 

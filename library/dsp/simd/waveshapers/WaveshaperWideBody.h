@@ -279,21 +279,31 @@ template <int C, int V, bool Even, class L, class... Narrower>
         return ShapeChannelSteps<C, V, Even, Narrower...>(p, in, out, channels, i, count);
 }
 
+// Each channel's samples from done on through the base build's kernel
+// Tail. In a frame of its own, its arguments all in registers and reached
+// by a jump: its calls need registers their callee keeps, which the vector
+// steps do not, so a block whose count the vectors cover saves none. L only
+// ties the instantiations to their build file.
+template <WaveshaperKernel Tail, class L>
+[[gnu::noinline]] void ShapeChannelTails(const KShapeParameters* shape, const float* const* in, float* const* out,
+                                         int32_t done, int32_t count, int32_t channels) {
+    for (int32_t c = 0; c < channels; ++c) Tail(shape, nullptr, in[c] + done, out[c] + done, count - done);
+}
+
 // ShapeBlock over several channels: the even-harmonic term chosen once for all
 // of them, each lane type's vectors set up once for all of them, each
-// channel's last samples through the base build's kernel `tail`. The
+// channel's last samples through the base build's kernel Tail. The
 // parameters are read where they are: no buffer is the parameter record, and
 // a copy of it cost a stereo block a tenth of its set-up.
-template <int C, int V, class... Ls>
-void ShapeChannels(WaveshaperKernel tail, const KShapeParameters* shape, const float* const* in, float* const* out,
-                   int32_t count, int32_t channels) {
+template <int C, int V, WaveshaperKernel Tail, class L, class... Narrower>
+void ShapeChannels(const KShapeParameters* shape, const float* const* in, float* const* out, int32_t count,
+                   int32_t channels) {
     if (count <= 0 || channels <= 0) return;
     const KShapeParameters& p = *shape;
     const int32_t done = p.EvenHarmonics > waveshaper::kEvenHarmonicsEpsilon
-                             ? ShapeChannelSteps<C, V, true, Ls...>(p, in, out, channels, 0, count)
-                             : ShapeChannelSteps<C, V, false, Ls...>(p, in, out, channels, 0, count);
-    if (done < count)
-        for (int32_t c = 0; c < channels; ++c) tail(shape, nullptr, in[c] + done, out[c] + done, count - done);
+                             ? ShapeChannelSteps<C, V, true, L, Narrower...>(p, in, out, channels, 0, count)
+                             : ShapeChannelSteps<C, V, false, L, Narrower...>(p, in, out, channels, 0, count);
+    if (done < count) ShapeChannelTails<Tail, L>(shape, in, out, done, count, channels);
 }
 
 // A kernel with memory over several channels: the kernel once per channel. L
@@ -413,8 +423,8 @@ K OwnKernel(K base, const K (&own)[N][2]) {
     }                                                                                                                  \
     static void Waveshaper##Name##Channels_##Build(const KShapeParameters* p, KShapeState*, const float* const* in,    \
                                                    float* const* out, int32_t n, int32_t channels) {                   \
-        wide::ShapeChannels<waveshaper::Row, waveshaper::Variant, VEXHOLT_WAVESHAPER_LANES>(Waveshaper##Name##_Sse, p, \
-                                                                                            in, out, n, channels);     \
+        wide::ShapeChannels<waveshaper::Row, waveshaper::Variant, Waveshaper##Name##_Sse, VEXHOLT_WAVESHAPER_LANES>(   \
+            p, in, out, n, channels);                                                                                  \
     }
 #define VEXHOLT_WAVESHAPER_WIDE_GLIDE(Name, Row, Variant, Build)                                       \
     void Waveshaper##Name##Glide_##Build(const KShapeParameters* p, const float* in, const float* mix, \
