@@ -15,9 +15,13 @@ set_property(GLOBAL PROPERTY VEXHOLT_AREAS "")
 # builds) is never batched: it stands alone with its flags.
 option(VEXHOLT_UNITY "Compile the areas and their tests in unity batches" ON)
 set(VEXHOLT_UNITY_AREA_BATCH 32 CACHE STRING "Source files per unity translation unit of an area")
-# A test program's files define many local helpers and fixtures: smaller
-# batches meet fewer clashing names.
-set(VEXHOLT_UNITY_BATCH 16 CACHE STRING "Source files per unity translation unit of a test program")
+# A test program's files define many local helpers and fixtures, so its
+# batches meet more clashing names than an area's; the few files that clash
+# with a neighbour are compiled alone (tests/CMakeLists.txt). Batches of 32
+# rather than 16 read GoogleTest's and the libraries' headers, and emit the
+# inline functions every file uses, half as often: about an eighth of the
+# test programs' compile time.
+set(VEXHOLT_UNITY_BATCH 32 CACHE STRING "Source files per unity translation unit of a test program")
 
 # Compiled alone, by what the file holds: a file that includes Xlib's headers
 # (also reached through GLX and Mesa's EGL) or, through GLU, the Windows
