@@ -15,9 +15,13 @@ set_property(GLOBAL PROPERTY VEXHOLT_AREAS "")
 # builds) is never batched: it stands alone with its flags.
 option(VEXHOLT_UNITY "Compile the areas and their tests in unity batches" ON)
 set(VEXHOLT_UNITY_AREA_BATCH 32 CACHE STRING "Source files per unity translation unit of an area")
-# A test program's files define many local helpers and fixtures: smaller
-# batches meet fewer clashing names.
-set(VEXHOLT_UNITY_BATCH 16 CACHE STRING "Source files per unity translation unit of a test program")
+# A test program's files define many local helpers and fixtures, so its
+# batches meet more clashing names than an area's; the few files that clash
+# with a neighbour are compiled alone (tests/CMakeLists.txt). Batches of 32
+# rather than 16 read GoogleTest's and the libraries' headers, and emit the
+# inline functions every file uses, half as often: about an eighth of the
+# test programs' compile time.
+set(VEXHOLT_UNITY_BATCH 32 CACHE STRING "Source files per unity translation unit of a test program")
 
 # Compiled alone, by what the file holds: a file that includes Xlib's headers
 # (also reached through GLX and Mesa's EGL) or, through GLU, the Windows
@@ -254,15 +258,20 @@ function(vexholt_area_tests dir)
   endif()
   add_executable(test_${name} ${sources})
   # GoogleTest's headers dominate the compile time of small test files. The
-  # test programs after the core tests use their precompiled header: their
-  # flags agree, and GCC and Clang both take a header built with fewer macros
-  # (the core tests define none of their own, and no macro of another
-  # program is one GoogleTest's headers read). Clang does insist on the same
-  # optimisation level: the programs at the variant's level need a header of
-  # their own.
-  if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" AND TARGET test_core AND NOT name STREQUAL "core"
-     AND NOT test_${name} IN_LIST VEXHOLT_TESTS_AT_VARIANT_LEVEL)
-    target_precompile_headers(test_${name} REUSE_FROM test_core)
+  # test programs use the core tests' precompiled header: their flags agree,
+  # and GCC and Clang both take a header built with fewer macros (the core
+  # tests define none of their own, and no macro of another program is one
+  # GoogleTest's headers read). Clang does insist on the same optimisation
+  # level: the programs at the variant's level take the signal-processing
+  # tests' header instead. Both givers are built by every build (the race
+  # checker's too), and a program defined before its giver takes the header
+  # once the giver exists (tests/CMakeLists.txt).
+  set(giver test_core)
+  if(test_${name} IN_LIST VEXHOLT_TESTS_AT_VARIANT_LEVEL)
+    set(giver test_dsp)
+  endif()
+  if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" AND NOT test_${name} STREQUAL giver)
+    set_property(GLOBAL APPEND PROPERTY VEXHOLT_PCH_TAKERS "test_${name}:${giver}")
   else()
     target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> ${VEXHOLT_STD_HEADERS})
   endif()

@@ -245,12 +245,27 @@ template <typename L, int kRadix, uint32_t kStride>
     }
 }
 
+// Whether Stage below ever hands a stage of stride kStride to lanes L in
+// this build: it takes a stride to the widest lanes whose width divides it,
+// so a stride that wider lanes of the build take needs no body here.
+template <typename L, uint32_t kStride>
+constexpr bool StrideReachesLanes() {
+    if (kStride % L::kWidth != 0) { return false; }
+#if defined(__AVX512F__)
+    if (L::kWidth < 16 && kStride % 16 == 0) { return false; }
+#endif
+#if defined(__AVX2__)
+    if (L::kWidth < 8 && kStride % 8 == 0) { return false; }
+#endif
+    return true;
+}
+
 // The stage with its stride fixed at kStride when the stride is kStride
 // (and a whole number of vectors): true when it ran.
 template <typename L, int kRadix, uint32_t kStride>
 [[gnu::always_inline]] inline bool StageOfStride(const KRealFFTStage& st, bool inverse, const float* sr,
                                                  const float* si, float* dr, float* di) {
-    if constexpr (kStride % L::kWidth != 0) {
+    if constexpr (!StrideReachesLanes<L, kStride>()) {
         return false;
     } else {
         if (st.stride != kStride) { return false; }
