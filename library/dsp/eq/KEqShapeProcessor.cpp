@@ -45,14 +45,26 @@ void KEqShapeProcessor::SetOwnerLock(KLock* lock) {
     if (compressor_) compressor_->SetOwnerLock(lock);
 }
 
+namespace {
+
+[[gnu::noinline]] bool PassBlock(const float* const* input, float* const* output, int32_t frames, int32_t channels) {
+    for (int32_t c = 0; c < channels && frames > 0; ++c)
+        if (input[c] != output[c]) KVec::Copy(input[c], output[c], frames);
+    return false;
+}
+
+}  // namespace
+
 bool KEqShapeProcessor::ProcessBlock(const float* const* input, const float* const* sideChain, float* const* output,
                                      int32_t frames, int32_t channels) {
-    if (!compressor_ || frames <= 0) {
-        for (int32_t c = 0; c < channels && frames > 0; ++c)
-            if (input[c] != output[c]) KVec::Copy(input[c], output[c], frames);
-        return false;
-    }
-    if (TakeSettingsChanged() && !compressor_->Rebuild(*this, false)) MarkSettingsChanged();
+    if (!compressor_ || frames <= 0) return PassBlock(input, output, frames, channels);
+    if (TakeSettingsChanged()) return RebuildAndProcessBlock(input, sideChain, output, frames, channels);
+    return compressor_->Process(input, sideChain, output, frames, channels);
+}
+
+bool KEqShapeProcessor::RebuildAndProcessBlock(const float* const* input, const float* const* sideChain,
+                                               float* const* output, int32_t frames, int32_t channels) {
+    if (!compressor_->Rebuild(*this, false)) MarkSettingsChanged();
     return compressor_->Process(input, sideChain, output, frames, channels);
 }
 

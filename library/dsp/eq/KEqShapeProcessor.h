@@ -256,6 +256,11 @@ private:
         if (state.sections.Count() != sectionCount) ResizeSectionStates(state);
     }
     void ResizeSectionStates(ChannelState& state) const;
+    // ProcessBlock's roads other than a block of a compressor whose design
+    // did not change: in frames of their own, reached by jumps, so that
+    // the usual block saves no register before its cascade's.
+    [[gnu::noinline]] bool RebuildAndProcessBlock(const float* const* input, const float* const* sideChain,
+                                                  float* const* output, int32_t frames, int32_t channels);
     int32_t MostSections() const;
     void ProcessParallel(int32_t lane, ChannelState& state, const float* x, float* y, int32_t n);
     // Sizes list to length; records it gives up wait in spareSections_ for

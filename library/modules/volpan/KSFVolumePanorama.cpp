@@ -88,10 +88,15 @@ void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int3
     if (!planStamp_.Begin(*this, n) || !blockPlans_) rests_.Clear();
     // Every stage the channels pass resting, as the last block found: the
     // input only comes over.
-    if (rests_.KeptAll(n < 2 ? kMonoRests : kStereoRests)) {
-        CopyChannelBuffers(n, inputs, outputs, count);
-        return;
-    }
+    if (!rests_.KeptAll(n < 2 ? kMonoRests : kStereoRests)) return ProcessStages(inputs, outputs, count, n);
+    // A pair in place has nothing to bring over: asked first, that block
+    // saves no register around the copies.
+    if (n == 2 && inputs[0] == outputs[0] && inputs[1] == outputs[1]) return;
+    CopyChannelBuffers(n, inputs, outputs, count);
+}
+
+void KSFVolumePanorama::ProcessStages(float** inputs, float** outputs, int32_t count, int32_t n) {
+    using namespace KBlockBuffers;
     // The output gain resting at unity only brings the input over.
     if (rests_.Kept(kGainRests) || rests_.Note(kGainRests, gainUnity_.AtUnity(gain_, gainRest_, 1.0)))
         CopyChannelBuffers(n, inputs, outputs, count);

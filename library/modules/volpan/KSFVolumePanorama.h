@@ -90,6 +90,11 @@ private:
     // Whether the panorama law gives a factor of 1 (within 1e-5), for the law
     // it was found for (NaN: none yet): such a law pans as the plain panorama.
     bool LawIsPlain();
+    // The block's stages once not every one rests as the last block found
+    // (n channels, count frames). In a frame of its own, reached by a jump:
+    // its calls need registers their callee keeps, which a block that only
+    // brings its input over does not.
+    [[gnu::noinline]] void ProcessStages(float** inputs, float** outputs, int32_t count, int32_t n);
     double plainLawValue_ = std::numeric_limits<double>::quiet_NaN();
     bool plainLaw_ = false;
 };

@@ -28,14 +28,14 @@ public:
     bool Rebuild(KEqShapeProcessor& eq, bool wait) { return cascade_.Rebuild(eq, wait); }
     // One block (see KEqBlockProcessor::Process); channels beyond the set-up
     // count pass through.
-    // In line: the shape EQ's block entry is its only caller.
+    // In line: the shape EQ's block entry is its only caller, and a block
+    // whose channels all have states reaches the cascade's block from a
+    // frame that saves no register.
     bool Process(const float* const* input, const float* const* sideChain, float* const* output, int32_t frames,
                  int32_t channels) {
-        const int32_t run = std::min(channels, ChannelCount());
-        for (int32_t c = run; c < channels; ++c)
-            if (input[c] != output[c]) std::memcpy(output[c], input[c], sizeof(float) * static_cast<size_t>(frames));
-        if (run <= 0) return false;
-        return KEqBlockProcessor::Process(cascade_, pointers_.data(), input, sideChain, output, frames, run);
+        if (channels <= 0 || channels > ChannelCount())
+            return ProcessPassingExtra(input, sideChain, output, frames, channels);
+        return KEqBlockProcessor::Process(cascade_, pointers_.data(), input, sideChain, output, frames, channels);
     }
     // Every channel back to silence; the next rebuild designs from the
     // static gains.
@@ -55,6 +55,11 @@ public:
     KEqChannelState& Channel(int32_t c) { return *states_[static_cast<size_t>(c)]; }
 
 private:
+    // Process with channels beyond the set-up count, which pass through, or
+    // with none.
+    [[gnu::noinline]] bool ProcessPassingExtra(const float* const* input, const float* const* sideChain,
+                                               float* const* output, int32_t frames, int32_t channels);
+
     KEqCascade cascade_;
     std::vector<std::unique_ptr<KEqChannelState>> states_;
     std::vector<KEqChannelState*> pointers_;

@@ -366,3 +366,27 @@ TEST(KEqShapeProcessorBlock, SideChainVariantPassesThrough) {
     EXPECT_FALSE(eq.ProcessBlock(in, nullptr, out, 4, 1));
     EXPECT_EQ(y[3], 4.0f);
 }
+
+// Channels beyond the set-up count pass through while the ones set up are
+// filtered as a block of their own would be; a block of no channel writes
+// nothing and reports that it passed through.
+TEST(KEqShapeProcessorBlock, ChannelsBeyondTheSetUpPassThrough) {
+    testsupport::EqRig wide(1);
+    testsupport::EqRig alone(1);
+    wide.Peak(0, 1000.0, 9.0);
+    alone.Peak(0, 1000.0, 9.0);
+    float x0[64], x1[64], y0[64] = {}, y1[64] = {}, z0[64] = {};
+    for (int i = 0; i < 64; ++i) {
+        x0[i] = std::sin(0.3f * static_cast<float>(i));
+        x1[i] = 0.5f - 0.01f * static_cast<float>(i);
+    }
+    const float* in[2] = {x0, x1};
+    float* out[2] = {y0, y1};
+    float* outAlone[1] = {z0};
+    EXPECT_TRUE(wide.eq.ProcessBlock(in, nullptr, out, 64, 2));
+    EXPECT_TRUE(alone.eq.ProcessBlock(in, nullptr, outAlone, 64, 1));
+    EXPECT_TRUE(std::equal(y0, y0 + 64, z0));
+    EXPECT_FALSE(std::equal(y0, y0 + 64, x0));  // the peak did act
+    EXPECT_TRUE(std::equal(y1, y1 + 64, x1));
+    EXPECT_FALSE(wide.eq.ProcessBlock(in, nullptr, out, 64, 0));
+}
