@@ -348,29 +348,14 @@ template <int32_t kBound>
     return _mm256_blend_ps(lanes, _mm256_castps128_ps256(first), 1);
 }
 
-// ExpToBoundedSingles without the maxima; returns the marks with those of
-// its elements added. The marks go in and out by value: through a
-// reference they would live in a stack slot that every pass writes and
-// reads back.
+// The groups of eight of one pass of at most kStep elements, with the range
+// check in the pass itself (one loop's set-up a pass instead of two, and no
+// vector loop the compiler would open and close around a few dozen
+// elements), the maxima running in lanes; returns where the elements that
+// the groups left begin (count if none), outside gathers the range marks.
 template <int32_t kBound>
-[[gnu::noinline]] int32_t ExpToBoundedSinglesAlone(const double* in, float* out, int32_t i, int32_t count, float floor,
-                                                   int32_t marks) {
-    for (; i < count; ++i) {
-        const double v = in[i];
-        marks |= static_cast<int32_t>((std::bit_cast<int64_t>(v) & 0x7fffffffffffffff) > 0x4055c00000000000);
-        out[i] = Bounded<kBound>(core::ExpDoubleToFloat(marks ? 0.0 : v), floor);
-    }
-    return marks;
-}
-
-// One pass of at most kStep elements with the range check in the pass itself
-// (one loop's set-up a pass instead of two, and no vector loop the compiler
-// would open and close around a few dozen elements), the maxima running in
-// lanes (kMaximum) or dropped; returns whether an element lay outside the
-// polynomial's range.
-template <int32_t kBound, bool kMaximum = true>
-[[gnu::always_inline]] inline bool ExpToBoundedPass(const double* in, float* out, int32_t count, float floor,
-                                                    __m256& lanes) {
+[[gnu::always_inline]] inline int32_t ExpToBoundedGroups(const double* in, float* out, int32_t count, float floor,
+                                                         __m256& lanes, int32_t& outside) {
     const __m256 floors = _mm256_set1_ps(floor);
     const __m256i magnitude = kExpLanes.magnitude;
     const __m256d shift = kExpLanes.shift;
@@ -388,13 +373,18 @@ template <int32_t kBound, bool kMaximum = true>
         lanes = _mm256_max_ps(f, lanes);
         i = count;
     }
-    int32_t outside = static_cast<int32_t>(!_mm256_testz_si256(outsideLanes, outsideLanes));
-    if (i < count) {
-        if constexpr (kMaximum)
-            lanes = ExpToBoundedSingles<kBound>(in, out, i, count, floor, lanes, outside);
-        else
-            outside = ExpToBoundedSinglesAlone<kBound>(in, out, i, count, floor, outside);
-    }
+    outside = static_cast<int32_t>(!_mm256_testz_si256(outsideLanes, outsideLanes));
+    return i;
+}
+
+// One pass of at most kStep elements, the maxima running in lanes; returns
+// whether an element lay outside the polynomial's range.
+template <int32_t kBound>
+[[gnu::always_inline]] inline bool ExpToBoundedPass(const double* in, float* out, int32_t count, float floor,
+                                                    __m256& lanes) {
+    int32_t outside = 0;
+    const int32_t i = ExpToBoundedGroups<kBound>(in, out, count, floor, lanes, outside);
+    if (i < count) lanes = ExpToBoundedSingles<kBound>(in, out, i, count, floor, lanes, outside);
     return outside != 0;
 }
 
@@ -427,18 +417,51 @@ float ExpToBounded(const double* x, float* y, int32_t n, float floor, float peak
     return ExpToBoundedFrom<kBound>(x, y, n, floor, _mm256_set1_ps(peak));
 }
 
-// ExpToBounded's floats without the largest: the passes' maxima are
-// dropped, not gathered into one, and no vector is kept across a call (so
-// the call needs no realigned stack frame).
+// ExpToBoundedAlone's blocks longer than one pass, its pass found outside
+// and the elements its groups left, each in a frame of its own that the
+// usual pass reaches by a jump: a call from a function of vectors has it
+// realign its stack and save registers at every call.
+template <int32_t kBound>
+[[gnu::noinline]] float ExpToBoundedAloneInPasses(const double* x, float* y, int32_t n, float floor, float peak) {
+    ExpToBoundedInPasses<kBound>(x, y, n, floor, _mm256_setzero_ps());
+    return peak;
+}
+
+template <int32_t kBound>
+[[gnu::noinline, gnu::cold]] float ExpToBoundedAloneByLibrary(const double* x, float* y, int32_t n, float floor,
+                                                              float peak) {
+    ExpToBoundedByLibrary<kBound>(x, y, n, n, floor, _mm256_setzero_ps());
+    return peak;
+}
+
+// From element i on, the elements of ExpToBoundedAlone's pass of n that its
+// groups of eight left (a pass shorter than eight, or one element), one at
+// a time, then the whole pass through the C library if marks, the groups'
+// range marks, or those of these elements say one lay outside.
+template <int32_t kBound>
+[[gnu::noinline]] float ExpToBoundedAloneSingles(const double* x, float* y, int32_t i, int32_t n, float floor,
+                                                 float peak, int32_t marks) {
+    for (; i < n; ++i) {
+        const double v = x[i];
+        marks |= static_cast<int32_t>((std::bit_cast<int64_t>(v) & 0x7fffffffffffffff) > 0x4055c00000000000);
+        y[i] = Bounded<kBound>(core::ExpDoubleToFloat(marks ? 0.0 : v), floor);
+    }
+    if (marks) [[unlikely]]
+        return ExpToBoundedAloneByLibrary<kBound>(x, y, n, floor, peak);
+    return peak;
+}
+
+// ExpToBounded's floats without the largest: the groups' maxima are
+// dropped, not gathered into one.
 template <int32_t kBound>
 float ExpToBoundedAlone(const double* x, float* y, int32_t n, float floor, float peak) {
-    if (n > kStep) {
-        ExpToBoundedInPasses<kBound>(x, y, n, floor, _mm256_setzero_ps());
-        return peak;
-    }
+    if (n > kStep) return ExpToBoundedAloneInPasses<kBound>(x, y, n, floor, peak);
     __m256 lanes = _mm256_setzero_ps();
-    if (ExpToBoundedPass<kBound, false>(x, y, n, floor, lanes)) [[unlikely]]
-        ExpToBoundedByLibrary<kBound>(x, y, n, n, floor, _mm256_setzero_ps());
+    int32_t outside = 0;
+    const int32_t i = ExpToBoundedGroups<kBound>(x, y, n, floor, lanes, outside);
+    if (i < n) return ExpToBoundedAloneSingles<kBound>(x, y, i, n, floor, peak, outside);
+    if (outside) [[unlikely]]
+        return ExpToBoundedAloneByLibrary<kBound>(x, y, n, floor, peak);
     return peak;
 }
 #else

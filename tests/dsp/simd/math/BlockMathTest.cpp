@@ -381,40 +381,43 @@ TEST(BlockMath, PowerRootsAndLogsAreTheMeanOfSquaresItsRootsThenLogs) {
 // The bounded exponentials are ExpBlockToFloat's floats, bounded, with the
 // largest of them beside: bit for bit in every build this processor runs, for
 // each bound, awkward counts and a start above or below the block, also when
-// a pass holds a value outside the polynomial's range or a NaN. The form
-// without the largest stores the same floats and hands the start back.
+// a pass holds a value outside the polynomial's range or a NaN, in its last
+// elements or in a group of eight before the elements the groups leave. The
+// form without the largest stores the same floats and hands the start back.
 TEST(BlockMath, BoundedExpsAreTheFloatExpsBoundedWithTheirLargest) {
     const BlockMath::Build* builds[3] = {};
     const int32_t count = BlockMath::RunnableBuilds(builds, 3);
     for (int32_t n : {0, 1, 3, 7, 8, 9, 10, 31, 256, 257, 600}) {
-        for (const double outside : {0.0, 900.0, -800.0, std::numeric_limits<double>::quiet_NaN()}) {
-            std::vector<double> x(static_cast<size_t>(n));
-            for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = -30.0 + 31.0 * ((i * 37) % 101) / 100.0;
-            if (outside != 0.0 && n > 0) x[static_cast<size_t>(n > 300 ? 300 : n - 1)] = outside;
-            for (int32_t bound : {0, 1, 2}) {
-                for (const float start : {-3.4e38f, 0.5f, 3.0f}) {
-                    for (int32_t b = 0; b < count; ++b) {
-                        std::vector<float> want(x.size() + 1, 7.0f), got(x.size() + 1, 7.0f);
-                        builds[b]->expBlockF64ToF32(x.data(), want.data(), n);
-                        float peak = start;
-                        for (int32_t i = 0; i < n; ++i) {
-                            float& f = want[static_cast<size_t>(i)];
-                            if (bound == 1) f = f > 0.01f ? f : 0.01f;
-                            if (bound == 2) f = f < 1.0f ? f : 1.0f;
-                            peak = f > peak ? f : peak;
+        for (const bool first : {false, true}) {
+            for (const double outside : {0.0, 900.0, -800.0, std::numeric_limits<double>::quiet_NaN()}) {
+                std::vector<double> x(static_cast<size_t>(n));
+                for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = -30.0 + 31.0 * ((i * 37) % 101) / 100.0;
+                if (outside != 0.0 && n > 0) x[static_cast<size_t>(first ? 0 : n > 300 ? 300 : n - 1)] = outside;
+                for (int32_t bound : {0, 1, 2}) {
+                    for (const float start : {-3.4e38f, 0.5f, 3.0f}) {
+                        for (int32_t b = 0; b < count; ++b) {
+                            std::vector<float> want(x.size() + 1, 7.0f), got(x.size() + 1, 7.0f);
+                            builds[b]->expBlockF64ToF32(x.data(), want.data(), n);
+                            float peak = start;
+                            for (int32_t i = 0; i < n; ++i) {
+                                float& f = want[static_cast<size_t>(i)];
+                                if (bound == 1) f = f > 0.01f ? f : 0.01f;
+                                if (bound == 2) f = f < 1.0f ? f : 1.0f;
+                                peak = f > peak ? f : peak;
+                            }
+                            const float largest =
+                                builds[b]->expBlockToBoundedFloats(x.data(), got.data(), n, bound, 0.01f, start);
+                            EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float)))
+                                << builds[b]->name << " n " << n << " outside " << outside << " bound " << bound;
+                            EXPECT_EQ(std::bit_cast<uint32_t>(largest), std::bit_cast<uint32_t>(peak))
+                                << builds[b]->name << " n " << n << " outside " << outside << " bound " << bound;
+                            std::vector<float> alone(x.size() + 1, 7.0f);
+                            const float handedBack =
+                                builds[b]->expBlockToBoundedFloatsAlone(x.data(), alone.data(), n, bound, 0.01f, start);
+                            EXPECT_EQ(0, std::memcmp(want.data(), alone.data(), want.size() * sizeof(float)))
+                                << builds[b]->name << " alone, n " << n << " outside " << outside << " bound " << bound;
+                            EXPECT_EQ(std::bit_cast<uint32_t>(handedBack), std::bit_cast<uint32_t>(start));
                         }
-                        const float largest =
-                            builds[b]->expBlockToBoundedFloats(x.data(), got.data(), n, bound, 0.01f, start);
-                        EXPECT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float)))
-                            << builds[b]->name << " n " << n << " outside " << outside << " bound " << bound;
-                        EXPECT_EQ(std::bit_cast<uint32_t>(largest), std::bit_cast<uint32_t>(peak))
-                            << builds[b]->name << " n " << n << " outside " << outside << " bound " << bound;
-                        std::vector<float> alone(x.size() + 1, 7.0f);
-                        const float handedBack =
-                            builds[b]->expBlockToBoundedFloatsAlone(x.data(), alone.data(), n, bound, 0.01f, start);
-                        EXPECT_EQ(0, std::memcmp(want.data(), alone.data(), want.size() * sizeof(float)))
-                            << builds[b]->name << " alone, n " << n << " outside " << outside << " bound " << bound;
-                        EXPECT_EQ(std::bit_cast<uint32_t>(handedBack), std::bit_cast<uint32_t>(start));
                     }
                 }
             }
