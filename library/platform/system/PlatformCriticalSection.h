@@ -12,6 +12,7 @@
 // order of mutexes only, and that order is what keeps the plug-in's locks
 // and its modules' from deadlocking.
 #include "platform/system/PlatformSlimLock.h"
+#include "platform/system/ThreadIdentity.h"
 
 #include <atomic>
 
@@ -76,17 +77,7 @@ public:
     }
 
 private:
-    // The calling thread's identity, distinct for every live thread: on
-    // Linux its thread pointer, read in line where the library's thread id
-    // is a call; elsewhere the address of a variable of its own.
-    static const void* Self() {
-#if defined(__linux__)
-        return __builtin_thread_pointer();
-#else
-        static thread_local const char own = 0;
-        return &own;
-#endif
-    }
+    static const void* Self() { return CurrentThreadIdentity(); }
     // Only the holder ever stores its own id, so a thread that reads its id
     // here holds the section.
     bool HeldBy(const void* self) const { return owner_.load(std::memory_order_relaxed) == self; }

@@ -134,6 +134,32 @@ inline int SameLanes(__m256d a, __m256d b) {
     return _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_castpd_si256(a), _mm256_castpd_si256(b))));
 }
 
+// One group of eight of the four-lane run from the running sum s: the
+// fresh samples, the two rows of sums from the prefix sums (ua, ub) and
+// from the ring (tb's last lane the sum after the group), and which of the
+// eight guesses held (a bit each).
+struct FourLaneGroup {
+    __m256 fresh;
+    __m256d ua, ub, tb;
+    int same;
+};
+
+template <class Tag>
+[[gnu::always_inline]] inline FourLaneGroup TakeFourLaneGroup(const float* input, const float* ring, __m256d s) {
+    const __m256 fresh = _mm256_loadu_ps(input);
+    const __m256 old = _mm256_loadu_ps(ring);
+    const __m256d fa = _mm256_cvtps_pd(_mm256_castps256_ps128(fresh));
+    const __m256d fb = _mm256_cvtps_pd(_mm256_extractf128_ps(fresh, 1));
+    const __m256d oa = _mm256_cvtps_pd(_mm256_castps256_ps128(old));
+    const __m256d ob = _mm256_cvtps_pd(_mm256_extractf128_ps(old, 1));
+    const __m256d pa = PrefixSums<Tag>(_mm256_sub_pd(fa, oa));
+    const __m256d pb = _mm256_add_pd(PrefixSums<Tag>(_mm256_sub_pd(fb, ob)), _mm256_permute4x64_pd(pa, 0xFF));
+    const __m256d ta = _mm256_add_pd(s, pa), tb = _mm256_add_pd(s, pb);
+    const __m256d ua = _mm256_add_pd(_mm256_sub_pd(ShiftUp<Tag>(ta, s), oa), fa);
+    const __m256d ub = _mm256_add_pd(_mm256_sub_pd(ShiftUp<Tag>(tb, _mm256_permute4x64_pd(ta, 0xFF)), ob), fb);
+    return {fresh, ua, ub, tb, SameLanes<Tag>(ua, ta) | (SameLanes<Tag>(ub, tb) << 4)};
+}
+
 // Four double lanes, eight samples a group (two rows of four, the second
 // guessed from the first's last prefix sum).
 template <class Tag>
@@ -144,35 +170,24 @@ template <class Tag>
     __m256d s = _mm256_set1_pd(sum);
     int32_t k = 0;
     while (k + 8 <= count) {
-        const __m256 fresh = _mm256_loadu_ps(input + k);
-        const __m256 old = _mm256_loadu_ps(ring + k);
-        const __m256d fa = _mm256_cvtps_pd(_mm256_castps256_ps128(fresh));
-        const __m256d fb = _mm256_cvtps_pd(_mm256_extractf128_ps(fresh, 1));
-        const __m256d oa = _mm256_cvtps_pd(_mm256_castps256_ps128(old));
-        const __m256d ob = _mm256_cvtps_pd(_mm256_extractf128_ps(old, 1));
-        const __m256d pa = PrefixSums<Tag>(_mm256_sub_pd(fa, oa));
-        const __m256d pb = _mm256_add_pd(PrefixSums<Tag>(_mm256_sub_pd(fb, ob)), _mm256_permute4x64_pd(pa, 0xFF));
-        const __m256d ta = _mm256_add_pd(s, pa), tb = _mm256_add_pd(s, pb);
-        const __m256d ua = _mm256_add_pd(_mm256_sub_pd(ShiftUp<Tag>(ta, s), oa), fa);
-        const __m256d ub = _mm256_add_pd(_mm256_sub_pd(ShiftUp<Tag>(tb, _mm256_permute4x64_pd(ta, 0xFF)), ob), fb);
-        const int same = SameLanes<Tag>(ua, ta) | (SameLanes<Tag>(ub, tb) << 4);
-        const __m256 averages = _mm256_set_m128(_mm256_cvtpd_ps(ub), _mm256_cvtpd_ps(ua));
-        if (same == 0xFF) [[likely]] {
-            _mm256_storeu_ps(ring + k, fresh);
+        const FourLaneGroup g = TakeFourLaneGroup<Tag>(input + k, ring + k, s);
+        const __m256 averages = _mm256_set_m128(_mm256_cvtpd_ps(g.ub), _mm256_cvtpd_ps(g.ua));
+        if (g.same == 0xFF) [[likely]] {
+            _mm256_storeu_ps(ring + k, g.fresh);
             _mm256_storeu_ps(output + k, _mm256_max_ps(_mm256_setzero_ps(), _mm256_mul_ps(averages, gains)));
-            s = _mm256_permute4x64_pd(tb, 0xFF);
+            s = _mm256_permute4x64_pd(g.tb, 0xFF);
             k += 8;
             continue;
         }
-        const int good = __builtin_ctz(~same & 0xFF);
+        const int good = __builtin_ctz(~g.same & 0xFF);
         // Unaligned stores: not every target's compiler aligns the stack
         // past 16 bytes.
         float freshLanes[8], averageLanes[8];
         double sums[8];
-        _mm256_storeu_ps(freshLanes, fresh);
+        _mm256_storeu_ps(freshLanes, g.fresh);
         _mm256_storeu_ps(averageLanes, averages);
-        _mm256_storeu_pd(sums, ua);
-        _mm256_storeu_pd(sums + 4, ub);
+        _mm256_storeu_pd(sums, g.ua);
+        _mm256_storeu_pd(sums + 4, g.ub);
         s = _mm256_set1_pd(TakeUpTo<Tag>(output + k, ring + k, freshLanes, averageLanes, sums, good, gain));
         k += good + 1;
     }
@@ -192,24 +207,13 @@ double RunFourLanes(float* output, float* ring, const float* input, int32_t coun
     __m256d s = _mm256_set1_pd(sum);
     int32_t k = 0;
     for (; k + 8 <= count; k += 8) {
-        const __m256 fresh = _mm256_loadu_ps(input + k);
-        const __m256 old = _mm256_loadu_ps(ring + k);
-        const __m256d fa = _mm256_cvtps_pd(_mm256_castps256_ps128(fresh));
-        const __m256d fb = _mm256_cvtps_pd(_mm256_extractf128_ps(fresh, 1));
-        const __m256d oa = _mm256_cvtps_pd(_mm256_castps256_ps128(old));
-        const __m256d ob = _mm256_cvtps_pd(_mm256_extractf128_ps(old, 1));
-        const __m256d pa = PrefixSums<Tag>(_mm256_sub_pd(fa, oa));
-        const __m256d pb = _mm256_add_pd(PrefixSums<Tag>(_mm256_sub_pd(fb, ob)), _mm256_permute4x64_pd(pa, 0xFF));
-        const __m256d ta = _mm256_add_pd(s, pa), tb = _mm256_add_pd(s, pb);
-        const __m256d ua = _mm256_add_pd(_mm256_sub_pd(ShiftUp<Tag>(ta, s), oa), fa);
-        const __m256d ub = _mm256_add_pd(_mm256_sub_pd(ShiftUp<Tag>(tb, _mm256_permute4x64_pd(ta, 0xFF)), ob), fb);
-        const int same = SameLanes<Tag>(ua, ta) | (SameLanes<Tag>(ub, tb) << 4);
-        if (same != 0xFF) [[unlikely]]
+        const FourLaneGroup g = TakeFourLaneGroup<Tag>(input + k, ring + k, s);
+        if (g.same != 0xFF) [[unlikely]]
             break;
-        const __m256 averages = _mm256_set_m128(_mm256_cvtpd_ps(ub), _mm256_cvtpd_ps(ua));
-        _mm256_storeu_ps(ring + k, fresh);
+        const __m256 averages = _mm256_set_m128(_mm256_cvtpd_ps(g.ub), _mm256_cvtpd_ps(g.ua));
+        _mm256_storeu_ps(ring + k, g.fresh);
         _mm256_storeu_ps(output + k, _mm256_max_ps(_mm256_setzero_ps(), _mm256_mul_ps(averages, gains)));
-        s = _mm256_permute4x64_pd(tb, 0xFF);
+        s = _mm256_permute4x64_pd(g.tb, 0xFF);
     }
     if (k == count) return _mm256_cvtsd_f64(s);
     return RunFourLanesAny<Tag>(output + k, ring + k, input + k, count - k, _mm256_cvtsd_f64(s), gain);

@@ -9,6 +9,7 @@
 #include "core/threads/KAudioBlockThread.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/system/MillisecondClock.h"
+#include "platform/system/ThreadIdentity.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/frame/KBlockFrameLimits.h"
@@ -52,18 +53,6 @@ public:
 private:
     KBlockThreadState& state_;
 };
-
-// The calling thread's identity, distinct for every live thread, as the
-// critical sections tell their holder: on Linux its thread pointer, read in
-// line.
-[[gnu::always_inline]] inline const void* ThreadIdentity() {
-#if defined(__linux__)
-    return __builtin_thread_pointer();
-#else
-    static thread_local const char own = 0;
-    return &own;
-#endif
-}
 
 }  // namespace
 
@@ -223,7 +212,7 @@ bool KAudioPlugin::SleepPermitted() const {
 bool KAudioPlugin::TryEnterHostBlock() {
     MarkAudioThread();
     if (!EnterBlockLocks()) return false;
-    hostBlockThread_.store(ThreadIdentity(), std::memory_order_relaxed);
+    hostBlockThread_.store(CurrentThreadIdentity(), std::memory_order_relaxed);
     return true;
 }
 
@@ -323,7 +312,7 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
     // read only under the block locks, which those hold while they change them.
     // Inside its host's block hold, on the holding thread, the plug-in holds
     // both already: taken again they would only count one deeper.
-    const bool lockedByHost = hostBlockThread_.load(std::memory_order_relaxed) == ThreadIdentity();
+    const bool lockedByHost = hostBlockThread_.load(std::memory_order_relaxed) == CurrentThreadIdentity();
     if (!lockedByHost && !EnterBlockLocks()) {
         if (outputs == nullptr || outputs[0] == nullptr) return;
         PassThrough(inputs, outputs, count);
