@@ -63,10 +63,10 @@ if [ ${#only[@]} -gt 0 ]; then
   fi
 else
   bash scripts/build.sh "$variant"
-  # Under the sanitizers the GoogleTest programs run in a shuffled order (the
-  # shuffled stage of CI runs the release build's in another; GoogleTest
-  # prints the seed to replay), and the checks of the source text alone,
-  # which the release stage ran, are left out.
+  # Under the sanitizers the GoogleTest programs run in a shuffled order (CI
+  # runs the release build's in another; GoogleTest prints the seed to
+  # replay), and the checks of the source text alone, which the release
+  # stage ran, are left out.
   case "$variant" in
     asan)
       if ! GTEST_SHUFFLE=1 ctest --test-dir build/asan --output-on-failure -j"$jobs" -LE '^source$'; then
