@@ -71,16 +71,23 @@ void KTimeGraph::AddValueDisplay(std::unique_ptr<KDisplaySource> display) {
 }
 
 void KTimeGraph::SetActive(bool active) {
-    active_.store(active, std::memory_order_relaxed);
-    if (!active || !pendingSet_) return;
-    // What was read while nobody showed the display reaches its members now.
-    pendingSet_ = false;
-    KXmlNode state(pending_.GetName());
-    state.Assign(pending_);
-    pending_.Clear();
-    Store(state, KStoreContext{0});
-    // The time per column read with it.
-    SetSampleRate(sampleRate_);
+    if (!active) {
+        active_.store(false, std::memory_order_relaxed);
+        return;
+    }
+    if (pendingSet_) {
+        // What was read while nobody showed the display reaches its members
+        // now, before the blocks can see the graph active: they read the
+        // settings without a lock once the gate is open.
+        pendingSet_ = false;
+        KXmlNode state(pending_.GetName());
+        state.Assign(pending_);
+        pending_.Clear();
+        StoreActive(state, KStoreContext{0});
+        // The time per column read with it.
+        SetSampleRate(sampleRate_);
+    }
+    active_.store(true, std::memory_order_release);
 }
 
 void KTimeGraph::Deactivate() {
@@ -190,6 +197,10 @@ void KTimeGraph::Store(KXmlNode& node, const KStoreContext& context) {
         pendingSet_ = true;
         return;
     }
+    StoreActive(node, context);
+}
+
+void KTimeGraph::StoreActive(KXmlNode& node, const KStoreContext& context) {
     // A save runs on a host's thread while the blocks and the editor read
     // the settings: it writes from a copy (the store helpers write the
     // fields they are given, storing too).

@@ -186,10 +186,12 @@ public:
 private:
     // Active, not paused, switched on, and visible or with an extra view.
     bool Gate() const {
-        return active_.load(std::memory_order_relaxed) && !paused_.load(std::memory_order_relaxed) &&
+        return active_.load(std::memory_order_acquire) && !paused_.load(std::memory_order_relaxed) &&
                settings_.enabled &&
                (visible_.load(std::memory_order_relaxed) || extraView_.load(std::memory_order_relaxed));
     }
+    // Store's work once the graph is active (and while it becomes so).
+    void StoreActive(KXmlNode& node, const KStoreContext& context);
     void StoreMembers(KXmlNode& node, const KStoreContext& context);
     void RepaintViews();
     void ClearLocked();

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
@@ -277,6 +279,33 @@ TEST(KTimeGraphDisplay, StoredTimeIsKeptWithinItsLimits) {
         d.graph.SetActive(true);
         d.Read(c.xml);
         EXPECT_EQ(d.graph.Settings().secondsPerPixel, c.secondsPerPixel) << c.xml;
+    }
+}
+
+// An editor's arrival applies the settings read while nobody showed the
+// display: the blocks, which read them without a lock, must never see the
+// graph active with the defaults still in place.
+TEST(KTimeGraphDisplay, BlocksSeeTheStoredSettingsFromTheFirstActiveBlock) {
+    for (const bool storedOn : {false, true}) {
+        Display d;
+        d.graph.SetChannelCount(2, 48000.0);
+        d.Read(storedOn ? "<KDynamicsMeters2 Guide1=\"0.5\"/>" : "<KDynamicsMeters2 Enabled=\"0\"/>");
+        d.graph.UpdateDisplays();
+        std::atomic<bool> stop{false};
+        std::atomic<int> activeBlocks{0}, fed{0};
+        std::thread blocks([&] {
+            while (!stop.load()) {
+                if (!d.graph.IsActive()) continue;
+                ++activeBlocks;
+                if (d.graph.ShouldFeedDisplayStrict(d.meter)) ++fed;
+            }
+        });
+        d.graph.SetActive(true);
+        while (activeBlocks.load() < 1000) std::this_thread::yield();
+        stop = true;
+        blocks.join();
+        EXPECT_EQ(fed.load() == activeBlocks.load(), storedOn) << fed.load() << " of " << activeBlocks.load();
+        EXPECT_EQ(fed.load() == 0, !storedOn) << fed.load() << " of " << activeBlocks.load();
     }
 }
 
