@@ -15,6 +15,9 @@
 #include "support/HeadlessWindowRig.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace testsupport {
@@ -40,8 +43,12 @@ inline KBitmap PaintedWindowPicture(HeadlessWindowRig& rig, KControl& window) {
     int32_t height = 0;
     if (!platform::ReadWindowPixels(rig.backend, rig.Native(&window), pixels, width, height)) return KBitmap();
     KBitmap picture(KSize{width, height});
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) picture.PixelAt(x, y) = KColor(pixels[static_cast<size_t>(y) * width + x]);
+    // A colour is its 0xAARRGGBB number: the rows copy whole (the test
+    // programs are built unoptimised, where a call a pixel adds up).
+    static_assert(sizeof(KColor) == sizeof(uint32_t) && std::is_trivially_copyable_v<KColor>);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (count > 0 && pixels.size() >= count)
+        std::memcpy(static_cast<void*>(picture.Pixels()), pixels.data(), count * sizeof(uint32_t));
     return picture;
 }
 
@@ -50,13 +57,19 @@ inline KBitmap PaintedWindowPicture(HeadlessWindowRig& rig, KControl& window) {
 inline KRect ChangedRect(const KBitmap& before, const KBitmap& after) {
     KRect found = KRect::Empty();
     if (before.Width() != after.Width() || before.Height() != after.Height()) return found;
-    for (int32_t y = 0; y < before.Height(); ++y)
+    const size_t rowBytes = static_cast<size_t>(before.Width()) * sizeof(KColor);
+    for (int32_t y = 0; y < before.Height(); ++y) {
+        const KColor* was = before.Row(y);
+        const KColor* is = after.Row(y);
+        // Most rows are the same: one comparison each.
+        if (std::memcmp(was, is, rowBytes) == 0) continue;
         for (int32_t x = 0; x < before.Width(); ++x) {
-            if (before.PixelAt(x, y) == after.PixelAt(x, y)) continue;
+            if (was[x] == is[x]) continue;
             found = found.IsEmpty() ? KRect{x, y, x, y}
                                     : KRect{std::min(found.left, x), std::min(found.top, y), std::max(found.right, x),
                                             std::max(found.bottom, y)};
         }
+    }
     return found;
 }
 
