@@ -151,11 +151,17 @@ void KVandrel::RunSaturatorPlan(int32_t index, const float* const* input, float*
         for (int32_t ch = 0; ch < c; ++ch) KHarmonicGenerator(plan.record, buffers[ch], n);
     if (plan.dcBlocker) {
         // All channels through the one section at once, a vector lane each.
+        // Up to a group's channels (every usual block) in one call, without
+        // the group loop's counters kept across it.
         double* const* states = dcPointers_[static_cast<size_t>(index)].data();
         constexpr int32_t kGroup = 8;
-        for (int32_t first = 0; first < c; first += kGroup)
-            SimdKernels::IirProcessSectionChannelsF32(&dcBlocker_, states + first, buffers + first, buffers + first,
-                                                      std::min(kGroup, c - first), n);
+        if (c <= kGroup) [[likely]] {
+            SimdKernels::IirProcessSectionChannelsF32(&dcBlocker_, states, buffers, buffers, c, n);
+        } else {
+            for (int32_t first = 0; first < c; first += kGroup)
+                SimdKernels::IirProcessSectionChannelsF32(&dcBlocker_, states + first, buffers + first, buffers + first,
+                                                          std::min(kGroup, c - first), n);
+        }
     }
     if (plan.clip)
         for (int32_t ch = 0; ch < c; ++ch) SimdKernels::ClampBetween(buffers[ch], buffers[ch], n, -1.0f, 1.0f);
