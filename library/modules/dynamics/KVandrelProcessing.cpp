@@ -384,7 +384,8 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     const bool mayKeepInput = !inputShaped && saturatorInput != working && lookAheadSamples_ == 0 && channels == 2 &&
                               working[0] != working[1] && working[0] != saturatorInput[1] &&
                               working[1] != saturatorInput[0];
-    const bool folded = ProcessSaturator(0, saturatorInput, working, n, channels, mayKeepInput);
+    // The block's channels are within the set-up's: every one is shaped.
+    const bool folded = RunSaturator(0, saturatorInput, working, n, channels, channels, mayKeepInput);
     const float* const* signal = folded ? saturatorInput : working;
 
     const bool keyNeutral = keyNeutral_;
@@ -419,7 +420,7 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     }
 
     if (eqOn && !eqPre) RunEq(working, sideChain, n, channels);
-    ProcessSaturator(1, working, n, channels);
+    RunSaturator(1, working, working, n, channels, channels);
     UpdateOutputCeiling();
 
     // Post-sat gain scaled in decibels by the dry/wet, then the final gain.
