@@ -304,7 +304,8 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
 
 inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     const int32_t channels = std::min(GetProcessedChannelCount(), setupChannels_);
-    if (n <= 0 || channels <= 0 || outputs == nullptr) return;
+    if (n <= 0 || channels <= 0 || outputs == nullptr) [[unlikely]]
+        return;
     float* const* working = outputs;
     // Before any parameter is read: with the stamp where the last block
     // began, nothing this block reads of the parameters moved since, so that
@@ -390,13 +391,15 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
 
     const bool keyNeutral = keyNeutral_;
     const bool shared = FollowersShareChannels(channels, keyNeutral);
-    bool first = true;
-    for (int32_t k = 0; k < enabledUnitCount_; ++k) {
-        RunFollower(enabledUnits_[static_cast<size_t>(k)], first, signal, sideChain, a, b, n, channels, shared);
-        first = false;
-    }
-    if (first)
+    // The first follower writes the control signal, each further one is
+    // combined into it: the first's step is its own, without the combine.
+    if (enabledUnitCount_ > 0) {
+        RunFollower(enabledUnits_[0], true, signal, sideChain, a, b, n, channels, shared);
+        for (int32_t k = 1; k < enabledUnitCount_; ++k)
+            RunFollower(enabledUnits_[static_cast<size_t>(k)], false, signal, sideChain, a, b, n, channels, shared);
+    } else {
         for (int32_t c = 0; c < (shared ? 1 : channels); ++c) KVec::Zero(a[c], n);
+    }
 
     // The compressor stage: the control signal (through the stage's own
     // side-chain filter while it has a stage on) is the level; the audio goes
