@@ -410,8 +410,13 @@ private:
     // filled the entry of each one it runs).
     struct FollowerPlan {
         bool fromSideChain = false, invert = false;
+        // Whether the detector's drive is 1 (the source then needs no scale).
+        bool unitDrive = false;
         int32_t operation = 0;
         float depth = 0.0f;
+        // The factor of the detector's source: the drive, times the input
+        // gain's for the side chain.
+        float drive = 1.0f;
         double link = 1.0;
     };
     std::array<FollowerPlan, kUnits> followerPlans_{};

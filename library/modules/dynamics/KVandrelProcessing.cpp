@@ -223,14 +223,17 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
         plan.operation = p.operation.Value().Get();
         plan.depth = static_cast<float>(p.depth.GetProcessingValue());
         plan.link = p.linkChannels.GetProcessingValue();
+        // The side chain takes the input gain's current value, not its ramp;
+        // the drive alone is the float it was made from (made only by an
+        // update, which forgets the plan).
+        plan.drive = plan.fromSideChain
+                         ? static_cast<float>(sideChainGain_(general_.gainIn.GetProcessingValue() * kNeperPerDecibel) *
+                                              detectorDrive_)
+                         : detectorDrive_;
+        plan.unitDrive = plan.drive == 1.0f;
     }
     const bool fromSideChain = plan.fromSideChain;
-    // The side chain takes the input gain's current value, not its ramp;
-    // the drive alone is the float it was made from.
-    const float k = fromSideChain
-                        ? static_cast<float>(sideChainGain_(general_.gainIn.GetProcessingValue() * kNeperPerDecibel) *
-                                             detectorDrive_)
-                        : detectorDrive_;
+    const float k = plan.drive;
     KSideChainFilter& filter = followerSideChains_[unit];
     const bool neutral = sideChainNeutral_[unit];
     const bool inputCurve = IsTransformationEnabled(u, true);
@@ -242,12 +245,12 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     // The detector reads the source itself when the drive and the work
     // buffer would change nothing (a factor of 1 copies exactly).
     const float* const* detectorInput = b;
-    if (present && k == 1.0f && neutral && !inputCurve) {
+    if (present && plan.unitDrive && neutral && !inputCurve) {
         detectorInput = source;
     } else {
         // At a drive of 1 the filter reads the source itself (a factor of 1
         // would copy it exactly).
-        const bool filterFromSource = present && k == 1.0f && !neutral;
+        const bool filterFromSource = present && plan.unitDrive && !neutral;
         for (int32_t c = 0; c < channels && !filterFromSource; ++c) {
             if (source[c] == nullptr)
                 KVec::Zero(b[c], n);
