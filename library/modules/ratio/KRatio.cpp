@@ -132,11 +132,13 @@ void KRatio::MixBuffers(float** side, float** outputs, int32_t channels, int32_t
     // are (a copy), one of 0 writes +0 (no copy: it would be overwritten).
     // Any other gain takes both steps in one pass, the same product and the
     // same fused add, unless the side chain is the channel's output, which
-    // the scale would overwrite before the add reads it.
+    // the scale would overwrite before the add reads it. Which of the three
+    // the main gain takes was found with the gains.
+    const uint8_t rule = constantRule_;
     for (int32_t c = 0; c < channels; ++c) {
-        if (last == 0.0f) {
+        if (rule == kMainGainZero) {
             KVec::Zero(outputs[c], count);
-        } else if (last == 1.0f) {
+        } else if (rule == kMainGainOne) {
             KVec::Move(main[c], outputs[c], count);
         } else if (side[c] != outputs[c]) {
             SimdKernels::WeightedSum(outputs[c], main[c], side[c], count, last, first);
@@ -156,6 +158,7 @@ void KRatio::MixBuffers(float** side, float** outputs, int32_t channels, int32_t
         constantFirst_ = 0.0f;
         constantLast_ = 1.0f;
         GetCrossfadeGains(&blockMode_, x, &constantFirst_, &constantLast_);
+        constantRule_ = constantLast_ == 0.0f ? kMainGainZero : constantLast_ == 1.0f ? kMainGainOne : kMainGainOther;
         constantMode_ = blockMode_;
         constantPosition_ = x;
     }

@@ -126,6 +126,10 @@ private:
     double constantPosition_ = std::numeric_limits<double>::quiet_NaN();
     float constantFirst_ = 0.0f;
     float constantLast_ = 1.0f;
+    // Whether the main gain of those is 0, 1 or another (each mixes by a
+    // rule of its own).
+    static constexpr uint8_t kMainGainZero = 0, kMainGainOne = 1, kMainGainOther = 2;
+    uint8_t constantRule_ = kMainGainOne;
 };
 
 // The module-type registry's factory for "Ratio".
