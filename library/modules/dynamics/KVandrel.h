@@ -381,6 +381,10 @@ private:
         KHarmonicRecord record;
     };
     std::array<SaturatorPlan, 2> saturatorPlans_;
+    // ProcessSaturator on the first c channels, c at most the set-up's
+    // (the block's own channels are): the rest take the input.
+    bool RunSaturator(int32_t index, const float* const* input, float* const* buffers, int32_t count, int32_t channels,
+                      int32_t c, bool mayKeepInput = false);
     // A running saturator's work after its decisions: the shaper with the
     // rest's glide, harmonics, DC blocker, clipper and output gain.
     void RunSaturatorPlan(int32_t index, const float* const* input, float* const* buffers, int32_t count,
@@ -406,8 +410,13 @@ private:
     // filled the entry of each one it runs).
     struct FollowerPlan {
         bool fromSideChain = false, invert = false;
+        // Whether the detector's drive is 1 (the source then needs no scale).
+        bool unitDrive = false;
         int32_t operation = 0;
         float depth = 0.0f;
+        // The factor of the detector's source: the drive, times the input
+        // gain's for the side chain.
+        float drive = 1.0f;
         double link = 1.0;
     };
     std::array<FollowerPlan, kUnits> followerPlans_{};

@@ -223,14 +223,17 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
         plan.operation = p.operation.Value().Get();
         plan.depth = static_cast<float>(p.depth.GetProcessingValue());
         plan.link = p.linkChannels.GetProcessingValue();
+        // The side chain takes the input gain's current value, not its ramp;
+        // the drive alone is the float it was made from (made only by an
+        // update, which forgets the plan).
+        plan.drive = plan.fromSideChain
+                         ? static_cast<float>(sideChainGain_(general_.gainIn.GetProcessingValue() * kNeperPerDecibel) *
+                                              detectorDrive_)
+                         : detectorDrive_;
+        plan.unitDrive = plan.drive == 1.0f;
     }
     const bool fromSideChain = plan.fromSideChain;
-    // The side chain takes the input gain's current value, not its ramp;
-    // the drive alone is the float it was made from.
-    const float k = fromSideChain
-                        ? static_cast<float>(sideChainGain_(general_.gainIn.GetProcessingValue() * kNeperPerDecibel) *
-                                             detectorDrive_)
-                        : detectorDrive_;
+    const float k = plan.drive;
     KSideChainFilter& filter = followerSideChains_[unit];
     const bool neutral = sideChainNeutral_[unit];
     const bool inputCurve = IsTransformationEnabled(u, true);
@@ -242,12 +245,12 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     // The detector reads the source itself when the drive and the work
     // buffer would change nothing (a factor of 1 copies exactly).
     const float* const* detectorInput = b;
-    if (present && k == 1.0f && neutral && !inputCurve) {
+    if (present && plan.unitDrive && neutral && !inputCurve) {
         detectorInput = source;
     } else {
         // At a drive of 1 the filter reads the source itself (a factor of 1
         // would copy it exactly).
-        const bool filterFromSource = present && k == 1.0f && !neutral;
+        const bool filterFromSource = present && plan.unitDrive && !neutral;
         for (int32_t c = 0; c < channels && !filterFromSource; ++c) {
             if (source[c] == nullptr)
                 KVec::Zero(b[c], n);
@@ -304,7 +307,8 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
 
 inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     const int32_t channels = std::min(GetProcessedChannelCount(), setupChannels_);
-    if (n <= 0 || channels <= 0 || outputs == nullptr) return;
+    if (n <= 0 || channels <= 0 || outputs == nullptr) [[unlikely]]
+        return;
     float* const* working = outputs;
     // Before any parameter is read: with the stamp where the last block
     // began, nothing this block reads of the parameters moved since, so that
@@ -384,18 +388,21 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     const bool mayKeepInput = !inputShaped && saturatorInput != working && lookAheadSamples_ == 0 && channels == 2 &&
                               working[0] != working[1] && working[0] != saturatorInput[1] &&
                               working[1] != saturatorInput[0];
-    const bool folded = ProcessSaturator(0, saturatorInput, working, n, channels, mayKeepInput);
+    // The block's channels are within the set-up's: every one is shaped.
+    const bool folded = RunSaturator(0, saturatorInput, working, n, channels, channels, mayKeepInput);
     const float* const* signal = folded ? saturatorInput : working;
 
     const bool keyNeutral = keyNeutral_;
     const bool shared = FollowersShareChannels(channels, keyNeutral);
-    bool first = true;
-    for (int32_t k = 0; k < enabledUnitCount_; ++k) {
-        RunFollower(enabledUnits_[static_cast<size_t>(k)], first, signal, sideChain, a, b, n, channels, shared);
-        first = false;
-    }
-    if (first)
+    // The first follower writes the control signal, each further one is
+    // combined into it: the first's step is its own, without the combine.
+    if (enabledUnitCount_ > 0) {
+        RunFollower(enabledUnits_[0], true, signal, sideChain, a, b, n, channels, shared);
+        for (int32_t k = 1; k < enabledUnitCount_; ++k)
+            RunFollower(enabledUnits_[static_cast<size_t>(k)], false, signal, sideChain, a, b, n, channels, shared);
+    } else {
         for (int32_t c = 0; c < (shared ? 1 : channels); ++c) KVec::Zero(a[c], n);
+    }
 
     // The compressor stage: the control signal (through the stage's own
     // side-chain filter while it has a stage on) is the level; the audio goes
@@ -419,7 +426,7 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     }
 
     if (eqOn && !eqPre) RunEq(working, sideChain, n, channels);
-    ProcessSaturator(1, working, n, channels);
+    RunSaturator(1, working, working, n, channels, channels);
     UpdateOutputCeiling();
 
     // Post-sat gain scaled in decibels by the dry/wet, then the final gain.

@@ -39,14 +39,18 @@ void KVandrel::ProcessSaturator(int32_t index, float* const* buffers, int32_t n,
 
 bool KVandrel::ProcessSaturator(int32_t index, const float* const* input, float* const* buffers, int32_t n,
                                 int32_t channels, bool mayKeepInput) {
+    // The shaper states are one per set-up channel (made with that count).
+    return RunSaturator(index, input, buffers, n, channels, std::min(channels, setupChannels_), mayKeepInput);
+}
+
+bool KVandrel::RunSaturator(int32_t index, const float* const* input, float* const* buffers, int32_t n,
+                            int32_t channels, int32_t c, bool mayKeepInput) {
     // Channels the saturator leaves alone still take the input.
     const auto pass = [&](int32_t from) {
         if (input == buffers) return;
         for (int32_t ch = from; ch < channels; ++ch) KVec::Copy(input[ch], buffers[ch], n);
     };
     KVandrelSaturatorParameters& s = saturators_[static_cast<size_t>(index)];
-    // The shaper states are one per set-up channel (made with that count).
-    const int32_t c = std::min(channels, setupChannels_);
     SaturatorPlan& plan = saturatorPlans_[static_cast<size_t>(index)];
     // The last block's decisions, while its plan holds: nothing of the
     // saturator's parameters is asked.
@@ -151,11 +155,17 @@ void KVandrel::RunSaturatorPlan(int32_t index, const float* const* input, float*
         for (int32_t ch = 0; ch < c; ++ch) KHarmonicGenerator(plan.record, buffers[ch], n);
     if (plan.dcBlocker) {
         // All channels through the one section at once, a vector lane each.
+        // Up to a group's channels (every usual block) in one call, without
+        // the group loop's counters kept across it.
         double* const* states = dcPointers_[static_cast<size_t>(index)].data();
         constexpr int32_t kGroup = 8;
-        for (int32_t first = 0; first < c; first += kGroup)
-            SimdKernels::IirProcessSectionChannelsF32(&dcBlocker_, states + first, buffers + first, buffers + first,
-                                                      std::min(kGroup, c - first), n);
+        if (c <= kGroup) [[likely]] {
+            SimdKernels::IirProcessSectionChannelsF32(&dcBlocker_, states, buffers, buffers, c, n);
+        } else {
+            for (int32_t first = 0; first < c; first += kGroup)
+                SimdKernels::IirProcessSectionChannelsF32(&dcBlocker_, states + first, buffers + first, buffers + first,
+                                                          std::min(kGroup, c - first), n);
+        }
     }
     if (plan.clip)
         for (int32_t ch = 0; ch < c; ++ch) SimdKernels::ClampBetween(buffers[ch], buffers[ch], n, -1.0f, 1.0f);

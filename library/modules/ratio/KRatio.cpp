@@ -124,27 +124,21 @@ void KRatio::MixBuffers(float** side, float** outputs, int32_t channels, int32_t
 
 // In line in the block: a resting ratio's mix is a few tests and one kernel
 // call a channel, less than its own frame would cost.
-[[gnu::always_inline]] inline void KRatio::MixConstant(const float* const* main, float** side, float** outputs,
-                                                       int32_t channels, int32_t count, double x) {
-    if (!(x == constantPosition_ && blockMode_ == constantMode_)) {
-        // An unknown mode leaves the gains as they start: the outputs as they are.
-        constantFirst_ = 0.0f;
-        constantLast_ = 1.0f;
-        GetCrossfadeGains(&blockMode_, x, &constantFirst_, &constantLast_);
-        constantMode_ = blockMode_;
-        constantPosition_ = x;
-    }
+[[gnu::always_inline]] inline void KRatio::MixKeptGains(const float* const* main, float** side, float** outputs,
+                                                        int32_t channels, int32_t count) {
     const float first = constantFirst_, last = constantLast_;
     // The main input scaled as ScaleKeepingRules does it in place, then the
     // side chain added on: a gain of 1 leaves the main input's bits as they
     // are (a copy), one of 0 writes +0 (no copy: it would be overwritten).
     // Any other gain takes both steps in one pass, the same product and the
     // same fused add, unless the side chain is the channel's output, which
-    // the scale would overwrite before the add reads it.
+    // the scale would overwrite before the add reads it. Which of the three
+    // the main gain takes was found with the gains.
+    const uint8_t rule = constantRule_;
     for (int32_t c = 0; c < channels; ++c) {
-        if (last == 0.0f) {
+        if (rule == kMainGainZero) {
             KVec::Zero(outputs[c], count);
-        } else if (last == 1.0f) {
+        } else if (rule == kMainGainOne) {
             KVec::Move(main[c], outputs[c], count);
         } else if (side[c] != outputs[c]) {
             SimdKernels::WeightedSum(outputs[c], main[c], side[c], count, last, first);
@@ -154,6 +148,21 @@ void KRatio::MixBuffers(float** side, float** outputs, int32_t channels, int32_t
         }
         SimdKernels::MultiplyAddConstant(outputs[c], side[c], count, first);
     }
+}
+
+// In line too: the gains made again only when the mode or the position moved.
+[[gnu::always_inline]] inline void KRatio::MixConstant(const float* const* main, float** side, float** outputs,
+                                                       int32_t channels, int32_t count, double x) {
+    if (!(x == constantPosition_ && blockMode_ == constantMode_)) {
+        // An unknown mode leaves the gains as they start: the outputs as they are.
+        constantFirst_ = 0.0f;
+        constantLast_ = 1.0f;
+        GetCrossfadeGains(&blockMode_, x, &constantFirst_, &constantLast_);
+        constantRule_ = constantLast_ == 0.0f ? kMainGainZero : constantLast_ == 1.0f ? kMainGainOne : kMainGainOther;
+        constantMode_ = blockMode_;
+        constantPosition_ = x;
+    }
+    MixKeptGains(main, side, outputs, channels, count);
 }
 
 void KRatio::MixMoving(float** side, float** outputs, int32_t channels, int32_t count, double previous, double x) {
@@ -170,6 +179,14 @@ void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
     // Before any parameter is read: while the parameters stay, the rests the
     // last block found hold (KBlockPlanStamp.h); a rest not found is asked.
     if (!planStamp_.Begin(*this, n) || !blockPlans_) rests_.Clear();
+    // The one-pass mix of the last block, while its plan holds: the gains it
+    // mixed with are this block's (the ratio, the mode and every rest stay);
+    // only the host's buffers are asked again.
+    if (rests_.Kept(kMixRests)) {
+        float** side = SideChain(inputs);
+        if (side != nullptr && ChannelsApart(inputs, side, outputs, n))
+            return MixKeptGains(inputs, side, outputs, n, count);
+    }
     // A panorama resting at the centre leaves the volume alone to apply,
     // which its resting answer gives without asking for a ramp.
     const bool centred =
@@ -194,6 +211,7 @@ void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
         ChannelsApart(inputs, side, outputs, n)) {
         blockMode_ = static_cast<uint32_t>(mode_.Value().Get());
         MixConstant(inputs, side, outputs, n, count, x);
+        rests_.Note(kMixRests, true);
         return;
     }
     if (copies)
@@ -216,6 +234,9 @@ int32_t KRatio::ProcessModule(float** inputs, float** outputs, int32_t count) {
     using namespace KBlockBuffers;
     const int32_t n = GetProcessedChannelCount();
     if (count <= 0 || n <= 0) return 0;
+    // Its constant mix makes gains of its own: a stand-alone block after it
+    // asks for its rests again.
+    rests_.Clear();
     const bool any = volumeBlock_.NeedsRendering() || panoramaBlock_.NeedsRendering() || gainBlock_.NeedsRendering() ||
                      ratioBlock_.NeedsRendering();
     // Volume, pan, gain, ratio and the two crossfade gains, then the pan

@@ -84,6 +84,10 @@ private:
     // every block's frame their stack.
     [[gnu::noinline]] void MixMoving(float** side, float** outputs, int32_t channels, int32_t count, double previous,
                                      double x);
+    // The same with the gains the last resting mix made (their mode and
+    // position are the block's).
+    [[gnu::always_inline]] void MixKeptGains(const float* const* main, float** side, float** outputs, int32_t channels,
+                                             int32_t count);
     static void MixBuffers(float** side, float** outputs, int32_t channels, int32_t count, const float* first,
                            const float* last);
 
@@ -106,9 +110,11 @@ private:
     KUnityRest inputGainUnity_;
     KUnityRest volumeUnity_;
     // The block plan of the stand-alone road: which of the volume and input
-    // gain the last block found resting at unity, and whether the panorama
-    // rested at the centre, kept while the parameters stay.
-    static constexpr uint8_t kVolumeRests = 1, kInputRests = 2, kCentred = 4;
+    // gain the last block found resting at unity, whether the panorama
+    // rested at the centre, and whether the block took the one-pass mix of a
+    // resting ratio (its gains then stay those kept below), kept while the
+    // parameters stay.
+    static constexpr uint8_t kVolumeRests = 1, kInputRests = 2, kCentred = 4, kMixRests = 8;
     KBlockPlanStamp planStamp_;
     KPlanRests rests_;
     bool blockPlans_ = true;
@@ -120,6 +126,10 @@ private:
     double constantPosition_ = std::numeric_limits<double>::quiet_NaN();
     float constantFirst_ = 0.0f;
     float constantLast_ = 1.0f;
+    // Whether the main gain of those is 0, 1 or another (each mixes by a
+    // rule of its own).
+    static constexpr uint8_t kMainGainZero = 0, kMainGainOne = 1, kMainGainOther = 2;
+    uint8_t constantRule_ = kMainGainOne;
 };
 
 // The module-type registry's factory for "Ratio".

@@ -200,6 +200,11 @@ TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
          6.0, false, TwoFollowers},
         {"side-chain follower, input gain by host", true, [](E& e) { E::Set(e.engine->General().gainIn, -4.0); },
          6.0, false, TwoFollowers},
+        // The detectors' drive is the plan's too, for the signal and the
+        // side chain alike.
+        {"detector drive (recompute)", true, [](E& e) { E::Set(e.engine->General().drive, 4.0); }},
+        {"side-chain follower, detector drive (recompute)", true,
+         [](E& e) { E::Set(e.engine->General().drive, -3.0); }, 6.0, false, TwoFollowers},
         {"second follower's depth by host", true, [](E& e) { E::Set(e.engine->Follower(1).depth, 0.2); },
          6.0, false, TwoFollowers},
         {"second follower's operation by host", true, [](E& e) { E::SetItem(e.engine->Follower(1).operation, 2); },

@@ -431,15 +431,18 @@ TEST(KRatio, OnePassMixGivesTheFullRoadsBits) {
         {"crossed", 2, 2, 0.6, Layout::Crossed},
         {"mono", 1, 2, 0.7, Layout::Apart},
     };
+    // The repeated steps run on the last block's plan: a mode changed after
+    // them must reach the very next block.
     struct Step {
         double volume, pan, gain;
-        bool ratioAway;
+        bool ratioAway, otherMode;
     };
-    const Step steps[] = {{1.0, 0.0, 0.0, false}, {1.0, 0.0, 0.0, false},  {0.5, 0.0, 0.0, false},
-                          {1.0, 0.0, 0.0, false}, {1.0, 0.0, 0.0, false},  {1.0, 0.3, 0.0, false},
-                          {1.0, 0.0, 0.0, false}, {1.0, 0.0, -3.0, false}, {1.0, 0.0, 0.0, false},
-                          {1.0, 0.0, 0.0, true},  {1.0, 0.0, 0.0, true},   {1.0, 0.0, 0.0, false},
-                          {1.0, 0.0, 0.0, false}};
+    const Step steps[] = {{1.0, 0.0, 0.0, false, false}, {1.0, 0.0, 0.0, false, false},  {0.5, 0.0, 0.0, false, false},
+                          {1.0, 0.0, 0.0, false, false}, {1.0, 0.0, 0.0, false, false},  {1.0, 0.3, 0.0, false, false},
+                          {1.0, 0.0, 0.0, false, false}, {1.0, 0.0, -3.0, false, false}, {1.0, 0.0, 0.0, false, false},
+                          {1.0, 0.0, 0.0, true, false},  {1.0, 0.0, 0.0, true, false},   {1.0, 0.0, 0.0, false, false},
+                          {1.0, 0.0, 0.0, false, false}, {1.0, 0.0, 0.0, false, true},   {1.0, 0.0, 0.0, false, true},
+                          {1.0, 0.0, 0.0, false, false}};
     const float specials[] = {std::numeric_limits<float>::signaling_NaN(),
                               std::numeric_limits<float>::quiet_NaN(),
                               std::numeric_limits<float>::infinity(),
@@ -458,10 +461,21 @@ TEST(KRatio, OnePassMixGivesTheFullRoadsBits) {
             std::vector<float> result[2][2];
             for (int32_t m = 0; m < 2; ++m) {
                 KRatio& r = *modules[m];
-                SetParameterValue(r.Volume(), s.volume);
-                SetParameterValue(r.Panorama(), s.pan);
-                SetParameterValue(r.InputGain(), s.gain);
-                SetParameterValue(r.Ratio(), s.ratioAway ? 1.0 - 0.8 * c.ratio : c.ratio);
+                // Only what moved is written, as a host writes it: a block
+                // after an unchanged step finds its parameters where the
+                // last one did.
+                const auto set = [&](KParameterDouble& p, double value) {
+                    if (block == 0 || value != p.GetProcessingValue()) SetParameterValue(p, value);
+                };
+                set(r.Volume(), s.volume);
+                set(r.Panorama(), s.pan);
+                set(r.InputGain(), s.gain);
+                set(r.Ratio(), s.ratioAway ? 1.0 - 0.8 * c.ratio : c.ratio);
+                const int32_t mode = s.otherMode ? (c.mode + 3) % KRatio::kModes : c.mode;
+                if (mode != r.Mode().Value().Get()) {
+                    r.Mode().Value().Set(mode);
+                    r.Mode().NotifyChanged(0.0);
+                }
                 // Main 0, main 1, side 0, side 1; then the two outputs.
                 std::vector<float> data[6];
                 for (int32_t k = 0; k < 6; ++k) {
