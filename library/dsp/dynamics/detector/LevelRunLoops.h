@@ -72,8 +72,9 @@ inline bool BelowTarget(double logLevel, float target, float lx, const LevelBoun
 // it costs the runs' loop around it registers. The block math's build of
 // this instruction set is called straight, without the block math's own
 // choice: every build of it gives the same bits.
-// noMaximum: the floats alone, peak handed back as it came.
-[[gnu::noinline]] float StoreLevels(const double* logLevels, float* out, int32_t n, const LevelBound& bound, float peak,
+// noMaximum: the floats alone, peak handed back as it came (peak comes
+// before the bound, so that it arrives in the register it goes back in).
+[[gnu::noinline]] float StoreLevels(const double* logLevels, float* out, int32_t n, float peak, const LevelBound& bound,
                                     bool noMaximum) {
     const int32_t kind = bound.floored ? 1 : bound.limit ? 2 : 0;
 #if defined(__AVX2__) && !defined(__AVX512F__)
@@ -414,7 +415,7 @@ public:
             }
             // The floats within 1.5 ulps of the double's; the level carried on
             // is the double one, as the exponential of the double block form.
-            peak = StoreLevels(logLevels + first, out + first, i - first, bound, peak, rules_.noBlockMaximum);
+            peak = StoreLevels(logLevels + first, out + first, i - first, peak, bound, rules_.noBlockMaximum);
             const double last = logState;
             y = Bounded(bound, std::fabs(last) <= 700.0 ? BlockMath::ExpScalar(last) : std::exp(last));
             logState_ = logState;
@@ -613,7 +614,7 @@ private:
     // The levels of the release run that ends before i_, and the level
     // carried on from its last log state.
     void EndRelease(double* logLevels) {
-        peak_ = StoreLevels(logLevels + first_, out_ + first_, i_ - first_, kNoBound, peak_, false);
+        peak_ = StoreLevels(logLevels + first_, out_ + first_, i_ - first_, peak_, kNoBound, false);
         y_ = std::fabs(logState_) <= 700.0 ? BlockMath::ExpScalar(logState_) : std::exp(logState_);
         releasing_ = false;
         futile_ = 0;
