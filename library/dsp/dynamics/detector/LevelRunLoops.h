@@ -705,7 +705,6 @@ namespace {
 
 void ProcessPowers(KDetectorChannelState& c, const Rules& rules, const float* first, const float* second, float gain,
                    float* out, int32_t n) {
-    if (n <= 0) return;
     float logs[KLevelDetector::kChunk];
     PowerRootsAndLogs(first, second, gain, out, logs, n);
     if (rules.attackRule != StepLinearOnePole) return ProcessChunkWithRule(c, rules, out, n, logs);
