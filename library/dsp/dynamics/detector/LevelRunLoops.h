@@ -45,6 +45,12 @@ struct RuleAttack {
     }
 };
 
+// A gap between a log state and a target's logarithm that their rounding
+// cannot close: lx lies within 2 float ulps of ln(x + 1e-15), which for a
+// target of at least 1e-6 is within 1e-5 + 1e-6 |lx|, and |lx| stays below
+// 89 for every float (one number in place of that sum at every step).
+constexpr double kClearLogGap = 1e-4;
+
 // Whether bound(exp(logLevel)) < x, the attack test of the step after a log
 // one-pole release step, mostly decided on the logarithms: lx is the block's
 // ln(x + 1e-15), within 2 float ulps. Close calls and tiny targets compute the
@@ -54,7 +60,7 @@ inline bool BelowTarget(double logLevel, float target, float lx, const LevelBoun
     if (!(x > 0.0)) return false;  // the level is positive
     bool below;
     const double d = logLevel - static_cast<double>(lx);
-    if (x >= 1e-6 && std::fabs(d) > 1e-5 + 1e-6 * std::fabs(static_cast<double>(lx)))
+    if (x >= 1e-6 && std::fabs(d) > kClearLogGap)
         below = d < 0.0;
     else if (x < 1e-6 && logLevel > -13.0)  // exp(-13) > 2e-6
         below = false;
