@@ -42,7 +42,8 @@ struct Build {
     void (*processPair)(KDetectorChannelState& first, KDetectorChannelState& second, const Rules& rules, const float* x,
                         int32_t count, const float* logs, float* firstOut, float* secondOut);
     // process of amplitudes formed with their logarithms in one pass of
-    // this build's block math (count at most KLevelDetector::kChunk): the
+    // this build's block math (count from 1 to KLevelDetector::kChunk: the
+    // callers' blocks of none return before, so the call does not ask): the
     // square roots of the powers already in out (second null), or of a
     // stereo pair's power, SimdKernels::ScaledSumOfSquares of first and
     // second with gain (the block math's PowerRootsAndLogs; out may be first

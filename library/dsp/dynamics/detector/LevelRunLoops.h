@@ -45,6 +45,12 @@ struct RuleAttack {
     }
 };
 
+// A gap between a log state and a target's logarithm that their rounding
+// cannot close: lx lies within 2 float ulps of ln(x + 1e-15), which for a
+// target of at least 1e-6 is within 1e-5 + 1e-6 |lx|, and |lx| stays below
+// 89 for every float (one number in place of that sum at every step).
+constexpr double kClearLogGap = 1e-4;
+
 // Whether bound(exp(logLevel)) < x, the attack test of the step after a log
 // one-pole release step, mostly decided on the logarithms: lx is the block's
 // ln(x + 1e-15), within 2 float ulps. Close calls and tiny targets compute the
@@ -54,7 +60,7 @@ inline bool BelowTarget(double logLevel, float target, float lx, const LevelBoun
     if (!(x > 0.0)) return false;  // the level is positive
     bool below;
     const double d = logLevel - static_cast<double>(lx);
-    if (x >= 1e-6 && std::fabs(d) > 1e-5 + 1e-6 * std::fabs(static_cast<double>(lx)))
+    if (x >= 1e-6 && std::fabs(d) > kClearLogGap)
         below = d < 0.0;
     else if (x < 1e-6 && logLevel > -13.0)  // exp(-13) > 2e-6
         below = false;
@@ -72,8 +78,9 @@ inline bool BelowTarget(double logLevel, float target, float lx, const LevelBoun
 // it costs the runs' loop around it registers. The block math's build of
 // this instruction set is called straight, without the block math's own
 // choice: every build of it gives the same bits.
-// noMaximum: the floats alone, peak handed back as it came.
-[[gnu::noinline]] float StoreLevels(const double* logLevels, float* out, int32_t n, const LevelBound& bound, float peak,
+// noMaximum: the floats alone, peak handed back as it came (peak comes
+// before the bound, so that it arrives in the register it goes back in).
+[[gnu::noinline]] float StoreLevels(const double* logLevels, float* out, int32_t n, float peak, const LevelBound& bound,
                                     bool noMaximum) {
     const int32_t kind = bound.floored ? 1 : bound.limit ? 2 : 0;
 #if defined(__AVX2__) && !defined(__AVX512F__)
@@ -414,7 +421,7 @@ public:
             }
             // The floats within 1.5 ulps of the double's; the level carried on
             // is the double one, as the exponential of the double block form.
-            peak = StoreLevels(logLevels + first, out + first, i - first, bound, peak, rules_.noBlockMaximum);
+            peak = StoreLevels(logLevels + first, out + first, i - first, peak, bound, rules_.noBlockMaximum);
             const double last = logState;
             y = Bounded(bound, std::fabs(last) <= 700.0 ? BlockMath::ExpScalar(last) : std::exp(last));
             logState_ = logState;
@@ -613,7 +620,7 @@ private:
     // The levels of the release run that ends before i_, and the level
     // carried on from its last log state.
     void EndRelease(double* logLevels) {
-        peak_ = StoreLevels(logLevels + first_, out_ + first_, i_ - first_, kNoBound, peak_, false);
+        peak_ = StoreLevels(logLevels + first_, out_ + first_, i_ - first_, peak_, kNoBound, false);
         y_ = std::fabs(logState_) <= 700.0 ? BlockMath::ExpScalar(logState_) : std::exp(logState_);
         releasing_ = false;
         futile_ = 0;
@@ -704,7 +711,6 @@ namespace {
 
 void ProcessPowers(KDetectorChannelState& c, const Rules& rules, const float* first, const float* second, float gain,
                    float* out, int32_t n) {
-    if (n <= 0) return;
     float logs[KLevelDetector::kChunk];
     PowerRootsAndLogs(first, second, gain, out, logs, n);
     if (rules.attackRule != StepLinearOnePole) return ProcessChunkWithRule(c, rules, out, n, logs);

@@ -352,38 +352,49 @@ template <int32_t kBound>
 // check in the pass itself (one loop's set-up a pass instead of two, and no
 // vector loop the compiler would open and close around a few dozen
 // elements), the maxima running in lanes; returns where the elements that
-// the groups left begin (count if none), outside gathers the range marks.
+// the groups left begin (count if none), outsideLanes gathers the range
+// marks (the caller tests them where it branches on them, so that no flag
+// is formed in between).
 template <int32_t kBound>
 [[gnu::always_inline]] inline int32_t ExpToBoundedGroups(const double* in, float* out, int32_t count, float floor,
-                                                         __m256& lanes, int32_t& outside) {
+                                                         __m256& lanes, __m256i& outsideLanes) {
     const __m256 floors = _mm256_set1_ps(floor);
     const __m256i magnitude = kExpLanes.magnitude;
     const __m256d shift = kExpLanes.shift;
-    __m256i outsideLanes = _mm256_setzero_si256();
+    outsideLanes = _mm256_setzero_si256();
+    // The groups' end known before the loop: the loop then counts to it
+    // alone, with no trip count of its own to form and turn back into i.
+    const int32_t whole = count & ~7;
     int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
+    for (; i < whole; i += 8) {
         const __m256 f = BoundedExps8<kBound>(in + i, floors, magnitude, shift, outsideLanes);
         _mm256_storeu_ps(out + i, f);
         lanes = _mm256_max_ps(f, lanes);
     }
+    // A pass of whole groups (the usual one) is done here, and says so
+    // without a test of its remainder.
+    if (whole == count) return count;
     // The pass's last eight again for two to seven left over, as below.
-    if (count - i >= 2 && count >= 8) {
+    if (count - whole >= 2 && whole > 0) {
         const __m256 f = BoundedExps8<kBound>(in + (count - 8), floors, magnitude, shift, outsideLanes);
         _mm256_storeu_ps(out + (count - 8), f);
         lanes = _mm256_max_ps(f, lanes);
         i = count;
     }
-    outside = static_cast<int32_t>(!_mm256_testz_si256(outsideLanes, outsideLanes));
     return i;
 }
+
+// Whether any bit of the range marks is set.
+inline bool AnyLane(__m256i marks) { return !_mm256_testz_si256(marks, marks); }
 
 // One pass of at most kStep elements, the maxima running in lanes; returns
 // whether an element lay outside the polynomial's range.
 template <int32_t kBound>
 [[gnu::always_inline]] inline bool ExpToBoundedPass(const double* in, float* out, int32_t count, float floor,
                                                     __m256& lanes) {
-    int32_t outside = 0;
-    const int32_t i = ExpToBoundedGroups<kBound>(in, out, count, floor, lanes, outside);
+    __m256i marks;
+    const int32_t i = ExpToBoundedGroups<kBound>(in, out, count, floor, lanes, marks);
+    int32_t outside = static_cast<int32_t>(AnyLane(marks));
     if (i < count) lanes = ExpToBoundedSingles<kBound>(in, out, i, count, floor, lanes, outside);
     return outside != 0;
 }
@@ -457,10 +468,10 @@ template <int32_t kBound>
 float ExpToBoundedAlone(const double* x, float* y, int32_t n, float floor, float peak) {
     if (n > kStep) return ExpToBoundedAloneInPasses<kBound>(x, y, n, floor, peak);
     __m256 lanes = _mm256_setzero_ps();
-    int32_t outside = 0;
-    const int32_t i = ExpToBoundedGroups<kBound>(x, y, n, floor, lanes, outside);
-    if (i < n) return ExpToBoundedAloneSingles<kBound>(x, y, i, n, floor, peak, outside);
-    if (outside) [[unlikely]]
+    __m256i marks;
+    const int32_t i = ExpToBoundedGroups<kBound>(x, y, n, floor, lanes, marks);
+    if (i < n) return ExpToBoundedAloneSingles<kBound>(x, y, i, n, floor, peak, static_cast<int32_t>(AnyLane(marks)));
+    if (AnyLane(marks)) [[unlikely]]
         return ExpToBoundedAloneByLibrary<kBound>(x, y, n, floor, peak);
     return peak;
 }

@@ -387,7 +387,7 @@ TEST(BlockMath, PowerRootsAndLogsAreTheMeanOfSquaresItsRootsThenLogs) {
 TEST(BlockMath, BoundedExpsAreTheFloatExpsBoundedWithTheirLargest) {
     const BlockMath::Build* builds[3] = {};
     const int32_t count = BlockMath::RunnableBuilds(builds, 3);
-    for (int32_t n : {0, 1, 3, 7, 8, 9, 10, 31, 256, 257, 600}) {
+    for (int32_t n : {0, 1, 3, 7, 8, 9, 10, 31, 32, 256, 257, 600}) {
         for (const bool first : {false, true}) {
             for (const double outside : {0.0, 900.0, -800.0, std::numeric_limits<double>::quiet_NaN()}) {
                 std::vector<double> x(static_cast<size_t>(n));
