@@ -733,7 +733,8 @@ private:
     void ProcessFrame(float** inputs, float** outputs, int32_t count);
     // ApplyTransport's body.
     void TakeTransport(const KTransportInfo& transport);
-    // Its road for a parent's record whose every field is set.
+    // Its road for a record whose every field is set (a parent's, or a
+    // host's that gives them all).
     void TakeWholeTransport(const KTransportInfo& transport);
     // The block's clamp of the outputs to +-100000 and the record of the
     // first bus's peaks, and the sleep test after it (ProcessPlugin's step
