@@ -401,7 +401,7 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
                  {
                      const RunningSlot running(*this, slot);
                      if (inRun) {
-                         module.ProcessNestedInRun(in, out, n, GetTransport());
+                         module.ProcessNestedInRun(in, out, n);
                      } else {
                          module.ProcessNested(in, out, n, GetTransport());
                      }

@@ -486,8 +486,9 @@ void KAudioPlugin::ProcessNested(float** inputs, float** outputs, int32_t count,
     ProcessNestedBlock<false>(inputs, outputs, count, transport);
 }
 
-void KAudioPlugin::ProcessNestedInRun(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
-    ProcessNestedBlock<true>(inputs, outputs, count, transport);
+void KAudioPlugin::ProcessNestedInRun(float** inputs, float** outputs, int32_t count) {
+    // The record is the container's own, which it holds in its block.
+    ProcessNestedBlock<true>(inputs, outputs, count, parent_->transport_);
 }
 
 void KAudioPlugin::RecheckLatency(int32_t count) {
