@@ -25,6 +25,7 @@ public:
     void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
         ++blocks;
         sawSideChain = inputs != nullptr && GetInputBusCount() >= 2 && inputs[GetChannelStride()] != nullptr;
+        if (sawSideChain && count > 0) sideChainFirst = inputs[GetChannelStride()][0];
         for (int32_t c = 0; c < GetUsedHostChannelCount(); ++c) {
             float* out = outputs[c];
             const float* in = inputs != nullptr ? inputs[c] : nullptr;
@@ -67,6 +68,8 @@ public:
     int32_t latency = 0;
     int32_t blocks = 0;
     bool sawSideChain = false;
+    // The first side-chain sample of the last block that saw one.
+    float sideChainFirst = 0.0f;
     // Above 0: the gain every block publishes, as a compressor does.
     float publishedGain = 0.0f;
     // Above 0: the detector level (and its peak) every block publishes.

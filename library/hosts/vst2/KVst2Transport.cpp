@@ -6,27 +6,40 @@
 #include <cmath>
 
 void FillPlaybackInfo(KTransportInfo& info, const vst2::VstTimeInfo* time, bool offline) {
-    ResetPlaybackInfo(info);
-    if (time == nullptr) return;
+    if (time == nullptr) {
+        ResetPlaybackInfo(info);
+        return;
+    }
+    // Each field stored once, as the host gives it or as the reset leaves it
+    // (-1, 4/4): the reset first and the host's fields over it wrote most
+    // of them twice in every block.
     constexpr double kTiny = 1e-10;
-    if (std::isfinite(time->samplePos) && !(offline && time->samplePos <= kTiny)) {
-        // llrint's own conversion, in line: the library's function is this
-        // one instruction (the current rounding, the integer indefinite
-        // beyond the range), reached through a call every block.
-        info.samplePosition = _mm_cvtsd_si64(_mm_set_sd(time->samplePos));
-    }
-    if ((time->flags & vst2::kVstTempoValid) != 0 && time->tempo > 1.0) info.tempo = time->tempo;
-    if ((time->flags & vst2::kVstPpqPosValid) != 0 && !(offline && time->ppqPos <= kTiny)) {
-        info.position = time->ppqPos;
-    }
-    if ((time->flags & vst2::kVstTimeSigValid) != 0 && time->timeSigNumerator != 0) {
+    const int32_t flags = time->flags;
+    // llrint's own conversion, in line: the library's function is this one
+    // instruction (the current rounding, the integer indefinite beyond the
+    // range), reached through a call every block.
+    info.samplePosition = std::isfinite(time->samplePos) && !(offline && time->samplePos <= kTiny)
+                              ? _mm_cvtsd_si64(_mm_set_sd(time->samplePos))
+                              : -1;
+    info.tempo = (flags & vst2::kVstTempoValid) != 0 && time->tempo > 1.0 ? time->tempo : -1.0;
+    info.position = (flags & vst2::kVstPpqPosValid) != 0 && !(offline && time->ppqPos <= kTiny) ? time->ppqPos : -1.0;
+    if ((flags & vst2::kVstTimeSigValid) != 0 && time->timeSigNumerator != 0) {
         info.numerator = time->timeSigNumerator;
         info.denominator = time->timeSigDenominator;
+    } else {
+        info.numerator = 4;
+        info.denominator = 4;
     }
-    if ((time->flags & vst2::kVstBarsValid) != 0) info.barStart = QuantizeBarStart(time->barStartPos, info.denominator);
+    info.barStart = (flags & vst2::kVstBarsValid) != 0 ? QuantizeBarStart(time->barStartPos, info.denominator) : -1.0;
     if (time->cycleEndPos - kTiny > time->cycleStartPos) {
         info.loopStart = time->cycleStartPos;
         info.loopEnd = time->cycleEndPos;
+    } else {
+        info.loopStart = -1.0;
+        info.loopEnd = -1.0;
     }
-    if (offline || (time->flags & vst2::kVstTransportPlaying) != 0) info.flags |= KTransportInfo::kPlaying;
+    constexpr uint8_t kTransportBits =
+        KTransportInfo::kPlaying | KTransportInfo::kPositionJumped | KTransportInfo::kPlayStateChanged;
+    const bool playing = offline || (flags & vst2::kVstTransportPlaying) != 0;
+    info.flags = static_cast<uint8_t>((info.flags & ~kTransportBits) | (playing ? KTransportInfo::kPlaying : 0));
 }

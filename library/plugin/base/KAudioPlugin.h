@@ -442,8 +442,9 @@ public:
     // ProcessNested for a container that runs the child inside its own
     // block with its own record, which it found whole (ChildrenRunInBlock,
     // asked once for the run of its children): the settled test leaves out
-    // the parent's part, answered so.
-    void ProcessNestedInRun(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport);
+    // the parent's part, answered so, and the record is the parent's, taken
+    // from it (no argument to hand on through every child's call).
+    void ProcessNestedInRun(float** inputs, float** outputs, int32_t count);
     // Whether this plug-in's block runs now with a record every field of
     // which is set: its children's blocks may take ProcessNestedInRun.
     bool ChildrenRunInBlock() const { return frameClockSet_ && transportWhole_; }
@@ -733,7 +734,8 @@ private:
     void ProcessFrame(float** inputs, float** outputs, int32_t count);
     // ApplyTransport's body.
     void TakeTransport(const KTransportInfo& transport);
-    // Its road for a parent's record whose every field is set.
+    // Its road for a record whose every field is set (a parent's, or a
+    // host's that gives them all).
     void TakeWholeTransport(const KTransportInfo& transport);
     // The block's clamp of the outputs to +-100000 and the record of the
     // first bus's peaks, and the sleep test after it (ProcessPlugin's step

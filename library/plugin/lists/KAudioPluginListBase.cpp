@@ -244,9 +244,21 @@ bool KAudioPluginListBase::RunPiece(float** inputs, float** outputs, int32_t off
         float** const from = filled->from.data();
         bool same = filled->offset == offset && inputs != nullptr && (side != nullptr) == filled->side &&
                     modules == filled->modules;
-        for (int32_t c = 0; same && c < stride; ++c)
-            same = from[c] == inputs[c] && from[stride + c] == (side != nullptr ? side[c] : nullptr) &&
-                   from[2 * stride + c] == outputs[c];
+        if (same) {
+            // The side chain's slots follow the input's in the host's table
+            // as in the record, so one run covers both; without a side chain
+            // the record holds nulls there since its fill (the flag matched).
+            // A stereo pair, the usual layout, is compared without a loop.
+            const int32_t inSlots = side != nullptr ? 2 * stride : stride;
+            const float* const* const out = from + 2 * stride;
+            if (stride == 2) {
+                same = (from[0] == inputs[0]) & (from[1] == inputs[1]) & (out[0] == outputs[0]) &
+                       (out[1] == outputs[1]) & (side == nullptr || ((from[2] == side[0]) & (from[3] == side[1])));
+            } else {
+                for (int32_t c = 0; same && c < inSlots; ++c) same = from[c] == inputs[c];
+                for (int32_t c = 0; same && c < stride; ++c) same = out[c] == outputs[c];
+            }
+        }
         if (!same) {
             FillTables(inputs, side, outputs, offset, stride, modules, t);
             // A piece without inputs is not kept: its fill is cheap and rare.
@@ -389,7 +401,7 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
                  {
                      const RunningSlot running(*this, slot);
                      if (inRun) {
-                         module.ProcessNestedInRun(in, out, n, GetTransport());
+                         module.ProcessNestedInRun(in, out, n);
                      } else {
                          module.ProcessNested(in, out, n, GetTransport());
                      }

@@ -529,7 +529,7 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
             child.LeaveOutputClampToParent((bypassed || !step.hasOutputs || !KModuleSlot::OutputClampRead(feeding)) &&
                                            slot.GetFeedbackChannel() < 0);
             if (piece.childrenInRun) {
-                child.ProcessNestedInRun(in, out, count, GetTransport());
+                child.ProcessNestedInRun(in, out, count);
             } else {
                 child.ProcessNested(in, out, count, GetTransport());
             }

@@ -905,6 +905,74 @@ TEST_F(BlockFrameTest, HostWithoutPositionsCountsEachBlockOnce) {
     EXPECT_EQ(plugin->GetTransport().flags & KTransportInfo::kPositionJumped, 0);
 }
 
+// The top plug-in's record, block by block, from a host that gives every
+// field (each stored as given, zeros too) or leaves some out (worked out
+// from the last block): the flags say what the host said, and what the
+// plug-in finds against its own last block (a play state other than it
+// had, a position more than two quarters from its last one).
+TEST_F(BlockFrameTest, TheTopTakesTheHostsRecordFieldByField) {
+    Make(2, 256);
+    Configure();
+    constexpr uint8_t kPlay = KTransportInfo::kPlaying;
+    constexpr uint8_t kJump = KTransportInfo::kPositionJumped;
+    constexpr uint8_t kChange = KTransportInfo::kPlayStateChanged;
+    struct Row {
+        KTransportInfo host;
+        KTransportInfo expected;
+        bool flagsKnown;  // false: the first block's, against no last one
+    };
+    const auto record = [](double tempo, double position, double barStart, int64_t samplePosition, int32_t numerator,
+                           int32_t denominator, double loopStart, double loopEnd, uint8_t flags) {
+        KTransportInfo t;
+        t.tempo = tempo;
+        t.position = position;
+        t.barStart = barStart;
+        t.samplePosition = samplePosition;
+        t.numerator = numerator;
+        t.denominator = denominator;
+        t.loopStart = loopStart;
+        t.loopEnd = loopEnd;
+        t.flags = flags;
+        return t;
+    };
+    const KTransportInfo first = record(120.0, 8.0, 8.0, 192000, 4, 4, 8.0, 12.0, kPlay);
+    const KTransportInfo on = record(120.0, 8.05, 8.0, 193200, 4, 4, 8.0, 12.0, kPlay);
+    const KTransportInfo ahead = record(120.0, 11.0, 8.0, 264000, 4, 4, -1.0, -1.0, kPlay);
+    const KTransportInfo stopped = record(120.0, 11.05, 8.0, 265200, 4, 4, -1.0, -1.0, 0);
+    const KTransportInfo saidJumped = record(120.0, 11.05, 8.0, 265200, 4, 4, -1.0, -1.0, kJump);
+    const KTransportInfo zeros = record(120.0, 0.0, 0.0, 0, 3, 8, 0.0, 3.0, kChange);
+    const KTransportInfo partial = record(90.0, 10.5, -1.0, 500000, 0, 0, -1.0, -1.0, kPlay);
+    const KTransportInfo whole = record(90.0, 10.6, 9.0, 501000, 3, 8, -1.0, -1.0, kPlay);
+    const Row rows[] = {
+        {first, first, false},
+        {on, on, true},
+        {ahead, record(120.0, 11.0, 8.0, 264000, 4, 4, -1.0, -1.0, kPlay | kJump), true},
+        {stopped, record(120.0, 11.05, 8.0, 265200, 4, 4, -1.0, -1.0, kChange), true},
+        {saidJumped, saidJumped, true},
+        {zeros, record(120.0, 0.0, 0.0, 0, 3, 8, 0.0, 3.0, kChange | kJump), true},
+        // The bar from the position and the kept numerator; the kept signature.
+        {partial, record(90.0, 10.5, 9.0, 500000, 3, 8, -1.0, -1.0, kPlay | kChange | kJump), true},
+        {whole, whole, true},
+    };
+    int32_t block = 0;
+    for (const Row& row : rows) {
+        adapter->Transport() = row.host;
+        Run(1000, 0.5f, 0.5f);
+        const KTransportInfo& t = plugin->GetTransport();
+        const KTransportInfo& e = row.expected;
+        EXPECT_EQ(t.tempo, e.tempo) << block;
+        EXPECT_EQ(t.position, e.position) << block;
+        EXPECT_EQ(t.barStart, e.barStart) << block;
+        EXPECT_EQ(t.samplePosition, e.samplePosition) << block;
+        EXPECT_EQ(t.numerator, e.numerator) << block;
+        EXPECT_EQ(t.denominator, e.denominator) << block;
+        EXPECT_EQ(t.loopStart, e.loopStart) << block;
+        EXPECT_EQ(t.loopEnd, e.loopEnd) << block;
+        if (row.flagsKnown) { EXPECT_EQ(t.flags & (kPlay | kJump | kChange), e.flags) << block; }
+        ++block;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -509,9 +509,9 @@ TEST(KAudioPluginListBase, TheKeptWalkFollowsASlotListMadeAnew) {
 }
 
 // The block path keeps its piece tables while the host hands it the same
-// buffers block after block: other input or output buffers, pieces at
-// other offsets and a set-up that makes the tables anew must each fill
-// them again, so that every block reads and writes what it was handed.
+// buffers block after block: other input, side-chain or output buffers,
+// pieces at other offsets and a set-up that makes the tables anew must each
+// fill them again, so that every block reads and writes what it was handed.
 TEST(KAudioPluginListBase, TheKeptTablesFollowTheBuffersTheOffsetsAndTheSetUp) {
     auto list = MakeList({"Tag1", "Tag2", "Tag3"});
     const auto tags = [](float x) { return ((x * 10.0f + 1.0f) * 10.0f + 2.0f) * 10.0f + 3.0f; };
@@ -523,19 +523,23 @@ TEST(KAudioPluginListBase, TheKeptTablesFollowTheBuffersTheOffsetsAndTheSetUp) {
         HostBlock* out;
         bool inPieces;
         int32_t setUpFor;  // a set-up for this block size first (0: none)
+        HostBlock* side;   // the side chain's buffers (null: in's own)
     };
     const Case cases[] = {
-        {"first", &a, &a, false, 0},
-        {"the same buffers", &a, &a, false, 0},
-        {"other outputs", &a, &b, false, 0},
-        {"other inputs", &b, &b, false, 0},
-        {"pieces at offsets", &b, &b, true, 0},
-        {"one piece again", &b, &b, false, 0},
-        {"a set-up that sizes the tables anew", &b, &b, false, 128},
-        {"the same buffers after it", &b, &b, false, 0},
-        {"pieces after it", &b, &b, true, 0},
+        {"first", &a, &a, false, 0, nullptr},
+        {"the same buffers", &a, &a, false, 0, nullptr},
+        {"other outputs", &a, &b, false, 0, nullptr},
+        {"other inputs", &b, &b, false, 0, nullptr},
+        {"another side chain only", &b, &b, false, 0, &a},
+        {"the side chain back", &b, &b, false, 0, nullptr},
+        {"pieces at offsets", &b, &b, true, 0, nullptr},
+        {"one piece again", &b, &b, false, 0, nullptr},
+        {"a set-up that sizes the tables anew", &b, &b, false, 128, nullptr},
+        {"the same buffers after it", &b, &b, false, 0, nullptr},
+        {"pieces after it", &b, &b, true, 0, nullptr},
     };
     const int32_t stride = list->GetChannelStride();
+    ASSERT_GE(list->GetInputBusCount(), 2);
     float value = 0.0f;
     for (const Case& c : cases) {
         if (c.setUpFor > 0) {
@@ -551,7 +555,18 @@ TEST(KAudioPluginListBase, TheKeptTablesFollowTheBuffersTheOffsetsAndTheSetUp) {
         for (HostBlock* block : {&a, &b})
             for (int32_t ch = 0; ch < stride; ++ch) std::fill(block->Out(ch), block->Out(ch) + length, -1.0f);
         for (int32_t ch = 0; ch < stride; ++ch) std::fill(c.in->In(ch), c.in->In(ch) + length, value);
-        list->ProcessBasicPlugin(c.in->Ins(), c.out->Outs(), length);
+        // The table as the host hands it: the side chain's slots from c.side
+        // where given, each side channel holding a value of this block.
+        std::vector<float*> ins(c.in->Ins(), c.in->Ins() + 2 * stride);
+        if (c.side != nullptr)
+            for (int32_t ch = 0; ch < stride; ++ch)
+                ins[static_cast<std::size_t>(stride + ch)] = c.side->In(stride + ch);
+        for (int32_t ch = 0; ch < stride; ++ch) {
+            float* side = ins[static_cast<std::size_t>(stride + ch)];
+            std::fill(side, side + length, value + 0.5f);
+        }
+        list->ProcessBasicPlugin(ins.data(), c.out->Outs(), length);
+        EXPECT_EQ(ModuleOf(*list, 0).sideChainFirst, value + 0.5f) << c.what;
         HostBlock& other = c.out == &a ? b : a;
         for (int32_t ch = 0; ch < stride; ++ch) {
             for (int32_t i = 0; i < length; ++i) {

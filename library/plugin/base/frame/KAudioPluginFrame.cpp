@@ -115,9 +115,10 @@ void KAudioPlugin::SetupFrame() {
 
 void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
 
-// A nested plug-in handed its parent's record, every field of which is set,
-// would store each field as it stands: the record is copied, and only the
-// flags are its own. Every nested plug-in's block takes it so.
+// A record every field of which is set (a nested plug-in's parent's, the
+// usual host's) would have each field stored as it stands: the record is
+// copied, and only the flags are this plug-in's own. Every nested plug-in's
+// block takes it so, and the top's from most hosts.
 [[gnu::always_inline]] inline void KAudioPlugin::TakeWholeTransport(const KTransportInfo& s) {
     KTransportInfo& p = transport_;
     // The three flags as the record gives them, then what this plug-in finds
@@ -168,6 +169,14 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
         return flags;
     };
     if (parent_ != nullptr && &s == &parent_->transport_ && parent_->transportWhole_) {
+        TakeWholeTransport(s);
+        return;
+    }
+    // A host's record with every field set (the usual one) is taken as it
+    // is: each field below would be stored as the record gives it, and the
+    // record found whole.
+    if (s.tempo >= 0.0 && s.samplePosition >= 0 && s.position >= 0.0 && s.numerator > 0 && s.denominator > 0 &&
+        s.barStart >= 0.0) {
         TakeWholeTransport(s);
         return;
     }
@@ -477,8 +486,9 @@ void KAudioPlugin::ProcessNested(float** inputs, float** outputs, int32_t count,
     ProcessNestedBlock<false>(inputs, outputs, count, transport);
 }
 
-void KAudioPlugin::ProcessNestedInRun(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
-    ProcessNestedBlock<true>(inputs, outputs, count, transport);
+void KAudioPlugin::ProcessNestedInRun(float** inputs, float** outputs, int32_t count) {
+    // The record is the container's own, which it holds in its block.
+    ProcessNestedBlock<true>(inputs, outputs, count, parent_->transport_);
 }
 
 void KAudioPlugin::RecheckLatency(int32_t count) {
