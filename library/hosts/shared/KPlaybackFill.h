@@ -9,8 +9,13 @@
 #include <cmath>
 #include <cstdint>
 
+// The record's flag bits a host's transport sets (0 to 2); bits 3 to 7 are
+// the adapter's own.
+constexpr uint8_t kPlaybackTransportBits =
+    KTransportInfo::kPlaying | KTransportInfo::kPositionJumped | KTransportInfo::kPlayStateChanged;
+
 // Tempo, positions, bar start and loop points -1, sample position -1, 4/4,
-// flag bits 0 to 2 cleared; bits 3 to 7 are the adapter's own and stay.
+// the transport's flag bits cleared; the adapter's own stay.
 inline void ResetPlaybackInfo(KTransportInfo& info) {
     info.tempo = -1.0;
     info.position = -1.0;
@@ -20,9 +25,7 @@ inline void ResetPlaybackInfo(KTransportInfo& info) {
     info.denominator = 4;
     info.loopStart = -1.0;
     info.loopEnd = -1.0;
-    constexpr uint8_t kTransportBits =
-        KTransportInfo::kPlaying | KTransportInfo::kPositionJumped | KTransportInfo::kPlayStateChanged;
-    info.flags = static_cast<uint8_t>(info.flags & ~kTransportBits);
+    info.flags = static_cast<uint8_t>(info.flags & ~kPlaybackTransportBits);
 }
 
 // A host's bar start (quarter notes) rounded to the nearest beat of the

@@ -38,8 +38,7 @@ void FillPlaybackInfo(KTransportInfo& info, const vst2::VstTimeInfo* time, bool 
         info.loopStart = -1.0;
         info.loopEnd = -1.0;
     }
-    constexpr uint8_t kTransportBits =
-        KTransportInfo::kPlaying | KTransportInfo::kPositionJumped | KTransportInfo::kPlayStateChanged;
     const bool playing = offline || (flags & vst2::kVstTransportPlaying) != 0;
-    info.flags = static_cast<uint8_t>((info.flags & ~kTransportBits) | (playing ? KTransportInfo::kPlaying : 0));
+    info.flags =
+        static_cast<uint8_t>((info.flags & ~kPlaybackTransportBits) | (playing ? KTransportInfo::kPlaying : 0));
 }
