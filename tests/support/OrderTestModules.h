@@ -44,6 +44,8 @@ public:
             const float* channels[2] = {levelBlock_.data(), levelBlock_.data()};
             PublishLevelSignalAndPeak(*this, channels, n, 2, publishedLevel);
         }
+        if (asksOwner && GetParent() != nullptr)
+            ownerTakes = GetParent()->TakesGainOrLevelSignalOf(*this, askGain, askLevel);
     }
     int32_t GetLatency() override { return latency; }
     // The context path runs the same block, unless the module is told to
@@ -74,6 +76,12 @@ public:
     float publishedGain = 0.0f;
     // Above 0: the detector level (and its peak) every block publishes.
     float publishedLevel = 0.0f;
+    // Set: every block asks its owner whether it takes the gain (askGain)
+    // or the level (askLevel), as a model does, into ownerTakes.
+    bool asksOwner = false;
+    bool askGain = false;
+    bool askLevel = false;
+    bool ownerTakes = false;
 
 private:
     float Apply(float x) const {

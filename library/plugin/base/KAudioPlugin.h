@@ -160,7 +160,6 @@ public:
     // Not virtual (no plug-in changes it): every nested plug-in's block
     // takes it in line from the frame, where it is defined.
     void PrepareBlockSizes(int32_t count);
-    virtual void PrepareChannels(float**, float**, int32_t) {}
     virtual double GetInputGainFactor() const { return 1.0; }
     virtual double GetOutputGainFactor() const { return 1.0; }
     virtual int32_t GetSleepTail() { return 0; }
@@ -777,10 +776,10 @@ private:
     // The short road's two halves, which the settled road of a nested block
     // runs too: the channel tables the sub-block is handed (the slots of the
     // buses passed in, null up to a main and a side-chain bus, the null
-    // ones kept so since the layout changed) with the channels prepared and
-    // what InterpolationPrepare does with nothing scheduled; then the one
-    // whole sub-block, with what InterpolationProcess does then.
-    [[gnu::always_inline]] inline void TakePlainTables(float** inputs, float** outputs, int32_t count, bool hasInputs);
+    // ones kept so since the layout changed) and what InterpolationPrepare
+    // does with nothing scheduled; then the one whole sub-block, with what
+    // InterpolationProcess does then.
+    [[gnu::always_inline]] inline void TakePlainTables(float** inputs, float** outputs, bool hasInputs);
     [[gnu::always_inline]] inline void ProcessPlainSubBlock(int32_t count, bool hasInputs);
     // The two's body; inRun: the caller answered the parent's part of the
     // settled test (ProcessNestedInRun).

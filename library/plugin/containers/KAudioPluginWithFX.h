@@ -38,6 +38,11 @@ public:
         if (runningSlot_ != nullptr && &runningSlot_->Module() == &module) return runningSlot_;
         return SearchSlot(module);
     }
+    // The slot running now when module is its module, else nullptr (the
+    // search's first look, for an answer whose search is left out of line).
+    KModuleSlot* RunningSlotOf(const KAudioPlugin& module) const {
+        return runningSlot_ != nullptr && &runningSlot_->Module() == &module ? runningSlot_ : nullptr;
+    }
     // Names the slot whose module a container's block runs now (nullptr
     // between modules).
     void SetRunningSlot(KModuleSlot* slot) { runningSlot_ = slot; }

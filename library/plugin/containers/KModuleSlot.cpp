@@ -268,6 +268,11 @@ void KModuleSlot::UpdateOutputMeters(float* const* buffers, int32_t count, int32
         UpdateOutputLevel(Peak(buffers, count, bufferCount), count);
 }
 
+bool KModuleSlot::GainOrLevelReadAfterLook(bool level) {
+    LookForLevelReaders(KListenerEpoch::Current());
+    return (pairsRead_ & kReductionMeter) != 0 || (level && DetectorRead());
+}
+
 void KModuleSlot::LookForLevelReaders(uint32_t epoch) {
     // Each group's bit and its meters: the two level pairs, the reduction.
     struct Group {

@@ -225,8 +225,9 @@ public:
     // rest (0, as before any audio): a reader that appears finds it there,
     // and it rises to the next level from there. Audio thread, in line: asked
     // for every module's block.
-    bool DetectorRead() {
-        if (!hasMeters_) return false;
+    bool DetectorRead() { return hasMeters_ && MetersDetectorRead(); }
+    // DetectorRead() of a slot that keeps meters.
+    bool MetersDetectorRead() {
         MeterParameter& meter = meters_[static_cast<std::size_t>(KModuleMeter::LevelDetector)];
         if (detectorRow_ || meter.OnChangeDeferred().HandlerCountHint() != 0) return true;
         // Nobody to tell: the handler count was just found 0.
@@ -268,6 +269,20 @@ public:
     // Whether the module's published gain is taken: its slot's reduction
     // meter can be read. Audio thread, once a module's block.
     bool ReductionRead() { return hasMeters_ && LevelPairFeeds(kReductionMeter); }
+    // Whether the module's gain (when gain) or its level (when level) is
+    // taken, as ReductionRead() and DetectorRead() answer them in that order.
+    // In line and without a call while the readers' look stands: every
+    // model's block asks, and a call on its usual road made the asker keep
+    // a frame.
+    bool GainOrLevelRead(bool gain, bool level) {
+        if (!hasMeters_) return false;
+        if (gain) {
+            if (KListenerEpoch::Current() != readersEpoch_) [[unlikely]]
+                return GainOrLevelReadAfterLook(level);
+            if ((pairsRead_ & kReductionMeter) != 0) return true;
+        }
+        return level && MetersDetectorRead();
+    }
 
     // The largest magnitude over the existing channels (0 for no samples),
     // and the smallest sample (1 for no channel).
@@ -287,6 +302,9 @@ public:
 
 private:
     using MeterParameter = KParameterDoubleOf<KValueDouble>;
+    // GainOrLevelRead's answer for a gain asked of a slot whose readers'
+    // look is out of date: it looks first.
+    [[gnu::noinline]] bool GainOrLevelReadAfterLook(bool level);
     void OnModuleEvent(const KPluginEventPayload&);
     // The linear meter falls by the owner's MeterFallOver(count), the dB
     // meter by count linear steps; each rises to the level.

@@ -25,3 +25,8 @@ void KOrder::PublishLevelSignalAndPeak(KAudioPlugin& publisher, const float* con
     if (&publisher == this) return KAudioPlugin::PublishLevelSignalAndPeak(publisher, signals, count, channels, peak);
     FeedDetector(publisher, signals, count, channels, peak);
 }
+
+bool KOrder::TakesGainOrLevelSignalOfSearched(KAudioPlugin& publisher, bool gain, bool level) {
+    KModuleSlot* slot = FindSlot(publisher);
+    return slot != nullptr && slot->GainOrLevelRead(gain, level);
+}

@@ -26,9 +26,16 @@ public:
         KModuleSlot* slot = FindSlot(publisher);
         return slot != nullptr && slot->ReductionRead();
     }
-    // Both with the slot found once: every model's block asks.
+    // Both with the slot found once: every model's block asks. The running
+    // module's slot answers in line; a search, and a look for the slot's
+    // readers, are calls at the end (the usual answer keeps no frame).
     bool TakesGainOrLevelSignalOf(KAudioPlugin& publisher, bool gain, bool level) override {
-        KModuleSlot* slot = FindSlot(publisher);
-        return slot != nullptr && ((gain && slot->ReductionRead()) || (level && slot->DetectorRead()));
+        KModuleSlot* slot = RunningSlotOf(publisher);
+        if (slot == nullptr) [[unlikely]]
+            return TakesGainOrLevelSignalOfSearched(publisher, gain, level);
+        return slot->GainOrLevelRead(gain, level);
     }
+
+private:
+    [[gnu::noinline]] bool TakesGainOrLevelSignalOfSearched(KAudioPlugin& publisher, bool gain, bool level);
 };

@@ -6,6 +6,7 @@
 #include "support/HostBlock.h"
 #include "support/OrderTestModules.h"
 #include "support/ParameterTestSupport.h"
+#include "support/SlotMeterReaders.h"
 #include "support/TestHostAdapter.h"
 #include "support/ThreadActor.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -378,6 +380,57 @@ TEST(KAudioPluginListBase, PublishedSignalsReachOnlyThePublishersSlot) {
                 << inBlock << " slot " << i;
             EXPECT_EQ(slot.GetMeterValue(KModuleMeter::LevelDetector), i == 2 ? 0.25 : 0.0) << inBlock << " slot " << i;
         }
+    }
+}
+
+// KOrder answers in one call whether it takes a module's gain or its level
+// as its reduction and detector meters' readers say, for the module it runs
+// (asked from its block) and for one asked outside the list's block (its
+// slot looked for), the first answer after a reader came or went included;
+// a plug-in that is none of its modules is taken neither.
+TEST(KAudioPluginListBase, AModulesGainOrLevelIsTakenWhileItsMeterCanBeRead) {
+    using testsupport::MeterReader;
+    auto list = MakeList({"Tag1", "Tag2", "Tag3"});
+    for (int32_t i = 0; i < 3; ++i)
+        for (KModuleMeter m : {KModuleMeter::GainReduction, KModuleMeter::LevelDetector})
+            list->GetSlot(i)->Meter(m).SetFlagA(KParameterBase::kPublic, false);
+    KParameterDouble& reduction = list->GetSlot(1)->Meter(KModuleMeter::GainReduction);
+    KParameterDouble& detector = list->GetSlot(1)->Meter(KModuleMeter::LevelDetector);
+    MeterReader handler;
+    OrderTestModule stranger(OrderTestModule::Kind::Tag, 1.0f);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool reductionRead, detectorRead;  // slot 1's; the others' are never read
+    } steps[] = {
+        {"nothing reads them", [] {}, false, false},
+        {"a detector handler", [&] { detector.OnChangeDeferred().AddHandler(&handler, &MeterReader::OnMeter); }, false,
+         true},
+        {"the reduction's row", [&] { reduction.SetFlagA(KParameterBase::kPublic, true); }, true, true},
+        {"the detector handler gone", [&] { detector.OnChangeDeferred().RemoveReceiver(&handler); }, true, false},
+        {"the reduction's row private", [&] { reduction.SetFlagA(KParameterBase::kPublic, false); }, false, false},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        // The first answer since the change, before a block looked.
+        EXPECT_EQ(list->TakesGainOrLevelSignalOf(ModuleOf(*list, 1), true, false), step.reductionRead) << step.what;
+        for (const bool gain : {false, true})
+            for (const bool level : {false, true})
+                for (int32_t i = 0; i < 3; ++i) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << step.what << ", gain " << gain << ", level " << level << ", module " << i);
+                    const bool want = i == 1 && ((gain && step.reductionRead) || (level && step.detectorRead));
+                    OrderTestModule& module = ModuleOf(*list, i);
+                    module.asksOwner = true;
+                    module.askGain = gain;
+                    module.askLevel = level;
+                    module.ownerTakes = !want;
+                    RunBlock(*list, 0.25f, 64);
+                    module.asksOwner = false;
+                    EXPECT_EQ(module.ownerTakes, want) << "in the block";
+                    EXPECT_EQ(list->TakesGainOrLevelSignalOf(module, gain, level), want) << "outside it";
+                    EXPECT_FALSE(list->TakesGainOrLevelSignalOf(stranger, gain, level));
+                }
     }
 }
 

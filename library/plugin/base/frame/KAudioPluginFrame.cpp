@@ -389,12 +389,11 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
     if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
 }
 
-inline void KAudioPlugin::TakePlainTables(float** inputs, float** outputs, int32_t count, bool hasInputs) {
+inline void KAudioPlugin::TakePlainTables(float** inputs, float** outputs, bool hasInputs) {
     float** in = plainInputs_.data();
     float** out = plainOutputs_.data();
     if (hasInputs) blockframe::CopyChannelTable(in, inputs, inputBuses_ * channelStride_);
     blockframe::CopyChannelTable(out, outputs, outputBuses_ * channelStride_);
-    PrepareChannels(in, out, count);
     SetJumpFlag(false);
 }
 
@@ -461,11 +460,10 @@ inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, in
                     if (options_.blockKeepsTables) {
                         // Nothing of the block can change the container's
                         // tables: they are handed on as they are.
-                        PrepareChannels(inputs, outputs, count);
                         SetJumpFlag(false);
                         ProcessSubBlockOn(hasInputs ? inputs : nullptr, outputs, count);
                     } else {
-                        TakePlainTables(inputs, outputs, count, hasInputs);
+                        TakePlainTables(inputs, outputs, hasInputs);
                         ProcessPlainSubBlock(count, hasInputs);
                     }
                     ClampBlockOutputs(inputs, outputs, count, false);
@@ -582,7 +580,7 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
         blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
         SetLastBlockTime(BlockClock());
         if (blockframe::TakeFlag(applyAtOnce_)) SettleAtOnce();
-        TakePlainTables(inputs, outputs, count, hasInputs);
+        TakePlainTables(inputs, outputs, hasInputs);
         if (plainWithHooks_) {
             ProcessPlainBlockWithHooks(hasInputs ? plainInputs_.data() : nullptr, plainOutputs_.data(), count);
             return;
