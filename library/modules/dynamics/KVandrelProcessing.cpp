@@ -393,7 +393,7 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     // A resting input saturator of a plan that holds shapes the signal: it
     // keeps nothing, and its buffers are not compared.
     const bool inputShaped = planHolds_ && saturatorPlans_[0].kind == SaturatorPlan::kResting;
-    const bool mayKeepInput = !inputShaped && saturatorInput != working && lookAheadSamples_ == 0 && channels == 2 &&
+    const bool mayKeepInput = saturatorInput != working && !inputShaped && lookAheadSamples_ == 0 && channels == 2 &&
                               working[0] != working[1] && working[0] != saturatorInput[1] &&
                               working[1] != saturatorInput[0];
     // The block's channels are within the set-up's: every one is shaped.
