@@ -131,8 +131,11 @@ public:
     bool IsTransformationEnabled(int32_t unit, bool input) const {
         return curveFlags_[static_cast<size_t>(unit * 2 + (input ? 1 : 0))] != 0;
     }
+    // A block plan keeps whether each follower runs its curves, so a switch
+    // moves the change stamp after it is made (the next block asks again).
     void SetTransformationEnabled(int32_t unit, bool input, bool on) {
         curveFlags_[static_cast<size_t>(unit * 2 + (input ? 1 : 0))] = on ? 1 : 0;
+        BumpChangeStamp();
     }
     float GetDetectorDrive() const { return detectorDrive_; }
 
@@ -192,7 +195,11 @@ public:
     int32_t GetSetupChannels() const { return setupChannels_; }
     // Whether fully linked stereo followers may share their per-channel work
     // (on by default; the output is the same either way, which tests check).
-    void SetChannelSharing(bool on) { channelSharing_ = on; }
+    // The switch is the plan's: the next block asks afresh.
+    void SetChannelSharing(bool on) {
+        channelSharing_ = on;
+        planStamp_.Forget();
+    }
     // Whether a block whose parameters did not change since the last one
     // takes that block's parameter decisions, and a block whose linked
     // stage wrote where the last one did keeps the published signals'
@@ -263,7 +270,8 @@ private:
     void RunFollower(int32_t unit, bool first, const float* const* signal, float* const* sideChain, float* const* a,
                      float* const* b, int32_t count, int32_t channels, bool shared);
     // keyNeutral: the compressor stage's own side-chain filter is neutral.
-    bool FollowersShareChannels(int32_t channels, bool keyNeutral);
+    // Asked by a block that makes the plan.
+    bool FollowersShareChannels(int32_t channels, bool keyNeutral) const;
     // Whether every enabled follower is fully linked and undelayed.
     bool FollowersLinked() const;
     void RunEq(float* const* working, float* const* sideChain, int32_t count, int32_t channels);
@@ -394,8 +402,7 @@ private:
     bool blockPlans_ = true;
     // Gains found resting at unity by the block that made the plan.
     bool gainInAtUnity_ = false, postSatAtUnity_ = false, finalAtUnity_ = false;
-    // The sharing decision that block found, but for the switch (asked
-    // every block).
+    // The sharing decision that block found, the switch with it.
     bool followersShare_ = false;
     // Whether the stage's key filter and each follower's side-chain filter
     // would only copy, as that block found them (their settings change only
@@ -403,8 +410,9 @@ private:
     // the plan).
     bool keyNeutral_ = false;
     std::array<bool, kUnits> sideChainNeutral_{};
-    // The band EQ's switch and place as that block found them.
-    bool eqOnPlan_ = false, eqPrePlan_ = false;
+    // The band EQ's switch and place as that block found them: whether it
+    // runs before the stage, and whether after.
+    bool eqBeforePlan_ = false, eqAfterPlan_ = false;
     // Each follower's switches and values as that block found them (every
     // enabled follower runs in every block, so the block that made the plan
     // filled the entry of each one it runs).
@@ -418,6 +426,13 @@ private:
         // gain's for the side chain.
         float drive = 1.0f;
         double link = 1.0;
+        // The steps around the detector, from the switches above and the
+        // follower's curve switches, filter and delay as that block found
+        // them: the detector reads the source itself (a drive of 1, a
+        // neutral filter, no input curve), the input curve, the output
+        // curve, a delay, and whether any step follows the detector
+        // (output curve, inversion or delay).
+        bool direct = false, inputCurve = false, outputCurve = false, delayed = false, after = false;
     };
     std::array<FollowerPlan, kUnits> followerPlans_{};
     // Whether a block of this plan compared the gain-reduction offset with

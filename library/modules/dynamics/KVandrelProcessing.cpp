@@ -188,18 +188,17 @@ void KVandrel::RunEq(float* const* working, float* const* sideChain, int32_t n, 
     bandEq_.Process(working, keyed ? sideChain : nullptr, n, channels);
 }
 
-bool KVandrel::FollowersShareChannels(int32_t channels, bool keyNeutral) {
+bool KVandrel::FollowersShareChannels(int32_t channels, bool keyNeutral) const {
     // Fully linked followers give every channel the same control signal, so
     // the steps after their detectors and the compressor stage's curve run
     // once. Only where that is exact: stereo (the stage's mean of two equal
     // channels is the channel itself), no follower delay (per-channel delay
     // memories may differ after the link moved) and no stage key filter
     // (per-channel filter memories).
-    // The decision is the plan's (the channel count is the plan's too, and
-    // so is the key filter's neutrality the caller hands); the switch is
-    // asked every block.
-    if (!planHolds_) followersShare_ = channels == 2 && keyNeutral && FollowersLinked();
-    return channelSharing_ && followersShare_;
+    // The decision is the plan's, the switch with it (the channel count is
+    // the plan's too, and so is the key filter's neutrality the caller
+    // hands).
+    return channelSharing_ && channels == 2 && keyNeutral && FollowersLinked();
 }
 
 bool KVandrel::FollowersLinked() const {
@@ -231,21 +230,26 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
                                               detectorDrive_)
                          : detectorDrive_;
         plan.unitDrive = plan.drive == 1.0f;
+        plan.inputCurve = IsTransformationEnabled(u, true);
+        plan.outputCurve = IsTransformationEnabled(u, false);
+        plan.delayed = followerDelayed_[unit] != 0;
+        plan.after = plan.outputCurve || plan.invert || plan.delayed;
+        // The detector reads the source itself when the drive and the work
+        // buffer would change nothing (a factor of 1 copies exactly).
+        plan.direct = plan.unitDrive && sideChainNeutral_[unit] && !plan.inputCurve;
     }
     const bool fromSideChain = plan.fromSideChain;
     const float k = plan.drive;
     KSideChainFilter& filter = followerSideChains_[unit];
     const bool neutral = sideChainNeutral_[unit];
-    const bool inputCurve = IsTransformationEnabled(u, true);
+    const bool inputCurve = plan.inputCurve;
     const float* const* source = fromSideChain ? sideChain : signal;
     // The signal has every channel; the side chain may lack some.
     bool present = true;
     if (fromSideChain)
         for (int32_t c = 0; c < channels; ++c) present = present && source[c] != nullptr;
-    // The detector reads the source itself when the drive and the work
-    // buffer would change nothing (a factor of 1 copies exactly).
     const float* const* detectorInput = b;
-    if (present && plan.unitDrive && neutral && !inputCurve) {
+    if (present && plan.direct) {
         detectorInput = source;
     } else {
         // At a drive of 1 the filter reads the source itself (a factor of 1
@@ -271,18 +275,21 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     followerDetectors_[unit].ProcessLinked(detectorInput, target, n, channels, f.detectorPointers.data(), plan.link,
                                            shared);
     const int32_t rows = shared ? 1 : channels;
-    if (IsTransformationEnabled(u, false)) {
-        transformations_[unit].Evaluate(f.transformation);
-        for (int32_t c = 0; c < rows; ++c) KCurve::Evaluate(f.transformation, target[c], target[c], n);
-    }
-    if (plan.invert)
-        for (int32_t c = 0; c < rows; ++c) vandrel::InvertControl(target[c], n);
-    // A line without a delay passes the block as it is (the shared case has none).
-    if (followerDelayed_[unit] != 0)
-        for (int32_t c = 0; c < channels; ++c) {
-            KDelayLine& line = f.delays[static_cast<size_t>(c)];
-            if (line.requested > 0) line.ProcessInPlace(target[c], n);
+    // Most followers take none of the steps after the detector: one test.
+    if (plan.after) {
+        if (plan.outputCurve) {
+            transformations_[unit].Evaluate(f.transformation);
+            for (int32_t c = 0; c < rows; ++c) KCurve::Evaluate(f.transformation, target[c], target[c], n);
         }
+        if (plan.invert)
+            for (int32_t c = 0; c < rows; ++c) vandrel::InvertControl(target[c], n);
+        // A line without a delay passes the block as it is (the shared case has none).
+        if (plan.delayed)
+            for (int32_t c = 0; c < channels; ++c) {
+                KDelayLine& line = f.delays[static_cast<size_t>(c)];
+                if (line.requested > 0) line.ProcessInPlace(target[c], n);
+            }
+    }
     if (!first)
         for (int32_t c = 0; c < rows; ++c) vandrel::CombineFollower(plan.operation, a[c], b[c], n, plan.depth);
 }
@@ -319,19 +326,20 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
         gainInAtUnity_ = postSatAtUnity_ = finalAtUnity_ = false;
         for (SaturatorPlan& plan : saturatorPlans_) plan.kind = SaturatorPlan::kAsked;
         keyNeutral_ = compressorSideChain_.IsNeutral();
-        eqOnPlan_ = eqGroup_.IsOpen();
-        eqPrePlan_ = eqPre_.Get();
+        const bool eqOnNow = eqGroup_.IsOpen(), eqPreNow = eqPre_.Get();
+        eqBeforePlan_ = eqOnNow && eqPreNow;
+        eqAfterPlan_ = eqOnNow && !eqPreNow;
         grOffsetKept_ = false;
         for (int32_t u = 0; u < kUnits; ++u)
             sideChainNeutral_[static_cast<size_t>(u)] = followerSideChains_[static_cast<size_t>(u)].IsNeutral();
+        followersShare_ = FollowersShareChannels(channels, keyNeutral_);
     }
 
     // 1. Input gain, ramped when it moved; from here on the outputs are the
     // signal. A gain that leaves the input exactly as it is would only copy
     // it: when the input saturator comes first it reads the input itself
     // (and passes on what it does not shape).
-    const bool eqOn = eqOnPlan_;
-    const bool eqPre = eqPrePlan_;
+    const bool eqBefore = eqBeforePlan_;
     const float* const* saturatorInput = working;
     if (inputs != nullptr) {
         double start = 1.0, step = 0.0;
@@ -345,7 +353,7 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
             gainInRest_.GetRamp(general_.gainIn, n, start, step, 1.0);
             unchanged = static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f;
         }
-        if (unchanged && !(eqOn && eqPre)) {
+        if (unchanged && !eqBefore) {
             saturatorInput = inputs;
         } else {
             for (int32_t c = 0; c < channels; ++c)
@@ -376,7 +384,7 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     float** a = setA_.data();
     float** b = setB_.data();
 
-    if (eqOn && eqPre) RunEq(working, sideChain, n, channels);
+    if (eqBefore) RunEq(working, sideChain, n, channels);
     // An input saturator that would only copy the input leaves the signal
     // where it is until the stage's multiply writes it to the outputs,
     // unless the look-ahead delays it in place first. Only where the copy
@@ -385,7 +393,7 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     // A resting input saturator of a plan that holds shapes the signal: it
     // keeps nothing, and its buffers are not compared.
     const bool inputShaped = planHolds_ && saturatorPlans_[0].kind == SaturatorPlan::kResting;
-    const bool mayKeepInput = !inputShaped && saturatorInput != working && lookAheadSamples_ == 0 && channels == 2 &&
+    const bool mayKeepInput = saturatorInput != working && !inputShaped && lookAheadSamples_ == 0 && channels == 2 &&
                               working[0] != working[1] && working[0] != saturatorInput[1] &&
                               working[1] != saturatorInput[0];
     // The block's channels are within the set-up's: every one is shaped.
@@ -393,7 +401,7 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     const float* const* signal = folded ? saturatorInput : working;
 
     const bool keyNeutral = keyNeutral_;
-    const bool shared = FollowersShareChannels(channels, keyNeutral);
+    const bool shared = followersShare_;
     // The first follower writes the control signal, each further one is
     // combined into it: the first's step is its own, without the combine.
     if (enabledUnitCount_ > 0) {
@@ -425,7 +433,7 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
         stage_.ProcessLinkedFrom(a, signal, working, n, channels, stagePointers_.data(), 0.0);
     }
 
-    if (eqOn && !eqPre) RunEq(working, sideChain, n, channels);
+    if (eqAfterPlan_) RunEq(working, sideChain, n, channels);
     RunSaturator(1, working, working, n, channels, channels);
     UpdateOutputCeiling();
 

@@ -52,17 +52,23 @@ bool KVandrel::RunSaturator(int32_t index, const float* const* input, float* con
     };
     KVandrelSaturatorParameters& s = saturators_[static_cast<size_t>(index)];
     SaturatorPlan& plan = saturatorPlans_[static_cast<size_t>(index)];
-    // The last block's decisions, while its plan holds: nothing of the
-    // saturator's parameters is asked.
-    const uint8_t planned = planHolds_ && n > 0 ? plan.kind : SaturatorPlan::kAsked;
-    if (planned == SaturatorPlan::kResting) {
-        pass(c);
-        RunSaturatorPlan(index, input, buffers, n, c, plan);
-        return false;
+    // The last block's decisions, while its plan holds (only inside a
+    // block, whose count and channels are positive): nothing of the
+    // saturator's parameters is asked, and the plan is not written again.
+    if (planHolds_) {
+        if (plan.kind == SaturatorPlan::kResting) {
+            pass(c);
+            RunSaturatorPlan(index, input, buffers, n, c, plan);
+            return false;
+        }
+        if (plan.kind == SaturatorPlan::kOff) {
+            if (mayKeepInput) return true;
+            pass(0);
+            return false;
+        }
     }
     const int32_t mode = s.mode.Value().Get();
-    if (planned == SaturatorPlan::kOff || !s.group.IsOpen() || n <= 0 || mode < 0 ||
-        mode >= KVandrelSaturatorParameters::kModes || c <= 0) {
+    if (!s.group.IsOpen() || n <= 0 || mode < 0 || mode >= KVandrelSaturatorParameters::kModes || c <= 0) {
         plan.kind = SaturatorPlan::kOff;
         if (mayKeepInput) return true;
         pass(0);

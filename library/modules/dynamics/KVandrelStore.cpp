@@ -79,9 +79,12 @@ void KVandrel::StoreCurve(int32_t unit, bool input, KXmlNode& node, const KStore
     if (curveFirst) {
         curve.Store(node, context, true);
         StoreByte(node, context, "Enabled", flag);
+        // The switch is a block plan's: a read moves the change stamp.
+        if (!context.IsStoring()) BumpChangeStamp();
         return;
     }
     StoreByte(node, context, "Enabled", flag);
+    if (!context.IsStoring()) BumpChangeStamp();
     if (compactState_ && flag == 0) return;
     curve.Store(node, context, true);
     if (lineWhenEmpty && curve.GetPointCount() == 0) curve.SetLine(0.0, 1.0);

@@ -64,6 +64,8 @@ void WriteOtherState(KXmlNode& node) {
     VandrelTestEngine::SetOn(other.engine->Saturator(1).dcBlocker, false);
     VandrelTestEngine::Set(other.engine->Saturator(1).h4, 0.6);
     other.engine->EditFollowerSideChain(0, [](KSideChainFilter& f) { f.threePhase = true; });
+    other.engine->Transformation(0, false).SetLine(0.0, 0.25);
+    other.engine->SetTransformationEnabled(0, false, true);
     KStoreContext writing;
     writing.flags = kStoreFlagWriting;
     other.engine->Store(node, writing);
@@ -100,6 +102,13 @@ void TwoFollowers(VandrelTestEngine& e) {
 void EqOn(VandrelTestEngine& e) {
     e.PeakBand(0, 2000.0, 6.0);
     e.engine->EqGroup().SetOpen(true);
+}
+
+// The first follower's curves lowered to a quarter at the top, so that
+// either one switched on moves the level the stage hears.
+void QuarterCurves(VandrelTestEngine& e) {
+    e.engine->Transformation(0, true).SetLine(0.0, 0.25);
+    e.engine->Transformation(0, false).SetLine(0.0, 0.25);
 }
 
 void FiltersOn(VandrelTestEngine& e) {
@@ -211,6 +220,19 @@ TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
          6.0, false, TwoFollowers},
         {"second follower's link by host", true, [](E& e) { E::Set(e.engine->Follower(1).linkChannels, 0.3); },
          6.0, false, TwoFollowers},
+        // So are the curve switches, which no parameter holds.
+        {"output curve switched on by an editor", true,
+         [](E& e) { e.engine->SetTransformationEnabled(0, false, true); }, 6.0, false, QuarterCurves},
+        {"input curve switched on by an editor", true,
+         [](E& e) { e.engine->SetTransformationEnabled(0, true, true); }, 6.0, false, QuarterCurves},
+        {"curves switched off by an editor", true, [](E& e) {
+             e.engine->SetTransformationEnabled(0, true, false);
+             e.engine->SetTransformationEnabled(0, false, false);
+         }, 6.0, false, [](E& e) {
+             QuarterCurves(e);
+             e.engine->SetTransformationEnabled(0, true, true);
+             e.engine->SetTransformationEnabled(0, false, true);
+         }},
         // So are the band EQ's switch and place.
         {"EQ opened by code", true, [](E& e) { e.engine->EqGroup().SetOpen(true); }, 6.0, false,
          [](E& e) { e.PeakBand(0, 2000.0, 6.0); }},
