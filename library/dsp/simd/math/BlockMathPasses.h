@@ -256,10 +256,10 @@ inline void ExpDoubleToFloat4(const ExpLaneConstants& c, __m256d shift, __m256d 
 // marks its lanes in outside and the polynomial takes 0 in its place, so
 // that it only meets its range; the caller goes through the pass again with
 // the C library's exponential when one lay outside.
+// a and b hold elements 0 to 3 and 4 to 7.
 template <int32_t kBound>
-inline __m256 BoundedExps8(const double* in, __m256 floor, __m256i magnitude, __m256d shift, __m256i& outside) {
+inline __m256 BoundedExps8(__m256d a, __m256d b, __m256 floor, __m256i magnitude, __m256d shift, __m256i& outside) {
     const ExpLaneConstants& c = InMemory(kExpLanes);
-    const __m256d a = _mm256_loadu_pd(in), b = _mm256_loadu_pd(in + 4);
     const __m256i oa = _mm256_cmpgt_epi64(_mm256_and_si256(_mm256_castpd_si256(a), magnitude), c.limit);
     const __m256i ob = _mm256_cmpgt_epi64(_mm256_and_si256(_mm256_castpd_si256(b), magnitude), c.limit);
     outside = _mm256_or_si256(outside, _mm256_or_si256(oa, ob));
@@ -284,6 +284,34 @@ inline __m256 BoundedExps8(const double* in, __m256 floor, __m256i magnitude, __
     if constexpr (kBound == 1) return _mm256_max_ps(f, floor);
     if constexpr (kBound == 2) return _mm256_min_ps(f, c.one);
     return f;
+}
+
+template <int32_t kBound>
+inline __m256 BoundedExps8(const double* in, __m256 floor, __m256i magnitude, __m256d shift, __m256i& outside) {
+    return BoundedExps8<kBound>(_mm256_loadu_pd(in), _mm256_loadu_pd(in + 4), floor, magnitude, shift, outside);
+}
+
+// The lane numbers, for the masks of a group that a pass fills in part.
+struct alignas(32) LaneNumbers {
+    __m256i low, high, all;
+};
+inline constexpr LaneNumbers kLaneNumbers = {__m256i{0, 1, 2, 3}, __m256i{4, 5, 6, 7},
+                                             __m256i{0x100000000, 0x300000002, 0x500000004, 0x700000006}};
+
+// A pass shorter than eight (count from 1 to 7) as one group whose lanes
+// past the pass are neither read nor written: they take 0, which marks
+// nothing. One group in line costs less than the elements' single steps
+// and their call, and gives each element the same float.
+template <int32_t kBound>
+[[gnu::always_inline]] inline void BoundedExpsShort(const double* in, float* out, int32_t count, float floor,
+                                                    __m256i& outside) {
+    const LaneNumbers& lanes = InMemory(kLaneNumbers);
+    const __m256i n64 = _mm256_set1_epi64x(count);
+    const __m256d a = _mm256_maskload_pd(in, _mm256_cmpgt_epi64(n64, lanes.low));
+    const __m256d b = _mm256_maskload_pd(in + 4, _mm256_cmpgt_epi64(n64, lanes.high));
+    outside = _mm256_setzero_si256();
+    const __m256 f = BoundedExps8<kBound>(a, b, _mm256_set1_ps(floor), kExpLanes.magnitude, kExpLanes.shift, outside);
+    _mm256_maskstore_ps(out, _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanes.all), f);
 }
 
 // m = x > m ? x : m in lane 0 (maxss takes its first operand where it
@@ -467,8 +495,14 @@ template <int32_t kBound>
 template <int32_t kBound>
 float ExpToBoundedAlone(const double* x, float* y, int32_t n, float floor, float peak) {
     if (n > kStep) return ExpToBoundedAloneInPasses<kBound>(x, y, n, floor, peak);
-    __m256 lanes = _mm256_setzero_ps();
     __m256i marks;
+    if (n < 8) {
+        BoundedExpsShort<kBound>(x, y, n, floor, marks);
+        if (AnyLane(marks)) [[unlikely]]
+            return ExpToBoundedAloneByLibrary<kBound>(x, y, n, floor, peak);
+        return peak;
+    }
+    __m256 lanes = _mm256_setzero_ps();
     const int32_t i = ExpToBoundedGroups<kBound>(x, y, n, floor, lanes, marks);
     if (i < n) return ExpToBoundedAloneSingles<kBound>(x, y, i, n, floor, peak, static_cast<int32_t>(AnyLane(marks)));
     if (AnyLane(marks)) [[unlikely]]

@@ -387,10 +387,11 @@ TEST(BlockMath, PowerRootsAndLogsAreTheMeanOfSquaresItsRootsThenLogs) {
 TEST(BlockMath, BoundedExpsAreTheFloatExpsBoundedWithTheirLargest) {
     const BlockMath::Build* builds[3] = {};
     const int32_t count = BlockMath::RunnableBuilds(builds, 3);
-    for (int32_t n : {0, 1, 3, 7, 8, 9, 10, 31, 32, 256, 257, 600}) {
+    for (int32_t n : {0, 1, 3, 4, 5, 7, 8, 9, 10, 31, 32, 256, 257, 600}) {
         for (const bool first : {false, true}) {
             for (const double outside : {0.0, 900.0, -800.0, std::numeric_limits<double>::quiet_NaN()}) {
-                std::vector<double> x(static_cast<size_t>(n));
+                // One value past the block, outside the range: no build may read it.
+                std::vector<double> x(static_cast<size_t>(n) + 1, 900.0);
                 for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = -30.0 + 31.0 * ((i * 37) % 101) / 100.0;
                 if (outside != 0.0 && n > 0) x[static_cast<size_t>(first ? 0 : n > 300 ? 300 : n - 1)] = outside;
                 for (int32_t bound : {0, 1, 2}) {
