@@ -160,6 +160,10 @@ public:
     // Not virtual (no plug-in changes it): every nested plug-in's block
     // takes it in line from the frame, where it is defined.
     void PrepareBlockSizes(int32_t count);
+    // A hook before every block's channel-mode transform: the input table,
+    // the output table and the length. The base does nothing; the frame
+    // calls it only for a class that fills it (PrepareChannelsIfFilled).
+    virtual void PrepareChannels(float**, float**, int32_t) {}
     virtual double GetInputGainFactor() const { return 1.0; }
     virtual double GetOutputGainFactor() const { return 1.0; }
     virtual int32_t GetSleepTail() { return 0; }
@@ -776,10 +780,10 @@ private:
     // The short road's two halves, which the settled road of a nested block
     // runs too: the channel tables the sub-block is handed (the slots of the
     // buses passed in, null up to a main and a side-chain bus, the null
-    // ones kept so since the layout changed) and what InterpolationPrepare
-    // does with nothing scheduled; then the one whole sub-block, with what
-    // InterpolationProcess does then.
-    [[gnu::always_inline]] inline void TakePlainTables(float** inputs, float** outputs, bool hasInputs);
+    // ones kept so since the layout changed) with the channels prepared and
+    // what InterpolationPrepare does with nothing scheduled; then the one
+    // whole sub-block, with what InterpolationProcess does then.
+    [[gnu::always_inline]] inline void TakePlainTables(float** inputs, float** outputs, int32_t count, bool hasInputs);
     [[gnu::always_inline]] inline void ProcessPlainSubBlock(int32_t count, bool hasInputs);
     // The two's body; inRun: the caller answered the parent's part of the
     // settled test (ProcessNestedInRun).
@@ -803,6 +807,12 @@ private:
     // (a null table counts as silent).
     bool BusesSilent(float** channels, int32_t buses, int32_t count) const;
     void SetupFrame();
+    // Whether this object's class overrides PrepareChannels.
+    bool FillsPrepareChannels();
+    [[gnu::always_inline]] void PrepareChannelsIfFilled(float** inputs, float** outputs, int32_t count) {
+        if (preparesChannels_) [[unlikely]]
+            PrepareChannels(inputs, outputs, count);
+    }
     void RecheckLatency(int32_t count);
     // The top plug-in's end of a block: held feedback to the tap, emptied.
     // In line: a tree with feedback channels asks it after every block, and
@@ -924,6 +934,11 @@ private:
     // the tree's sync groups to own): ProcessPlainBlockWithHooks.
     bool plainFrameLayout_ = false;
     bool plainWithHooks_ = false;
+    // Whether the class fills PrepareChannels (FillsPrepareChannels, taken
+    // at set-up; until then the hook is called). No class in the product
+    // does, and an empty call through the table in every nested block was
+    // a cost every module paid.
+    bool preparesChannels_ = true;
     // The tables the short road hands its block (a main and a side-chain
     // bus): each block writes the slots of the buses passed in, which the
     // layout fixes; the others stay null from the layout's last change

@@ -59,7 +59,7 @@ struct KPluginOptions {
     bool outputCeilingEnabled = false;
     bool sleepSetting = true;          // the class lets the plug-in sleep on silence
     bool sleepAllowedAsChild = false;  // ... also inside a container
-    // The class's block (ProcessBasicPlugin) reads no
+    // The class's block (PrepareChannels, ProcessBasicPlugin) reads no
     // channel table entry past its buses' and writes none: inside a
     // container, its settled blocks take the container's tables as they
     // are, without the frame's copies.

@@ -1227,6 +1227,58 @@ TEST(BlockFrameNested, TheShortRoadsTablesHoldTheBusesOfEachBlock) {
     }
 }
 
+// A class that fills the channel preparation hook: the frame skips the
+// hook for classes that leave it empty, so one that fills it must still see
+// every block, on each road.
+class PreparingPlugin : public GainTestPlugin {
+public:
+    void PrepareChannels(float** inputs, float** outputs, int32_t count) override {
+        ++prepared;
+        preparedCount = count;
+        tablesGiven = inputs != nullptr && outputs != nullptr;
+    }
+    int32_t prepared = 0;
+    int32_t preparedCount = 0;
+    bool tablesGiven = false;
+};
+
+TEST(BlockFrameNested, AFilledChannelPreparationHookSeesEveryBlock) {
+    struct Case {
+        const char* name;
+        bool nested;
+        int32_t mode;
+        bool keepsTables;
+    };
+    const Case cases[] = {{"at the top", false, 0, false},
+                          {"at the top, a channel mode", false, 1, false},
+                          {"nested", true, 0, false},
+                          {"nested, the tables kept", true, 0, true},
+                          {"nested, a channel mode", true, 1, false}};
+    for (const Case& c : cases) {
+        std::unique_ptr<KAudioPlugin> top;
+        PreparingPlugin* plugin = nullptr;
+        if (c.nested) {
+            auto p = std::make_unique<NestingPlugin<PreparingPlugin>>();
+            plugin = &p->child;
+            top = std::move(p);
+        } else {
+            auto p = std::make_unique<PreparingPlugin>();
+            plugin = p.get();
+            top = std::move(p);
+        }
+        plugin->Options().blockKeepsTables = c.keepsTables;
+        plugin->SetChannelMode(c.mode);
+        TestHostAdapter adapter(std::move(top));
+        adapter.Configure(48000.0, 2, 2);
+        std::vector<float> l(64, 1.0f), r(64, 0.5f), ol(64), orr(64);
+        const int32_t before = plugin->prepared;
+        for (int32_t b = 0; b < 3; ++b) adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
+        EXPECT_EQ(plugin->prepared - before, 3) << c.name;
+        EXPECT_EQ(plugin->preparedCount, 64) << c.name;
+        EXPECT_TRUE(plugin->tablesGiven) << c.name;
+    }
+}
+
 // A meter that moves inside the block, as the DSP's meters do, while the
 // editor listens and the main queue already holds many entries.
 class MeteringPlugin : public testsupport::PassThroughPlugin {

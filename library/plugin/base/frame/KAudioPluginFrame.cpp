@@ -64,8 +64,25 @@ void KAudioPlugin::SetPluginSleepOnSilence(bool on) { g_pluginSleepOnSilence.sto
 
 bool KAudioPlugin::GetPluginSleepOnSilence() { return g_pluginSleepOnSilence.load(std::memory_order_relaxed); }
 
+bool KAudioPlugin::FillsPrepareChannels() {
+#if defined(__GNUC__) && !defined(__clang__)
+    // GCC gives the function a bound member pointer resolves to: the class's
+    // own entry in the table, against the base's empty one.
+    using Hook = void (*)(KAudioPlugin*, float**, float**, int32_t);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    return reinterpret_cast<Hook>(this->*(&KAudioPlugin::PrepareChannels)) !=
+           reinterpret_cast<Hook>(&KAudioPlugin::PrepareChannels);
+#pragma GCC diagnostic pop
+#else
+    // Other compilers have no such conversion: the hook is always called.
+    return true;
+#endif
+}
+
 void KAudioPlugin::SetupFrame() {
     // Everything the audio thread touches gets its room here.
+    preparesChannels_ = FillsPrepareChannels();
     agc_.Delay = GetLatencySamples();
     // The automatic gain's windows hold seconds of samples: made and cleared
     // only while it is on (the set-up switches it just before this).
@@ -389,11 +406,12 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
     if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
 }
 
-inline void KAudioPlugin::TakePlainTables(float** inputs, float** outputs, bool hasInputs) {
+inline void KAudioPlugin::TakePlainTables(float** inputs, float** outputs, int32_t count, bool hasInputs) {
     float** in = plainInputs_.data();
     float** out = plainOutputs_.data();
     if (hasInputs) blockframe::CopyChannelTable(in, inputs, inputBuses_ * channelStride_);
     blockframe::CopyChannelTable(out, outputs, outputBuses_ * channelStride_);
+    PrepareChannelsIfFilled(in, out, count);
     SetJumpFlag(false);
 }
 
@@ -460,10 +478,11 @@ inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, in
                     if (options_.blockKeepsTables) {
                         // Nothing of the block can change the container's
                         // tables: they are handed on as they are.
+                        PrepareChannelsIfFilled(inputs, outputs, count);
                         SetJumpFlag(false);
                         ProcessSubBlockOn(hasInputs ? inputs : nullptr, outputs, count);
                     } else {
-                        TakePlainTables(inputs, outputs, hasInputs);
+                        TakePlainTables(inputs, outputs, count, hasInputs);
                         ProcessPlainSubBlock(count, hasInputs);
                     }
                     ClampBlockOutputs(inputs, outputs, count, false);
@@ -580,7 +599,7 @@ void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) 
         blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
         SetLastBlockTime(BlockClock());
         if (blockframe::TakeFlag(applyAtOnce_)) SettleAtOnce();
-        TakePlainTables(inputs, outputs, hasInputs);
+        TakePlainTables(inputs, outputs, count, hasInputs);
         if (plainWithHooks_) {
             ProcessPlainBlockWithHooks(hasInputs ? plainInputs_.data() : nullptr, plainOutputs_.data(), count);
             return;

@@ -322,6 +322,7 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
         in[0] = base;
         in[1] = base + count;
     }
+    PrepareChannelsIfFilled(in, out, count);
     if (stereoMode) {
         if (hasInputs) {
             for (int32_t b = 0; b < inputBuses_; ++b) {
