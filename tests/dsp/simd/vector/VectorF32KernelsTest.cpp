@@ -225,9 +225,13 @@ TEST(VectorF32, StereoWidth) {
     EXPECT_FLOAT_EQ(s.outR[8], 0.5f * std::sqrt(2.0f) * 8.0f);
     VectorF32_37(s.outL.data(), s.outR.data(), s.inL.data(), s.inR.data(), 9, 0.0f, 0);
     EXPECT_EQ(s.outL[8], 4.0f);
+    // The compensated scale starts from the processor's reciprocal square
+    // root estimate, whose bits differ from one processor to another: after
+    // its refinement the swap is exact on some and a unit in the last place
+    // off on others.
     VectorF32_37(s.outL.data(), s.outR.data(), s.inL.data(), s.inR.data(), 9, -1.0f, 1);
-    EXPECT_EQ(s.outL[8], 6.0f);
-    EXPECT_EQ(s.outR[8], 2.0f);
+    EXPECT_FLOAT_EQ(s.outL[8], 6.0f);
+    EXPECT_FLOAT_EQ(s.outR[8], 2.0f);
     // The ramped width with a zero step, and the width-then-pan matrix at the
     // centre, agree with the constant width.
     Stereo r(9, 2.0f, 6.0f);
