@@ -46,13 +46,41 @@ int32_t ExtendByGroups(const float* x, int32_t j, int32_t count, bool last, floa
     return j;
 }
 
-// Whether all count values (whole groups) lie in [lo, hi), or with kOpen
-// are at least lo; a group at a time, stopping at the first that does not.
+// Whether all count values (a positive number of whole groups) lie in
+// [lo, hi), or with kOpen are at least lo (NaN never does): the least and the
+// largest of each lane against the bounds once, and a NaN found by the lanes'
+// sums, which any NaN makes NaN. Two or three operations a vector in place of
+// a group's compares and masks. (A lane's sum that meets both infinities, as
+// values or by overflow, is NaN as well: such a block needs values of both
+// signs near the ends of the float range in one segment, and takes the road
+// of runs, which gives the same values.) Blocks that do not fit are rare, so
+// the whole block is read.
 template <bool kOpen>
 bool BlockFits(const float* x, int32_t count, float lo, float hi) {
-    for (int32_t j = 0; j < count; j += kRunGroup)
-        if (!GroupFits<kRunGroup, kOpen>(x + j, lo, hi)) return false;
-    return true;
+    __m128 least = _mm_loadu_ps(x);
+    __m128 largest = least;
+    __m128 sum = _mm_setzero_ps();
+    const auto take = [&](const float* at) {
+        const __m128 v = _mm_loadu_ps(at);
+        least = _mm_min_ps(least, v);
+        if constexpr (!kOpen) largest = _mm_max_ps(largest, v);
+        sum = _mm_add_ps(sum, v);
+    };
+    static_assert(kRunGroup == 16);
+    // A group's vectors written out: a loop of its own would cost a count
+    // and a branch for each. The block is at least one group, so the loop
+    // runs to its end without a count.
+    const float* const end = x + count;
+    do {
+        take(x);
+        take(x + 4);
+        take(x + 8);
+        take(x + 12);
+        x += kRunGroup;
+    } while (x != end);
+    __m128 in = _mm_and_ps(_mm_cmple_ps(_mm_set1_ps(lo), least), _mm_cmpord_ps(sum, sum));
+    if constexpr (!kOpen) in = _mm_and_ps(in, _mm_cmplt_ps(largest, _mm_set1_ps(hi)));
+    return _mm_movemask_ps(in) == 0xF;
 }
 
 }  // namespace

@@ -61,9 +61,9 @@ TEST(KCurve, BlocksAfterARebuildTakeTheMovedSegmentEnds) {
 // A block evaluated right after a block in the same segment (whose run
 // bounds the evaluator then keeps) gives the values and the cursor of an
 // evaluator without those bounds that starts from the same cursor: inside the
-// segment, and with a position just outside it, a NaN, or a block of no whole
-// number of groups, which the shortcut for whole blocks in one segment must
-// leave to the search.
+// segment, with an infinity at either open end, and with a position just
+// outside it, a NaN, or a block of no whole number of groups, which the
+// shortcut for whole blocks in one segment must leave to the search.
 TEST(KCurve, BlocksAfterABlockInTheSameSegmentMatchAColdEvaluator) {
     struct Case {
         const char* name;
@@ -73,15 +73,21 @@ TEST(KCurve, BlocksAfterABlockInTheSameSegmentMatchAColdEvaluator) {
         float value;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         {"inside", 0.5f, 32, -1, 0.0f},
         {"at the lower end", 0.5f, 32, 3, 0.0f},
         {"last at the next segment", 0.5f, 32, 31, 1.0f},
         {"just below the lower end", 0.5f, 32, 17, -1e-7f},
         {"a NaN", 0.5f, 32, 5, nan},
+        {"a NaN in the second group", 0.5f, 32, 22, nan},
+        {"a NaN in the last segment", 3.0f, 32, 27, nan},
+        {"above the segment in the second group", 0.5f, 32, 18, 1.0f},
         {"no whole groups", 0.5f, 24, -1, 0.0f},
         {"in the last segment", 3.0f, 32, 9, 1e30f},
         {"in the last segment, below it", 3.0f, 48, 40, 1.5f},
+        {"an infinity in the last segment", 3.0f, 32, 9, inf},
+        {"minus infinity in the first segment", -1.0f, 32, 20, -inf},
     };
     KEnvelope curve;
     KneeCurve(curve, 1.0);
