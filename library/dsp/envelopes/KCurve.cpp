@@ -207,23 +207,28 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
     // stored before the segment renders (rendering reads only the segment),
     // so that the render is this call's last step and the call keeps no
     // registers of its own across it.
-    // The record's segment is known to hold, or the bounds say it does (as
-    // after a rebuild to the same ends).
+    // The record's segment is known to hold here; whether the bounds say it
+    // does (as after a rebuild to the same ends) is asked out of line.
     if (count % kRunGroup == 0) {
-        const bool last = s == n - 1;
-        bool holds = s == evaluator.runSegment_;
-        if (!holds && RecordHolds(s > 0 ? segments[s - 1].End() : -CurveSegment::kOpenEnd, segments[s].End(), last,
-                                  evaluator.runBoundsLo_, evaluator.runBoundsHi_, evaluator.runBoundsLast_)) {
-            evaluator.runSegment_ = s;
-            holds = true;
-        }
+        if (s != evaluator.runSegment_) return EvaluateOnRecord(evaluator, output, x, count, s);
         const float floatLo = evaluator.runFloatLo_, floatHi = evaluator.runFloatHi_;
-        if (holds &&
-            (last ? BlockFits<true>(x, count, floatLo, floatHi) : BlockFits<false>(x, count, floatLo, floatHi))) {
+        if (s == n - 1 ? BlockFits<true>(x, count, floatLo, floatHi) : BlockFits<false>(x, count, floatLo, floatHi)) {
             evaluator.cursorSegment = s;
             segments[s].RenderAtF32(output, x, count);
             return;
         }
+    }
+    EvaluateRuns(evaluator, output, x, count, s);
+}
+
+void KCurve::EvaluateOnRecord(KEnvelopeEvaluator& evaluator, float* output, const float* x, int32_t count, int32_t s) {
+    const CurveSegment* segments = evaluator.GetSegments();
+    const bool last = s == evaluator.GetSegmentCount() - 1;
+    if (RecordHolds(s > 0 ? segments[s - 1].End() : -CurveSegment::kOpenEnd, segments[s].End(), last,
+                    evaluator.runBoundsLo_, evaluator.runBoundsHi_, evaluator.runBoundsLast_)) {
+        // Evaluate finds the same s from the cursor, which is unchanged.
+        evaluator.runSegment_ = s;
+        return Evaluate(evaluator, output, x, count);
     }
     EvaluateRuns(evaluator, output, x, count, s);
 }

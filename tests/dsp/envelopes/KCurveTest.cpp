@@ -20,18 +20,20 @@ void KneeCurve(KEnvelope& e, double knee) {
 }
 
 // An evaluator that ran a block in one segment keeps that run's bounds for
-// the next blocks; once its list changes with the segment's end moved (built
-// again, or copied from an evaluator of the moved curve), a block across the
-// old and the new end takes the new segments, exactly as a fresh evaluator
-// of the moved curve does.
+// the next blocks; once its list changes (built again, or copied from an
+// evaluator of the other curve), a block across the old and the new end
+// takes the new segments, and a block of a curve built again to the same
+// ends (whose kept bounds then still hold) the same segment, exactly as a
+// fresh evaluator of the new curve does.
 TEST(KCurve, BlocksAfterARebuildTakeTheMovedSegmentEnds) {
     std::vector<float> x(64);
     for (size_t i = 0; i < x.size(); ++i) x[i] = 0.5f + 0.49f * static_cast<float>(i) / 63.0f;
     const int32_t n = static_cast<int32_t>(x.size());
-    KEnvelope before, after;
+    KEnvelope before;
     KneeCurve(before, 1.0);
-    KneeCurve(after, 0.75);
-    for (const bool copied : {false, true}) {
+    for (const auto& [knee, copied] : {std::pair{0.75, false}, {0.75, true}, {1.0, false}, {1.0, true}}) {
+        KEnvelope after;
+        KneeCurve(after, knee);
         KEnvelopeEvaluator reused, fresh;
         before.Evaluate(reused, false, true);
         std::vector<float> got(x.size()), want(x.size()), above(x.size());
@@ -52,9 +54,12 @@ TEST(KCurve, BlocksAfterARebuildTakeTheMovedSegmentEnds) {
         reused.cursorSegment = fresh.cursorSegment = warm;
         KCurve::Evaluate(reused, got.data(), x.data(), n);
         KCurve::Evaluate(fresh, want.data(), x.data(), n);
-        EXPECT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(float))) << "copied " << copied;
-        EXPECT_EQ(reused.cursorSegment, fresh.cursorSegment) << "copied " << copied;
-        EXPECT_GT(want.back(), 1.0f);  // the block's end lies past the moved knee
+        EXPECT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(float)))
+            << "knee " << knee << ", copied " << copied;
+        EXPECT_EQ(reused.cursorSegment, fresh.cursorSegment) << "knee " << knee << ", copied " << copied;
+        if (knee < 1.0) {
+            EXPECT_GT(want.back(), 1.0f);  // the block's end lies past the moved knee
+        }
     }
 }
 
