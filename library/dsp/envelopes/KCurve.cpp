@@ -56,7 +56,7 @@ int32_t ExtendByGroups(const float* x, int32_t j, int32_t count, bool last, floa
 // of runs, which gives the same values.) Blocks that do not fit are rare, so
 // the whole block is read.
 template <bool kOpen>
-bool BlockFits(const float* x, int32_t count, float lo, float hi) {
+[[gnu::always_inline]] inline bool BlockFits(const float* x, int32_t count, float lo, float hi) {
     __m128 least = _mm_loadu_ps(x);
     __m128 largest = least;
     __m128 sum = _mm_setzero_ps();
@@ -191,6 +191,29 @@ inline bool RecordHolds(double lo, double hi, bool last, double recordLo, double
 
 void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float* x, int32_t count) {
     if (count <= 0) return;
+    // The usual block: whole groups, all in the cursor segment, whose float
+    // bounds the record holds. The road of runs would find that segment for
+    // the first position, take the record's bounds and the block as one run:
+    // this is that run, without the search and the run set-up. The record's
+    // segment is -1 or a segment of the current list (every change of the
+    // list forgets it), so a cursor that is that segment needs no bounds of
+    // its own. The cursor stays where it is, and the render is this call's
+    // last step, so that the call keeps no registers of its own across it.
+    const int32_t s = evaluator.cursorSegment;
+    if (count % kRunGroup == 0 && s == evaluator.runSegment_ && s >= 0) {
+        const CurveSegment* segments = evaluator.GetSegments();
+        const float floatLo = evaluator.runFloatLo_, floatHi = evaluator.runFloatHi_;
+        if (s == evaluator.GetSegmentCount() - 1 ? BlockFits<true>(x, count, floatLo, floatHi)
+                                                 : BlockFits<false>(x, count, floatLo, floatHi)) {
+            segments[s].RenderAtF32(output, x, count);
+            return;
+        }
+        return EvaluateRuns(evaluator, output, x, count, s);
+    }
+    EvaluateFromCursor(evaluator, output, x, count);
+}
+
+void KCurve::EvaluateFromCursor(KEnvelopeEvaluator& evaluator, float* output, const float* x, int32_t count) {
     const CurveSegment* segments = evaluator.GetSegments();
     const int32_t n = evaluator.GetSegmentCount();
     if (n == 0) {
@@ -200,35 +223,22 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
     int32_t s = evaluator.cursorSegment;
     if (s < 0) s = 0;
     if (s > n - 1) s = n - 1;
-    // The usual block: whole groups, all in the cursor segment, whose float
-    // bounds the record holds. The road below would find that segment for
-    // the first position, take the record's bounds and the block as one run:
-    // this is that run, without the search and the run set-up. The cursor is
-    // stored before the segment renders (rendering reads only the segment),
-    // so that the render is this call's last step and the call keeps no
-    // registers of its own across it.
-    // The record's segment is known to hold here; whether the bounds say it
-    // does (as after a rebuild to the same ends) is asked out of line.
+    // Evaluate's road for a block of whole groups whose cursor segment the
+    // record holds by its bounds (as after a rebuild to the same ends) or
+    // whose cursor lay out of range.
     if (count % kRunGroup == 0) {
-        if (s != evaluator.runSegment_) return EvaluateOnRecord(evaluator, output, x, count, s);
-        const float floatLo = evaluator.runFloatLo_, floatHi = evaluator.runFloatHi_;
-        if (s == n - 1 ? BlockFits<true>(x, count, floatLo, floatHi) : BlockFits<false>(x, count, floatLo, floatHi)) {
-            evaluator.cursorSegment = s;
-            segments[s].RenderAtF32(output, x, count);
-            return;
+        const bool last = s == n - 1;
+        if (s == evaluator.runSegment_ ||
+            RecordHolds(s > 0 ? segments[s - 1].End() : -CurveSegment::kOpenEnd, segments[s].End(), last,
+                        evaluator.runBoundsLo_, evaluator.runBoundsHi_, evaluator.runBoundsLast_)) {
+            evaluator.runSegment_ = s;
+            const float floatLo = evaluator.runFloatLo_, floatHi = evaluator.runFloatHi_;
+            if (last ? BlockFits<true>(x, count, floatLo, floatHi) : BlockFits<false>(x, count, floatLo, floatHi)) {
+                evaluator.cursorSegment = s;
+                segments[s].RenderAtF32(output, x, count);
+                return;
+            }
         }
-    }
-    EvaluateRuns(evaluator, output, x, count, s);
-}
-
-void KCurve::EvaluateOnRecord(KEnvelopeEvaluator& evaluator, float* output, const float* x, int32_t count, int32_t s) {
-    const CurveSegment* segments = evaluator.GetSegments();
-    const bool last = s == evaluator.GetSegmentCount() - 1;
-    if (RecordHolds(s > 0 ? segments[s - 1].End() : -CurveSegment::kOpenEnd, segments[s].End(), last,
-                    evaluator.runBoundsLo_, evaluator.runBoundsHi_, evaluator.runBoundsLast_)) {
-        // Evaluate finds the same s from the cursor, which is unchanged.
-        evaluator.runSegment_ = s;
-        return Evaluate(evaluator, output, x, count);
     }
     EvaluateRuns(evaluator, output, x, count, s);
 }

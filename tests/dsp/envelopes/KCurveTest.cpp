@@ -68,14 +68,17 @@ TEST(KCurve, BlocksAfterARebuildTakeTheMovedSegmentEnds) {
 // evaluator without those bounds that starts from the same cursor: inside the
 // segment, with an infinity at either open end, and with a position just
 // outside it, a NaN, or a block of no whole number of groups, which the
-// shortcut for whole blocks in one segment must leave to the search.
+// shortcut for whole blocks in one segment must leave to the search; and from
+// a cursor out of the list's range, which both bring into it.
 TEST(KCurve, BlocksAfterABlockInTheSameSegmentMatchAColdEvaluator) {
+    constexpr int32_t kWarm = std::numeric_limits<int32_t>::min();
     struct Case {
         const char* name;
         float start;  // the positions rise from start by 0.01
         int32_t count;
         int32_t at;  // where value goes (-1: nowhere)
         float value;
+        int32_t cursor = kWarm;  // where both start (kWarm: where the warm one is)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -93,6 +96,8 @@ TEST(KCurve, BlocksAfterABlockInTheSameSegmentMatchAColdEvaluator) {
         {"in the last segment, below it", 3.0f, 48, 40, 1.5f},
         {"an infinity in the last segment", 3.0f, 32, 9, inf},
         {"minus infinity in the first segment", -1.0f, 32, 20, -inf},
+        {"from a cursor past the list", 3.0f, 32, -1, 0.0f, 9},
+        {"from a cursor before the list", -1.0f, 32, -1, 0.0f, -1},
     };
     KEnvelope curve;
     KneeCurve(curve, 1.0);
@@ -106,6 +111,7 @@ TEST(KCurve, BlocksAfterABlockInTheSameSegmentMatchAColdEvaluator) {
         curve.Evaluate(cold, false, true);
         std::vector<float> got(x.size()), want(x.size());
         KCurve::Evaluate(warm, got.data(), before.data(), static_cast<int32_t>(before.size()));
+        if (c.cursor != kWarm) warm.cursorSegment = c.cursor;
         cold.cursorSegment = warm.cursorSegment;
         KCurve::Evaluate(warm, got.data(), x.data(), c.count);
         KCurve::Evaluate(cold, want.data(), x.data(), c.count);
