@@ -46,13 +46,41 @@ int32_t ExtendByGroups(const float* x, int32_t j, int32_t count, bool last, floa
     return j;
 }
 
-// Whether all count values (whole groups) lie in [lo, hi), or with kOpen
-// are at least lo; a group at a time, stopping at the first that does not.
+// Whether all count values (a positive number of whole groups) lie in
+// [lo, hi), or with kOpen are at least lo (NaN never does): the least and the
+// largest of each lane against the bounds once, and a NaN found by the lanes'
+// sums, which any NaN makes NaN. Two or three operations a vector in place of
+// a group's compares and masks. (A lane's sum that meets both infinities, as
+// values or by overflow, is NaN as well: such a block needs values of both
+// signs near the ends of the float range in one segment, and takes the road
+// of runs, which gives the same values.) Blocks that do not fit are rare, so
+// the whole block is read.
 template <bool kOpen>
-bool BlockFits(const float* x, int32_t count, float lo, float hi) {
-    for (int32_t j = 0; j < count; j += kRunGroup)
-        if (!GroupFits<kRunGroup, kOpen>(x + j, lo, hi)) return false;
-    return true;
+[[gnu::always_inline]] inline bool BlockFits(const float* x, int32_t count, float lo, float hi) {
+    __m128 least = _mm_loadu_ps(x);
+    __m128 largest = least;
+    __m128 sum = _mm_setzero_ps();
+    const auto take = [&](const float* at) {
+        const __m128 v = _mm_loadu_ps(at);
+        least = _mm_min_ps(least, v);
+        if constexpr (!kOpen) largest = _mm_max_ps(largest, v);
+        sum = _mm_add_ps(sum, v);
+    };
+    static_assert(kRunGroup == 16);
+    // A group's vectors written out: a loop of its own would cost a count
+    // and a branch for each. The block is at least one group, so the loop
+    // runs to its end without a count.
+    const float* const end = x + count;
+    do {
+        take(x);
+        take(x + 4);
+        take(x + 8);
+        take(x + 12);
+        x += kRunGroup;
+    } while (x != end);
+    __m128 in = _mm_and_ps(_mm_cmple_ps(_mm_set1_ps(lo), least), _mm_cmpord_ps(sum, sum));
+    if constexpr (!kOpen) in = _mm_and_ps(in, _mm_cmplt_ps(largest, _mm_set1_ps(hi)));
+    return _mm_movemask_ps(in) == 0xF;
 }
 
 }  // namespace
@@ -163,6 +191,29 @@ inline bool RecordHolds(double lo, double hi, bool last, double recordLo, double
 
 void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float* x, int32_t count) {
     if (count <= 0) return;
+    // The usual block: whole groups, all in the cursor segment, whose float
+    // bounds the record holds. The road of runs would find that segment for
+    // the first position, take the record's bounds and the block as one run:
+    // this is that run, without the search and the run set-up. The record's
+    // segment is -1 or a segment of the current list (every change of the
+    // list forgets it), so a cursor that is that segment needs no bounds of
+    // its own. The cursor stays where it is, and the render is this call's
+    // last step, so that the call keeps no registers of its own across it.
+    const int32_t s = evaluator.cursorSegment;
+    if (count % kRunGroup == 0 && s == evaluator.runSegment_ && s >= 0) {
+        const CurveSegment* segments = evaluator.GetSegments();
+        const float floatLo = evaluator.runFloatLo_, floatHi = evaluator.runFloatHi_;
+        if (s == evaluator.GetSegmentCount() - 1 ? BlockFits<true>(x, count, floatLo, floatHi)
+                                                 : BlockFits<false>(x, count, floatLo, floatHi)) {
+            segments[s].RenderAtF32(output, x, count);
+            return;
+        }
+        return EvaluateRuns(evaluator, output, x, count, s);
+    }
+    EvaluateFromCursor(evaluator, output, x, count);
+}
+
+void KCurve::EvaluateFromCursor(KEnvelopeEvaluator& evaluator, float* output, const float* x, int32_t count) {
     const CurveSegment* segments = evaluator.GetSegments();
     const int32_t n = evaluator.GetSegmentCount();
     if (n == 0) {
@@ -172,29 +223,21 @@ void KCurve::Evaluate(KEnvelopeEvaluator& evaluator, float* output, const float*
     int32_t s = evaluator.cursorSegment;
     if (s < 0) s = 0;
     if (s > n - 1) s = n - 1;
-    // The usual block: whole groups, all in the cursor segment, whose float
-    // bounds the record holds. The road below would find that segment for
-    // the first position, take the record's bounds and the block as one run:
-    // this is that run, without the search and the run set-up. The cursor is
-    // stored before the segment renders (rendering reads only the segment),
-    // so that the render is this call's last step and the call keeps no
-    // registers of its own across it.
-    // The record's segment is known to hold, or the bounds say it does (as
-    // after a rebuild to the same ends).
+    // Evaluate's road for a block of whole groups whose cursor segment the
+    // record holds by its bounds (as after a rebuild to the same ends) or
+    // whose cursor lay out of range.
     if (count % kRunGroup == 0) {
         const bool last = s == n - 1;
-        bool holds = s == evaluator.runSegment_;
-        if (!holds && RecordHolds(s > 0 ? segments[s - 1].End() : -CurveSegment::kOpenEnd, segments[s].End(), last,
-                                  evaluator.runBoundsLo_, evaluator.runBoundsHi_, evaluator.runBoundsLast_)) {
+        if (s == evaluator.runSegment_ ||
+            RecordHolds(s > 0 ? segments[s - 1].End() : -CurveSegment::kOpenEnd, segments[s].End(), last,
+                        evaluator.runBoundsLo_, evaluator.runBoundsHi_, evaluator.runBoundsLast_)) {
             evaluator.runSegment_ = s;
-            holds = true;
-        }
-        const float floatLo = evaluator.runFloatLo_, floatHi = evaluator.runFloatHi_;
-        if (holds &&
-            (last ? BlockFits<true>(x, count, floatLo, floatHi) : BlockFits<false>(x, count, floatLo, floatHi))) {
-            evaluator.cursorSegment = s;
-            segments[s].RenderAtF32(output, x, count);
-            return;
+            const float floatLo = evaluator.runFloatLo_, floatHi = evaluator.runFloatHi_;
+            if (last ? BlockFits<true>(x, count, floatLo, floatHi) : BlockFits<false>(x, count, floatLo, floatHi)) {
+                evaluator.cursorSegment = s;
+                segments[s].RenderAtF32(output, x, count);
+                return;
+            }
         }
     }
     EvaluateRuns(evaluator, output, x, count, s);

@@ -39,4 +39,10 @@ private:
     // of line so that the usual block's road keeps no registers of its own.
     [[gnu::noinline]] static void EvaluateRuns(KEnvelopeEvaluator& evaluator, float* output, const float* x,
                                                int32_t count, int32_t s);
+    // Evaluate's whole block when the cursor is not the record's segment:
+    // the cursor brought into range, the record taken where its bounds are
+    // the segment's, then the usual block's road or the road of runs. Out of
+    // line for the same reason.
+    [[gnu::noinline]] static void EvaluateFromCursor(KEnvelopeEvaluator& evaluator, float* output, const float* x,
+                                                     int32_t count);
 };

@@ -20,18 +20,20 @@ void KneeCurve(KEnvelope& e, double knee) {
 }
 
 // An evaluator that ran a block in one segment keeps that run's bounds for
-// the next blocks; once its list changes with the segment's end moved (built
-// again, or copied from an evaluator of the moved curve), a block across the
-// old and the new end takes the new segments, exactly as a fresh evaluator
-// of the moved curve does.
+// the next blocks; once its list changes (built again, or copied from an
+// evaluator of the other curve), a block across the old and the new end
+// takes the new segments, and a block of a curve built again to the same
+// ends (whose kept bounds then still hold) the same segment, exactly as a
+// fresh evaluator of the new curve does.
 TEST(KCurve, BlocksAfterARebuildTakeTheMovedSegmentEnds) {
     std::vector<float> x(64);
     for (size_t i = 0; i < x.size(); ++i) x[i] = 0.5f + 0.49f * static_cast<float>(i) / 63.0f;
     const int32_t n = static_cast<int32_t>(x.size());
-    KEnvelope before, after;
+    KEnvelope before;
     KneeCurve(before, 1.0);
-    KneeCurve(after, 0.75);
-    for (const bool copied : {false, true}) {
+    for (const auto& [knee, copied] : {std::pair{0.75, false}, {0.75, true}, {1.0, false}, {1.0, true}}) {
+        KEnvelope after;
+        KneeCurve(after, knee);
         KEnvelopeEvaluator reused, fresh;
         before.Evaluate(reused, false, true);
         std::vector<float> got(x.size()), want(x.size()), above(x.size());
@@ -52,36 +54,50 @@ TEST(KCurve, BlocksAfterARebuildTakeTheMovedSegmentEnds) {
         reused.cursorSegment = fresh.cursorSegment = warm;
         KCurve::Evaluate(reused, got.data(), x.data(), n);
         KCurve::Evaluate(fresh, want.data(), x.data(), n);
-        EXPECT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(float))) << "copied " << copied;
-        EXPECT_EQ(reused.cursorSegment, fresh.cursorSegment) << "copied " << copied;
-        EXPECT_GT(want.back(), 1.0f);  // the block's end lies past the moved knee
+        EXPECT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(float)))
+            << "knee " << knee << ", copied " << copied;
+        EXPECT_EQ(reused.cursorSegment, fresh.cursorSegment) << "knee " << knee << ", copied " << copied;
+        if (knee < 1.0) {
+            EXPECT_GT(want.back(), 1.0f);  // the block's end lies past the moved knee
+        }
     }
 }
 
 // A block evaluated right after a block in the same segment (whose run
 // bounds the evaluator then keeps) gives the values and the cursor of an
 // evaluator without those bounds that starts from the same cursor: inside the
-// segment, and with a position just outside it, a NaN, or a block of no whole
-// number of groups, which the shortcut for whole blocks in one segment must
-// leave to the search.
+// segment, with an infinity at either open end, and with a position just
+// outside it, a NaN, or a block of no whole number of groups, which the
+// shortcut for whole blocks in one segment must leave to the search; and from
+// a cursor out of the list's range, which both bring into it.
 TEST(KCurve, BlocksAfterABlockInTheSameSegmentMatchAColdEvaluator) {
+    constexpr int32_t kWarm = std::numeric_limits<int32_t>::min();
     struct Case {
         const char* name;
         float start;  // the positions rise from start by 0.01
         int32_t count;
         int32_t at;  // where value goes (-1: nowhere)
         float value;
+        int32_t cursor = kWarm;  // where both start (kWarm: where the warm one is)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         {"inside", 0.5f, 32, -1, 0.0f},
         {"at the lower end", 0.5f, 32, 3, 0.0f},
         {"last at the next segment", 0.5f, 32, 31, 1.0f},
         {"just below the lower end", 0.5f, 32, 17, -1e-7f},
         {"a NaN", 0.5f, 32, 5, nan},
+        {"a NaN in the second group", 0.5f, 32, 22, nan},
+        {"a NaN in the last segment", 3.0f, 32, 27, nan},
+        {"above the segment in the second group", 0.5f, 32, 18, 1.0f},
         {"no whole groups", 0.5f, 24, -1, 0.0f},
         {"in the last segment", 3.0f, 32, 9, 1e30f},
         {"in the last segment, below it", 3.0f, 48, 40, 1.5f},
+        {"an infinity in the last segment", 3.0f, 32, 9, inf},
+        {"minus infinity in the first segment", -1.0f, 32, 20, -inf},
+        {"from a cursor past the list", 3.0f, 32, -1, 0.0f, 9},
+        {"from a cursor before the list", -1.0f, 32, -1, 0.0f, -1},
     };
     KEnvelope curve;
     KneeCurve(curve, 1.0);
@@ -95,6 +111,7 @@ TEST(KCurve, BlocksAfterABlockInTheSameSegmentMatchAColdEvaluator) {
         curve.Evaluate(cold, false, true);
         std::vector<float> got(x.size()), want(x.size());
         KCurve::Evaluate(warm, got.data(), before.data(), static_cast<int32_t>(before.size()));
+        if (c.cursor != kWarm) warm.cursorSegment = c.cursor;
         cold.cursorSegment = warm.cursorSegment;
         KCurve::Evaluate(warm, got.data(), x.data(), c.count);
         KCurve::Evaluate(cold, want.data(), x.data(), c.count);
