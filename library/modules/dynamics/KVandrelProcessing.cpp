@@ -367,9 +367,14 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     // null channels, which nothing writes. No table is filled per block.
     const bool hasSideChain = inputs != nullptr && GetInputBusCount() >= 2;
     float* const* const sideChain = hasSideChain ? inputs + GetChannelStride() : sideChain_.data();
-    // The analyzer sees the raw input and side chain here, the output at the end.
-    analyzer_.FeedSignal(0, inputs, n, channels);
-    if (hasSideChain) analyzer_.FeedSignal(2, sideChain, n, channels);
+    // The analyzer sees the raw input and side chain here, the output at the
+    // end. Whether it runs is asked once a block (an analyzer started within
+    // the block begins with the next one); each feed asks again.
+    const bool analysed = analyzer_.IsFeeding();
+    if (analysed) [[unlikely]] {
+        analyzer_.FeedSignal(0, inputs, n, channels);
+        if (hasSideChain) analyzer_.FeedSignal(2, sideChain, n, channels);
+    }
 
     // 3. Input meters: the raw input and the side chain, before any gain.
     // Whether any meter is connected is asked once a block; each feed is
@@ -451,7 +456,8 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     }
 
     FeedMetersAndSignals(working, n, channels, metered, signals, levels);
-    analyzer_.FeedSignal(1, working, n, channels);
+    if (analysed) [[unlikely]]
+        analyzer_.FeedSignal(1, working, n, channels);
     planHolds_ = false;
 }
 
