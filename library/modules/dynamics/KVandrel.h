@@ -433,6 +433,11 @@ private:
         // curve, a delay, and whether any step follows the detector
         // (output curve, inversion or delay).
         bool direct = false, inputCurve = false, outputCurve = false, delayed = false, after = false;
+        // The follower's detector and its channel states' pointer list, as
+        // the block that made the plan found them (the list moves only when
+        // set-up sizes it, which forgets the plan).
+        const KLevelDetector* detector = nullptr;
+        KDetectorChannelState* const* detectorStates = nullptr;
     };
     std::array<FollowerPlan, kUnits> followerPlans_{};
     // Whether a block of this plan compared the gain-reduction offset with

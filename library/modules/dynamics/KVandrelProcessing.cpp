@@ -237,6 +237,8 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
         // The detector reads the source itself when the drive and the work
         // buffer would change nothing (a factor of 1 copies exactly).
         plan.direct = plan.unitDrive && sideChainNeutral_[unit] && !plan.inputCurve;
+        plan.detector = &followerDetectors_[unit];
+        plan.detectorStates = f.detectorPointers.data();
     }
     const bool fromSideChain = plan.fromSideChain;
     const float k = plan.drive;
@@ -272,8 +274,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     }
     float* const* target = first ? a : b;
     // Shared: every channel of the target is the first; only it goes on.
-    followerDetectors_[unit].ProcessLinked(detectorInput, target, n, channels, f.detectorPointers.data(), plan.link,
-                                           shared);
+    plan.detector->ProcessLinked(detectorInput, target, n, channels, plan.detectorStates, plan.link, shared);
     const int32_t rows = shared ? 1 : channels;
     // Most followers take none of the steps after the detector: one test.
     if (plan.after) {
