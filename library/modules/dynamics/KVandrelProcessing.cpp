@@ -379,9 +379,11 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
 
     // 3. Input meters: the raw input and the side chain, before any gain.
     // Whether any meter is connected is asked once a block; each feed is
-    // checked again under the display lock.
+    // checked again under the display lock. Meters and the look-ahead below
+    // are laid out off the usual block's road: it then keeps more of its
+    // values in registers.
     const bool metered = meters_.HasConnection();
-    if (inputs != nullptr && metered) {
+    if (inputs != nullptr && metered) [[unlikely]] {
         const KVandrelMeters::Block blocks[] = {{KVandrelMeter::Input, inputs},
                                                 {KVandrelMeter::SideChain, hasSideChain ? sideChain : nullptr}};
         meters_.Feed(blocks, 2, n, channels);
@@ -422,7 +424,7 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     // side-chain filter while it has a stage on) is the level; the audio goes
     // through the look-ahead delay before the gain meets it.
     if (!keyNeutral) compressorSideChain_.ProcessChannels(keyFilters_.data(), a, a, channels, n, 1);
-    if (lookAheadSamples_ > 0)
+    if (lookAheadSamples_ > 0) [[unlikely]]
         for (int32_t c = 0; c < channels; ++c) lookAheadLines_[static_cast<size_t>(c)].ProcessInPlace(working[c], n);
     // The stage writes its level and gain for the meters and the published
     // signals only while something takes them.
