@@ -416,7 +416,8 @@ private:
     // Each follower's switches and values as that block found them (every
     // enabled follower runs in every block, so the block that made the plan
     // filled the entry of each one it runs).
-    struct FollowerPlan {
+    // An entry of 64 bytes: the block finds a follower's with a shift.
+    struct alignas(64) FollowerPlan {
         bool fromSideChain = false, invert = false;
         // Whether the detector's drive is 1 (the source then needs no scale).
         bool unitDrive = false;
