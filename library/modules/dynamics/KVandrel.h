@@ -434,12 +434,18 @@ private:
         // curve, a delay, and whether any step follows the detector
         // (output curve, inversion or delay).
         bool direct = false, inputCurve = false, outputCurve = false, delayed = false, after = false;
-        // The follower's detector and its channel states' pointer list, as
-        // the block that made the plan found them (the list moves only when
-        // set-up sizes it, which forgets the plan).
+        // Whether its side-chain filter would only copy (sideChainNeutral_).
+        bool neutral = false;
+        // The follower's detector and its channel states' pointer list, its
+        // side-chain filter and that filter's channel states, as the block
+        // that made the plan found them (the lists move only when set-up
+        // sizes them, which forgets the plan).
         const KLevelDetector* detector = nullptr;
         KDetectorChannelState* const* detectorStates = nullptr;
+        KSideChainFilter* filter = nullptr;
+        KSideChainFilter::ChannelState* filterStates = nullptr;
     };
+    static_assert(sizeof(FollowerPlan) == 64);
     std::array<FollowerPlan, kUnits> followerPlans_{};
     // Whether a block of this plan compared the gain-reduction offset with
     // the one its factor was made from (a block without published signals

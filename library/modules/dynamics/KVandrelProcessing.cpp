@@ -236,14 +236,16 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
         plan.after = plan.outputCurve || plan.invert || plan.delayed;
         // The detector reads the source itself when the drive and the work
         // buffer would change nothing (a factor of 1 copies exactly).
-        plan.direct = plan.unitDrive && sideChainNeutral_[unit] && !plan.inputCurve;
+        plan.neutral = sideChainNeutral_[unit];
+        plan.direct = plan.unitDrive && plan.neutral && !plan.inputCurve;
         plan.detector = &followerDetectors_[unit];
         plan.detectorStates = f.detectorPointers.data();
+        plan.filter = &followerSideChains_[unit];
+        plan.filterStates = f.filters.data();
     }
     const bool fromSideChain = plan.fromSideChain;
     const float k = plan.drive;
-    KSideChainFilter& filter = followerSideChains_[unit];
-    const bool neutral = sideChainNeutral_[unit];
+    const bool neutral = plan.neutral;
     const bool inputCurve = plan.inputCurve;
     const float* const* source = fromSideChain ? sideChain : signal;
     // The signal has every channel; the side chain may lack some.
@@ -263,7 +265,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
             else
                 SimdKernels::Scale(b[c], source[c], n, k);
         }
-        if (!neutral) filter.ProcessChannels(f.filters.data(), filterFromSource ? source : b, b, channels, n, 1);
+        if (!neutral) plan.filter->ProcessChannels(plan.filterStates, filterFromSource ? source : b, b, channels, n, 1);
         if (inputCurve) {
             transformationsIn_[unit].Evaluate(f.inputTransformation);
             for (int32_t c = 0; c < channels; ++c) {
