@@ -314,6 +314,11 @@ private:
     size_t scratchCapacity_ = 0;
     int32_t scratchFrames_ = 0;
     void PointScratchSets();
+    // The shared stage's key: the control signal's first channel twice (the
+    // first buffer of setA_), pointed wherever setA_ is: set-up, and a large
+    // block's own scratch and its end.
+    std::array<const float*, 2> pairKey_{};
+    void PointPairKey();
     // One null channel per set-up channel: the side chain of a block without
     // a side-chain bus (never written after the set-up).
     std::vector<float*> sideChain_;

@@ -131,6 +131,12 @@ void KVandrel::PointScratchSets() {
         setA_[c] = base + c * stride;
         setB_[c] = base + (count + c) * stride;
     }
+    PointPairKey();
+}
+
+void KVandrel::PointPairKey() {
+    const float* first = setA_.empty() ? nullptr : setA_[0];
+    pairKey_ = {first, first};
 }
 
 void KVandrel::ListEnabledFollowers() {
@@ -311,6 +317,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     const int32_t channels = std::min(GetProcessedChannelCount(), setupChannels_);
     if (channels <= 0 || outputs == nullptr) return;
     vandrel::BlockScratch ownScratch(n, channels, setA_.data(), setB_.data());
+    PointPairKey();
     ProcessBlock(inputs, outputs, n);
     PointScratchSets();
 }
@@ -437,8 +444,7 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     // One call for both roads: with the signal in the outputs it copies
     // nothing.
     if (shared) {
-        const float* key[2] = {a[0], a[0]};
-        stage_.ProcessLinkedPairFrom(key, signal, working, n, stagePointers_.data());
+        stage_.ProcessLinkedPairFrom(pairKey_.data(), signal, working, n, stagePointers_.data());
     } else {
         stage_.ProcessLinkedFrom(a, signal, working, n, channels, stagePointers_.data(), 0.0);
     }
