@@ -314,6 +314,11 @@ private:
     size_t scratchCapacity_ = 0;
     int32_t scratchFrames_ = 0;
     void PointScratchSets();
+    // The shared stage's key: the control signal's first channel twice (the
+    // first buffer of setA_), pointed wherever setA_ is: set-up, and a large
+    // block's own scratch and its end.
+    std::array<const float*, 2> pairKey_{};
+    void PointPairKey();
     // One null channel per set-up channel: the side chain of a block without
     // a side-chain bus (never written after the set-up).
     std::vector<float*> sideChain_;
@@ -416,7 +421,8 @@ private:
     // Each follower's switches and values as that block found them (every
     // enabled follower runs in every block, so the block that made the plan
     // filled the entry of each one it runs).
-    struct FollowerPlan {
+    // An entry of 64 bytes: the block finds a follower's with a shift.
+    struct alignas(64) FollowerPlan {
         bool fromSideChain = false, invert = false;
         // Whether the detector's drive is 1 (the source then needs no scale).
         bool unitDrive = false;
@@ -433,7 +439,18 @@ private:
         // curve, a delay, and whether any step follows the detector
         // (output curve, inversion or delay).
         bool direct = false, inputCurve = false, outputCurve = false, delayed = false, after = false;
+        // Whether its side-chain filter would only copy (sideChainNeutral_).
+        bool neutral = false;
+        // The follower's detector and its channel states' pointer list, its
+        // side-chain filter and that filter's channel states, as the block
+        // that made the plan found them (the lists move only when set-up
+        // sizes them, which forgets the plan).
+        const KLevelDetector* detector = nullptr;
+        KDetectorChannelState* const* detectorStates = nullptr;
+        KSideChainFilter* filter = nullptr;
+        KSideChainFilter::ChannelState* filterStates = nullptr;
     };
+    static_assert(sizeof(FollowerPlan) == 64);
     std::array<FollowerPlan, kUnits> followerPlans_{};
     // Whether a block of this plan compared the gain-reduction offset with
     // the one its factor was made from (a block without published signals

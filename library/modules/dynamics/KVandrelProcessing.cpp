@@ -131,6 +131,12 @@ void KVandrel::PointScratchSets() {
         setA_[c] = base + c * stride;
         setB_[c] = base + (count + c) * stride;
     }
+    PointPairKey();
+}
+
+void KVandrel::PointPairKey() {
+    const float* first = setA_.empty() ? nullptr : setA_[0];
+    pairKey_ = {first, first};
 }
 
 void KVandrel::ListEnabledFollowers() {
@@ -236,12 +242,16 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
         plan.after = plan.outputCurve || plan.invert || plan.delayed;
         // The detector reads the source itself when the drive and the work
         // buffer would change nothing (a factor of 1 copies exactly).
-        plan.direct = plan.unitDrive && sideChainNeutral_[unit] && !plan.inputCurve;
+        plan.neutral = sideChainNeutral_[unit];
+        plan.direct = plan.unitDrive && plan.neutral && !plan.inputCurve;
+        plan.detector = &followerDetectors_[unit];
+        plan.detectorStates = f.detectorPointers.data();
+        plan.filter = &followerSideChains_[unit];
+        plan.filterStates = f.filters.data();
     }
     const bool fromSideChain = plan.fromSideChain;
     const float k = plan.drive;
-    KSideChainFilter& filter = followerSideChains_[unit];
-    const bool neutral = sideChainNeutral_[unit];
+    const bool neutral = plan.neutral;
     const bool inputCurve = plan.inputCurve;
     const float* const* source = fromSideChain ? sideChain : signal;
     // The signal has every channel; the side chain may lack some.
@@ -261,7 +271,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
             else
                 SimdKernels::Scale(b[c], source[c], n, k);
         }
-        if (!neutral) filter.ProcessChannels(f.filters.data(), filterFromSource ? source : b, b, channels, n, 1);
+        if (!neutral) plan.filter->ProcessChannels(plan.filterStates, filterFromSource ? source : b, b, channels, n, 1);
         if (inputCurve) {
             transformationsIn_[unit].Evaluate(f.inputTransformation);
             for (int32_t c = 0; c < channels; ++c) {
@@ -272,8 +282,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     }
     float* const* target = first ? a : b;
     // Shared: every channel of the target is the first; only it goes on.
-    followerDetectors_[unit].ProcessLinked(detectorInput, target, n, channels, f.detectorPointers.data(), plan.link,
-                                           shared);
+    plan.detector->ProcessLinked(detectorInput, target, n, channels, plan.detectorStates, plan.link, shared);
     const int32_t rows = shared ? 1 : channels;
     // Most followers take none of the steps after the detector: one test.
     if (plan.after) {
@@ -308,6 +317,7 @@ void KVandrel::RunFollower(int32_t u, bool first, const float* const* signal, fl
     const int32_t channels = std::min(GetProcessedChannelCount(), setupChannels_);
     if (channels <= 0 || outputs == nullptr) return;
     vandrel::BlockScratch ownScratch(n, channels, setA_.data(), setB_.data());
+    PointPairKey();
     ProcessBlock(inputs, outputs, n);
     PointScratchSets();
 }
@@ -367,15 +377,22 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     // null channels, which nothing writes. No table is filled per block.
     const bool hasSideChain = inputs != nullptr && GetInputBusCount() >= 2;
     float* const* const sideChain = hasSideChain ? inputs + GetChannelStride() : sideChain_.data();
-    // The analyzer sees the raw input and side chain here, the output at the end.
-    analyzer_.FeedSignal(0, inputs, n, channels);
-    if (hasSideChain) analyzer_.FeedSignal(2, sideChain, n, channels);
+    // The analyzer sees the raw input and side chain here, the output at the
+    // end. Whether it runs is asked once a block (an analyzer started within
+    // the block begins with the next one); each feed asks again.
+    const bool analysed = analyzer_.IsFeeding();
+    if (analysed) [[unlikely]] {
+        analyzer_.FeedSignal(0, inputs, n, channels);
+        if (hasSideChain) analyzer_.FeedSignal(2, sideChain, n, channels);
+    }
 
     // 3. Input meters: the raw input and the side chain, before any gain.
     // Whether any meter is connected is asked once a block; each feed is
-    // checked again under the display lock.
+    // checked again under the display lock. Meters and the look-ahead below
+    // are laid out off the usual block's road: it then keeps more of its
+    // values in registers.
     const bool metered = meters_.HasConnection();
-    if (inputs != nullptr && metered) {
+    if (inputs != nullptr && metered) [[unlikely]] {
         const KVandrelMeters::Block blocks[] = {{KVandrelMeter::Input, inputs},
                                                 {KVandrelMeter::SideChain, hasSideChain ? sideChain : nullptr}};
         meters_.Feed(blocks, 2, n, channels);
@@ -416,7 +433,7 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     // side-chain filter while it has a stage on) is the level; the audio goes
     // through the look-ahead delay before the gain meets it.
     if (!keyNeutral) compressorSideChain_.ProcessChannels(keyFilters_.data(), a, a, channels, n, 1);
-    if (lookAheadSamples_ > 0)
+    if (lookAheadSamples_ > 0) [[unlikely]]
         for (int32_t c = 0; c < channels; ++c) lookAheadLines_[static_cast<size_t>(c)].ProcessInPlace(working[c], n);
     // The stage writes its level and gain for the meters and the published
     // signals only while something takes them.
@@ -427,8 +444,7 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     // One call for both roads: with the signal in the outputs it copies
     // nothing.
     if (shared) {
-        const float* key[2] = {a[0], a[0]};
-        stage_.ProcessLinkedPairFrom(key, signal, working, n, stagePointers_.data());
+        stage_.ProcessLinkedPairFrom(pairKey_.data(), signal, working, n, stagePointers_.data());
     } else {
         stage_.ProcessLinkedFrom(a, signal, working, n, channels, stagePointers_.data(), 0.0);
     }
@@ -451,7 +467,8 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     }
 
     FeedMetersAndSignals(working, n, channels, metered, signals, levels);
-    analyzer_.FeedSignal(1, working, n, channels);
+    if (analysed) [[unlikely]]
+        analyzer_.FeedSignal(1, working, n, channels);
     planHolds_ = false;
 }
 

@@ -102,13 +102,13 @@ void KRatio::PrepareBlock() {
 
 // In line, as MixConstant is: every block asks, and a frame of its own costs
 // more than the few tests it makes.
-[[gnu::always_inline]] inline float** KRatio::SideChain(float** inputs) const {
+[[gnu::always_inline]] inline float** KRatio::SideChain(float** inputs, int32_t channels) const {
     if (inputs == nullptr) return nullptr;
     float** side = inputs + GetChannelStride();
     if (side[0] == inputs[0]) return nullptr;
     // A host that gives no side-chain channels leaves null entries: nothing
     // to mix, rather than a read through them.
-    for (int32_t c = 0; c < GetProcessedChannelCount(); ++c) {
+    for (int32_t c = 0; c < channels; ++c) {
         if (side[c] == nullptr) return nullptr;
     }
     return side;
@@ -133,19 +133,25 @@ void KRatio::MixBuffers(float** side, float** outputs, int32_t channels, int32_t
     // Any other gain takes both steps in one pass, the same product and the
     // same fused add, unless the side chain is the channel's output, which
     // the scale would overwrite before the add reads it. Which of the three
-    // the main gain takes was found with the gains.
+    // the main gain takes was found with the gains; it is asked once for all
+    // channels.
     const uint8_t rule = constantRule_;
-    for (int32_t c = 0; c < channels; ++c) {
-        if (rule == kMainGainZero) {
-            KVec::Zero(outputs[c], count);
-        } else if (rule == kMainGainOne) {
-            KVec::Move(main[c], outputs[c], count);
-        } else if (side[c] != outputs[c]) {
-            SimdKernels::WeightedSum(outputs[c], main[c], side[c], count, last, first);
-            continue;
-        } else {
-            SimdKernels::Scale(outputs[c], main[c], count, last);
+    if (rule == kMainGainOther) {
+        for (int32_t c = 0; c < channels; ++c) {
+            if (side[c] != outputs[c]) {
+                SimdKernels::WeightedSum(outputs[c], main[c], side[c], count, last, first);
+            } else {
+                SimdKernels::Scale(outputs[c], main[c], count, last);
+                SimdKernels::MultiplyAddConstant(outputs[c], side[c], count, first);
+            }
         }
+        return;
+    }
+    for (int32_t c = 0; c < channels; ++c) {
+        if (rule == kMainGainZero)
+            KVec::Zero(outputs[c], count);
+        else
+            KVec::Move(main[c], outputs[c], count);
         SimdKernels::MultiplyAddConstant(outputs[c], side[c], count, first);
     }
 }
@@ -183,7 +189,7 @@ void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
     // mixed with are this block's (the ratio, the mode and every rest stay);
     // only the host's buffers are asked again.
     if (rests_.Kept(kMixRests)) {
-        float** side = SideChain(inputs);
+        float** side = SideChain(inputs, n);
         if (side != nullptr && ChannelsApart(inputs, side, outputs, n))
             return MixKeptGains(inputs, side, outputs, n, count);
     }
@@ -199,7 +205,7 @@ void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
         return rests_.Kept(kInputRests) ||
                rests_.Note(kInputRests, inputGainUnity_.AtUnity(inputGain_, inputGainRest_, 1.0));
     };
-    float** side = SideChain(inputs);
+    float** side = SideChain(inputs, n);
     const double x = ratio_.GetProcessingValue();
     const double previous = ratio_.GetRampStart();
     const bool ratioMoves = std::fabs(x - previous) >= 1e-10;
@@ -253,7 +259,7 @@ int32_t KRatio::ProcessModule(float** inputs, float** outputs, int32_t count) {
                                   inputs, outputs, count, false, scratch[6], scratch[7]);
     ApplyModulatedVolume(n, rendered(gainBlock_, inputGain_, 2), gainBlock_.GetBlockStartValue(inputGain_), outputs,
                          outputs, count, 1.0f, n);
-    float** side = SideChain(inputs);
+    float** side = SideChain(inputs, n);
     if (side == nullptr) return 0;
     blockMode_ = static_cast<uint32_t>(mode_.Value().Get());
     if (ratioBlock_.NeedsRendering()) {

@@ -65,8 +65,9 @@ public:
     }
 
 private:
-    // The side chain's channel table, or null when there is no separate one.
-    float** SideChain(float** inputs) const;
+    // The side chain's channel table, or null when there is no separate one
+    // (channels: the processed channel count, which the caller holds).
+    float** SideChain(float** inputs, int32_t channels) const;
     // outputs = main x the resting ratio's main gain + side x its side-chain
     // gain, channel by channel (main may be outputs).
     void MixConstant(const float* const* main, float** side, float** outputs, int32_t channels, int32_t count,

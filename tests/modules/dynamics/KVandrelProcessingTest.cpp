@@ -91,6 +91,27 @@ TEST(KVandrelProcessingTest, SideChainFollowerMeasuresTheSideChain) {
     EXPECT_NEAR(testsupport::PeakDb(out[0], 12000, 24000) - 20.0 * std::log10(0.05), -15.0, 0.1);
 }
 
+// Each follower runs its own side-chain filter and detector: the one follower
+// on, at any unit, with a slow attack and a K-weighted side chain, sounds as
+// the first does with the same settings, bit for bit, while the others keep
+// their defaults (a neutral filter).
+TEST(KVandrelProcessingTest, EachFollowerRunsItsOwnFilterAndDetector) {
+    const auto x = SineWave(700.0, kRate, 4800, 0.8);
+    const auto run = [&](int32_t unit) {
+        VandrelTestEngine e;
+        e.Compressor(-30.0, 6.0);
+        VandrelTestEngine::SetOn(e.engine->Follower(0).group, unit == 0);
+        VandrelTestEngine::SetOn(e.engine->Follower(unit).group, true);
+        VandrelTestEngine::Set(e.engine->Follower(unit).attack, 0.04);
+        VandrelTestEngine::Set(e.engine->Follower(unit).release, 1.0);
+        VandrelTestEngine::Set(e.engine->Follower(unit).linkChannels, 1.0);
+        e.engine->EditFollowerSideChain(unit, [](KSideChainFilter& f) { f.kWeighting = true; });
+        return e.Run({x, x}, 128);
+    };
+    const auto first = run(0);
+    for (int32_t unit = 1; unit < KVandrel::kUnits; ++unit) EXPECT_EQ(run(unit), first) << unit;
+}
+
 TEST(KVandrelProcessingTest, TailCountsTheEqStages) {
     VandrelTestEngine e;
     VandrelTestEngine::SetOn(e.engine->EqGroup(), true);
