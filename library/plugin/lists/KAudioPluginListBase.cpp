@@ -313,7 +313,7 @@ void KAudioPluginListBase::TakeHeardOrder() {
     heard_.count = std::min(order_.GetCount(), kMaxModules);
     for (int32_t i = 0; i < heard_.count; ++i) heard_.entries[static_cast<std::size_t>(i)] = order_.At(i);
     heard_.code = order_.GetCode();
-    heardWalkSlots_ = -1;
+    heardWalkPositions_ = -1;
 }
 
 bool KAudioPluginListBase::SameOrderOtherCode() const {
@@ -361,10 +361,8 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
     if (heard_.fadingOut) n = std::clamp(heard_.level, 1, n);
     const ChainTables tables{pieceIn_.data(), pieceOut_.data(), tableA_.data(),
                              tableB_.data(),  scratch_.data(),  bufferLength_};
-    if (heardWalkSlots_ != GetSlotCount() || heardWalkPositions_ != order_.GetCount() ||
-        heardWalkStamp_ != GetSlotListStamp()) {
+    if (heardWalkPositions_ != order_.GetCount() || heardWalkStamp_ != GetSlotListStamp()) {
         heardWalk_ = WalkOrder(/*heardOrder=*/true);
-        heardWalkSlots_ = GetSlotCount();
         heardWalkPositions_ = order_.GetCount();
         heardWalkStamp_ = GetSlotListStamp();
     }
