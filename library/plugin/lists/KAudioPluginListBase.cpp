@@ -342,7 +342,10 @@ void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, i
     for (int32_t offset = 0; offset < count;) offset += RunHeardPiece(inputs, outputs, offset, count - offset);
 }
 
-int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int32_t offset, int32_t remaining) {
+// In line in ProcessBasicPlugin, its one caller: most blocks run in one
+// piece, and the call's frame came on top of the block's own.
+[[gnu::always_inline]] inline int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs,
+                                                                          int32_t offset, int32_t remaining) {
     if (!heard_.fadingOut && !HeardOrderIsTheModels()) {
         if (heard_.level >= heard_.length) {
             const double rate = GetProcessingRate() > 0.0 ? GetProcessingRate() : 48000.0;
