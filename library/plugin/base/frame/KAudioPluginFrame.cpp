@@ -15,6 +15,7 @@
 #include "plugin/base/frame/KBlockFrameLimits.h"
 #include "plugin/base/frame/KFrameRoom.h"
 #include "plugin/base/frame/KFrameShared.h"
+#include "plugin/base/frame/KFrameSubBlock.h"
 #include "plugin/host/KHostLink.h"
 
 #include <emmintrin.h>
