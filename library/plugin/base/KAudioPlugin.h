@@ -751,7 +751,8 @@ private:
     // The short road's block where it runs more than the DSP: the hooks'
     // block and slice, the MIDI route's step and what it delivers, the sync
     // groups' reset of the plug-in that owns them (the root's usual block).
-    [[gnu::noinline]] void ProcessPlainBlockWithHooks(float** inputs, float** outputs, int32_t count);
+    // In line (frame/KFrameSubBlock.h), as the sub-block it runs.
+    [[gnu::always_inline]] inline void ProcessPlainBlockWithHooks(float** inputs, float** outputs, int32_t count);
     // The hooks that run in a block, in their slots' order.
     using RunningHooks = std::array<KBlockSectionHook*, kBlockHookSlotCount>;
     // Every hook sees the block start; those that run in it are kept in

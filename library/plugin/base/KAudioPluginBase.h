@@ -319,9 +319,11 @@ public:
     // both. The same calls as through the two locks, made directly on
     // critical sections (the usual kind), so that every nested plug-in's
     // block takes them in line (the compiler judged it too long to inline
-    // on its own, and the call cost a tenth of what it does).
+    // on its own, and the call cost a tenth of what it does). The critical
+    // sections are the usual kind: the compiler is told, so that their road
+    // runs straight and the others' jumps aside.
     [[gnu::always_inline]] bool EnterBlockLocks() {
-        if (processingSection_ != nullptr) {
+        if (processingSection_ != nullptr) [[likely]] {
             if (!processingSection_->Lock(false, false, false)) return false;
             if (stateSection_->Lock(false, false, false)) return true;
             processingSection_->Unlock(false);
@@ -335,7 +337,7 @@ public:
     // In line for the same reason: with the releases in line the compiler
     // judged it too long and made it a call again.
     [[gnu::always_inline]] void LeaveBlockLocks() {
-        if (processingSection_ != nullptr) {
+        if (processingSection_ != nullptr) [[likely]] {
             stateSection_->Unlock(false);
             processingSection_->Unlock(false);
             return;

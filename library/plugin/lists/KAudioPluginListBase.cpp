@@ -313,7 +313,7 @@ void KAudioPluginListBase::TakeHeardOrder() {
     heard_.count = std::min(order_.GetCount(), kMaxModules);
     for (int32_t i = 0; i < heard_.count; ++i) heard_.entries[static_cast<std::size_t>(i)] = order_.At(i);
     heard_.code = order_.GetCode();
-    heardWalkSlots_ = -1;
+    heardWalkPositions_ = -1;
 }
 
 bool KAudioPluginListBase::SameOrderOtherCode() const {
@@ -342,7 +342,10 @@ void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, i
     for (int32_t offset = 0; offset < count;) offset += RunHeardPiece(inputs, outputs, offset, count - offset);
 }
 
-int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int32_t offset, int32_t remaining) {
+// In line in ProcessBasicPlugin, its one caller: most blocks run in one
+// piece, and the call's frame came on top of the block's own.
+[[gnu::always_inline]] inline int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs,
+                                                                          int32_t offset, int32_t remaining) {
     if (!heard_.fadingOut && !HeardOrderIsTheModels()) {
         if (heard_.level >= heard_.length) {
             const double rate = GetProcessingRate() > 0.0 ? GetProcessingRate() : 48000.0;
@@ -361,10 +364,8 @@ int32_t KAudioPluginListBase::RunHeardPiece(float** inputs, float** outputs, int
     if (heard_.fadingOut) n = std::clamp(heard_.level, 1, n);
     const ChainTables tables{pieceIn_.data(), pieceOut_.data(), tableA_.data(),
                              tableB_.data(),  scratch_.data(),  bufferLength_};
-    if (heardWalkSlots_ != GetSlotCount() || heardWalkPositions_ != order_.GetCount() ||
-        heardWalkStamp_ != GetSlotListStamp()) {
+    if (heardWalkPositions_ != order_.GetCount() || heardWalkStamp_ != GetSlotListStamp()) {
         heardWalk_ = WalkOrder(/*heardOrder=*/true);
-        heardWalkSlots_ = GetSlotCount();
         heardWalkPositions_ = order_.GetCount();
         heardWalkStamp_ = GetSlotListStamp();
     }

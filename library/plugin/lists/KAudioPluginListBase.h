@@ -198,14 +198,14 @@ private:
 
     KItemOrder order_;
     HeardOrder heard_;
-    // The heard order walked for heardWalkSlots_ modules and a model of
-    // heardWalkPositions_ positions (the walk covers the model's count of
-    // positions too; -1: not walked since the heard order was taken): the
-    // block path walks it again only when one of the three changed.
+    // The heard order walked for a model of heardWalkPositions_ positions
+    // (the walk covers the model's count of positions too; -1: not walked
+    // since the heard order was taken) and the slot list of heardWalkStamp_
+    // (GetSlotListStamp, which moves with every change of the list, its
+    // count among them): the block path walks it again only when either
+    // changed.
     Walk heardWalk_;
-    int32_t heardWalkSlots_ = -1;
     int32_t heardWalkPositions_ = -1;
-    // The slot list the walk's slots were looked up in (GetSlotListStamp).
     uint32_t heardWalkStamp_ = 0;
     KOrderParameter orderParameter_;
     int32_t selected_ = 0;

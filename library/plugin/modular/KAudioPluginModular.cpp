@@ -16,6 +16,7 @@ bool KColumnBuffers::Resize(int32_t columns, int32_t stride, int32_t length) {
     stride_ = stride;
     length_ = length;
     room_ = KUntouchedBlock::Zeroed((ColumnFloats() + 2u * static_cast<std::size_t>(length)) * sizeof(float));
+    silence_ = Floats() + ColumnFloats();
     return true;
 }
 

@@ -21,9 +21,10 @@ public:
             static_cast<std::size_t>(column) * static_cast<std::size_t>(stride_) + static_cast<std::size_t>(channel);
         return Floats() + (entry * 2u + static_cast<std::size_t>(slot)) * static_cast<std::size_t>(length_);
     }
-    // After the columns' buffers.
-    float* Silence() { return Floats() + ColumnFloats(); }
-    float* Scratch() { return Silence() + static_cast<std::size_t>(length_); }
+    // After the columns' buffers: found by the resize, which alone moves
+    // them, since every step that touches a host buffer asks in every piece.
+    float* Silence() { return silence_; }
+    float* Scratch() { return silence_ + static_cast<std::size_t>(length_); }
     int32_t Length() const { return length_; }
     int32_t Stride() const { return stride_; }
 
@@ -35,6 +36,7 @@ private:
     }
 
     KUntouchedBlock room_;
+    float* silence_ = nullptr;
     int32_t columns_ = 0;
     int32_t stride_ = 0;
     int32_t length_ = 0;

@@ -286,22 +286,34 @@ void KAudioPluginVST3Adapter::ApplyHostParameterChange(ParamID id, int32_t offse
 
 void KAudioPluginVST3Adapter::FillTransport(const ProcessContext* context) {
     KTransportInfo& t = Transport();
-    ResetPlaybackInfo(t);
-    if (context == nullptr) return;
+    if (context == nullptr) {
+        ResetPlaybackInfo(t);
+        return;
+    }
+    // Each field stored once, as the host gives it or as the reset leaves it
+    // (-1, 4/4): the reset first and the host's fields over it wrote most of
+    // them twice in every block.
     const uint32_t state = context->state;
     t.samplePosition = context->projectTimeSamples;
-    if ((state & kTempoValid) != 0 && context->tempo > 1.0) t.tempo = context->tempo;
-    if ((state & kProjectTimeMusicValid) != 0) t.position = context->projectTimeMusic;
+    t.tempo = (state & kTempoValid) != 0 && context->tempo > 1.0 ? context->tempo : -1.0;
+    t.position = (state & kProjectTimeMusicValid) != 0 ? context->projectTimeMusic : -1.0;
     if ((state & kTimeSigValid) != 0) {
         t.numerator = context->timeSigNumerator < 2 ? 1 : context->timeSigNumerator;
         t.denominator = context->timeSigDenominator < 2 ? 1 : context->timeSigDenominator;
+    } else {
+        t.numerator = 4;
+        t.denominator = 4;
     }
-    if ((state & kBarPositionValid) != 0) t.barStart = QuantizeBarStart(context->barPositionMusic, t.denominator);
+    t.barStart = (state & kBarPositionValid) != 0 ? QuantizeBarStart(context->barPositionMusic, t.denominator) : -1.0;
     if ((state & kCycleActive) != 0 && context->cycleEndMusic - 1e-10 > context->cycleStartMusic) {
         t.loopStart = context->cycleStartMusic;
         t.loopEnd = context->cycleEndMusic;
+    } else {
+        t.loopStart = -1.0;
+        t.loopEnd = -1.0;
     }
-    if ((state & kPlaying) != 0) t.flags |= KTransportInfo::kPlaying;
+    t.flags = static_cast<uint8_t>((t.flags & ~kPlaybackTransportBits) |
+                                   ((state & kPlaying) != 0 ? KTransportInfo::kPlaying : 0));
 }
 
 void KAudioPluginVST3Adapter::ClearPendingHostValues() {

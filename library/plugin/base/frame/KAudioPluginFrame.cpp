@@ -15,6 +15,7 @@
 #include "plugin/base/frame/KBlockFrameLimits.h"
 #include "plugin/base/frame/KFrameRoom.h"
 #include "plugin/base/frame/KFrameShared.h"
+#include "plugin/base/frame/KFrameSubBlock.h"
 #include "plugin/host/KHostLink.h"
 
 #include <emmintrin.h>
@@ -570,7 +571,9 @@ void KAudioPlugin::PassThrough(float** inputs, float** outputs, int32_t count) {
     }
 }
 
-void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) {
+// In line in ProcessPlugin, its one caller: every top block paid for the
+// call's frame.
+[[gnu::always_inline]] inline void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) {
     previousBlockLength_ = count;
     // A bypass set since the set-up or load holds from the first sample.
     frame_.TakeBypass(

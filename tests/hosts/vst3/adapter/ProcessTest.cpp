@@ -55,6 +55,9 @@ TEST(Vst3Process, TransportFromTheHostContext) {
         double expectTempo;
         int32_t expectNumerator, expectDenominator;
         double expectBar, expectLoopStart;
+        double expectLoopEnd = -1.0;
+        double music = 0.0, expectPosition = -1.0;
+        bool stopped = false;
     };
     const uint32_t sig = kTimeSigValid | kBarPositionValid;
     const Case cases[] = {
@@ -65,13 +68,22 @@ TEST(Vst3Process, TransportFromTheHostContext) {
         {kTempoValid, 1.0, 0, 0, 0, 0, 0, -1.0, 4, 4, -1.0, -1.0},
         {kTempoValid, 120.0, 0, 0, 0, 0, 0, 120.0, 4, 4, -1.0, -1.0},
         {kCycleActive, 0, 0, 0, 0, 4.0, 4.0, -1.0, 4, 4, -1.0, -1.0},
-        {kCycleActive, 0, 0, 0, 0, 4.0, 8.0, -1.0, 4, 4, -1.0, 4.0},
+        {kCycleActive, 0, 0, 0, 0, 4.0, 8.0, -1.0, 4, 4, -1.0, 4.0, 8.0},
+        {kProjectTimeMusicValid, 0, 0, 0, 0, 0, 0, -1.0, 4, 4, -1.0, -1.0, -1.0, 7.5, 7.5},
+        // Everything given, then nothing: no field keeps the block before's value.
+        {sig | kTempoValid | kProjectTimeMusicValid | kCycleActive, 90.0, 6, 8, 3.4, 4.0, 8.0, 90.0, 6, 8, 3.5, 4.0,
+         8.0, 7.5, 7.5},
+        {0, 90.0, 6, 8, 3.4, 4.0, 8.0, -1.0, 4, 4, -1.0, -1.0, -1.0, 7.5, -1.0, true},
     };
     AdapterFixture f;
     f.Start();
+    // The record's bits past the transport's are the adapter's own.
+    constexpr uint8_t kOwnBits = 0x18;
+    f.Adapter().Transport().flags |= kOwnBits;
     for (const Case& c : cases) {
         ProcessContext context{};
-        context.state = c.state | kPlaying;
+        context.state = c.state | (c.stopped ? 0u : kPlaying);
+        context.projectTimeMusic = c.music;
         context.projectTimeSamples = 4800;
         context.tempo = c.tempo;
         context.timeSigNumerator = c.numerator;
@@ -87,8 +99,10 @@ TEST(Vst3Process, TransportFromTheHostContext) {
         EXPECT_EQ(t.denominator, c.expectDenominator);
         EXPECT_EQ(t.barStart, c.expectBar);
         EXPECT_EQ(t.loopStart, c.expectLoopStart);
+        EXPECT_EQ(t.loopEnd, c.expectLoopEnd);
+        EXPECT_EQ(t.position, c.expectPosition);
         EXPECT_EQ(t.samplePosition, 4800);
-        EXPECT_EQ(t.flags & KTransportInfo::kPlaying, KTransportInfo::kPlaying);
+        EXPECT_EQ(t.flags, kOwnBits | (c.stopped ? 0 : KTransportInfo::kPlaying));
     }
     f.Adapter().FillTransport(nullptr);
     EXPECT_EQ(f.Adapter().Transport().samplePosition, -1);
