@@ -1,7 +1,7 @@
 #pragma once
 // The host's VST 2 time record turned into the interface's transport record,
-// once per block: reset to "nothing known", then every field the host marks
-// valid. Offline renders that start at 0 report no position (some hosts
+// once per block: each field as the host marks it valid, else as "nothing
+// known" leaves it. Offline renders that start at 0 report no position (some hosts
 // give 0 there while they pre-roll), and an offline render always counts as
 // playing.
 #include "hosts/shared/KPlaybackFill.h"
