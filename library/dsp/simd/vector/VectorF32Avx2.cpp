@@ -813,13 +813,17 @@ void VectorF32_37_Avx2(float* outLeft, float* outRight, const float* inLeft, con
     if (loops::CopiedAtUnitWidth<Tag>(outLeft, outRight, inLeft, inRight, count, width)) return;
     const float k = compensate ? NormalisedWidthScale(width) : 0.5f;
     const float b = Fma(width, k, k), a = Fma(-width, k, k);
-    for (int32_t i = 0; i < count; ++i) {
-        const float l = inLeft[i], r = inRight[i];
-        const float o1 = Fma(r, a, l * b);
-        const float o2 = Fma(b, r, l * a);
-        outLeft[i] = o1;
-        outRight[i] = o2;
-    }
+    // Whole vectors of eight and one masked part (the element loop stayed
+    // scalar: the outputs may be the inputs). Both inputs of a step are
+    // loaded before either output is stored.
+    const __m256 vb = _mm256_set1_ps(b), va = _mm256_set1_ps(a);
+    maps::Steps(count, [&](int32_t i, auto load, auto store, auto) {
+        const __m256 l = load(inLeft + i), r = load(inRight + i);
+        const __m256 o1 = _mm256_fmadd_ps(r, va, _mm256_mul_ps(l, vb));
+        const __m256 o2 = _mm256_fmadd_ps(vb, r, _mm256_mul_ps(l, va));
+        store(outLeft + i, o1);
+        store(outRight + i, o2);
+    });
 }
 
 void VectorF32_38_Avx2(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
