@@ -922,8 +922,19 @@ void VectorF32_45_Avx2(float* target, int32_t count, float value, float amount) 
     }
 }
 
+// In whole vectors of eight, the rest one at a time (the compiler vectorised
+// the element loop only where the source and the target lie apart). The
+// vectors take the steps of that vector form and the tail stays the element
+// loop, so the results keep their bits even where NaNs meet.
 void VectorF32_46_Avx2(float* target, const float* source, int32_t count, float amount) {
-    for (int32_t i = 0; i < count; ++i) {
+    const __m256 minusAmount = _mm256_set1_ps(-amount);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 x = _mm256_loadu_ps(target + i);
+        const __m256 t = _mm256_fnmadd_ps(x, _mm256_loadu_ps(source + i), x);
+        _mm256_storeu_ps(target + i, _mm256_fmadd_ps(t, minusAmount, x));
+    }
+    for (; i < count; ++i) {
         const float x = target[i];
         const float t = Fma(-source[i], x, x);
         target[i] = Fma(-amount, t, x);

@@ -331,7 +331,11 @@ const std::vector<KernelCase>& Cases() {
         {"ModulateSubtractConstant", [](W& w, int32_t n) { ModulateSubtractConstant(w.F(2), n, 0.4f, 0.3f); }},
         {"ModulateMaxConstant", [](W& w, int32_t n) { ModulateMaxConstant(w.F(2), n, 0.4f, 0.3f); }, kFusedF32, kAvx512NanPasses},
         {"ModulateMinConstant", [](W& w, int32_t n) { ModulateMinConstant(w.F(2), n, 0.4f, 0.3f); }, kFusedF32, kAvx512NanPasses},
-        {"ModulateMultiply", [](W& w, int32_t n) { ModulateMultiply(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly | kAvx512Too},
+        {"ModulateMultiply",
+         [](W& w, int32_t n) {
+             ModulateMultiply(w.F(2), w.F(0), n, 0.3f);
+             ModulateMultiply(w.F(2), w.F(2), n, 0.6f);  // the source is the target
+         }, kFusedF32, kApartOnly | kAvx512Too},
         {"ModulateAdd", [](W& w, int32_t n) { ModulateAdd(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly | kAvx512Too},
         {"ModulateSubtract", [](W& w, int32_t n) { ModulateSubtract(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly | kAvx512Too},
         {"ModulateMax", [](W& w, int32_t n) { ModulateMax(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly | kAvx512NanPasses},
