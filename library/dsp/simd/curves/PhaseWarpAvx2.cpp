@@ -1,6 +1,6 @@
 // AVX2 build of the table reads and phase warps, compiled with the AVX2 and
-// FMA flags. Table reads gather eight (or four) entries at once with every
-// index masked to the table; the scalar tails index through the guards.
+// FMA flags. Table reads fetch eight (or four) entries into a vector with
+// every index masked to the table; the scalar tails index through the guards.
 // Multiply-adds are fused; quotients in the vector blocks are a reciprocal
 // estimate refined by one Newton step; powers, sines and cosines in the
 // vector blocks are the inline approximations, the scalar tails call the C
@@ -79,8 +79,15 @@ inline __m256 LessEqual(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LE
 
 // ---- table reads ----
 
+// Eight scalar loads into one vector, each index masked to the table: on an
+// Intel processor with AVX-512 the gather instruction took longer than the
+// eight loads (a linear table read ran at 0.5 to 0.65 of the base build's
+// speed through it, 1.3 to 1.4 times faster than the base build without it).
 inline __m256 Gather(const float* table, __m256i index) {
-    return _mm256_i32gather_ps(table, _mm256_and_si256(index, _mm256_set1_epi32(kIndexMask)), 4);
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_and_si256(index, _mm256_set1_epi32(kIndexMask)));
+    return _mm256_setr_ps(table[at[0]], table[at[1]], table[at[2]], table[at[3]], table[at[4]], table[at[5]],
+                          table[at[6]], table[at[7]]);
 }
 
 // The fused Catmull-Rom steps of the vector blocks; h = f / 2.

@@ -173,7 +173,11 @@ constexpr bool LevelEightAboveIt(int32_t slot) noexcept {
     case SimdSlot::VectorF32_44:
     case SimdSlot::VectorF32_45:
     case SimdSlot::CurveSegmentF32_13:
-    case SimdSlot::CurveSegmentF64_14: return true;
+    case SimdSlot::CurveSegmentF64_14:
+    // Measured on an Intel AVX-512 processor with 512-bit operations at full
+    // width, once the AVX2 table reads stopped gathering (0.67 to 0.85 of the
+    // AVX2 build's speed); the two builds give the same bits.
+    case SimdSlot::PhaseWarp04: return true;
     default: return false;
     }
 }

@@ -813,13 +813,17 @@ void VectorF32_37_Avx2(float* outLeft, float* outRight, const float* inLeft, con
     if (loops::CopiedAtUnitWidth<Tag>(outLeft, outRight, inLeft, inRight, count, width)) return;
     const float k = compensate ? NormalisedWidthScale(width) : 0.5f;
     const float b = Fma(width, k, k), a = Fma(-width, k, k);
-    for (int32_t i = 0; i < count; ++i) {
-        const float l = inLeft[i], r = inRight[i];
-        const float o1 = Fma(r, a, l * b);
-        const float o2 = Fma(b, r, l * a);
-        outLeft[i] = o1;
-        outRight[i] = o2;
-    }
+    // Whole vectors of eight and one masked part (the element loop stayed
+    // scalar: the outputs may be the inputs). Both inputs of a step are
+    // loaded before either output is stored.
+    const __m256 vb = _mm256_set1_ps(b), va = _mm256_set1_ps(a);
+    maps::Steps(count, [&](int32_t i, auto load, auto store, auto) {
+        const __m256 l = load(inLeft + i), r = load(inRight + i);
+        const __m256 o1 = _mm256_fmadd_ps(r, va, _mm256_mul_ps(l, vb));
+        const __m256 o2 = _mm256_fmadd_ps(vb, r, _mm256_mul_ps(l, va));
+        store(outLeft + i, o1);
+        store(outRight + i, o2);
+    });
 }
 
 void VectorF32_38_Avx2(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
@@ -918,8 +922,19 @@ void VectorF32_45_Avx2(float* target, int32_t count, float value, float amount) 
     }
 }
 
+// In whole vectors of eight, the rest one at a time (the compiler vectorised
+// the element loop only where the source and the target lie apart). The
+// vectors take the steps of that vector form and the tail stays the element
+// loop, so the results keep their bits even where NaNs meet.
 void VectorF32_46_Avx2(float* target, const float* source, int32_t count, float amount) {
-    for (int32_t i = 0; i < count; ++i) {
+    const __m256 minusAmount = _mm256_set1_ps(-amount);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 x = _mm256_loadu_ps(target + i);
+        const __m256 t = _mm256_fnmadd_ps(x, _mm256_loadu_ps(source + i), x);
+        _mm256_storeu_ps(target + i, _mm256_fmadd_ps(t, minusAmount, x));
+    }
+    for (; i < count; ++i) {
         const float x = target[i];
         const float t = Fma(-source[i], x, x);
         target[i] = Fma(-amount, t, x);

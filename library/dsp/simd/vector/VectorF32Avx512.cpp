@@ -65,6 +65,21 @@ inline void InPlaceSteps(int32_t n, Body&& body) {
     for (; i < n; ++i) body(i, float{});
 }
 
+// 8-lane steps, then one at a time: the two-in, two-out mixes. With two
+// loads and two stores a step they are bound by the memory accesses, and a
+// 512-bit access costs twice a 256-bit one unless 64-byte aligned (the
+// product's buffers are 32-byte aligned); at 16 lanes these kernels ran at
+// about two thirds of the 8-lane speed with 64-byte aligned buffers and half
+// of it with 32-byte aligned ones on an Intel processor running 512-bit
+// operations at full width. Every step takes the same operations, so the
+// results are those of the 16-lane steps.
+template <class Body>
+inline void EightLaneSteps(int32_t n, Body&& body) {
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) body(i, __m256{});
+    for (; i < n; ++i) body(i, float{});
+}
+
 // The same with an output that is also read (dst op= f(dst, src)).
 template <int Block, class F>
 inline void Update(float* output, const float* input, int32_t n, F&& f) {
@@ -184,9 +199,18 @@ inline void Mix(float* outL, float* outR, const float* inL, const float* inR, co
 template <bool Accumulate, bool WithGains>
 inline void MixConstant(float* outL, float* outR, const float* inL, const float* inR, const float* gains, int32_t n,
                         const Matrix<float>& m) {
-    Steps<32, true>(n, [&](int32_t i, auto v) {
-        using V = decltype(v);
-        Mix<V, Accumulate, WithGains>(outL, outR, inL, inR, gains, i, Broadcast<V>(m));
+    // The coefficients held in registers: read through the reference, the
+    // compiler loaded them again after every store (the outputs might be
+    // the matrix), four more loads a step.
+    const Matrix<float> c = m;
+    // (Spelled through decltype: __m256 written as a template argument draws
+    // GCC's ignored-attributes warning.)
+    const auto eight = Broadcast<decltype(_mm256_setzero_ps())>(c);
+    EightLaneSteps(n, [&](int32_t i, auto v) {
+        if constexpr (sizeof(v) == sizeof(__m256))
+            Mix<__m256, Accumulate, WithGains>(outL, outR, inL, inR, gains, i, eight);
+        else
+            Mix<float, Accumulate, WithGains>(outL, outR, inL, inR, gains, i, c);
     });
 }
 
@@ -874,7 +898,7 @@ void VectorF32_37_Avx512(float* outLeft, float* outRight, const float* inLeft, c
     if (loops::CopiedAtUnitWidth<Tag>(outLeft, outRight, inLeft, inRight, count, width)) return;
     const float e = compensate ? NormalisedWidthScale(width) : 0.5f;
     const float same = __builtin_fmaf(width, e, e), cross = __builtin_fmaf(-width, e, e);
-    Steps<32, true>(count, [&](int32_t i, auto v) {
+    EightLaneSteps(count, [&](int32_t i, auto v) {
         using V = decltype(v);
         const V l = Load<V>(inLeft + i), r = Load<V>(inRight + i);
         const V gS = Splat<V>(same), gX = Splat<V>(cross);

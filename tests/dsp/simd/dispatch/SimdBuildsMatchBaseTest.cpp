@@ -290,6 +290,8 @@ const std::vector<KernelCase>& Cases() {
          [](W& w, int32_t n) {
              Pan(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, -0.3f, 0, nullptr);
              Pan(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.8f, 0.6f, 1, w.F(1));
+             // Outputs crossed: in place, each output is the other input.
+             Pan(w.F(3), w.F(2), w.F(0), w.F(1), n, 0.7f, 0.2f, 0, nullptr);
          }, kFusedF32, kAvx512Too},
         {"PanRamped",
          [](W& w, int32_t n) {
@@ -314,6 +316,7 @@ const std::vector<KernelCase>& Cases() {
          [](W& w, int32_t n) {
              StereoWidth(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.4f, 1);
              StereoWidth(w.F(2), w.F(3), w.F(0), w.F(1), n, 1.6f, 0);
+             StereoWidth(w.F(3), w.F(2), w.F(0), w.F(1), n, 0.4f, 1);  // crossed
          }, kEstimateF32, kAvx512Too},
         {"StereoWidthRamped",
          [](W& w, int32_t n) { StereoWidthRamped(w.F(2), w.F(3), w.F(0), w.F(1), n, 0.2, 4e-3, 1); }, kFusedF32, kAvx512Too},
@@ -328,7 +331,11 @@ const std::vector<KernelCase>& Cases() {
         {"ModulateSubtractConstant", [](W& w, int32_t n) { ModulateSubtractConstant(w.F(2), n, 0.4f, 0.3f); }},
         {"ModulateMaxConstant", [](W& w, int32_t n) { ModulateMaxConstant(w.F(2), n, 0.4f, 0.3f); }, kFusedF32, kAvx512NanPasses},
         {"ModulateMinConstant", [](W& w, int32_t n) { ModulateMinConstant(w.F(2), n, 0.4f, 0.3f); }, kFusedF32, kAvx512NanPasses},
-        {"ModulateMultiply", [](W& w, int32_t n) { ModulateMultiply(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly | kAvx512Too},
+        {"ModulateMultiply",
+         [](W& w, int32_t n) {
+             ModulateMultiply(w.F(2), w.F(0), n, 0.3f);
+             ModulateMultiply(w.F(2), w.F(2), n, 0.6f);  // the source is the target
+         }, kFusedF32, kApartOnly | kAvx512Too},
         {"ModulateAdd", [](W& w, int32_t n) { ModulateAdd(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly | kAvx512Too},
         {"ModulateSubtract", [](W& w, int32_t n) { ModulateSubtract(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly | kAvx512Too},
         {"ModulateMax", [](W& w, int32_t n) { ModulateMax(w.F(2), w.F(0), n, 0.3f); }, kFusedF32, kApartOnly | kAvx512NanPasses},
