@@ -112,6 +112,33 @@ TEST(KVandrelProcessingTest, EachFollowerRunsItsOwnFilterAndDetector) {
     for (int32_t unit = 1; unit < KVandrel::kUnits; ++unit) EXPECT_EQ(run(unit), first) << unit;
 }
 
+// Two followers on at once, each with its own detector: a further follower
+// that replaces the control signal (a ratio of depth 1) with slow times, an
+// averaging window and the automatic release sounds as the first alone does
+// with those settings, and not as the first's own defaults do.
+TEST(KVandrelProcessingTest, FollowersOnTogetherKeepTheirOwnDetectors) {
+    const auto x = SineWave(700.0, kRate, 4800, 0.8);
+    const auto run = [&](int32_t slow) {
+        VandrelTestEngine e;
+        e.Compressor(-30.0, 6.0);
+        KVandrelFollowerParameters& f = e.engine->Follower(slow);
+        VandrelTestEngine::SetOn(f.group, true);
+        VandrelTestEngine::Set(f.attack, 0.04);
+        VandrelTestEngine::Set(f.release, 1.0);
+        VandrelTestEngine::Set(f.rmsLength, 0.005);
+        VandrelTestEngine::SetItem(f.releaseMode, 1);
+        VandrelTestEngine::Set(f.linkChannels, 1.0);
+        VandrelTestEngine::SetItem(f.operation, 0);
+        VandrelTestEngine::Set(f.depth, 1.0);
+        return e.Run({x, x}, 128);
+    };
+    const auto slowAlone = run(0);
+    VandrelTestEngine fast;
+    fast.Compressor(-30.0, 6.0);
+    ASSERT_NE(fast.Run({x, x}, 128), slowAlone);
+    for (int32_t unit = 1; unit < KVandrel::kUnits; ++unit) EXPECT_EQ(run(unit), slowAlone) << unit;
+}
+
 TEST(KVandrelProcessingTest, TailCountsTheEqStages) {
     VandrelTestEngine e;
     VandrelTestEngine::SetOn(e.engine->EqGroup(), true);
