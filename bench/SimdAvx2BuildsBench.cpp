@@ -29,6 +29,7 @@
 #include "dsp/simd/dispatch/SimdLevel.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 #include "dsp/simd/math/BlockMathBuilds.h"
+#include "platform/cpu/FloatingPointMode.h"
 
 namespace {
 
@@ -36,8 +37,30 @@ using namespace SimdKernels;
 
 constexpr int kMax = 1024;
 
+// One of the four float blocks the kernels read and write, inside one arena.
+struct Block {
+    float* p = nullptr;
+    size_t n = 0;
+    float* data() const { return p; }
+    size_t size() const { return n; }
+    float& operator[](size_t i) const { return p[i]; }
+};
+
 struct Buffers {
-    Buffers() : a(4 * kMax + 8), b(4 * kMax + 8), o1(4 * kMax + 8), o2(4 * kMax + 8), da(2 * kMax), db(2 * kMax) {
+    Buffers() : da(2 * kMax), db(2 * kMax) {
+        // The four blocks start 32-byte aligned, as the product's pooled
+        // buffers do, and a quarter of 4 KiB apart modulo 4 KiB. Allocated
+        // one after another they lay 48 bytes apart modulo 4 KiB, and a
+        // two-in, two-out kernel's loads then matched the low address bits
+        // of its last stores, so that the processor held each load until
+        // those stores were done: the rows timed that layout, not the
+        // kernels.
+        constexpr size_t kFloats = 4 * kMax + 8, kStride = (kFloats + 1023) / 1024 * 1024 + 256;
+        arena.resize(4 * kStride + 8);
+        float* base = arena.data();
+        while (reinterpret_cast<uintptr_t>(base) % 32 != 0) ++base;
+        Block* blocks[] = {&a, &b, &o1, &o2};
+        for (size_t k = 0; k < 4; ++k) *blocks[k] = {base + k * kStride, kFloats};
         for (size_t i = 0; i < a.size(); ++i) {
             a[i] = static_cast<float>((i * 37) % 101) * 0.019f - 0.95f;
             b[i] = static_cast<float>((i * 53) % 97) * 0.02f - 0.97f;
@@ -63,7 +86,8 @@ struct Buffers {
     WavetableReference table{};
     std::vector<float> phase = std::vector<float>(kMax);
     std::vector<float> amount = std::vector<float>(kMax);
-    std::vector<float> a, b, o1, o2;
+    std::vector<float> arena;
+    Block a, b, o1, o2;
     std::vector<double> da, db;
     std::vector<const float*> sources;
     uint8_t state = 0x3C;
@@ -344,6 +368,10 @@ int main(int argc, char** argv) {
                         __builtin_cpu_supports("avx512vl") && GetCPUFeatureLevel() > kSimdLevelAvx2;
     setenv("VEXHOLT_CPU_LEVEL", "8", 1);
     SimdKernelTable::ResetForTesting();
+    // As on the audio thread, where the process entry sets both: a target
+    // that the repeated calls decay to subnormal numbers would time the
+    // processor's slow road for them, not the kernel.
+    platform::EnableFlushToZeroAndDenormalsAreZero();
     const bool avx2 = GetCPUFeatureLevel() >= kSimdLevelAvx2;
     const std::vector<Kernel> kernels = Kernels();
     static const char* const kBuildNames[3] = {"/base", "/avx2", "/avx512"};
