@@ -915,8 +915,18 @@ void VectorF32_44_Avx2(float* target, int32_t count, float value, float amount) 
     }
 }
 
+// In whole vectors of eight, the rest one at a time: the compiler's own
+// vector form of the element loop ran at half the base build's speed on 64
+// elements. The minimum takes the constant where it is the smaller and the
+// element otherwise (a NaN element among them), as the element loop does.
 void VectorF32_45_Avx2(float* target, int32_t count, float value, float amount) {
-    for (int32_t i = 0; i < count; ++i) {
+    const __m256 v = _mm256_set1_ps(value), k = _mm256_set1_ps(amount);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 x = _mm256_loadu_ps(target + i);
+        _mm256_storeu_ps(target + i, _mm256_fmadd_ps(_mm256_sub_ps(_mm256_min_ps(v, x), x), k, x));
+    }
+    for (; i < count; ++i) {
         const float x = target[i];
         target[i] = Fma((value < x ? value : x) - x, amount, x);
     }
