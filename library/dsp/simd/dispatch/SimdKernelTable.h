@@ -177,7 +177,11 @@ constexpr bool LevelEightAboveIt(int32_t slot) noexcept {
     // Measured on an Intel AVX-512 processor with 512-bit operations at full
     // width, once the AVX2 table reads stopped gathering (0.67 to 0.85 of the
     // AVX2 build's speed); the two builds give the same bits.
-    case SimdSlot::PhaseWarp04: return true;
+    case SimdSlot::PhaseWarp04:
+    // The same processor, the pairs' quarter turn: the AVX2 build's one
+    // permute a step beat the AVX-512 build's splits by 26 % at 1024 pairs
+    // and 43 % at 64; both only move sign bits and lanes.
+    case SimdSlot::VectorF64_06: return true;
     default: return false;
     }
 }
