@@ -438,9 +438,11 @@ inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, in
     // that has not read the clock, a record other than the parent's, or one
     // that lacks a field) takes ProcessPlugin, which finds what to do as for
     // any block.
+    // The parent is read before the holds, whose atomic steps would make
+    // the compiler read it again after them (a settled layout is a child's:
+    // the parent is there).
+    const KAudioPlugin* const parent = parent_;
     if (count > 0 && EnterBlockLocks()) {
-        // (A settled layout is a child's: the parent is there.)
-        const KAudioPlugin* parent = parent_;
         const bool hasInputs = inputBuses_ > 0 && inputs != nullptr;
         bool settled =
             SettledLayoutStands() && frame_.RunsPlain() &&
