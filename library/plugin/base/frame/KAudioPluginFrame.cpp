@@ -269,7 +269,7 @@ bool KAudioPlugin::ProcessAsleepIfSilent(float** inputs, float** outputs, int32_
 
 // In line in both roads of a block: every nested plug-in's block runs it.
 [[gnu::always_inline]] inline void KAudioPlugin::ClampBlockOutputs(float** inputs, float** outputs, int32_t count,
-                                                                   bool maySleep) {
+                                                                   bool maySleep, bool child) {
     // Whatever the DSP produced, nothing beyond +-100000 leaves. The
     // first bus keeps its peaks for the container's output meter.
     // Where a child's block clamp wrote the first bus last (a list's
@@ -279,7 +279,7 @@ bool KAudioPlugin::ProcessAsleepIfSilent(float** inputs, float** outputs, int32_
     // A nested plug-in whose container clamps after it, while
     // nothing reads its record, leaves the first bus to that clamp
     // (one that may sleep keeps it: its sleep reads the record).
-    const bool clampLeft = outputClampLeft_ && !maySleep && parent_ != nullptr;
+    const bool clampLeft = outputClampLeft_ && !maySleep && child;
     const KOutputPeaks* kept = clampLeft ? nullptr : OutputsClampedBy();
     const bool firstClamped =
         kept != nullptr && outputBuses_ > 0 && kept->KeptExactly(outputs, count, usedHostChannels_);
@@ -393,7 +393,7 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         try {
             TakeTransport(transport);
             ProcessFrame(inputs, outputs, count);
-            ClampBlockOutputs(inputs, outputs, count, maySleep);
+            ClampBlockOutputs(inputs, outputs, count, maySleep, parent_ != nullptr);
         } catch (const KException&) {
             // The block ends with what was written so far.
         }
@@ -488,7 +488,7 @@ inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, in
                         TakePlainTables(inputs, outputs, count, hasInputs);
                         ProcessPlainSubBlock(count, hasInputs);
                     }
-                    ClampBlockOutputs(inputs, outputs, count, false);
+                    ClampBlockOutputs(inputs, outputs, count, false, true);
                 } catch (const KException&) {
                     // The block ends with what was written so far.
                 }
