@@ -742,8 +742,10 @@ private:
     void TakeWholeTransport(const KTransportInfo& transport);
     // The block's clamp of the outputs to +-100000 and the record of the
     // first bus's peaks, and the sleep test after it (ProcessPlugin's step
-    // after the frame; both roads in line).
-    void ClampBlockOutputs(float** inputs, float** outputs, int32_t count, bool maySleep);
+    // after the frame; both roads in line). child: whether this plug-in has
+    // a parent, which the settled road knows without reading it again after
+    // the module's block.
+    void ClampBlockOutputs(float** inputs, float** outputs, int32_t count, bool maySleep, bool child);
     // What ProcessFrame's short road asks of the state that changes only
     // with a set-up, a load or a setter (see frameLayoutChanged_): true when
     // none of the frame's own stages is on.

@@ -336,10 +336,12 @@ public:
     }
     // In line for the same reason: with the releases in line the compiler
     // judged it too long and made it a call again.
+    // The processing section is read once, before the first release: the
+    // release's atomic step made the compiler read it again after it.
     [[gnu::always_inline]] void LeaveBlockLocks() {
-        if (processingSection_ != nullptr) [[likely]] {
+        if (OwnedCriticalSection* const processing = processingSection_.get()) [[likely]] {
             stateSection_->Unlock(false);
-            processingSection_->Unlock(false);
+            processing->Unlock(false);
             return;
         }
         stateLock_->Unlock(false);

@@ -269,7 +269,7 @@ bool KAudioPlugin::ProcessAsleepIfSilent(float** inputs, float** outputs, int32_
 
 // In line in both roads of a block: every nested plug-in's block runs it.
 [[gnu::always_inline]] inline void KAudioPlugin::ClampBlockOutputs(float** inputs, float** outputs, int32_t count,
-                                                                   bool maySleep) {
+                                                                   bool maySleep, bool child) {
     // Whatever the DSP produced, nothing beyond +-100000 leaves. The
     // first bus keeps its peaks for the container's output meter.
     // Where a child's block clamp wrote the first bus last (a list's
@@ -279,7 +279,7 @@ bool KAudioPlugin::ProcessAsleepIfSilent(float** inputs, float** outputs, int32_
     // A nested plug-in whose container clamps after it, while
     // nothing reads its record, leaves the first bus to that clamp
     // (one that may sleep keeps it: its sleep reads the record).
-    const bool clampLeft = outputClampLeft_ && !maySleep && parent_ != nullptr;
+    const bool clampLeft = outputClampLeft_ && !maySleep && child;
     const KOutputPeaks* kept = clampLeft ? nullptr : OutputsClampedBy();
     const bool firstClamped =
         kept != nullptr && outputBuses_ > 0 && kept->KeptExactly(outputs, count, usedHostChannels_);
@@ -393,7 +393,7 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         try {
             TakeTransport(transport);
             ProcessFrame(inputs, outputs, count);
-            ClampBlockOutputs(inputs, outputs, count, maySleep);
+            ClampBlockOutputs(inputs, outputs, count, maySleep, parent_ != nullptr);
         } catch (const KException&) {
             // The block ends with what was written so far.
         }
@@ -438,9 +438,11 @@ inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, in
     // that has not read the clock, a record other than the parent's, or one
     // that lacks a field) takes ProcessPlugin, which finds what to do as for
     // any block.
+    // The parent is read before the holds, whose atomic steps would make
+    // the compiler read it again after them (a settled layout is a child's:
+    // the parent is there).
+    const KAudioPlugin* const parent = parent_;
     if (count > 0 && EnterBlockLocks()) {
-        // (A settled layout is a child's: the parent is there.)
-        const KAudioPlugin* parent = parent_;
         const bool hasInputs = inputBuses_ > 0 && inputs != nullptr;
         bool settled =
             SettledLayoutStands() && frame_.RunsPlain() &&
@@ -486,7 +488,7 @@ inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, in
                         TakePlainTables(inputs, outputs, count, hasInputs);
                         ProcessPlainSubBlock(count, hasInputs);
                     }
-                    ClampBlockOutputs(inputs, outputs, count, false);
+                    ClampBlockOutputs(inputs, outputs, count, false, true);
                 } catch (const KException&) {
                     // The block ends with what was written so far.
                 }
