@@ -41,6 +41,17 @@ struct KDetectorChannelState {
     // pair always agrees (OnePoleCoefficient(0) is 0).
     double ruleSamples = 0.0;
     double ruleCoefficient = 0.0;
+    // The level runs' four-step powers of a one-pole coefficient, kept with
+    // the channel with the coefficient they were built from (NaN: none), so
+    // that a block builds them only when its coefficient differs from that
+    // one. Keyed by the value alone, they never need clearing. Rows: the
+    // powers c, c^2, c^3, c^4, then c, c^2, c^3 and 1 - c in every lane.
+    struct GroupPowers {
+        double of = __builtin_nan("");
+        double rows[5][4] = {};
+    };
+    GroupPowers attackPowers;
+    GroupPowers releasePowers;
     // Set on the other channels while fully linked blocks run the first
     // channel's state alone; the next block that runs them separately starts
     // them from the first one's (TakeStateOf), not from where they rested.

@@ -125,26 +125,15 @@ public:
     // Release groups say which tries after a miss surely fail.
     static constexpr bool kFutileTries = true;
 
-    // The powers in whole lanes, each lane's product as the scalar one
-    // (c c, (c c) c, (c c)(c c)), and the lanes of powers_ blended from
-    // them: fewer steps than the scalars put together lane by lane, and the
-    // runs build these at every call.
-    // No powers (zeros), for runs that take no groups.
-    FourSteps()
-        : c4_(0.0),
-          powers_(_mm256_setzero_pd()),
-          k1_(_mm256_setzero_pd()),
-          k2_(_mm256_setzero_pd()),
-          k3_(_mm256_setzero_pd()),
-          feed_(_mm256_setzero_pd()) {}
-    explicit FourSteps(double c) {
-        k1_ = _mm256_set1_pd(c);
-        k2_ = _mm256_mul_pd(k1_, k1_);
-        k3_ = _mm256_mul_pd(k2_, k1_);
-        const __m256d k4 = _mm256_mul_pd(k2_, k2_);
-        c4_ = _mm256_cvtsd_f64(k4);
-        powers_ = _mm256_blend_pd(_mm256_blend_pd(k1_, k2_, 0x2), _mm256_blend_pd(k3_, k4, 0x8), 0xc);
-        feed_ = _mm256_sub_pd(_mm256_set1_pd(1.0), k1_);
+    // No powers, for runs that take no groups (never read).
+    FourSteps() : rows_(nullptr) {}
+    // The powers of c from the channel's cache, built there first when it
+    // holds another coefficient's: most blocks keep their coefficients, and
+    // the groups read the rows from memory as they would a copy on the
+    // stack.
+    FourSteps(KDetectorChannelState::GroupPowers& cache, double c) : rows_(cache.rows) {
+        if (!(cache.of == c)) [[unlikely]]
+            Build(cache, c);
     }
     static Peaks NoPeaks() { return _mm_set1_ps(-3.4e38f); }
     // Attack group: every step's target above the level before it, and the
@@ -216,21 +205,37 @@ private:
     static bool Kept(int mask) {
         return kLast ? (mask & 7) == 7 : mask == 15;
     }
+    // The powers in whole lanes, each lane's product as the scalar one
+    // (c c, (c c) c, (c c)(c c)), and the lanes of the powers row blended
+    // from them: fewer steps than the scalars put together lane by lane.
+    static void Build(KDetectorChannelState::GroupPowers& cache, double c) {
+        const __m256d k1 = _mm256_set1_pd(c);
+        const __m256d k2 = _mm256_mul_pd(k1, k1);
+        const __m256d k3 = _mm256_mul_pd(k2, k1);
+        const __m256d k4 = _mm256_mul_pd(k2, k2);
+        _mm256_storeu_pd(cache.rows[0],
+                         _mm256_blend_pd(_mm256_blend_pd(k1, k2, 0x2), _mm256_blend_pd(k3, k4, 0x8), 0xc));
+        _mm256_storeu_pd(cache.rows[1], k1);
+        _mm256_storeu_pd(cache.rows[2], k2);
+        _mm256_storeu_pd(cache.rows[3], k3);
+        _mm256_storeu_pd(cache.rows[4], _mm256_sub_pd(_mm256_set1_pd(1.0), k1));
+        cache.of = c;
+    }
     void Run(double s, const float* x, Group& g) const {
-        const __m256d b = _mm256_mul_pd(feed_, Load(x));
+        const __m256d b = _mm256_mul_pd(_mm256_loadu_pd(rows_[4]), Load(x));
         const __m256d b2 = _mm256_permute2f128_pd(b, b, 0x08);           // 0, 0, b0, b1
         const __m256d b3 = _mm256_unpacklo_pd(_mm256_setzero_pd(), b2);  // 0, 0, 0, b0
         const __m256d b1 = _mm256_shuffle_pd(b2, b, 0x4);                // 0, b0, b1, b2
-        __m256d q = _mm256_add_pd(_mm256_mul_pd(k3_, b3), _mm256_mul_pd(k2_, b2));
-        q = _mm256_add_pd(q, _mm256_mul_pd(k1_, b1));
+        __m256d q =
+            _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rows_[3]), b3), _mm256_mul_pd(_mm256_loadu_pd(rows_[2]), b2));
+        q = _mm256_add_pd(q, _mm256_mul_pd(_mm256_loadu_pd(rows_[1]), b1));
         q = _mm256_add_pd(q, b);
         const __m128d high = _mm256_extractf128_pd(q, 1);
-        g.last = c4_ * s + _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
-        g.steps = _mm256_add_pd(_mm256_mul_pd(powers_, _mm256_set1_pd(s)), q);
+        g.last = rows_[0][3] * s + _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
+        g.steps = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rows_[0]), _mm256_set1_pd(s)), q);
     }
 
-    double c4_;
-    __m256d powers_, k1_, k2_, k3_, feed_;
+    const double (*rows_)[4];
 };
 #else
 class FourSteps {
@@ -243,7 +248,9 @@ public:
     static constexpr bool kFutileTries = false;
 
     FourSteps() : c1_(0.0), c2_(0.0), c3_(0.0), c4_(0.0), feed_(0.0) {}
-    explicit FourSteps(double c) : c1_(c), c2_(c * c), c3_(c2_ * c), c4_(c2_ * c2_), feed_(1.0 - c) {}
+    // The channel's cache serves the wide build; here the powers are built.
+    FourSteps(KDetectorChannelState::GroupPowers&, double c)
+        : c1_(c), c2_(c * c), c3_(c2_ * c), c4_(c2_ * c2_), feed_(1.0 - c) {}
     static Peaks NoPeaks() { return -3.4e38f; }
     template <bool kLast>
     bool Below(double y, const float* x, Group& g) const {
@@ -314,7 +321,7 @@ public:
           step_(step),
           limit_(rules.bound.limit),
           groupedAttack_(std::is_same_v<AttackStep, LinearAttack> && !rules.bound.floored && !rules.bound.limit),
-          release_(c.releaseCoefficient),
+          release_(c.releasePowers, c.releaseCoefficient),
           y_(c.level),
           rc_(c.releaseCoefficient),
           rf_(1.0 - c.releaseCoefficient),
@@ -359,7 +366,7 @@ public:
             // The attack groups' powers, built once an attack run has begun
             // (most blocks hold none, and their calls then build none) and
             // only for the rules that take groups.
-            const FourSteps attack = groupedAttack_ ? FourSteps(ac) : FourSteps();
+            const FourSteps attack = groupedAttack_ ? FourSteps(c_.attackPowers, ac) : FourSteps();
             do {
                 if (groupedAttack_ && GroupFits(timeRule, counter) &&
                     (i + 4 < m ? attack.Below<false>(y, chunk + i, group)
@@ -472,7 +479,7 @@ private:
         if (next == rc) return;
         rc = next;
         rf = 1.0 - next;
-        release_ = FourSteps(next);
+        release_ = FourSteps(c_.releasePowers, next);
     }
     // A release group of the next four steps from s over lx (left: the
     // steps left in the chunk), when all four are kept.
@@ -538,8 +545,8 @@ class GroupedPairRuns {
 public:
     GroupedPairRuns(KDetectorChannelState& c, const float* x, const float* lx, float* out, int32_t count)
         : c_(c),
-          attack_(c.attackCoefficient),
-          release_(c.releaseCoefficient),
+          attack_(c.attackPowers, c.attackCoefficient),
+          release_(c.releasePowers, c.releaseCoefficient),
           x_(x),
           lx_(lx),
           out_(out),

@@ -127,6 +127,46 @@ TEST(LevelRunBuilds, EveryBuildMatchesTheBaseBuild) {
     }
 }
 
+// Coefficients that change between blocks, as a new setting or another
+// detector's state gives them, are grouped with their own powers: every
+// build matches the base build bit for bit, one channel and a pair, with
+// both coefficients swapping at every block.
+TEST(LevelRunBuilds, CoefficientsSetBetweenBlocksTakeTheirOwnPowers) {
+    const LevelRuns::Build* builds[2] = {};
+    const int32_t count = LevelRuns::RunnableBuilds(builds, 2);
+    const KLevelDetector::ReleaseTimeParameters times;
+    const LevelRuns::Rules rules{{false, false, 0.0}, nullptr, &times, StepLinearOnePole, false};
+    constexpr int32_t kTotal = 2000, kBlock = 50;
+    const std::vector<float> first = Amplitudes(kTotal, 5), second = Amplitudes(kTotal, 6);
+    for (int32_t b = 0; b < count; ++b) {
+        KDetectorChannelState want, got, wantSecond, gotSecond;
+        KDetectorChannelState* states[] = {&want, &got, &wantSecond, &gotSecond};
+        std::vector<float> wantLevels = first, gotLevels = first, pair(2 * kBlock), logs(2 * kBlock);
+        std::vector<float> wantPair(2 * kBlock), gotPair(2 * kBlock);
+        for (int32_t start = 0, k = 0; start < kTotal; start += kBlock, ++k) {
+            for (KDetectorChannelState* c : states) {
+                c->attackCoefficient = std::exp(-1.0 / (k % 2 ? 8.0 : 200.0));
+                c->releaseCoefficient = std::exp(-1.0 / (k % 3 ? 60.0 : 3000.0));
+            }
+            builds[0]->process(want, rules, wantLevels.data() + start, kBlock, nullptr);
+            builds[b]->process(got, rules, gotLevels.data() + start, kBlock, nullptr);
+            std::copy(first.begin() + start, first.begin() + start + kBlock, pair.begin());
+            std::copy(second.begin() + start, second.begin() + start + kBlock, pair.begin() + kBlock);
+            BlockMath::LnBlock(pair.data(), 1e-15f, logs.data(), 2 * kBlock);
+            builds[0]->processPair(wantSecond, want, rules, pair.data(), kBlock, logs.data(), wantPair.data(),
+                                   wantPair.data() + kBlock);
+            builds[b]->processPair(gotSecond, got, rules, pair.data(), kBlock, logs.data(), gotPair.data(),
+                                   gotPair.data() + kBlock);
+            ASSERT_EQ(0, std::memcmp(wantPair.data(), gotPair.data(), wantPair.size() * sizeof(float)))
+                << builds[b]->name << " at " << start;
+        }
+        EXPECT_EQ(0, std::memcmp(wantLevels.data(), gotLevels.data(), wantLevels.size() * sizeof(float)))
+            << builds[b]->name;
+        EXPECT_TRUE(SameState(want, got)) << builds[b]->name;
+        EXPECT_TRUE(SameState(wantSecond, gotSecond)) << builds[b]->name;
+    }
+}
+
 // The loop's steps one by one, as the detector's rules define them: the
 // attack rule while the level is below the target, the log one-pole release
 // from the log state (rebuilt from the level after attacks) otherwise, the
