@@ -1,189 +1,313 @@
 #pragma once
-// The body of the several-channel section kernel (IirSectionChannels),
-// written once over a lane type that each build file defines in its own
-// unnamed namespace, so every instantiation belongs to one build file and no
-// code compiled for a wide instruction set can be merged with another
-// build's.
+// The body of the float section kernels (IirSection02 and the several-channel
+// IirSectionChannels), written once over a quad type that each build file
+// defines in its own unnamed namespace, so every instantiation belongs to one
+// build file and no code compiled for a wide instruction set can be merged
+// with another build's.
 //
-// A vector holds one sample of kWidth channels in double precision; each lane
-// runs the one-channel recursion with the same operations in the same order
-// as the one-channel kernel: y = ((((c0 x + c2 x1) + c4 x2) + c1 y1) + c3 y2),
-// then the output limit. The limit is taken only when some lane passes it,
-// behind a branch, so that (as in the one-channel code) it stays off the
-// recursion's critical path; the groups of four samples test it once for
-// the four and run them again, testing each, only when one passes it. Outside counts a NaN lane as outside, and Clamp
-// turns it into the upper bound, as the one-channel limit does. (A lane type
-// may test the square against the limit's square: 1e10 is exact, and a
-// magnitude above 1e5 has a rounded square above 1e10.)
+// A quad holds four successive outputs of one channel, in double precision.
+// The recursion y = c0 x + c2 x1 + c4 x2 + c1 y1 + c3 y2 is unrolled over the
+// four: with v[k] = (c0 x[k] + c2 x[k-1]) + c4 x[k-2] and h the feedback's
+// impulse response (h0 = 1, h1 = c1, h[k] = c1 h[k-1] + c3 h[k-2]), lane k is
+//   y[k] = (((((h[k] v0 + h[k-1] v1) + h[k-2] v2) + h[k-3] v3) + h[k+1] y1) + c3 h[k] y2)
+// with h of a negative index 0. Only the last two outputs feed the next four,
+// through one product and two sums, where the plain recursion chains three
+// operations per sample: the channel's four outputs take about the time of
+// one. Every build runs these operations in this order, without fused
+// multiply-adds, so every processor level gives the same bits, and a channel
+// gives the same bits alone or among others.
 //
-// A lane type L provides: V (kWidth doubles), kWidth, Set, Add, Mul, Clamp
-// (to -limit ... limit, NaN to limit), Outside (non-zero when some lane's
-// magnitude is above the limit or is NaN), LoadLanes/StoreLanes (kWidth doubles from or
-// to an array), OutsideAny4(y) (Outside for any of y[0] ... y[3], in the
-// order the recursion makes them), Load4(input, i, x) (samples i ... i+3 of the kWidth channels
-// input[0 ...], widened) and Store4(output, i, y) (rounded to float), and
-// Rest(section, states, input, output, channels, count), which runs the
-// 0 ... kWidth - 1 channels left over (a narrower lane type or the
-// one-channel kernel).
-#include <emmintrin.h>
-
+// Every output is limited to -100000 ... 100000 (a NaN to the upper bound)
+// before it is written and before it enters the state. A group of four whose
+// outputs all lie inside the limit needs none; where one does not (or is NaN,
+// or an infinity met a zero weight), the four run again one sample at a time
+// from the state before them, each limited, as the samples after the groups
+// do (PlainStep).
+//
+// A quad type Q holds kChannels channels' quads (one, or two in one wide
+// vector) and provides: V, Splat, Add, Mul, Lane<K>(v) (every lane of a
+// channel's quad = its lane K), LoadFloats(in, i) (four floats of each
+// channel from in[j] + i, widened), StoreFloats(out, i, v) (rounded to
+// float), Behind2(previous, v) (the lanes two samples earlier: previous 2,
+// previous 3, v 0, v 1), Behind1(previous, v) (previous 3, v 0, v 1, v 2),
+// Outside(v) (four bits a channel, non-zero where a lane's square is above
+// the limit's square or unordered: 1e10 is exact, and a magnitude above 1e5
+// has a rounded square above 1e10), Store(p, v) and Load(p) (four doubles a
+// channel), Rows (the weights, see Weights), LoadState(states, x, y) (lanes
+// 2 and 3 of each quad of x and y: x[n-2], x[n-1] and y[n-2], y[n-1] from a
+// section state) and StoreState(states, x, y) (the states from lanes 2 and
+// 3).
+#include <cmath>
 #include <cstdint>
 
 #include "dsp/simd/filters/IirSectionBuilds.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 
-namespace SimdKernels::iirwide {
+namespace SimdKernels::iirquad {
 
-// One vector of channels. (Two vectors side by side measured no faster: the
-// loop is then bound by its instruction count, not by the recursion.) In line
-// in the kernel: a stereo EQ section calls it once a block for a few dozen
-// samples, and the call's saved registers and spilled arguments cost a third
-// of its set-up.
-template <class L>
-[[gnu::always_inline]] inline void RunGroup(const double* c, double* const* states, const float* const* in,
-                                            float* const* out, int32_t count) {
-    using V = typename L::V;
-    constexpr int W = L::kWidth;
-    const V c0 = L::Set(c[0]), c1 = L::Set(c[1]), c2 = L::Set(c[2]), c3 = L::Set(c[3]), c4 = L::Set(c[4]);
-    alignas(64) double lanes[W];
-    const auto loadField = [&](int f) {
-        for (int w = 0; w < W; ++w) lanes[w] = states[w][f];
-        return L::LoadLanes(lanes);
-    };
-    const auto storeField = [&](int f, V v) {
-        L::StoreLanes(lanes, v);
-        for (int w = 0; w < W; ++w) states[w][f] = lanes[w];
-    };
-    // The channels' buffers in locals: a float store could be the tables'
-    // own memory as far as the compiler knows, and every group of four would
-    // read the pointers again.
-    const float* inputs[W];
-    float* outputs[W];
-    for (int w = 0; w < W; ++w) {
-        inputs[w] = in[w];
-        outputs[w] = out[w];
+// The same operand order as minpd/maxpd: a NaN becomes the upper bound.
+inline double LimitOne(double v) {
+    const double upper = v < kIirOutputLimit ? v : kIirOutputLimit;
+    return upper > -kIirOutputLimit ? upper : -kIirOutputLimit;
+}
+
+// One sample of the plain recursion, limited.
+inline double PlainStep(const double* c, double x, double y1, double x1, double y2, double x2) {
+    return LimitOne(c[0] * x + c[2] * x1 + c[4] * x2 + c[1] * y1 + c[3] * y2);
+}
+
+// The unrolled recursion's weights, as lanes: Q::Rows assembles them from
+// the impulse response, each build with the moves that suit it (the values
+// are the same in every build).
+template <class Q>
+struct Weights {
+    using V = typename Q::V;
+    V c0, c2, c4;
+    V y2, y1;          // of y[n-2] and y[n-1]
+    V v0, v1, v2, v3;  // of v[n] ... v[n+3]
+    Weights() = default;
+    explicit Weights(const double* c) {
+        const double a = c[1], b = c[3];
+        const double h1 = a;
+        const double h2 = a * h1 + b;
+        const double h3 = a * h2 + b * h1;
+        const double h4 = a * h3 + b * h2;
+        c0 = Q::Splat(c[0]);
+        c2 = Q::Splat(c[2]);
+        c4 = Q::Splat(c[4]);
+        // y2 = (b, b h1, b h2, b h3), y1 = (h1, h2, h3, h4), v0 = (1, h1, h2, h3),
+        // v1 = (0, 1, h1, h2), v2 = (0, 0, 1, h1), v3 = (0, 0, 0, 1).
+        Q::Rows(h1, h2, h3, h4, b, *this);
     }
-    V y1 = loadField(0), x1 = loadField(1), y2 = loadField(2), x2 = loadField(3);
-    // The recursion's next output, before the limit.
-    const auto next = [&](V x) {
-        return L::Add(L::Add(L::Add(L::Add(L::Mul(c0, x), L::Mul(c2, x1)), L::Mul(c4, x2)), L::Mul(c1, y1)),
-                      L::Mul(c3, y2));
-    };
-    const auto advance = [&](V x, V y) {
+};
+
+// The running values between groups: the last four inputs and outputs of
+// each channel the type holds (lanes 2 and 3 of a channel's quad are x[n-2],
+// x[n-1] and y[n-2], y[n-1]).
+template <class Q>
+struct Channel {
+    typename Q::V x, y;
+};
+
+// Four samples of the plain recursion, each limited, from the inputs x and
+// the values before them (lanes 2 and 3 of xBefore and yBefore), into y.
+inline void ReplayGroup(const double* c, const double* x, const double* xBefore, const double* yBefore, double* y) {
+    double x1 = xBefore[3], x2 = xBefore[2], y1 = yBefore[3], y2 = yBefore[2];
+    for (int k = 0; k < 4; ++k) {
+        y[k] = PlainStep(c, x[k], y1, x1, y2, x2);
+        x2 = x1;
+        x1 = x[k];
+        y2 = y1;
+        y1 = y[k];
+    }
+}
+
+// The samples from `from` to count one at a time, from the quad's last
+// values, and the state written back.
+inline void FinishChannel(const double* c, const double* xs, const double* ys, double* state, const float* in,
+                          float* out, int32_t from, int32_t count) {
+    double x1 = xs[3], x2 = xs[2], y1 = ys[3], y2 = ys[2];
+    for (int32_t i = from; i < count; ++i) {
+        const double x = static_cast<double>(in[i]);
+        const double y = PlainStep(c, x, y1, x1, y2, x2);
+        out[i] = static_cast<float>(y);
         x2 = x1;
         x1 = x;
         y2 = y1;
         y1 = y;
-        return y;
-    };
-    const auto unlimited = [&](V x) { return advance(x, next(x)); };
-    const auto step = [&](V x) {
-        V y = next(x);
-        if (L::Outside(y) != 0) [[unlikely]]
-            y = L::Clamp(y);
-        return advance(x, y);
-    };
+    }
+    state[0] = y1;
+    state[1] = x1;
+    state[2] = y2;
+    state[3] = x2;
+}
+
+// Four samples of each channel from in[j] + i into out[j] + i (which may be
+// in[j] + i). Outside gives four bits a channel: only a channel with an
+// output past the limit runs its four again.
+template <class Q>
+[[gnu::always_inline]] inline void Group(const double* c, const Weights<Q>& w, Channel<Q>& ch, const float* const* in,
+                                         float* const* out, int32_t i) {
+    using V = typename Q::V;
+    const V x = Q::LoadFloats(in, i);
+    const V back2 = Q::Behind2(ch.x, x);
+    const V back1 = Q::Behind1(ch.x, x);
+    const V v = Q::Add(Q::Add(Q::Mul(w.c0, x), Q::Mul(w.c2, back1)), Q::Mul(w.c4, back2));
+    const V s = Q::Add(Q::Add(Q::Add(Q::Mul(w.v0, Q::template Lane<0>(v)), Q::Mul(w.v1, Q::template Lane<1>(v))),
+                              Q::Mul(w.v2, Q::template Lane<2>(v))),
+                       Q::Mul(w.v3, Q::template Lane<3>(v)));
+    V y = Q::Add(Q::Add(s, Q::Mul(w.y1, Q::template Lane<3>(ch.y))), Q::Mul(w.y2, Q::template Lane<2>(ch.y)));
+    if (const int outside = Q::Outside(y); outside != 0) [[unlikely]] {
+        alignas(64) double xs[4 * Q::kChannels], before[4 * Q::kChannels], ys[4 * Q::kChannels],
+            previous[4 * Q::kChannels];
+        Q::Store(xs, x);
+        Q::Store(before, ch.x);
+        Q::Store(previous, ch.y);
+        Q::Store(ys, y);
+        for (int j = 0; j < Q::kChannels; ++j)
+            if (((outside >> (4 * j)) & 0xF) != 0)
+                ReplayGroup(c, xs + 4 * j, before + 4 * j, previous + 4 * j, ys + 4 * j);
+        y = Q::Load(ys);
+    }
+    Q::StoreFloats(out, i, y);
+    ch.x = x;
+    ch.y = y;
+}
+
+// The state is y[n-1], x[n-1], y[n-2], x[n-2]; lanes 0 and 1 of a quad are
+// never read.
+template <class Q>
+[[gnu::always_inline]] inline Channel<Q> Begin(double* const* states) {
+    Channel<Q> ch;
+    Q::LoadState(states, ch.x, ch.y);
+    return ch;
+}
+
+// The samples after the groups, one at a time, and the states written back.
+template <class Q>
+inline void Finish(const double* c, const Channel<Q>& ch, double* const* states, const float* const* in,
+                   float* const* out, int32_t from, int32_t count) {
+    if (from == count) {
+        Q::StoreState(states, ch.x, ch.y);
+        return;
+    }
+    alignas(64) double xs[4 * Q::kChannels], ys[4 * Q::kChannels];
+    Q::Store(xs, ch.x);
+    Q::Store(ys, ch.y);
+    for (int j = 0; j < Q::kChannels; ++j)
+        FinishChannel(c, xs + 4 * j, ys + 4 * j, states[j], in[j], out[j], from, count);
+}
+
+// The channels a Q holds (one quad, or a pair of quads in one vector).
+template <class Q>
+[[gnu::always_inline]] inline void RunGroups(const double* c, double* const* states, const float* const* in,
+                                             float* const* out, int32_t count) {
+    if (count <= 0) return;
+    const Weights<Q> w(c);
+    // The channels' buffers in locals: a float store could be the tables'
+    // own memory as far as the compiler knows.
+    const float* ins[Q::kChannels];
+    float* outs[Q::kChannels];
+    for (int j = 0; j < Q::kChannels; ++j) {
+        ins[j] = in[j];
+        outs[j] = out[j];
+    }
+    Channel<Q> a = Begin<Q>(states);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) Group<Q>(c, w, a, ins, outs, i);
+    Finish<Q>(c, a, states, ins, outs, i, count);
+}
+
+// One channel.
+template <class Q>
+[[gnu::always_inline]] inline void RunOne(const double* c, double* state, const float* in, float* out, int32_t count) {
+    double* states[1] = {state};
+    const float* ins[1] = {in};
+    float* outs[1] = {out};
+    RunGroups<Q>(c, states, ins, outs, count);
+}
+
+// Two channels side by side, each in a quad of its own: their recursions are
+// independent, so each fills the other's waits.
+template <class Q>
+[[gnu::always_inline]] inline void RunTwo(const double* c, double* const* states, const float* const* in,
+                                          float* const* out, int32_t count) {
+    if (count <= 0) return;
+    const Weights<Q> w(c);
+    const float* const in0[1] = {in[0]};
+    const float* const in1[1] = {in[1]};
+    float* const out0[1] = {out[0]};
+    float* const out1[1] = {out[1]};
+    Channel<Q> a = Begin<Q>(states);
+    Channel<Q> b = Begin<Q>(states + 1);
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        V x[4];
-        V y[4];
-        L::Load4(inputs, i, x);
-        // Four steps, then one test of the limit for all four: where no
-        // step would have met it, the limited steps give these values. Where
-        // one would, the four run again from the state before them, each
-        // with its own test, as the samples after the group do.
-        const V y1Before = y1, x1Before = x1, y2Before = y2, x2Before = x2;
-        y[0] = unlimited(x[0]);
-        y[1] = unlimited(x[1]);
-        y[2] = unlimited(x[2]);
-        y[3] = unlimited(x[3]);
-        if (L::OutsideAny4(y) != 0) [[unlikely]] {
-            y1 = y1Before;
-            x1 = x1Before;
-            y2 = y2Before;
-            x2 = x2Before;
-            y[0] = step(x[0]);
-            y[1] = step(x[1]);
-            y[2] = step(x[2]);
-            y[3] = step(x[3]);
-        }
-        L::Store4(outputs, i, y);
+        Group<Q>(c, w, a, in0, out0, i);
+        Group<Q>(c, w, b, in1, out1, i);
     }
-    for (; i < count; ++i) {
-        for (int w = 0; w < W; ++w) lanes[w] = static_cast<double>(inputs[w][i]);
-        L::StoreLanes(lanes, step(L::LoadLanes(lanes)));
-        for (int w = 0; w < W; ++w) outputs[w][i] = static_cast<float>(lanes[w]);
-    }
-    storeField(0, y1);
-    storeField(1, x1);
-    storeField(2, y2);
-    storeField(3, x2);
+    Finish<Q>(c, a, states, in0, out0, i, count);
+    Finish<Q>(c, b, states + 1, in1, out1, i, count);
 }
 
-// Channels in groups of one vector, then the rest.
-template <class L>
-[[gnu::always_inline]] inline void RunChannels(KBiquadFilter* section, double* const* states, const float* const* in,
-                                               float* const* out, int32_t channels, int32_t count) {
+// Channels two at a time, an odd one alone.
+template <class Q>
+inline void RunChannels(KBiquadFilter* section, double* const* states, const float* const* in, float* const* out,
+                        int32_t channels, int32_t count) {
     if (count <= 0 || channels <= 0) return;
-    constexpr int W = L::kWidth;
     int32_t k = 0;
-    for (; channels - k >= W; k += W) RunGroup<L>(section->c, states + k, in + k, out + k, count);
-    if (k < channels) L::Rest(section, states + k, in + k, out + k, channels - k, count);
+    for (; k + 2 <= channels; k += 2) RunTwo<Q>(section->c, states + k, in + k, out + k, count);
+    if (k < channels) RunOne<Q>(section->c, states[k], in[k], out[k], count);
 }
 
-// Two channels per SSE2 vector; an odd channel runs the one-channel kernel.
-// Tag is a type of the build file's unnamed namespace.
+}  // namespace SimdKernels::iirquad
+
+#include <emmintrin.h>
+
+namespace SimdKernels::iirquad {
+
+// The base build's quad: two SSE2 vectors, lanes 0-1 and 2-3. Tag is a type
+// of the build file's unnamed namespace.
 template <class Tag>
-struct Sse2Lanes {
-    using V = __m128d;
-    static constexpr int kWidth = 2;
-    static V Set(double v) { return _mm_set1_pd(v); }
-    static V Add(V a, V b) { return _mm_add_pd(a, b); }
-    static V Mul(V a, V b) { return _mm_mul_pd(a, b); }
-    // min(v, limit) gives the limit back when v is NaN, as the one-channel
-    // comparisons do; the max then sees no NaN.
-    static V Clamp(V v) {
-        return _mm_max_pd(_mm_min_pd(v, _mm_set1_pd(kIirOutputLimit)), _mm_set1_pd(-kIirOutputLimit));
+struct Sse2Quad {
+    static constexpr int kChannels = 1;
+    struct V {
+        __m128d lo, hi;
+    };
+    static V Splat(double a) { return {_mm_set1_pd(a), _mm_set1_pd(a)}; }
+    static V Add(V a, V b) { return {_mm_add_pd(a.lo, b.lo), _mm_add_pd(a.hi, b.hi)}; }
+    static V Mul(V a, V b) { return {_mm_mul_pd(a.lo, b.lo), _mm_mul_pd(a.hi, b.hi)}; }
+    template <int K>
+    static V Lane(V v) {
+        const __m128d half = K < 2 ? v.lo : v.hi;
+        const __m128d d = (K & 1) == 0 ? _mm_unpacklo_pd(half, half) : _mm_unpackhi_pd(half, half);
+        return {d, d};
     }
-    // The square against the square of the limit (exact in double): the
-    // same answer as the magnitude's (rounding keeps a square above the
-    // limit's whenever the magnitude is above the limit), with one constant
-    // register fewer in the recursion's loop.
+    static V LoadFloats(const float* const* p, int32_t i) {
+        const __m128 f = _mm_loadu_ps(p[0] + i);
+        return {_mm_cvtps_pd(f), _mm_cvtps_pd(_mm_movehl_ps(f, f))};
+    }
+    static void StoreFloats(float* const* p, int32_t i, V v) {
+        _mm_storeu_ps(p[0] + i, _mm_movelh_ps(_mm_cvtpd_ps(v.lo), _mm_cvtpd_ps(v.hi)));
+    }
+    static V Behind2(V previous, V v) { return {previous.hi, v.lo}; }
+    static V Behind1(V previous, V v) {
+        const V behind2 = Behind2(previous, v);
+        return {_mm_shuffle_pd(behind2.lo, behind2.hi, 1), _mm_shuffle_pd(behind2.hi, v.hi, 1)};
+    }
     static int Outside(V v) {
-        return _mm_movemask_pd(_mm_cmpnle_pd(_mm_mul_pd(v, v), _mm_set1_pd(kIirOutputLimit * kIirOutputLimit)));
+        const __m128d limit = _mm_set1_pd(kIirOutputLimit * kIirOutputLimit);
+        return _mm_movemask_pd(
+            _mm_or_pd(_mm_cmpnle_pd(_mm_mul_pd(v.lo, v.lo), limit), _mm_cmpnle_pd(_mm_mul_pd(v.hi, v.hi), limit)));
     }
-    // Outside for any of four outputs in a row: the largest square against
-    // the limit's square. The maximum gives its second operand where either
-    // is NaN, and a NaN output makes every later one NaN (its term c1 y1 is
-    // NaN whatever c1 is), so the last output's NaN is kept.
-    static int OutsideAny4(const V* y) {
-        const V m =
-            _mm_max_pd(_mm_max_pd(_mm_max_pd(_mm_mul_pd(y[0], y[0]), _mm_mul_pd(y[1], y[1])), _mm_mul_pd(y[2], y[2])),
-                       _mm_mul_pd(y[3], y[3]));
-        return _mm_movemask_pd(_mm_cmpnle_pd(m, _mm_set1_pd(kIirOutputLimit * kIirOutputLimit)));
+    static void Store(double* p, V v) {
+        _mm_storeu_pd(p, v.lo);
+        _mm_storeu_pd(p + 2, v.hi);
     }
-    static V LoadLanes(const double* p) { return _mm_load_pd(p); }
-    static void StoreLanes(double* p, V v) { _mm_store_pd(p, v); }
-    static void Load4(const float* const* in, int32_t i, V* x) {
-        const __m128 a = _mm_loadu_ps(in[0] + i);
-        const __m128 b = _mm_loadu_ps(in[1] + i);
-        const __m128 lo = _mm_unpacklo_ps(a, b);  // a0 b0 a1 b1
-        const __m128 hi = _mm_unpackhi_ps(a, b);  // a2 b2 a3 b3
-        x[0] = _mm_cvtps_pd(lo);
-        x[1] = _mm_cvtps_pd(_mm_movehl_ps(lo, lo));
-        x[2] = _mm_cvtps_pd(hi);
-        x[3] = _mm_cvtps_pd(_mm_movehl_ps(hi, hi));
+    static V Load(const double* p) { return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)}; }
+    template <class W>
+    static void Rows(double h1, double h2, double h3, double h4, double b, W& w) {
+        const __m128d one = _mm_set_pd(h1, 1.0), h12 = _mm_set_pd(h2, h1), h23 = _mm_set_pd(h3, h2);
+        const __m128d zero = _mm_setzero_pd(), bb = _mm_set1_pd(b);
+        w.y2 = {_mm_mul_pd(bb, one), _mm_mul_pd(bb, h23)};
+        w.y1 = {h12, _mm_set_pd(h4, h3)};
+        w.v0 = {one, h23};
+        w.v1 = {_mm_set_pd(1.0, 0.0), h12};
+        w.v2 = {zero, one};
+        w.v3 = {zero, _mm_set_pd(1.0, 0.0)};
     }
-    static void Store4(float* const* out, int32_t i, const V* y) {
-        const __m128 lo = _mm_movelh_ps(_mm_cvtpd_ps(y[0]), _mm_cvtpd_ps(y[1]));  // a0 b0 a1 b1
-        const __m128 hi = _mm_movelh_ps(_mm_cvtpd_ps(y[2]), _mm_cvtpd_ps(y[3]));  // a2 b2 a3 b3
-        _mm_storeu_ps(out[0] + i, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
-        _mm_storeu_ps(out[1] + i, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
+    static void LoadState(double* const* states, V& x, V& y) {
+        const double* state = states[0];
+        const __m128d a = _mm_loadu_pd(state), b = _mm_loadu_pd(state + 2);  // y1 x1, y2 x2
+        x.hi = _mm_unpackhi_pd(b, a);
+        y.hi = _mm_unpacklo_pd(b, a);
+        x.lo = x.hi;
+        y.lo = y.hi;
     }
-    static void Rest(KBiquadFilter* section, double* const* states, const float* const* in, float* const* out,
-                     int32_t channels, int32_t count) {
-        for (int32_t k = 0; k < channels; ++k) IirSection02_Sse(section, states[k], in[k], out[k], count);
+    static void StoreState(double* const* states, V x, V y) {
+        double* state = states[0];
+        _mm_storeu_pd(state, _mm_unpackhi_pd(y.hi, x.hi));
+        _mm_storeu_pd(state + 2, _mm_unpacklo_pd(y.hi, x.hi));
     }
 };
 
-}  // namespace SimdKernels::iirwide
+}  // namespace SimdKernels::iirquad

@@ -1,9 +1,11 @@
 // Base build of the IIR section kernels: every stage in double precision,
-// two samples per step for single sections; the cascades run the shared
+// two samples per step for the double section and four (the float
+// sections' quads, IirSectionChannelsBody.h) for the float one; the cascades run the shared
 // cascade body over these kernels.
 #include "dsp/simd/filters/IirSectionBuilds.h"
 
 #include "dsp/simd/filters/IirCascadeBody.h"
+#include "dsp/simd/filters/IirSectionChannelsBody.h"
 
 #include <cmath>
 #include <cstring>
@@ -20,7 +22,7 @@ inline double Limit(double v) {
     return upper > -kIirOutputLimit ? upper : -kIirOutputLimit;
 }
 
-// Single-section run shared by the double and float kernels. The state is
+// The double section's run. The state is
 // held in locals and written back once; two samples per step, the second
 // computed from the limited first so that the limit holds at every position.
 template <typename In, typename Out>
@@ -115,7 +117,7 @@ void IirSection01_Sse(KBiquadFilter* section, double* state, const double* in, d
 }
 
 void IirSection02_Sse(KBiquadFilter* section, double* state, const float* in, float* out, int32_t count) {
-    RunSection(section->c, state, in, out, count);
+    iirquad::RunOne<iirquad::Sse2Quad<BasePolicy>>(section->c, state, in, out, count);
 }
 
 void IirSection03_Sse(KBiquadFilter* section, double* state, const float* in, float* out, int32_t count,

@@ -70,7 +70,9 @@ VEXHOLT_SIMD_DECLARE_CALLER(IirSection07, void, (KBiquadFilter * section), (sect
 
 // One section over doubles; input and output may be the same buffer.
 inline constexpr auto& IirProcessSection = IirSection01;
-// One section over floats; input and output may be the same buffer.
+// One section over floats; input and output may be the same buffer. Four
+// outputs at a time from the recursion unrolled over four samples, with the
+// same bits at every processor level (IirSectionChannelsBody.h).
 inline constexpr auto& IirProcessSectionF32 = IirSection02;
 // One section whose fed-back output is saturated by amount (0 plain, 1 full);
 // the output itself is not.
@@ -102,8 +104,7 @@ inline constexpr auto& IirProcessCascadeIndirect = IirSection10;
 // One section over `channels` float channels with the same coefficients:
 // channel k runs from input[k] to output[k] with the state states[k], and its
 // output and state are bit for bit those of IirProcessSectionF32 on that
-// channel alone (the same operations in the same order, one channel per
-// vector lane). input[k] may be output[k]; no channel's output may overlap
+// channel alone (the same operations in the same order). input[k] may be output[k]; no channel's output may overlap
 // another channel's input or output (inputs may be shared). Channels of 0 or
 // less do nothing.
 inline constexpr auto& IirProcessSectionChannelsF32 = IirSectionChannels;

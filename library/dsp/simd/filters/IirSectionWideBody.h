@@ -21,6 +21,7 @@
 
 #include "dsp/simd/filters/IirCascadeBody.h"
 #include "dsp/simd/filters/IirSectionBuilds.h"
+#include "dsp/simd/filters/IirSectionChannelsWideLanes.h"
 #include "dsp/simd/filters/KBiquadFilter.h"
 
 namespace SimdKernels::iirblock {
@@ -352,18 +353,17 @@ struct CascadePolicy {
 
 // The wide build of every IIR kernel but slot 151 for one build file: Build is
 // the file's build suffix (Avx2, Avx512), Tag a type of its unnamed namespace.
-// RunSection also serves floats, but slot 146 keeps the base build's
-// per-sample arithmetic: IirProcessSectionChannelsF32 promises the caller
-// (the EQ runs a channel pair through it and a lone channel through slot 146)
-// bit-identical results, which a block form cannot give.
+// Slot 146 runs the float section's quads, as the base build and the
+// several-channel section do: IirProcessSectionChannelsF32 promises the
+// caller (the EQ runs a channel pair through it and a lone channel through
+// slot 146) bit-identical results.
 #define VEXHOLT_IIR_WIDE_BUILDS(Build, Tag)                                                                           \
     void IirSection01_##Build(KBiquadFilter* section, double* state, const double* in, double* out, int32_t count) {  \
         iirblock::RunSection<Tag>(section, state, in, out, count);                                                    \
     }                                                                                                                 \
-    /* The float section stays the base build's: the several-channel */                                               \
-    /* section and the EQ's channel pairs match it bit for bit. */                                                    \
+    /* The float section's quads: the same bits as the base build's. */                                               \
     void IirSection02_##Build(KBiquadFilter* section, double* state, const float* in, float* out, int32_t count) {    \
-        IirSection02_Sse(section, state, in, out, count);                                                             \
+        iirquad::RunOne<iirquad::Avx2Quad<Tag>>(section->c, state, in, out, count);                                   \
     }                                                                                                                 \
     void IirSection03_##Build(KBiquadFilter* section, double* state, const float* in, float* out, int32_t count,      \
                               double amount) {                                                                        \

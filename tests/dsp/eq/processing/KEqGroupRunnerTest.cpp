@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -121,8 +122,8 @@ TEST(KEqGroupRunner, OutputAndStateAreClamped) {
 }
 
 // The runner designs runs of samples at once and pairs channels; its output,
-// its states and the coefficients it leaves are those of a redesign per
-// sample through DesignCookbook, bit for bit, for every gain-bearing type,
+// and the coefficients it leaves are those of a redesign per sample through
+// DesignCookbook, bit for bit, and so are its states up to the last bits, for every gain-bearing type,
 // for odd channel counts and lengths across the design runs, and for gain
 // curves that hold still over whole runs or parts of them (the runner then
 // designs once).
@@ -198,12 +199,17 @@ TEST(KEqGroupRunner, FollowingEqualsAPerSampleRedesign) {
             }
         }
         EXPECT_EQ(audio, expected) << c.type << " " << c.channels << " " << c.frames << " " << c.curve;
+        // A run designed once goes through the section kernel, whose four
+        // samples at a time round the double state differently in its last
+        // bits (the float output does not show it).
         for (int32_t ch = 0; ch < c.channels; ++ch)
             for (int32_t f = 0; f < 3; ++f)
-                for (int32_t k = 0; k < kBiquadStateSize; ++k)
-                    EXPECT_EQ(states[static_cast<size_t>(ch)].State(f)[k],
-                              rs[(static_cast<size_t>(ch) * 3 + static_cast<size_t>(f)) * kBiquadStateSize +
-                                 static_cast<size_t>(k)]);
+                for (int32_t k = 0; k < kBiquadStateSize; ++k) {
+                    const double want = rs[(static_cast<size_t>(ch) * 3 + static_cast<size_t>(f)) * kBiquadStateSize +
+                                           static_cast<size_t>(k)];
+                    EXPECT_NEAR(states[static_cast<size_t>(ch)].State(f)[k], want,
+                                1e-12 * std::max(1.0, std::fabs(want)));
+                }
         for (int32_t f = 0; f < 3; ++f)
             for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(group.sections[static_cast<size_t>(f)].c[k], reference[f].c[k]);
     }
