@@ -332,6 +332,7 @@ public:
     // The next chunk of targets, where its levels go (out may be targets)
     // and the targets' logarithms.
     void Start(const float* targets, float* out, const float* logs, int32_t count) {
+        StoreEndingRun();
         chunk_ = targets;
         out_ = out;
         lx_ = logs;
@@ -428,7 +429,16 @@ public:
             }
             // The floats within 1.5 ulps of the double's; the level carried on
             // is the double one, as the exponential of the double block form.
-            peak = StoreLevels(logLevels + first, out + first, i - first, peak, bound, rules_.noBlockMaximum);
+            // A run that ends the chunk leaves them to StoreEndingRun, which
+            // runs once the chunk's state is stored: called here, the call
+            // would have the loop's whole state saved around it, and most
+            // short blocks end in a release.
+            if (i == m) {
+                endingFirst_ = first;
+                endingLogs_ = logLevels;
+            } else {
+                peak = StoreLevels(logLevels + first, out + first, i - first, peak, bound, rules_.noBlockMaximum);
+            }
             const double last = logState;
             y = Bounded(bound, std::fabs(last) <= 700.0 ? BlockMath::ExpScalar(last) : std::exp(last));
             logState_ = logState;
@@ -443,16 +453,22 @@ public:
         logValid_ = logValid;
     }
 
-    // Stores the level, the coefficient, the block maximum (where the rules
-    // ask for it) and the counter.
-    void Finish() {
+    // Stores the level, the coefficient, the counter, the levels of a run
+    // that ended the last chunk and the block maximum (where the rules ask
+    // for it). The state goes first, so that nothing but the peak is live
+    // across the levels' call.
+    [[gnu::always_inline]] void Finish() {
         c_.level = y_;
         c_.logLevel = logState_;
         c_.logLevelOf = logValid_ ? y_ : -1.0;
         c_.releaseCoefficient = rc_;
-        if (!rules_.noBlockMaximum)
-            c_.blockMaximum = std::max(-3.4e38, static_cast<double>(FourSteps::Peak(groupPeaks_, peak_)));
         c_.stepCounter = static_cast<uint8_t>(counter_);
+        if (rules_.noBlockMaximum) return StoreEndingRun();
+        // The group lanes' peak joins before the levels': the largest of the
+        // same floats in another order (NaN never counts).
+        peak_ = FourSteps::Peak(groupPeaks_, peak_);
+        StoreEndingRun();
+        c_.blockMaximum = std::max(-3.4e38, static_cast<double>(peak_));
     }
 
 private:
@@ -467,6 +483,13 @@ private:
             return timeRule(c_, d, d.threshold);
         }
         return timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState)));
+    }
+    // The levels of the release run that ended the last chunk, if one did.
+    [[gnu::always_inline]] void StoreEndingRun() {
+        if (endingFirst_ < 0) return;
+        peak_ = StoreLevels(endingLogs_ + endingFirst_, out_ + endingFirst_, m_ - endingFirst_, peak_, rules_.bound,
+                            rules_.noBlockMaximum);
+        endingFirst_ = -1;
     }
     // Whether four steps from here leave the release-time counter at most at
     // the step that calls the rule.
@@ -517,6 +540,10 @@ private:
     const float* lx_ = nullptr;
     int32_t m_ = 0;
     int32_t i_ = 0;
+    // Where the release run that ended the chunk began (-1: none), and the
+    // scratch that holds its log states.
+    int32_t endingFirst_ = -1;
+    const double* endingLogs_ = nullptr;
 };
 
 template <class AttackStep>
