@@ -315,9 +315,13 @@ private:
 template <class AttackStep>
 class LogReleaseRuns {
 public:
-    LogReleaseRuns(KDetectorChannelState& c, const Rules& rules, AttackStep step)
+    // logLevels: scratch for a chunk's log states (the longest chunk's
+    // count), the same for every chunk: a run that ends a chunk leaves its
+    // log states there until they are stored.
+    LogReleaseRuns(KDetectorChannelState& c, const Rules& rules, AttackStep step, double* logLevels)
         : c_(c),
           rules_(rules),
+          logLevels_(logLevels),
           step_(step),
           limit_(rules.bound.limit),
           groupedAttack_(std::is_same_v<AttackStep, LinearAttack> && !rules.bound.floored && !rules.bound.limit),
@@ -342,10 +346,10 @@ public:
     bool Done() const { return i_ >= m_; }
 
     // The attack run and the release run that start at the next sample.
-    // logLevels: scratch of the chunk's count. Inlined into its loops: the
-    // run state then stays in registers from one call to the next instead of
-    // going through the object each time.
-    [[gnu::always_inline]] void Next(double* logLevels) {
+    // Inlined into its loops: the run state then stays in registers from
+    // one call to the next instead of going through the object each time.
+    [[gnu::always_inline]] void Next() {
+        double* const logLevels = logLevels_;
         const float* const chunk = chunk_;
         float* const out = out_;
         const float* const lx = lx_;
@@ -435,7 +439,6 @@ public:
             // short blocks end in a release.
             if (i == m) {
                 endingFirst_ = first;
-                endingLogs_ = logLevels;
             } else {
                 peak = StoreLevels(logLevels + first, out + first, i - first, peak, bound, rules_.noBlockMaximum);
             }
@@ -487,7 +490,7 @@ private:
     // The levels of the release run that ended the last chunk, if one did.
     [[gnu::always_inline]] void StoreEndingRun() {
         if (endingFirst_ < 0) return;
-        peak_ = StoreLevels(endingLogs_ + endingFirst_, out_ + endingFirst_, m_ - endingFirst_, peak_, rules_.bound,
+        peak_ = StoreLevels(logLevels_ + endingFirst_, out_ + endingFirst_, m_ - endingFirst_, peak_, rules_.bound,
                             rules_.noBlockMaximum);
         endingFirst_ = -1;
     }
@@ -520,6 +523,7 @@ private:
 
     KDetectorChannelState& c_;
     const Rules& rules_;
+    double* const logLevels_;
     AttackStep step_;
     const bool limit_;
     const bool groupedAttack_;
@@ -540,25 +544,23 @@ private:
     const float* lx_ = nullptr;
     int32_t m_ = 0;
     int32_t i_ = 0;
-    // Where the release run that ended the chunk began (-1: none), and the
-    // scratch that holds its log states.
+    // Where the release run that ended the chunk began (-1: none).
     int32_t endingFirst_ = -1;
-    const double* endingLogs_ = nullptr;
 };
 
 template <class AttackStep>
 [[gnu::always_inline]] inline void ProcessWith(KDetectorChannelState& c, const Rules& rules, AttackStep step, float* x,
                                                int32_t n, const float* logs) {
     constexpr int32_t kChunk = KLevelDetector::kChunk;
-    LogReleaseRuns<AttackStep> runs(c, rules, step);
     float ownLogs[kChunk];
     double logLevels[kChunk];
+    LogReleaseRuns<AttackStep> runs(c, rules, step, logLevels);
     for (int32_t start = 0; start < n; start += kChunk) {
         const int32_t m = std::min(kChunk, n - start);
         float* chunk = x + start;
         if (!logs) BlockMath::LnBlock(chunk, static_cast<float>(kLogOffset), ownLogs, m);
         runs.Start(chunk, chunk, logs ? logs + start : ownLogs, m);
-        while (!runs.Done()) runs.Next(logLevels);
+        while (!runs.Done()) runs.Next();
     }
     runs.Finish();
 }
@@ -707,10 +709,10 @@ namespace {
 template <class AttackStep>
 [[gnu::always_inline]] inline void ProcessChunk(KDetectorChannelState& c, const Rules& rules, AttackStep step, float* x,
                                                 int32_t n, const float* logs) {
-    LogReleaseRuns<AttackStep> runs(c, rules, step);
     double logLevels[KLevelDetector::kChunk];
+    LogReleaseRuns<AttackStep> runs(c, rules, step, logLevels);
     runs.Start(x, x, logs, n);
-    do runs.Next(logLevels);
+    do runs.Next();
     while (!runs.Done());
     runs.Finish();
 }
@@ -766,13 +768,13 @@ void ProcessPair(KDetectorChannelState& first, KDetectorChannelState& second, co
         b.Finish();
         return;
     }
-    LogReleaseRuns<LinearAttack> a(first, rules, LinearAttack{});
-    LogReleaseRuns<LinearAttack> b(second, rules, LinearAttack{});
+    LogReleaseRuns<LinearAttack> a(first, rules, LinearAttack{}, logLevels[0]);
+    LogReleaseRuns<LinearAttack> b(second, rules, LinearAttack{}, logLevels[1]);
     a.Start(x, firstOut, logs, n);
     b.Start(x + n, secondOut, logs + n, n);
     while (!a.Done() || !b.Done()) {
-        if (!a.Done()) a.Next(logLevels[0]);
-        if (!b.Done()) b.Next(logLevels[1]);
+        if (!a.Done()) a.Next();
+        if (!b.Done()) b.Next();
     }
     a.Finish();
     b.Finish();
