@@ -315,9 +315,13 @@ private:
 template <class AttackStep>
 class LogReleaseRuns {
 public:
-    LogReleaseRuns(KDetectorChannelState& c, const Rules& rules, AttackStep step)
+    // logLevels: scratch for a chunk's log states (the longest chunk's
+    // count), the same for every chunk: a run that ends a chunk leaves its
+    // log states there until they are stored.
+    LogReleaseRuns(KDetectorChannelState& c, const Rules& rules, AttackStep step, double* logLevels)
         : c_(c),
           rules_(rules),
+          logLevels_(logLevels),
           step_(step),
           limit_(rules.bound.limit),
           groupedAttack_(std::is_same_v<AttackStep, LinearAttack> && !rules.bound.floored && !rules.bound.limit),
@@ -332,6 +336,7 @@ public:
     // The next chunk of targets, where its levels go (out may be targets)
     // and the targets' logarithms.
     void Start(const float* targets, float* out, const float* logs, int32_t count) {
+        StoreEndingRun();
         chunk_ = targets;
         out_ = out;
         lx_ = logs;
@@ -341,10 +346,10 @@ public:
     bool Done() const { return i_ >= m_; }
 
     // The attack run and the release run that start at the next sample.
-    // logLevels: scratch of the chunk's count. Inlined into its loops: the
-    // run state then stays in registers from one call to the next instead of
-    // going through the object each time.
-    [[gnu::always_inline]] void Next(double* logLevels) {
+    // Inlined into its loops: the run state then stays in registers from
+    // one call to the next instead of going through the object each time.
+    [[gnu::always_inline]] void Next() {
+        double* const logLevels = logLevels_;
         const float* const chunk = chunk_;
         float* const out = out_;
         const float* const lx = lx_;
@@ -428,7 +433,15 @@ public:
             }
             // The floats within 1.5 ulps of the double's; the level carried on
             // is the double one, as the exponential of the double block form.
-            peak = StoreLevels(logLevels + first, out + first, i - first, peak, bound, rules_.noBlockMaximum);
+            // A run that ends the chunk leaves them to StoreEndingRun, which
+            // runs once the chunk's state is stored: called here, the call
+            // would have the loop's whole state saved around it, and most
+            // short blocks end in a release.
+            if (i == m) {
+                endingFirst_ = first;
+            } else {
+                peak = StoreLevels(logLevels + first, out + first, i - first, peak, bound, rules_.noBlockMaximum);
+            }
             const double last = logState;
             y = Bounded(bound, std::fabs(last) <= 700.0 ? BlockMath::ExpScalar(last) : std::exp(last));
             logState_ = logState;
@@ -443,16 +456,22 @@ public:
         logValid_ = logValid;
     }
 
-    // Stores the level, the coefficient, the block maximum (where the rules
-    // ask for it) and the counter.
-    void Finish() {
+    // Stores the level, the coefficient, the counter, the levels of a run
+    // that ended the last chunk and the block maximum (where the rules ask
+    // for it). The state goes first, so that nothing but the peak is live
+    // across the levels' call.
+    [[gnu::always_inline]] void Finish() {
         c_.level = y_;
         c_.logLevel = logState_;
         c_.logLevelOf = logValid_ ? y_ : -1.0;
         c_.releaseCoefficient = rc_;
-        if (!rules_.noBlockMaximum)
-            c_.blockMaximum = std::max(-3.4e38, static_cast<double>(FourSteps::Peak(groupPeaks_, peak_)));
         c_.stepCounter = static_cast<uint8_t>(counter_);
+        if (rules_.noBlockMaximum) return StoreEndingRun();
+        // The group lanes' peak joins before the levels': the largest of the
+        // same floats in another order (NaN never counts).
+        peak_ = FourSteps::Peak(groupPeaks_, peak_);
+        StoreEndingRun();
+        c_.blockMaximum = std::max(-3.4e38, static_cast<double>(peak_));
     }
 
 private:
@@ -467,6 +486,13 @@ private:
             return timeRule(c_, d, d.threshold);
         }
         return timeRule(c_, *rules_.releaseTime, Bounded(bound, BlockMath::ExpScalar(logState)));
+    }
+    // The levels of the release run that ended the last chunk, if one did.
+    [[gnu::always_inline]] void StoreEndingRun() {
+        if (endingFirst_ < 0) return;
+        peak_ = StoreLevels(logLevels_ + endingFirst_, out_ + endingFirst_, m_ - endingFirst_, peak_, rules_.bound,
+                            rules_.noBlockMaximum);
+        endingFirst_ = -1;
     }
     // Whether four steps from here leave the release-time counter at most at
     // the step that calls the rule.
@@ -497,6 +523,7 @@ private:
 
     KDetectorChannelState& c_;
     const Rules& rules_;
+    double* const logLevels_;
     AttackStep step_;
     const bool limit_;
     const bool groupedAttack_;
@@ -517,21 +544,23 @@ private:
     const float* lx_ = nullptr;
     int32_t m_ = 0;
     int32_t i_ = 0;
+    // Where the release run that ended the chunk began (-1: none).
+    int32_t endingFirst_ = -1;
 };
 
 template <class AttackStep>
 [[gnu::always_inline]] inline void ProcessWith(KDetectorChannelState& c, const Rules& rules, AttackStep step, float* x,
                                                int32_t n, const float* logs) {
     constexpr int32_t kChunk = KLevelDetector::kChunk;
-    LogReleaseRuns<AttackStep> runs(c, rules, step);
     float ownLogs[kChunk];
     double logLevels[kChunk];
+    LogReleaseRuns<AttackStep> runs(c, rules, step, logLevels);
     for (int32_t start = 0; start < n; start += kChunk) {
         const int32_t m = std::min(kChunk, n - start);
         float* chunk = x + start;
         if (!logs) BlockMath::LnBlock(chunk, static_cast<float>(kLogOffset), ownLogs, m);
         runs.Start(chunk, chunk, logs ? logs + start : ownLogs, m);
-        while (!runs.Done()) runs.Next(logLevels);
+        while (!runs.Done()) runs.Next();
     }
     runs.Finish();
 }
@@ -680,10 +709,10 @@ namespace {
 template <class AttackStep>
 [[gnu::always_inline]] inline void ProcessChunk(KDetectorChannelState& c, const Rules& rules, AttackStep step, float* x,
                                                 int32_t n, const float* logs) {
-    LogReleaseRuns<AttackStep> runs(c, rules, step);
     double logLevels[KLevelDetector::kChunk];
+    LogReleaseRuns<AttackStep> runs(c, rules, step, logLevels);
     runs.Start(x, x, logs, n);
-    do runs.Next(logLevels);
+    do runs.Next();
     while (!runs.Done());
     runs.Finish();
 }
@@ -739,13 +768,13 @@ void ProcessPair(KDetectorChannelState& first, KDetectorChannelState& second, co
         b.Finish();
         return;
     }
-    LogReleaseRuns<LinearAttack> a(first, rules, LinearAttack{});
-    LogReleaseRuns<LinearAttack> b(second, rules, LinearAttack{});
+    LogReleaseRuns<LinearAttack> a(first, rules, LinearAttack{}, logLevels[0]);
+    LogReleaseRuns<LinearAttack> b(second, rules, LinearAttack{}, logLevels[1]);
     a.Start(x, firstOut, logs, n);
     b.Start(x + n, secondOut, logs + n, n);
     while (!a.Done() || !b.Done()) {
-        if (!a.Done()) a.Next(logLevels[0]);
-        if (!b.Done()) b.Next(logLevels[1]);
+        if (!a.Done()) a.Next();
+        if (!b.Done()) b.Next();
     }
     a.Finish();
     b.Finish();
