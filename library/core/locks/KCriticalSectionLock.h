@@ -45,3 +45,43 @@ private:
     KCriticalSectionLock& lock_;
     const bool held_;
 };
+
+// Two critical sections, each a KLock of its own (First, Second), that are
+// also tried and left together: TryEnterBoth takes both or neither, and
+// LeaveBoth releases both, each in one atomic step where neither section is
+// held yet (see PlatformCriticalSectionPair). A plug-in's two block locks.
+class KCriticalSectionPair {
+public:
+    KCriticalSectionPair() = default;
+    ~KCriticalSectionPair() = default;  // must not be held when destroyed
+    KCriticalSectionPair(const KCriticalSectionPair&) = delete;
+    KCriticalSectionPair& operator=(const KCriticalSectionPair&) = delete;
+
+    KLock& First() { return first_; }
+    KLock& Second() { return second_; }
+    [[gnu::always_inline]] bool TryEnterBoth() { return pair_.TryEnterBoth(); }
+    [[gnu::always_inline]] void LeaveBoth() { pair_.LeaveBoth(); }
+
+private:
+    // One section of the pair, as KCriticalSectionLock is one alone.
+    class Half final : public KLock {
+    public:
+        Half(platform::PlatformCriticalSectionPair& pair, int half) : pair_(pair), half_(half) {}
+        bool Lock(bool wait = true, bool /*exclusive*/ = true, bool /*spin*/ = false) override {
+            if (wait) {
+                pair_.Enter(half_);
+                return true;
+            }
+            return pair_.TryEnter(half_);
+        }
+        void Unlock(bool /*exclusive*/ = true) override { pair_.Leave(half_); }
+
+    private:
+        platform::PlatformCriticalSectionPair& pair_;
+        const int half_;
+    };
+
+    platform::PlatformCriticalSectionPair pair_;
+    Half first_{pair_, 0};
+    Half second_{pair_, 1};
+};

@@ -13,11 +13,9 @@
 #include <cmath>
 
 KAudioPluginBase::KAudioPluginBase(const KPluginConstruction& construction)
-    : context_(construction.context),
-      processingSection_(std::make_unique<OwnedCriticalSection>()),
-      stateSection_(std::make_unique<OwnedCriticalSection>()) {
-    processingLock_ = processingSection_.get();
-    stateLock_ = stateSection_.get();
+    : context_(construction.context), sections_(std::make_unique<KCriticalSectionPair>()) {
+    processingLock_ = &sections_->First();
+    stateLock_ = &sections_->Second();
     typeIdentifier_ = construction.typeIdentifier;
     SetClassName(construction.typeIdentifier, KString());
     category_ = construction.category;
@@ -146,8 +144,7 @@ void KAudioPluginBase::UseReadWriteLocks() {
     stateReadWrite_ = std::make_unique<OwnedReadWriteLock>();
     processingLock_ = processingReadWrite_.get();
     stateLock_ = stateReadWrite_.get();
-    processingSection_.reset();
-    stateSection_.reset();
+    sections_.reset();
     usesReadWriteLocks_ = true;
 }
 

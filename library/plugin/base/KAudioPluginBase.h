@@ -316,32 +316,26 @@ public:
     KLock& StateLock() { return *stateLock_; }
     // The audio block's two shared holds, both only tried: false when
     // either is busy, and then nothing is held; LeaveBlockLocks releases
-    // both. The same calls as through the two locks, made directly on
-    // critical sections (the usual kind), so that every nested plug-in's
-    // block takes them in line (the compiler judged it too long to inline
-    // on its own, and the call cost a tenth of what it does). The critical
-    // sections are the usual kind: the compiler is told, so that their road
-    // runs straight and the others' jumps aside.
+    // both. With the usual kind, the pair of critical sections, the two are
+    // tried and released together, each in one atomic step while neither is
+    // held (those steps were most of a nested plug-in's block in short
+    // blocks), and in line (the compiler judged it too long to inline on
+    // its own, and the call cost a tenth of what it does). The compiler is
+    // told the usual kind, so that its road runs straight and the others'
+    // jumps aside.
     [[gnu::always_inline]] bool EnterBlockLocks() {
-        if (processingSection_ != nullptr) [[likely]] {
-            if (!processingSection_->Lock(false, false, false)) return false;
-            if (stateSection_->Lock(false, false, false)) return true;
-            processingSection_->Unlock(false);
-            return false;
-        }
+        if (sections_ != nullptr) [[likely]]
+            return sections_->TryEnterBoth();
         if (!processingLock_->Lock(false, false, false)) return false;
         if (stateLock_->Lock(false, false, false)) return true;
         processingLock_->Unlock(false);
         return false;
     }
-    // In line for the same reason: with the releases in line the compiler
-    // judged it too long and made it a call again.
-    // The processing section is read once, before the first release: the
-    // release's atomic step made the compiler read it again after it.
+    // In line for the same reason; the sections are read once, before the
+    // release: its atomic step made the compiler read them again after it.
     [[gnu::always_inline]] void LeaveBlockLocks() {
-        if (OwnedCriticalSection* const processing = processingSection_.get()) [[likely]] {
-            stateSection_->Unlock(false);
-            processing->Unlock(false);
+        if (KCriticalSectionPair* const sections = sections_.get()) [[likely]] {
+            sections->LeaveBoth();
             return;
         }
         stateLock_->Unlock(false);
@@ -552,10 +546,10 @@ private:
     std::vector<KParameter*> parameters_;
 
     // Final kinds of the two locks, so that owning them is plainly safe.
-    class OwnedCriticalSection final : public KCriticalSectionLock {};
+    // The usual kind: the two critical sections of one pair (processing
+    // first), which the block takes and leaves together.
     class OwnedReadWriteLock final : public KReadWriteLock {};
-    std::unique_ptr<OwnedCriticalSection> processingSection_;
-    std::unique_ptr<OwnedCriticalSection> stateSection_;
+    std::unique_ptr<KCriticalSectionPair> sections_;
     std::unique_ptr<OwnedReadWriteLock> processingReadWrite_;
     std::unique_ptr<OwnedReadWriteLock> stateReadWrite_;
     KLock* processingLock_ = nullptr;

@@ -82,6 +82,58 @@ TEST(KCriticalSectionTryHold, FailsOnOtherThreadReentersAndReleasesItsOwnHoldOnl
     lock.Unlock(true);
 }
 
+// The pair's joint try and release against each half held alone: by
+// another thread (nothing is taken), by this thread (re-entry, and the
+// release leaves the outer hold), and with a thread asleep on each half
+// (the joint release wakes it).
+TEST(KCriticalSectionPair, TakesBothOrNeitherAndWakesWhoWaitsOnEitherHalf) {
+    KCriticalSectionPair pair;
+    KLock* halves[2] = {&pair.First(), &pair.Second()};
+    ThreadActor other;
+    for (KLock* busy : halves) {
+        other.Run([&] { busy->Lock(true, true, false); });
+        EXPECT_FALSE(pair.TryEnterBoth());
+        for (KLock* half : halves) {
+            if (half == busy) continue;
+            other.Run([&] {  // the free half was not left taken
+                EXPECT_TRUE(half->Lock(false, true, false));
+                half->Unlock(true);
+            });
+        }
+        other.Run([&] { busy->Unlock(true); });
+
+        busy->Lock(true, true, false);
+        ASSERT_TRUE(pair.TryEnterBoth());
+        pair.LeaveBoth();
+        other.Run([&] { EXPECT_FALSE(busy->Lock(false, true, false)); });  // still held once
+        busy->Unlock(true);
+    }
+    ASSERT_TRUE(pair.TryEnterBoth());
+    other.Run([&] {
+        EXPECT_FALSE(pair.First().Lock(false, true, false));
+        EXPECT_FALSE(pair.Second().Lock(false, true, false));
+    });
+    pair.LeaveBoth();
+    for (KLock* half : halves) {
+        ASSERT_TRUE(pair.TryEnterBoth());
+        std::atomic<bool> taken{false};
+        other.Start([&] {
+            half->Lock(true, true, false);  // waits, then sleeps on the word
+            taken = true;
+            half->Unlock(true);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(taken);
+        pair.LeaveBoth();
+        other.Join();
+        EXPECT_TRUE(taken);
+    }
+    other.Run([&] {
+        ASSERT_TRUE(pair.TryEnterBoth());
+        pair.LeaveBoth();
+    });
+}
+
 TEST(KLockGuard, LockIfPresentWithNullHoldsNothing) {
     KLockGuard guard = KLockGuard::LockIfPresent(nullptr, false, true);
     EXPECT_FALSE(guard.Holds());
