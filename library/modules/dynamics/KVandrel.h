@@ -205,7 +205,11 @@ public:
     // stage wrote where the last one did keeps the published signals'
     // tables (on by default; the output and the published signals are the
     // same either way, which tests check).
-    void SetBlockPlans(bool on) { blockPlans_ = on; }
+    // Switched off, the plan kept is forgotten: no later block takes it.
+    void SetBlockPlans(bool on) {
+        blockPlans_ = on;
+        planStamp_.Forget();
+    }
     // The meter connections (fed under the plug-in's display lock) and the
     // hand-over of the published signals.
     KVandrelMeters& Meters() { return meters_; }

@@ -331,7 +331,7 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     // began, nothing this block reads of the parameters moved since, so that
     // block's decisions hold. Otherwise every decision is asked again and
     // kept for the next block.
-    planHolds_ = planStamp_.Begin(*this, channels) && blockPlans_;
+    planHolds_ = planStamp_.Begin(*this, channels, blockPlans_);
     if (!planHolds_) {
         gainInAtUnity_ = postSatAtUnity_ = finalAtUnity_ = false;
         for (SaturatorPlan& plan : saturatorPlans_) plan.kind = SaturatorPlan::kAsked;

@@ -283,3 +283,33 @@ TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
         }
     }
 }
+
+// Plans switched off take every decision afresh from the next block on, even
+// one that only a write the stamp never hears has changed: an engine whose
+// plans go off between two blocks gives the blocks of one whose plans were
+// off all along, and no longer those of one whose plans stay on.
+TEST(KVandrelBlockPlanTest, PlansSwitchedOffAskAgainInEveryBlock) {
+    const int32_t blocks = 8;
+    const auto left = SineWave(220.0, kPlanRate, kPlanBlock * blocks, 0.8);
+    const auto right = SineWave(330.0, kPlanRate, kPlanBlock * blocks, 0.5);
+    // Plans switched off after block 3, off all along, on all along.
+    VandrelTestEngine engines[3];
+    for (int32_t s = 0; s < 3; ++s) {
+        engines[s].Compressor(-24.0, 4.0, 0.005, 0.2);
+        engines[s].engine->SetBlockPlans(s == 0 || s == 2);
+    }
+    for (int32_t b = 0; b < blocks; ++b) {
+        std::vector<std::vector<float>> outputs[3];
+        for (int32_t s = 0; s < 3; ++s) {
+            KVandrel& engine = *engines[s].engine;
+            if (b == 4 && s == 0) engine.SetBlockPlans(false);
+            if (b == 5) *const_cast<double*>(engine.Follower(0).linkChannels.ProcessingPointer()) = 0.5;
+            const auto from = b * kPlanBlock;
+            const std::vector<std::vector<float>> in = {{left.begin() + from, left.begin() + from + kPlanBlock},
+                                                        {right.begin() + from, right.begin() + from + kPlanBlock}};
+            outputs[s] = engines[s].Run(in, kPlanBlock);
+        }
+        ASSERT_EQ(outputs[0], outputs[1]) << "block " << b;
+        if (b >= 5) ASSERT_NE(outputs[0], outputs[2]) << "block " << b;
+    }
+}
