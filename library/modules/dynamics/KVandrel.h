@@ -411,6 +411,12 @@ private:
     bool blockPlans_ = true;
     // Gains found resting at unity by the block that made the plan.
     bool gainInAtUnity_ = false, postSatAtUnity_ = false, finalAtUnity_ = false;
+    // The input gain found at unity and no EQ before: the input itself goes
+    // on, one test while the plan holds. Written by the input gain's step
+    // of a block that asks it, from its inputs as found there (the gain's
+    // rest, kept while the plan holds, and the EQ's place, the plan's), and
+    // cleared by a block that makes the plan.
+    bool inputPasses_ = false;
     // The sharing decision that block found, the switch with it.
     bool followersShare_ = false;
     // Whether the stage's key filter and each follower's side-chain filter

@@ -333,7 +333,7 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     // kept for the next block.
     planHolds_ = planStamp_.Begin(*this, channels, blockPlans_);
     if (!planHolds_) {
-        gainInAtUnity_ = postSatAtUnity_ = finalAtUnity_ = false;
+        gainInAtUnity_ = postSatAtUnity_ = finalAtUnity_ = inputPasses_ = false;
         for (SaturatorPlan& plan : saturatorPlans_) plan.kind = SaturatorPlan::kAsked;
         keyNeutral_ = compressorSideChain_.IsNeutral();
         const bool eqOnNow = eqGroup_.IsOpen(), eqPreNow = eqPre_.Get();
@@ -352,22 +352,27 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     const bool eqBefore = eqBeforePlan_;
     const float* const* saturatorInput = working;
     if (inputs != nullptr) {
-        double start = 1.0, step = 0.0;
-        // Resting at unity, the answer is known: a start of 1, no step.
-        bool unchanged = planHolds_ && gainInAtUnity_;
-        if (!unchanged) {
-            unchanged = gainInUnity_.AtUnity(general_.gainIn, gainInRest_, 1.0);
-            gainInAtUnity_ = unchanged;
-        }
-        if (!unchanged) {
-            gainInRest_.GetRamp(general_.gainIn, n, start, step, 1.0);
-            unchanged = static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f;
-        }
-        if (unchanged && !eqBefore) {
+        if (planHolds_ && inputPasses_) {
             saturatorInput = inputs;
         } else {
-            for (int32_t c = 0; c < channels; ++c)
-                KBlockBuffers::MultiplyByRamp(inputs[c], outputs[c], n, start, step, false);
+            double start = 1.0, step = 0.0;
+            // Resting at unity, the answer is known: a start of 1, no step.
+            bool unchanged = planHolds_ && gainInAtUnity_;
+            if (!unchanged) {
+                unchanged = gainInUnity_.AtUnity(general_.gainIn, gainInRest_, 1.0);
+                gainInAtUnity_ = unchanged;
+            }
+            if (!unchanged) {
+                gainInRest_.GetRamp(general_.gainIn, n, start, step, 1.0);
+                unchanged = static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f;
+            }
+            if (unchanged && !eqBefore) {
+                saturatorInput = inputs;
+            } else {
+                for (int32_t c = 0; c < channels; ++c)
+                    KBlockBuffers::MultiplyByRamp(inputs[c], outputs[c], n, start, step, false);
+            }
+            inputPasses_ = gainInAtUnity_ && !eqBefore;
         }
     } else {
         KBlockBuffers::ZeroChannelBuffers(channels, outputs, n);
