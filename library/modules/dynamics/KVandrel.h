@@ -273,6 +273,9 @@ private:
     // current value (asked only then).
     void RunFollower(int32_t unit, bool first, const float* const* signal, float* const* sideChain, float* const* a,
                      float* const* b, int32_t count, int32_t channels, bool shared);
+    // Whether no output channel of a pair is the other one or the other
+    // channel's input.
+    static bool PairApart(const float* const* input, const float* const* output);
     // keyNeutral: the compressor stage's own side-chain filter is neutral.
     // Asked by a block that makes the plan.
     bool FollowersShareChannels(int32_t channels, bool keyNeutral) const;
@@ -417,6 +420,12 @@ private:
     // rest, kept while the plan holds, and the EQ's place, the plan's), and
     // cleared by a block that makes the plan.
     bool inputPasses_ = false;
+    // The input saturator found off, with no look-ahead, on a pair of
+    // channels: it may leave the signal in the input. Written by a block
+    // that makes the plan, from the saturator's decision it made then (held
+    // while the plan holds), the look-ahead (changed only by a recompute or
+    // a set-up, which forget the plan) and the channel count (the stamp's).
+    bool inputKept_ = false;
     // The sharing decision that block found, the switch with it.
     bool followersShare_ = false;
     // Whether the stage's key filter and each follower's side-chain filter

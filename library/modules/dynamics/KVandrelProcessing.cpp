@@ -194,6 +194,10 @@ void KVandrel::RunEq(float* const* working, float* const* sideChain, int32_t n, 
     bandEq_.Process(working, keyed ? sideChain : nullptr, n, channels);
 }
 
+bool KVandrel::PairApart(const float* const* input, const float* const* output) {
+    return output[0] != output[1] && output[0] != input[1] && output[1] != input[0];
+}
+
 bool KVandrel::FollowersShareChannels(int32_t channels, bool keyNeutral) const {
     // Fully linked followers give every channel the same control signal, so
     // the steps after their detectors and the compressor stage's curve run
@@ -414,12 +418,21 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     // output that is another channel's input would be overwritten early).
     // A resting input saturator of a plan that holds shapes the signal: it
     // keeps nothing, and its buffers are not compared.
-    const bool inputShaped = planHolds_ && saturatorPlans_[0].kind == SaturatorPlan::kResting;
-    const bool mayKeepInput = saturatorInput != working && !inputShaped && lookAheadSamples_ == 0 && channels == 2 &&
-                              working[0] != working[1] && working[0] != saturatorInput[1] &&
-                              working[1] != saturatorInput[0];
     // The block's channels are within the set-up's: every one is shaped.
-    const bool folded = RunSaturator(0, saturatorInput, working, n, channels, channels, mayKeepInput);
+    bool folded = false;
+    if (planHolds_ && inputKept_) {
+        // The plan found the saturator off on a pair without look-ahead:
+        // only the buffers are asked.
+        folded = saturatorInput != working && PairApart(saturatorInput, working);
+        if (!folded) RunSaturator(0, saturatorInput, working, n, channels, channels);
+    } else {
+        const bool inputShaped = planHolds_ && saturatorPlans_[0].kind == SaturatorPlan::kResting;
+        const bool mayKeepInput = saturatorInput != working && !inputShaped && lookAheadSamples_ == 0 &&
+                                  channels == 2 && PairApart(saturatorInput, working);
+        folded = RunSaturator(0, saturatorInput, working, n, channels, channels, mayKeepInput);
+        if (!planHolds_)
+            inputKept_ = saturatorPlans_[0].kind == SaturatorPlan::kOff && lookAheadSamples_ == 0 && channels == 2;
+    }
     const float* const* signal = folded ? saturatorInput : working;
 
     const bool keyNeutral = keyNeutral_;

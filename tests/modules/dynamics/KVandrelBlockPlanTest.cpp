@@ -220,6 +220,10 @@ TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
          6.0, false, TwoFollowers},
         {"second follower's link by host", true, [](E& e) { E::Set(e.engine->Follower(1).linkChannels, 0.3); },
          6.0, false, TwoFollowers},
+        // An input saturator that is off leaves the signal in the input
+        // only without look-ahead, which delays the outputs in place.
+        {"input saturator off, look-ahead on", false, [](E& e) { E::Set(e.engine->Saturator(1).h3, 0.5); }, 6.0,
+         false, [](E& e) { E::Set(e.engine->General().lookAhead, 0.002); }},
         // So are the curve switches, which no parameter holds.
         {"output curve switched on by an editor", true,
          [](E& e) { e.engine->SetTransformationEnabled(0, false, true); }, 6.0, false, QuarterCurves},
