@@ -205,7 +205,11 @@ public:
     // stage wrote where the last one did keeps the published signals'
     // tables (on by default; the output and the published signals are the
     // same either way, which tests check).
-    void SetBlockPlans(bool on) { blockPlans_ = on; }
+    // Switched off, the plan kept is forgotten: no later block takes it.
+    void SetBlockPlans(bool on) {
+        blockPlans_ = on;
+        planStamp_.Forget();
+    }
     // The meter connections (fed under the plug-in's display lock) and the
     // hand-over of the published signals.
     KVandrelMeters& Meters() { return meters_; }
@@ -269,6 +273,9 @@ private:
     // current value (asked only then).
     void RunFollower(int32_t unit, bool first, const float* const* signal, float* const* sideChain, float* const* a,
                      float* const* b, int32_t count, int32_t channels, bool shared);
+    // Whether no output channel of a pair is the other one or the other
+    // channel's input.
+    static bool PairApart(const float* const* input, const float* const* output);
     // keyNeutral: the compressor stage's own side-chain filter is neutral.
     // Asked by a block that makes the plan.
     bool FollowersShareChannels(int32_t channels, bool keyNeutral) const;
@@ -407,6 +414,18 @@ private:
     bool blockPlans_ = true;
     // Gains found resting at unity by the block that made the plan.
     bool gainInAtUnity_ = false, postSatAtUnity_ = false, finalAtUnity_ = false;
+    // The input gain found at unity and no EQ before: the input itself goes
+    // on, one test while the plan holds. Written by the input gain's step
+    // of a block that asks it, from its inputs as found there (the gain's
+    // rest, kept while the plan holds, and the EQ's place, the plan's), and
+    // cleared by a block that makes the plan.
+    bool inputPasses_ = false;
+    // The input saturator found off, with no look-ahead, on a pair of
+    // channels: it may leave the signal in the input. Written by a block
+    // that makes the plan, from the saturator's decision it made then (held
+    // while the plan holds), the look-ahead (changed only by a recompute or
+    // a set-up, which forget the plan) and the channel count (the stamp's).
+    bool inputKept_ = false;
     // The sharing decision that block found, the switch with it.
     bool followersShare_ = false;
     // Whether the stage's key filter and each follower's side-chain filter

@@ -194,6 +194,10 @@ void KVandrel::RunEq(float* const* working, float* const* sideChain, int32_t n, 
     bandEq_.Process(working, keyed ? sideChain : nullptr, n, channels);
 }
 
+bool KVandrel::PairApart(const float* const* input, const float* const* output) {
+    return output[0] != output[1] && output[0] != input[1] && output[1] != input[0];
+}
+
 bool KVandrel::FollowersShareChannels(int32_t channels, bool keyNeutral) const {
     // Fully linked followers give every channel the same control signal, so
     // the steps after their detectors and the compressor stage's curve run
@@ -331,9 +335,9 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     // began, nothing this block reads of the parameters moved since, so that
     // block's decisions hold. Otherwise every decision is asked again and
     // kept for the next block.
-    planHolds_ = planStamp_.Begin(*this, channels) && blockPlans_;
+    planHolds_ = planStamp_.Begin(*this, channels, blockPlans_);
     if (!planHolds_) {
-        gainInAtUnity_ = postSatAtUnity_ = finalAtUnity_ = false;
+        gainInAtUnity_ = postSatAtUnity_ = finalAtUnity_ = inputPasses_ = false;
         for (SaturatorPlan& plan : saturatorPlans_) plan.kind = SaturatorPlan::kAsked;
         keyNeutral_ = compressorSideChain_.IsNeutral();
         const bool eqOnNow = eqGroup_.IsOpen(), eqPreNow = eqPre_.Get();
@@ -352,22 +356,27 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     const bool eqBefore = eqBeforePlan_;
     const float* const* saturatorInput = working;
     if (inputs != nullptr) {
-        double start = 1.0, step = 0.0;
-        // Resting at unity, the answer is known: a start of 1, no step.
-        bool unchanged = planHolds_ && gainInAtUnity_;
-        if (!unchanged) {
-            unchanged = gainInUnity_.AtUnity(general_.gainIn, gainInRest_, 1.0);
-            gainInAtUnity_ = unchanged;
-        }
-        if (!unchanged) {
-            gainInRest_.GetRamp(general_.gainIn, n, start, step, 1.0);
-            unchanged = static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f;
-        }
-        if (unchanged && !eqBefore) {
+        if (planHolds_ && inputPasses_) {
             saturatorInput = inputs;
         } else {
-            for (int32_t c = 0; c < channels; ++c)
-                KBlockBuffers::MultiplyByRamp(inputs[c], outputs[c], n, start, step, false);
+            double start = 1.0, step = 0.0;
+            // Resting at unity, the answer is known: a start of 1, no step.
+            bool unchanged = planHolds_ && gainInAtUnity_;
+            if (!unchanged) {
+                unchanged = gainInUnity_.AtUnity(general_.gainIn, gainInRest_, 1.0);
+                gainInAtUnity_ = unchanged;
+            }
+            if (!unchanged) {
+                gainInRest_.GetRamp(general_.gainIn, n, start, step, 1.0);
+                unchanged = static_cast<float>(start) == 1.0f && static_cast<float>(step) == 0.0f;
+            }
+            if (unchanged && !eqBefore) {
+                saturatorInput = inputs;
+            } else {
+                for (int32_t c = 0; c < channels; ++c)
+                    KBlockBuffers::MultiplyByRamp(inputs[c], outputs[c], n, start, step, false);
+            }
+            inputPasses_ = gainInAtUnity_ && !eqBefore;
         }
     } else {
         KBlockBuffers::ZeroChannelBuffers(channels, outputs, n);
@@ -409,12 +418,21 @@ inline void KVandrel::ProcessBlock(float** inputs, float** outputs, int32_t n) {
     // output that is another channel's input would be overwritten early).
     // A resting input saturator of a plan that holds shapes the signal: it
     // keeps nothing, and its buffers are not compared.
-    const bool inputShaped = planHolds_ && saturatorPlans_[0].kind == SaturatorPlan::kResting;
-    const bool mayKeepInput = saturatorInput != working && !inputShaped && lookAheadSamples_ == 0 && channels == 2 &&
-                              working[0] != working[1] && working[0] != saturatorInput[1] &&
-                              working[1] != saturatorInput[0];
     // The block's channels are within the set-up's: every one is shaped.
-    const bool folded = RunSaturator(0, saturatorInput, working, n, channels, channels, mayKeepInput);
+    bool folded = false;
+    if (planHolds_ && inputKept_) {
+        // The plan found the saturator off on a pair without look-ahead:
+        // only the buffers are asked.
+        folded = saturatorInput != working && PairApart(saturatorInput, working);
+        if (!folded) RunSaturator(0, saturatorInput, working, n, channels, channels);
+    } else {
+        const bool inputShaped = planHolds_ && saturatorPlans_[0].kind == SaturatorPlan::kResting;
+        const bool mayKeepInput = saturatorInput != working && !inputShaped && lookAheadSamples_ == 0 &&
+                                  channels == 2 && PairApart(saturatorInput, working);
+        folded = RunSaturator(0, saturatorInput, working, n, channels, channels, mayKeepInput);
+        if (!planHolds_)
+            inputKept_ = saturatorPlans_[0].kind == SaturatorPlan::kOff && lookAheadSamples_ == 0 && channels == 2;
+    }
     const float* const* signal = folded ? saturatorInput : working;
 
     const bool keyNeutral = keyNeutral_;

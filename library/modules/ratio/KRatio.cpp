@@ -184,14 +184,16 @@ void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
     if (count <= 0 || n <= 0) return;
     // Before any parameter is read: while the parameters stay, the rests the
     // last block found hold (KBlockPlanStamp.h); a rest not found is asked.
-    if (!planStamp_.Begin(*this, n) || !blockPlans_) rests_.Clear();
     // The one-pass mix of the last block, while its plan holds: the gains it
     // mixed with are this block's (the ratio, the mode and every rest stay);
     // only the host's buffers are asked again.
-    if (rests_.Kept(kMixRests)) {
+    const bool holds = planStamp_.Begin(*this, n);
+    if (holds && mixKept_) {
         float** side = SideChain(inputs, n);
         if (side != nullptr && ChannelsApart(inputs, side, outputs, n))
             return MixKeptGains(inputs, side, outputs, n, count);
+    } else if (!holds || !blockPlans_) {
+        ForgetRests();
     }
     // A panorama resting at the centre leaves the volume alone to apply,
     // which its resting answer gives without asking for a ramp.
@@ -218,6 +220,7 @@ void KRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
         blockMode_ = static_cast<uint32_t>(mode_.Value().Get());
         MixConstant(inputs, side, outputs, n, count, x);
         rests_.Note(kMixRests, true);
+        mixKept_ = true;
         return;
     }
     if (copies)
@@ -242,7 +245,7 @@ int32_t KRatio::ProcessModule(float** inputs, float** outputs, int32_t count) {
     if (count <= 0 || n <= 0) return 0;
     // Its constant mix makes gains of its own: a stand-alone block after it
     // asks for its rests again.
-    rests_.Clear();
+    ForgetRests();
     const bool any = volumeBlock_.NeedsRendering() || panoramaBlock_.NeedsRendering() || gainBlock_.NeedsRendering() ||
                      ratioBlock_.NeedsRendering();
     // Volume, pan, gain, ratio and the two crossfade gains, then the pan

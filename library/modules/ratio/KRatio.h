@@ -60,6 +60,7 @@ public:
     // is the same either way, which tests check).
     void SetBlockPlans(bool on) {
         blockPlans_ = on;
+        mixKept_ = false;
         preparation_.Forget();
         KeepPreparationWhileParametersStay(false);
     }
@@ -119,6 +120,15 @@ private:
     KBlockPlanStamp planStamp_;
     KPlanRests rests_;
     bool blockPlans_ = true;
+    // Whether the rests hold the one-pass mix (kMixRests), noted only with
+    // plans on: one flag for the block whose plan holds, in place of the
+    // plans' switch and the rests. Set with that rest, cleared with the
+    // rests (ForgetRests) and by SetBlockPlans.
+    bool mixKept_ = false;
+    void ForgetRests() {
+        rests_.Clear();
+        mixKept_ = false;
+    }
     // The last preparation of the parameters' blocks, kept while they stay.
     KKeptPreparation preparation_;
     // The crossfade gains of a resting ratio, for the mode and position they

@@ -14,11 +14,14 @@
 class KBlockPlanStamp {
 public:
     // True when the plan holds for this block; otherwise this block makes it.
-    bool Begin(const KParameterOwner& owner, int32_t channels) {
+    // A block that makes a plan not to be kept (keep false: plans are off)
+    // leaves none, so the next one makes it again: the switch is asked only
+    // where the stamp did not hold.
+    bool Begin(const KParameterOwner& owner, int32_t channels, bool keep = true) {
         const uint32_t stamp = owner.GetChangeStamp();
         if (stamp == stamp_ && channels == channels_) return true;
         stamp_ = stamp;
-        channels_ = channels;
+        channels_ = keep ? channels : -1;
         return false;
     }
     // The next block asks afresh.

@@ -85,17 +85,25 @@ void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int3
     if (count <= 0 || n <= 0) return;
     // Before any parameter is read: while the parameters stay, the rests the
     // last block found hold (KBlockPlanStamp.h); a rest not found is asked.
-    if (!planStamp_.Begin(*this, n) || !blockPlans_) rests_.Clear();
     // Every stage the channels pass resting, as the last block found: the
     // input only comes over.
-    if (!rests_.KeptAll(n < 2 ? kMonoRests : kStereoRests)) return ProcessStages(inputs, outputs, count, n);
+    const bool holds = planStamp_.Begin(*this, n);
+    if (!(holds && passes_)) return ProcessStages(inputs, outputs, count, n, holds);
     // A pair in place has nothing to bring over: asked first, that block
     // saves no register around the copies.
     if (n == 2 && inputs[0] == outputs[0] && inputs[1] == outputs[1]) return;
     CopyChannelBuffers(n, inputs, outputs, count);
 }
 
-void KSFVolumePanorama::ProcessStages(float** inputs, float** outputs, int32_t count, int32_t n) {
+void KSFVolumePanorama::ProcessStages(float** inputs, float** outputs, int32_t count, int32_t n, bool holds) {
+    if (!holds || !blockPlans_) rests_.Clear();
+    RunStages(inputs, outputs, count, n);
+    // Made here alone, where the rests are noted, and with the plans' switch:
+    // the next block asks one flag.
+    passes_ = blockPlans_ && rests_.KeptAll(n < 2 ? kMonoRests : kStereoRests);
+}
+
+inline void KSFVolumePanorama::RunStages(float** inputs, float** outputs, int32_t count, int32_t n) {
     using namespace KBlockBuffers;
     // The output gain resting at unity only brings the input over.
     if (rests_.Kept(kGainRests) || rests_.Note(kGainRests, gainUnity_.AtUnity(gain_, gainRest_, 1.0)))

@@ -47,6 +47,7 @@ public:
     // either way, which tests check).
     void SetBlockPlans(bool on) {
         blockPlans_ = on;
+        passes_ = false;
         preparation_.Forget();
         KeepPreparationWhileParametersStay(false);
     }
@@ -94,7 +95,15 @@ private:
     // (n channels, count frames). In a frame of its own, reached by a jump:
     // its calls need registers their callee keeps, which a block that only
     // brings its input over does not.
-    [[gnu::noinline]] void ProcessStages(float** inputs, float** outputs, int32_t count, int32_t n);
+    // holds: the plan's stamp held (the rests found are kept, while plans
+    // are on).
+    [[gnu::noinline]] void ProcessStages(float** inputs, float** outputs, int32_t count, int32_t n, bool holds);
+    void RunStages(float** inputs, float** outputs, int32_t count, int32_t n);
+    // Whether the last block found every stage of its channels resting with
+    // plans on (the rests all kept): written only by ProcessStages, which
+    // also clears the rests, and by SetBlockPlans. While the stamp holds (the
+    // channel count with it) the next block only brings the input over.
+    bool passes_ = false;
     double plainLawValue_ = std::numeric_limits<double>::quiet_NaN();
     bool plainLaw_ = false;
 };

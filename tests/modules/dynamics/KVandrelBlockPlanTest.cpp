@@ -220,6 +220,10 @@ TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
          6.0, false, TwoFollowers},
         {"second follower's link by host", true, [](E& e) { E::Set(e.engine->Follower(1).linkChannels, 0.3); },
          6.0, false, TwoFollowers},
+        // An input saturator that is off leaves the signal in the input
+        // only without look-ahead, which delays the outputs in place.
+        {"input saturator off, look-ahead on", false, [](E& e) { E::Set(e.engine->Saturator(1).h3, 0.5); }, 6.0,
+         false, [](E& e) { E::Set(e.engine->General().lookAhead, 0.002); }},
         // So are the curve switches, which no parameter holds.
         {"output curve switched on by an editor", true,
          [](E& e) { e.engine->SetTransformationEnabled(0, false, true); }, 6.0, false, QuarterCurves},
@@ -281,5 +285,35 @@ TEST(KVandrelBlockPlanTest, EveryWriteRoadGivesTheFullRoadsBlocks) {
             ASSERT_EQ(engines[0].engine->GetOutputCeiling(), engines[1].engine->GetOutputCeiling())
                 << c.road << ", block " << b;
         }
+    }
+}
+
+// Plans switched off take every decision afresh from the next block on, even
+// one that only a write the stamp never hears has changed: an engine whose
+// plans go off between two blocks gives the blocks of one whose plans were
+// off all along, and no longer those of one whose plans stay on.
+TEST(KVandrelBlockPlanTest, PlansSwitchedOffAskAgainInEveryBlock) {
+    const int32_t blocks = 8;
+    const auto left = SineWave(220.0, kPlanRate, kPlanBlock * blocks, 0.8);
+    const auto right = SineWave(330.0, kPlanRate, kPlanBlock * blocks, 0.5);
+    // Plans switched off after block 3, off all along, on all along.
+    VandrelTestEngine engines[3];
+    for (int32_t s = 0; s < 3; ++s) {
+        engines[s].Compressor(-24.0, 4.0, 0.005, 0.2);
+        engines[s].engine->SetBlockPlans(s == 0 || s == 2);
+    }
+    for (int32_t b = 0; b < blocks; ++b) {
+        std::vector<std::vector<float>> outputs[3];
+        for (int32_t s = 0; s < 3; ++s) {
+            KVandrel& engine = *engines[s].engine;
+            if (b == 4 && s == 0) engine.SetBlockPlans(false);
+            if (b == 5) *const_cast<double*>(engine.Follower(0).linkChannels.ProcessingPointer()) = 0.5;
+            const auto from = b * kPlanBlock;
+            const std::vector<std::vector<float>> in = {{left.begin() + from, left.begin() + from + kPlanBlock},
+                                                        {right.begin() + from, right.begin() + from + kPlanBlock}};
+            outputs[s] = engines[s].Run(in, kPlanBlock);
+        }
+        ASSERT_EQ(outputs[0], outputs[1]) << "block " << b;
+        if (b >= 5) ASSERT_NE(outputs[0], outputs[2]) << "block " << b;
     }
 }
