@@ -209,6 +209,27 @@ TEST_F(Vst2ProcessingTest, ConformKeepsExactlyTheTablesTheConformLeavesAlone) {
     adapter.SetChannelCounts(2, 2);
 }
 
+// An input channel that starts beyond the garbage limit is cleared before the
+// plug-in reads it, on both of the block's roads: the usual tables, which go
+// to the interface's block as they are, and tables the conform rewrites.
+TEST_F(Vst2ProcessingTest, AGarbageInputIsClearedOnBothRoads) {
+    Start();
+    const struct {
+        const char* road;
+        bool outputMissing;
+    } cases[] = {{"usual tables", false}, {"conformed tables", true}};
+    for (const auto& c : cases) {
+        std::fill(left.begin(), left.end(), 0.5f);
+        std::fill(right.begin(), right.end(), 0.5f);
+        left[0] = 2.0f * KAudioPluginInterface::kGarbageLimit;
+        float* in[2] = {left.data(), right.data()};
+        float* out[2] = {outLeft.data(), c.outputMissing ? nullptr : outRight.data()};
+        a->processReplacing(a, in, out, kFrames);
+        EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float v) { return v == 0.0f; })) << c.road;
+        EXPECT_EQ(right[0], 0.5f) << c.road;
+    }
+}
+
 TEST_F(Vst2ProcessingTest, ProcessReplacingMakesNoHeapCalls) {
     Start();
     float* in[2] = {left.data(), right.data()};
