@@ -74,14 +74,20 @@ public:
     // says so, holds from the first sample: no fade from a state nobody
     // heard; asked only on a change); without smart bypass the transition is
     // always complete.
+    // RunsPlain's flag is kept by every step that changes what it answers
+    // (here, EndFade, Wake and the fall asleep in CountSilence): a block
+    // that changes neither the bypass nor its fade leaves it as it is.
     template <class AtOnce>
     void TakeBypass(bool bypass, AtOnce&& atOnce, bool smart) {
         if (bypass != bypassState_) {
             bypassState_ = bypass;
             bypassFade_ = atOnce() ? 1.0f : 0.0f;
+            if (!smart) bypassFade_ = 1.0f;
+            KeepRunsPlain();
+        } else if (!smart && bypassFade_ != 1.0f) {
+            bypassFade_ = 1.0f;
+            KeepRunsPlain();
         }
-        if (!smart) bypassFade_ = 1.0f;
-        KeepRunsPlain();
     }
     // The wet signal's weight where this block's transition starts.
     float FadeStart() const { return bypassState_ ? 1.0f - bypassFade_ : bypassFade_; }
