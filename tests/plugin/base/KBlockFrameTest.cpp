@@ -1158,6 +1158,7 @@ TEST(BlockFrameState, RunsPlainFollowsTheSleepAndTheBypassTransition) {
     const Step steps[] = {
         {"bypass with a fade", [&] { frame.TakeBypass(true, never, true); }},
         {"half way", [&] { frame.EndFade(0.5f); }},
+        {"woken while awake, half way", [&] { frame.Wake(100); }},
         {"faded out", [&] { frame.EndFade(0.0f); }},
         {"bypass off with a fade", [&] { frame.TakeBypass(false, never, true); }},
         {"the smart bypass switched off mid-fade", [&] { frame.TakeBypass(false, never, false); }},

@@ -22,12 +22,17 @@ public:
     bool SleepPhase() const { return sleepPhase_; }
     bool SleepAllowed() const { return sleepAllowed_; }
     void SetSleepAllowed(bool on) { sleepAllowed_ = on; }
-    // Awake, with countdown samples of silence before the tail phase.
+    // Awake, with countdown samples of silence before the tail phase. An
+    // awake frame's RunsPlain flag stands as the bypass steps kept it: only
+    // waking from sleep changes what it answers (a sounding top block wakes
+    // the awake frame again in every block, for its countdown).
     void Wake(int32_t countdown) {
-        asleep_.store(false, std::memory_order_relaxed);
         sleepCountdown_ = countdown;
         sleepPhase_ = false;
-        KeepRunsPlain();
+        if (asleep_.load(std::memory_order_relaxed)) {
+            asleep_.store(false, std::memory_order_relaxed);
+            KeepRunsPlain();
+        }
     }
     // The set-up's state: an awake plug-in falls asleep at the first
     // processed block whose input and output are silent.
