@@ -17,13 +17,19 @@
 [[gnu::always_inline]] inline void KAudioPluginInterface::RunBlock(float** inputs, float** outputs, int32_t count) {
     const int32_t stride = plugin_->GetChannelStride();
     const int32_t inputBuses = plugin_->GetInputBusCount();
-    if (inputs != nullptr) {
+    // A channel that starts beyond the garbage limit is cleared. The usual
+    // stereo input is looked at without the loops, whose counters cost more
+    // than the two looks.
+    const auto clearGarbage = [count](float* in) {
+        if (in != nullptr && std::fabs(in[0]) > kGarbageLimit) KVec::Zero(in, count);
+    };
+    if (inputs != nullptr && inputBuses == 1 && stride == 2 && hostInputs_ >= 2) {
+        clearGarbage(inputs[0]);
+        clearGarbage(inputs[1]);
+    } else if (inputs != nullptr) {
         const int32_t channels = std::min(hostInputs_, stride);
         for (int32_t b = 0; b < inputBuses; ++b) {
-            for (int32_t c = 0; c < channels; ++c) {
-                float* in = inputs[b * stride + c];
-                if (in != nullptr && std::fabs(in[0]) > kGarbageLimit) KVec::Zero(in, count);
-            }
+            for (int32_t c = 0; c < channels; ++c) { clearGarbage(inputs[b * stride + c]); }
         }
     }
     // Without a reported latency the shift leaves the record as it is: the
