@@ -9,6 +9,7 @@
 #include "platform/vst2/Vst2Opcodes.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/frame/KFrameShared.h"
+#include "plugin/host/KInterfaceBlock.h"
 
 #include <array>
 #include <cstddef>
@@ -67,7 +68,7 @@ void KAudioPluginVSTAdapter::ProcessReplacing(float** inputs, float** outputs, i
         blockframe::CopyChannelTable(out.data(), outputs, outputSlots);
         if (ConformKeeps(inTable, out.data(),
                          ConformLayout{stride, channels, plugin->GetInputBusCount(), plugin->GetOutputBusCount()})) {
-            ProcessConformedAudio(inTable, out.data(), frames);
+            ProcessConformedAudioInLine(inTable, out.data(), frames);
             SendOutgoingMidi();
             return;
         }

@@ -5,7 +5,6 @@
 #include "core/events/KEventQueue.h"
 #include "core/locks/KLockGuard.h"
 #include "io/module/KModule.h"
-#include "platform/cpu/FloatingPointMode.h"
 #include "platform/system/MillisecondClock.h"
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
@@ -168,55 +167,6 @@ void KAudioPluginInterface::ShiftTransport(KTransportInfo& t) const {
     if (t.numerator < 1) t.numerator = 4;
     const int64_t i = static_cast<int64_t>(t.position);
     t.barStart = static_cast<double>(i - i % t.numerator);
-}
-
-// In line in both entries: as a call of its own it cost the VST 2 block a
-// fifth of what the entry does.
-[[gnu::always_inline]] inline void KAudioPluginInterface::RunBlock(float** inputs, float** outputs, int32_t count) {
-    const int32_t stride = plugin_->GetChannelStride();
-    const int32_t inputBuses = plugin_->GetInputBusCount();
-    if (inputs != nullptr) {
-        const int32_t channels = std::min(hostInputs_, stride);
-        for (int32_t b = 0; b < inputBuses; ++b) {
-            for (int32_t c = 0; c < channels; ++c) {
-                float* in = inputs[b * stride + c];
-                if (in != nullptr && std::fabs(in[0]) > kGarbageLimit) KVec::Zero(in, count);
-            }
-        }
-    }
-    // Without a reported latency the shift leaves the record as it is: the
-    // block takes the host's record itself, without a copy.
-    if (reportedLatency_ <= 0) {
-        plugin_->ProcessPlugin(inputBuses > 0 ? inputs : nullptr, outputs, count, transport_);
-    } else {
-        KTransportInfo transport = transport_;
-        ShiftTransport(transport);
-        plugin_->ProcessPlugin(inputBuses > 0 ? inputs : nullptr, outputs, count, transport);
-    }
-    // A host without an editor open runs no GUI loop of ours: a latency the
-    // block found changed (or a load asked to report) reaches it here.
-    if (GetLatencyCheck() != 0) ReportPendingLatency();
-}
-
-// Both entries' one body, in line in each: flush-to-zero, the tests and the
-// guard are made once a block, with the conform where the tables need it.
-[[gnu::always_inline]] inline void KAudioPluginInterface::EnterBlock(float** inputs, float** outputs, int32_t count,
-                                                                     bool conform) {
-    platform::EnableFlushToZeroAndDenormalsAreZero();
-    if (outputs == nullptr || outputs[0] == nullptr) return;
-    K_GUARD_BEGIN
-    if (!plugin_ || count <= 0) return;
-    if (conform) ConformTables(inputs, outputs, count);
-    RunBlock(inputs, outputs, count);
-    K_GUARD_END_VOID("KAudioPluginInterface::ProcessAudio")
-}
-
-void KAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t count) {
-    EnterBlock(inputs, outputs, count, true);
-}
-
-void KAudioPluginInterface::ProcessConformedAudio(float** inputs, float** outputs, int32_t count) {
-    EnterBlock(inputs, outputs, count, false);
 }
 
 void KAudioPluginInterface::ConformTables(float** inputs, float** outputs, int32_t count) {

@@ -182,6 +182,12 @@ public:
     // The timer's work (run by the GUI loop every 100 ms).
     void OnTimer();
 
+protected:
+    // ProcessConformedAudio in line (plugin/host/KInterfaceBlock.h), for an
+    // adapter's block that finds its tables need no conforming: the same
+    // steps, in the same guard, without the call.
+    [[gnu::always_inline]] inline void ProcessConformedAudioInLine(float** inputs, float** outputs, int32_t count);
+
 private:
     struct OpenEdit {
         int32_t index;

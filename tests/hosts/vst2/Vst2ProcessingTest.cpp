@@ -209,6 +209,34 @@ TEST_F(Vst2ProcessingTest, ConformKeepsExactlyTheTablesTheConformLeavesAlone) {
     adapter.SetChannelCounts(2, 2);
 }
 
+// An input channel that starts beyond the garbage limit is cleared before the
+// plug-in reads it, on both of the block's roads: the usual tables, which go
+// to the interface's block as they are, and tables the conform rewrites.
+TEST_F(Vst2ProcessingTest, AGarbageInputIsClearedOnBothRoads) {
+    Start();
+    const struct {
+        const char* road;
+        bool outputMissing;
+        int channel;
+    } cases[] = {{"usual tables", false, 0},
+                 {"usual tables", false, 1},
+                 {"conformed tables", true, 0},
+                 {"conformed tables", true, 1}};
+    for (const auto& c : cases) {
+        std::fill(left.begin(), left.end(), 0.5f);
+        std::fill(right.begin(), right.end(), 0.5f);
+        std::vector<float>& garbage = c.channel == 0 ? left : right;
+        const std::vector<float>& clean = c.channel == 0 ? right : left;
+        garbage[0] = 2.0f * KAudioPluginInterface::kGarbageLimit;
+        float* in[2] = {left.data(), right.data()};
+        float* out[2] = {outLeft.data(), c.outputMissing ? nullptr : outRight.data()};
+        a->processReplacing(a, in, out, kFrames);
+        EXPECT_TRUE(std::all_of(garbage.begin(), garbage.end(), [](float v) { return v == 0.0f; }))
+            << c.road << ", channel " << c.channel;
+        EXPECT_EQ(clean[0], 0.5f) << c.road << ", channel " << c.channel;
+    }
+}
+
 TEST_F(Vst2ProcessingTest, ProcessReplacingMakesNoHeapCalls) {
     Start();
     float* in[2] = {left.data(), right.data()};

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -1157,8 +1158,13 @@ TEST(BlockFrameState, RunsPlainFollowsTheSleepAndTheBypassTransition) {
     const Step steps[] = {
         {"bypass with a fade", [&] { frame.TakeBypass(true, never, true); }},
         {"half way", [&] { frame.EndFade(0.5f); }},
+        {"woken while awake, half way", [&] { frame.Wake(100); }},
         {"faded out", [&] { frame.EndFade(0.0f); }},
         {"bypass off with a fade", [&] { frame.TakeBypass(false, never, true); }},
+        {"the smart bypass switched off mid-fade", [&] { frame.TakeBypass(false, never, false); }},
+        {"bypass with a fade again", [&] { frame.TakeBypass(true, never, true); }},
+        {"the same bypass, still fading", [&] { frame.TakeBypass(true, never, true); }},
+        {"bypass off with a fade again", [&] { frame.TakeBypass(false, never, true); }},
         {"faded in", [&] { frame.EndFade(1.0f); }},
         {"bypass at once", [&] { frame.TakeBypass(true, always, true); }},
         {"off at once", [&] { frame.TakeBypass(false, always, true); }},
@@ -1722,4 +1728,61 @@ TEST(BlockFrameRoot, TheShortRoadWithHooksAndARouteGivesTheSchedulersBlock) {
     EXPECT_EQ(shortRoad[3].right, 0.5f);
     EXPECT_EQ(shortRoad[4].right, 1.0f);
     EXPECT_EQ(shortRoad[5].left, 12.0f);
+}
+
+namespace {
+
+// A hook of one slot that notes its block starts and slices in a log both
+// slots share, and runs in a block only when told to.
+class LoggingHook final : public KBlockSectionHook {
+public:
+    LoggingHook(std::string& log, char name) : log_(log), name_(name) {}
+    bool BeginBlock() override {
+        log_ += static_cast<char>(name_ - 'a' + 'A');
+        return runs;
+    }
+    void ProcessSlice(int32_t) override { log_ += name_; }
+    bool runs = true;
+
+private:
+    std::string& log_;
+    char name_;
+};
+
+}  // namespace
+
+// Both slots see every block start, in slot order; only the hooks that run
+// take the slices, sections before modulators, on the short road and on the
+// scheduler's (an in-place host's block).
+TEST(BlockFrameRoot, EachHookSlotStartsTheBlockAndOnlyRunningOnesSlice) {
+    const struct {
+        bool sections, modulators;
+        const char* log;
+    } cases[] = {{true, true, "SMsm"}, {true, false, "SMs"}, {false, true, "SMm"}, {false, false, "SM"}};
+    for (const bool inPlace : {false, true}) {
+        for (const auto& c : cases) {
+            auto p = std::make_unique<GainTestPlugin>();
+            GainTestPlugin& plugin = *p;
+            TestHostAdapter adapter(std::move(p));
+            std::string log;
+            LoggingHook sections(log, 's');
+            LoggingHook modulators(log, 'm');
+            sections.runs = c.sections;
+            modulators.runs = c.modulators;
+            plugin.SetBlockSectionHook(&sections, KBlockHookSlot::Sections);
+            plugin.SetBlockSectionHook(&modulators, KBlockHookSlot::Modulators);
+            adapter.Configure(48000.0, 2, 2);
+            std::vector<float> l(64, 0.5f), r(64, 0.5f), ol(64, 0.0f), orr(64, 0.0f);
+            adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
+            log.clear();
+            if (inPlace) {
+                adapter.Process({l.data(), r.data()}, {l.data(), r.data()}, 64);
+            } else {
+                adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
+            }
+            EXPECT_EQ(log, c.log) << (inPlace ? "in place " : "apart ") << c.sections << c.modulators;
+            plugin.SetBlockSectionHook(nullptr, KBlockHookSlot::Sections);
+            plugin.SetBlockSectionHook(nullptr, KBlockHookSlot::Modulators);
+        }
+    }
 }

@@ -22,12 +22,17 @@ public:
     bool SleepPhase() const { return sleepPhase_; }
     bool SleepAllowed() const { return sleepAllowed_; }
     void SetSleepAllowed(bool on) { sleepAllowed_ = on; }
-    // Awake, with countdown samples of silence before the tail phase.
+    // Awake, with countdown samples of silence before the tail phase. An
+    // awake frame's RunsPlain flag stands as the bypass steps kept it: only
+    // waking from sleep changes what it answers (a sounding top block wakes
+    // the awake frame again in every block, for its countdown).
     void Wake(int32_t countdown) {
-        asleep_.store(false, std::memory_order_relaxed);
         sleepCountdown_ = countdown;
         sleepPhase_ = false;
-        KeepRunsPlain();
+        if (asleep_.load(std::memory_order_relaxed)) {
+            asleep_.store(false, std::memory_order_relaxed);
+            KeepRunsPlain();
+        }
     }
     // The set-up's state: an awake plug-in falls asleep at the first
     // processed block whose input and output are silent.
@@ -74,14 +79,20 @@ public:
     // says so, holds from the first sample: no fade from a state nobody
     // heard; asked only on a change); without smart bypass the transition is
     // always complete.
+    // RunsPlain's flag is kept by every step that changes what it answers
+    // (here, EndFade, Wake and the fall asleep in CountSilence): a block
+    // that changes neither the bypass nor its fade leaves it as it is.
     template <class AtOnce>
     void TakeBypass(bool bypass, AtOnce&& atOnce, bool smart) {
         if (bypass != bypassState_) {
             bypassState_ = bypass;
             bypassFade_ = atOnce() ? 1.0f : 0.0f;
+            if (!smart) bypassFade_ = 1.0f;
+            KeepRunsPlain();
+        } else if (!smart && bypassFade_ != 1.0f) {
+            bypassFade_ = 1.0f;
+            KeepRunsPlain();
         }
-        if (!smart) bypassFade_ = 1.0f;
-        KeepRunsPlain();
     }
     // The wet signal's weight where this block's transition starts.
     float FadeStart() const { return bypassState_ ? 1.0f - bypassFade_ : bypassFade_; }

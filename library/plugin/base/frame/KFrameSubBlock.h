@@ -12,20 +12,21 @@
 #include <cstddef>
 #include <cstdint>
 
+// Both written out for the two slots: as loops, every block paid for their
+// counters and for a flag the compiler kept in memory across the hooks' calls.
+static_assert(kBlockHookSlotCount == 2, "the hooks' steps below are written out for two slots");
+
 [[gnu::always_inline]] inline bool KAudioPlugin::BeginSectionHooks(RunningHooks& running) {
-    bool sections = false;
-    for (size_t h = 0; h < running.size(); ++h) {
-        if (sectionHooks_[h] != nullptr && sectionHooks_[h]->BeginBlock()) running[h] = sectionHooks_[h];
-        sections = sections || running[h] != nullptr;
-    }
-    return sections;
+    // In slot order: the sections' block start before the modulators'.
+    if (KBlockSectionHook* const hook = sectionHooks_[0]; hook != nullptr && hook->BeginBlock()) running[0] = hook;
+    if (KBlockSectionHook* const hook = sectionHooks_[1]; hook != nullptr && hook->BeginBlock()) running[1] = hook;
+    return running[0] != nullptr || running[1] != nullptr;
 }
 
 [[gnu::always_inline]] inline void KAudioPlugin::SliceHooks(const RunningHooks& running, float* const* inputs,
                                                             int32_t channels, int32_t count) {
-    for (KBlockSectionHook* hook : running) {
-        if (hook != nullptr) hook->ProcessSliceInput(inputs, channels, count);
-    }
+    if (running[0] != nullptr) running[0]->ProcessSliceInput(inputs, channels, count);
+    if (running[1] != nullptr) running[1]->ProcessSliceInput(inputs, channels, count);
 }
 
 [[gnu::always_inline]] inline void KAudioPlugin::ProcessWholeSubBlock(float** inputs, float** outputs, int32_t count,
