@@ -314,8 +314,6 @@ TEST(KVandrelBlockPlanTest, PlansSwitchedOffAskAgainInEveryBlock) {
             outputs[s] = engines[s].Run(in, kPlanBlock);
         }
         ASSERT_EQ(outputs[0], outputs[1]) << "block " << b;
-        if (b >= 5) {
-            ASSERT_NE(outputs[0], outputs[2]) << "block " << b;
-        }
+        if (b >= 5) { ASSERT_NE(outputs[0], outputs[2]) << "block " << b; }
     }
 }
