@@ -12,9 +12,10 @@
 namespace BlockMath {
 
 // Below this many elements the wide builds' bounded exponential runs the base
-// build's loop: the lanes' set-up made it slower there (0.77 of the base
-// build's speed at 64 elements, twice as fast at 1024).
-inline constexpr int32_t kBoundedExpLanesFrom = 128;
+// build's loop. The lanes now take a short block in one group or a few and
+// beat the base loop from a whole group on: on the level 9 machine 2.3 times
+// its speed at 32 and 64 elements, 1.8 at 8; below 8 the two are level.
+inline constexpr int32_t kBoundedExpLanesFrom = 8;
 
 struct Build {
     const char* name;

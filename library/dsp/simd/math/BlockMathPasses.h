@@ -82,15 +82,23 @@ inline constexpr LnLaneConstants kLnLanes = {
 // its order lane by lane; the lanes' marks gather in outside. Written out
 // for the AVX2 build: the compiler's own vector loop spends as much on its
 // set-up and tails as on the dozens of samples a block's detector passes.
-inline __m256 LnMarkingOutside8(__m256 v, __m256i& outside) {
-    const LnLaneConstants& c = InMemory(kLnLanes);
+// In two halves, so that a pass can take its groups' reductions (up to the
+// division) in one loop and their series in another.
+// The reduction: s = (m - 1) / (m + 1) and the exponent, as a float, in fe
+// (c: the constants, InMemory(kLnLanes)).
+inline __m256 LnReduce8(const LnLaneConstants& c, __m256 v, __m256i& outside, __m256& fe) {
     const __m256i bits = _mm256_castps_si256(v);
     const __m256i o = _mm256_or_si256(_mm256_cmpgt_epi32(c.normal, bits), _mm256_cmpgt_epi32(bits, c.finite));
     outside = _mm256_or_si256(outside, o);
     const __m256i b = _mm256_blendv_epi8(bits, c.oneBits, o);
     const __m256i e = _mm256_srai_epi32(_mm256_sub_epi32(b, c.sqrtHalfBits), 23);
     const __m256 m = _mm256_castsi256_ps(_mm256_sub_epi32(b, _mm256_slli_epi32(e, 23)));
-    const __m256 s = _mm256_div_ps(_mm256_sub_ps(m, c.one), _mm256_add_ps(m, c.one));
+    fe = _mm256_cvtepi32_ps(e);
+    return _mm256_div_ps(_mm256_sub_ps(m, c.one), _mm256_add_ps(m, c.one));
+}
+
+// The series of ln m from s, and e ln 2 added.
+inline __m256 LnSeries8(const LnLaneConstants& c, __m256 s, __m256 fe) {
     const __m256 z = _mm256_mul_ps(s, s);
     __m256 p = c.ninth;
     p = _mm256_add_ps(_mm256_mul_ps(p, z), c.seventh);
@@ -98,8 +106,15 @@ inline __m256 LnMarkingOutside8(__m256 v, __m256i& outside) {
     p = _mm256_add_ps(_mm256_mul_ps(p, z), c.third);
     const __m256 s2 = _mm256_mul_ps(c.two, s);
     const __m256 lnM = _mm256_add_ps(s2, _mm256_mul_ps(_mm256_mul_ps(s2, z), p));
-    const __m256 fe = _mm256_cvtepi32_ps(e);
     return _mm256_add_ps(_mm256_mul_ps(fe, c.ln2Hi), _mm256_add_ps(_mm256_mul_ps(fe, c.ln2Lo), lnM));
+}
+
+// The two halves in turn.
+inline __m256 LnMarkingOutside8(__m256 v, __m256i& outside) {
+    const LnLaneConstants& c = InMemory(kLnLanes);
+    __m256 fe;
+    const __m256 s = LnReduce8(c, v, outside, fe);
+    return LnSeries8(c, s, fe);
 }
 #endif
 
@@ -120,6 +135,36 @@ inline float PairPower(float a, float b, float gain) {
 }
 
 #if defined(VEXHOLT_PASSES_AVX2_LANES)
+// Groups of eight in a span: RootsAndLogsLanes's whole spans.
+constexpr int32_t kSpan = 64;
+
+// The roots and marked logarithms of spans whole spans from 0, a span at a
+// time: first its roots and reductions, whose square root and division
+// share one unit, then its series. In one loop, each group's chain of some
+// hundred cycles left too few groups in the processor's window to keep
+// that unit busy. The same operations lane by lane, so the same bits.
+// Returns the lanes' range marks. Out of line, so that a pass shorter than
+// a span keeps the one loop's frame: these scratch spans would cost it a
+// larger one.
+template <class Full>
+[[gnu::noinline]] __m256i RootsAndLogsSpans(Full full, float* roots, float* logs, int32_t spans, __m256 add) {
+    __m256i lanes = _mm256_setzero_si256();
+    float reduced[kSpan], exponents[kSpan];
+    for (int32_t i = 0; i < spans * kSpan; i += kSpan) {
+        for (int32_t k = 0; k < kSpan; k += 8) {
+            const __m256 r = _mm256_sqrt_ps(full(i + k));
+            _mm256_storeu_ps(roots + i + k, r);
+            __m256 fe;
+            _mm256_storeu_ps(reduced + k, LnReduce8(InMemory(kLnLanes), _mm256_add_ps(r, add), lanes, fe));
+            _mm256_storeu_ps(exponents + k, fe);
+        }
+        for (int32_t k = 0; k < kSpan; k += 8)
+            _mm256_storeu_ps(logs + i + k, LnSeries8(InMemory(kLnLanes), _mm256_loadu_ps(reduced + k),
+                                                     _mm256_loadu_ps(exponents + k)));
+    }
+    return lanes;
+}
+
 // The roots of one pass's powers and their marked logarithms (returns
 // whether one lay outside), eight lanes at a time; the last few elements
 // go through a group whose lanes past the pass are neither read nor
@@ -134,6 +179,12 @@ template <class Full, class Part>
     const __m256 add = _mm256_set1_ps(offset);
     const int32_t whole = m & ~7;
     int32_t i = 0;
+    // The whole spans, then the groups short of one in one loop, whose
+    // chains the processor's window holds at once.
+    if (whole >= kSpan) {
+        lanes = RootsAndLogsSpans(full, roots, logs, whole / kSpan, add);
+        i = whole / kSpan * kSpan;
+    }
     for (; i < whole; i += 8) {
         const __m256 r = _mm256_sqrt_ps(full(i));
         _mm256_storeu_ps(roots + i, r);

@@ -288,14 +288,14 @@ TEST(BlockMath, LogarithmsTakeTheLibraryForExactlyThePassesWithASumOutside) {
 
 // The roots and their logarithms in one pass are the bits of the roots
 // followed by LnBlock over them, in every build this processor runs, for
-// counts that leave vector tails and passes of 256, also when a pass holds a
-// power whose root lies outside the logarithm's range (0 with no offset, a
+// counts that leave vector tails, spans of 64 and passes of 256, also when a
+// pass holds a power whose root lies outside the logarithm's range (0 with no offset, a
 // negative power's NaN, an infinity).
 TEST(BlockMath, RootsAndLogsAreTheRootsThenTheirLogarithms) {
     const BlockMath::Build* builds[3] = {};
     const int32_t count = BlockMath::RunnableBuilds(builds, 3);
     const float inf = std::numeric_limits<float>::infinity();
-    for (int32_t n : {1, 7, 8, 9, 33, 255, 256, 257, 1000}) {
+    for (int32_t n : {1, 7, 8, 9, 33, 63, 64, 100, 255, 256, 257, 1000}) {
         for (const float outside : {1.0f, 0.0f, -4.0f, inf}) {
             std::vector<float> power(static_cast<size_t>(n));
             for (int32_t i = 0; i < n; ++i)
@@ -329,7 +329,7 @@ TEST(BlockMath, RootsAndLogsAreTheRootsThenTheirLogarithms) {
 // The pair's power, roots and logarithms in one pass are the bits of the
 // vector kernels' mean of squares of the same processor level, its roots and
 // LnBlock over them, in every build this processor runs: counts that leave vector
-// tails and passes of 256, the roots apart or over the first or the second
+// tails, spans of 64 and passes of 256, the roots apart or over the first or the second
 // input, and a pass holding a power outside the logarithm's range (silence
 // with no offset, an infinity, a NaN).
 TEST(BlockMath, PowerRootsAndLogsAreTheMeanOfSquaresItsRootsThenLogs) {
@@ -340,7 +340,7 @@ TEST(BlockMath, PowerRootsAndLogsAreTheMeanOfSquaresItsRootsThenLogs) {
                             &SimdKernels::VectorF32_28_Avx512};
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (int32_t n : {1, 7, 8, 9, 33, 255, 256, 257, 1000}) {
+    for (int32_t n : {1, 7, 8, 9, 33, 63, 64, 100, 255, 256, 257, 1000}) {
         for (const float outside : {1.0f, 0.0f, inf, nan}) {
             std::vector<float> a(static_cast<size_t>(n)), b(a.size());
             for (int32_t i = 0; i < n; ++i) {
