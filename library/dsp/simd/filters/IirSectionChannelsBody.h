@@ -45,15 +45,21 @@
 
 namespace SimdKernels::iirquad {
 
+// The scalar steps are templates over the quad type too, so that each build
+// file has its own copy (an inline function of one name would be one copy
+// for all, compiled with whichever build's instruction set).
+
 // The same operand order as minpd/maxpd: a NaN becomes the upper bound.
+template <class Q>
 inline double LimitOne(double v) {
     const double upper = v < kIirOutputLimit ? v : kIirOutputLimit;
     return upper > -kIirOutputLimit ? upper : -kIirOutputLimit;
 }
 
 // One sample of the plain recursion, limited.
+template <class Q>
 inline double PlainStep(const double* c, double x, double y1, double x1, double y2, double x2) {
-    return LimitOne(c[0] * x + c[2] * x1 + c[4] * x2 + c[1] * y1 + c[3] * y2);
+    return LimitOne<Q>(c[0] * x + c[2] * x1 + c[4] * x2 + c[1] * y1 + c[3] * y2);
 }
 
 // The unrolled recursion's weights, as lanes: Q::Rows assembles them from
@@ -91,10 +97,11 @@ struct Channel {
 
 // Four samples of the plain recursion, each limited, from the inputs x and
 // the values before them (lanes 2 and 3 of xBefore and yBefore), into y.
+template <class Q>
 inline void ReplayGroup(const double* c, const double* x, const double* xBefore, const double* yBefore, double* y) {
     double x1 = xBefore[3], x2 = xBefore[2], y1 = yBefore[3], y2 = yBefore[2];
     for (int k = 0; k < 4; ++k) {
-        y[k] = PlainStep(c, x[k], y1, x1, y2, x2);
+        y[k] = PlainStep<Q>(c, x[k], y1, x1, y2, x2);
         x2 = x1;
         x1 = x[k];
         y2 = y1;
@@ -104,12 +111,13 @@ inline void ReplayGroup(const double* c, const double* x, const double* xBefore,
 
 // The samples from `from` to count one at a time, from the quad's last
 // values, and the state written back.
+template <class Q>
 inline void FinishChannel(const double* c, const double* xs, const double* ys, double* state, const float* in,
                           float* out, int32_t from, int32_t count) {
     double x1 = xs[3], x2 = xs[2], y1 = ys[3], y2 = ys[2];
     for (int32_t i = from; i < count; ++i) {
         const double x = static_cast<double>(in[i]);
-        const double y = PlainStep(c, x, y1, x1, y2, x2);
+        const double y = PlainStep<Q>(c, x, y1, x1, y2, x2);
         out[i] = static_cast<float>(y);
         x2 = x1;
         x1 = x;
@@ -146,7 +154,7 @@ template <class Q>
         Q::Store(ys, y);
         for (int j = 0; j < Q::kChannels; ++j)
             if (((outside >> (4 * j)) & 0xF) != 0)
-                ReplayGroup(c, xs + 4 * j, before + 4 * j, previous + 4 * j, ys + 4 * j);
+                ReplayGroup<Q>(c, xs + 4 * j, before + 4 * j, previous + 4 * j, ys + 4 * j);
         y = Q::Load(ys);
     }
     Q::StoreFloats(out, i, y);
@@ -175,7 +183,7 @@ inline void Finish(const double* c, const Channel<Q>& ch, double* const* states,
     Q::Store(xs, ch.x);
     Q::Store(ys, ch.y);
     for (int j = 0; j < Q::kChannels; ++j)
-        FinishChannel(c, xs + 4 * j, ys + 4 * j, states[j], in[j], out[j], from, count);
+        FinishChannel<Q>(c, xs + 4 * j, ys + 4 * j, states[j], in[j], out[j], from, count);
 }
 
 // The channels a Q holds (one quad, or a pair of quads in one vector).
