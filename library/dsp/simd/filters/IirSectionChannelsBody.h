@@ -37,6 +37,8 @@
 // 2 and 3 of each quad of x and y: x[n-2], x[n-1] and y[n-2], y[n-1] from a
 // section state) and StoreState(states, x, y) (the states from lanes 2 and
 // 3).
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -246,12 +248,6 @@ inline void RunChannels(KBiquadFilter* section, double* const* states, const flo
     for (; k + 2 <= channels; k += 2) RunTwo<Q>(section->c, states + k, in + k, out + k, count);
     if (k < channels) RunOne<Q>(section->c, states[k], in[k], out[k], count);
 }
-
-}  // namespace SimdKernels::iirquad
-
-#include <emmintrin.h>
-
-namespace SimdKernels::iirquad {
 
 // The base build's quad: two SSE2 vectors, lanes 0-1 and 2-3. Tag is a type
 // of the build file's unnamed namespace.
