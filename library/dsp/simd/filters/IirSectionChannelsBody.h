@@ -26,7 +26,9 @@
 //
 // A quad type Q holds kChannels channels' quads (one, or two in one wide
 // vector) and provides: V, Splat, Add, Mul, Lane<K>(v) (every lane of a
-// channel's quad = its lane K), LoadFloats(in, i) (four floats of each
+// channel's quad = its lane K), Spread(v, l0, l1, l2, l3) (Lane<0> ...
+// Lane<3> of a value off the recursion's chain, so that a build may take
+// them from memory), LoadFloats(in, i) (four floats of each
 // channel from in[j] + i, widened), StoreFloats(out, i, v) (rounded to
 // float), Behind2(previous, v) (the lanes two samples earlier: previous 2,
 // previous 3, v 0, v 1), Behind1(previous, v) (previous 3, v 0, v 1, v 2),
@@ -143,9 +145,9 @@ template <class Q>
     const V back2 = Q::Behind2(ch.x, x);
     const V back1 = Q::Behind1(ch.x, x);
     const V v = Q::Add(Q::Add(Q::Mul(w.c0, x), Q::Mul(w.c2, back1)), Q::Mul(w.c4, back2));
-    const V s = Q::Add(Q::Add(Q::Add(Q::Mul(w.v0, Q::template Lane<0>(v)), Q::Mul(w.v1, Q::template Lane<1>(v))),
-                              Q::Mul(w.v2, Q::template Lane<2>(v))),
-                       Q::Mul(w.v3, Q::template Lane<3>(v)));
+    V v0, v1, v2, v3;
+    Q::Spread(v, v0, v1, v2, v3);
+    const V s = Q::Add(Q::Add(Q::Add(Q::Mul(w.v0, v0), Q::Mul(w.v1, v1)), Q::Mul(w.v2, v2)), Q::Mul(w.v3, v3));
     V y = Q::Add(Q::Add(s, Q::Mul(w.y1, Q::template Lane<3>(ch.y))), Q::Mul(w.y2, Q::template Lane<2>(ch.y)));
     if (const int outside = Q::Outside(y); outside != 0) [[unlikely]] {
         alignas(64) double xs[4 * Q::kChannels], before[4 * Q::kChannels], ys[4 * Q::kChannels],
@@ -265,6 +267,12 @@ struct Sse2Quad {
         const __m128d half = K < 2 ? v.lo : v.hi;
         const __m128d d = (K & 1) == 0 ? _mm_unpacklo_pd(half, half) : _mm_unpackhi_pd(half, half);
         return {d, d};
+    }
+    static void Spread(V v, V& l0, V& l1, V& l2, V& l3) {
+        l0 = Lane<0>(v);
+        l1 = Lane<1>(v);
+        l2 = Lane<2>(v);
+        l3 = Lane<3>(v);
     }
     static V LoadFloats(const float* const* p, int32_t i) {
         const __m128 f = _mm_loadu_ps(p[0] + i);

@@ -20,6 +20,16 @@ struct Avx2Quad {
     static V Lane(V v) {
         return _mm256_permute4x64_pd(v, K * 0x55);
     }
+    // From memory: the broadcasting loads leave the one cross-lane shuffle
+    // unit, which shares a pipe with the multiplies, to the rest.
+    static void Spread(V v, V& l0, V& l1, V& l2, V& l3) {
+        alignas(32) double lanes[4];
+        _mm256_store_pd(lanes, v);
+        l0 = _mm256_broadcast_sd(lanes);
+        l1 = _mm256_broadcast_sd(lanes + 1);
+        l2 = _mm256_broadcast_sd(lanes + 2);
+        l3 = _mm256_broadcast_sd(lanes + 3);
+    }
     static V LoadFloats(const float* const* p, int32_t i) { return _mm256_cvtps_pd(_mm_loadu_ps(p[0] + i)); }
     static void StoreFloats(float* const* p, int32_t i, V v) { _mm_storeu_ps(p[0] + i, _mm256_cvtpd_ps(v)); }
     static V Behind2(V previous, V v) { return _mm256_permute2f128_pd(previous, v, 0x21); }
