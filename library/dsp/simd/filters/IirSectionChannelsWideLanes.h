@@ -16,9 +16,13 @@ struct Avx2Quad {
     static V Splat(double a) { return _mm256_set1_pd(a); }
     static V Add(V a, V b) { return _mm256_add_pd(a, b); }
     static V Mul(V a, V b) { return _mm256_mul_pd(a, b); }
+    // The half holding lane K in both halves, then an in-lane move: a
+    // shorter wait than vpermpd's on the recursion's chain, and Lane<2> and
+    // Lane<3> of one value share the first move.
     template <int K>
     static V Lane(V v) {
-        return _mm256_permute4x64_pd(v, K * 0x55);
+        const V half = _mm256_permute2f128_pd(v, v, K < 2 ? 0x00 : 0x11);
+        return _mm256_permute_pd(half, (K & 1) != 0 ? 0xF : 0x0);
     }
     // From memory: the broadcasting loads leave the one cross-lane shuffle
     // unit, which shares a pipe with the multiplies, to the rest.
@@ -34,9 +38,15 @@ struct Avx2Quad {
     static void StoreFloats(float* const* p, int32_t i, V v) { _mm_storeu_ps(p[0] + i, _mm256_cvtpd_ps(v)); }
     static V Behind2(V previous, V v) { return _mm256_permute2f128_pd(previous, v, 0x21); }
     static V Behind1(V previous, V v) { return _mm256_shuffle_pd(Behind2(previous, v), v, 0b0101); }
+    // The magnitude's bits as an integer above the limit's: the same lanes as
+    // a square above the limit's square or unordered (the order of
+    // non-negative doubles is their bits' order, and a NaN's bits lie above
+    // every number's), without the multiply and the compare, which share the
+    // multiplies' pipes.
     static int Outside(V v) {
-        return _mm256_movemask_pd(
-            _mm256_cmp_pd(_mm256_mul_pd(v, v), _mm256_set1_pd(kIirOutputLimit * kIirOutputLimit), _CMP_NLE_UQ));
+        const __m256i magnitude = _mm256_castpd_si256(_mm256_andnot_pd(_mm256_set1_pd(-0.0), v));
+        const __m256i limit = _mm256_castpd_si256(_mm256_set1_pd(kIirOutputLimit));
+        return _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(magnitude, limit)));
     }
     static void Store(double* p, V v) { _mm256_storeu_pd(p, v); }
     static V Load(const double* p) { return _mm256_loadu_pd(p); }
