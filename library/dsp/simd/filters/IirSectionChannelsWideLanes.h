@@ -61,10 +61,14 @@ struct Avx2Quad {
         w.v2 = _mm256_permute2f128_pd(h, h, 0x08);
         w.v3 = _mm256_blend_pd(zero, _mm256_permute4x64_pd(h, 0x00), 0b1000);
     }
+    // Each half of the state in both halves by a broadcasting load, then
+    // in-lane moves: no cross-lane shuffle before the first group's
+    // recursion can start.
     static void LoadState(double* const* states, V& x, V& y) {
-        const V s = _mm256_loadu_pd(states[0]);  // y1 x1 y2 x2
-        x = _mm256_permute4x64_pd(s, 0x70);      // lanes 2, 3: x2, x1
-        y = _mm256_permute4x64_pd(s, 0x20);      // lanes 2, 3: y2, y1
+        const V last = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(states[0]));        // y1 x1 y1 x1
+        const V before = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(states[0] + 2));  // y2 x2 y2 x2
+        x = _mm256_unpackhi_pd(before, last);                                                   // lanes 2, 3: x2, x1
+        y = _mm256_unpacklo_pd(before, last);                                                   // lanes 2, 3: y2, y1
     }
     static void StoreState(double* const* states, V x, V y) {
         _mm256_storeu_pd(states[0], _mm256_permute2f128_pd(_mm256_unpackhi_pd(y, x), _mm256_unpacklo_pd(y, x), 0x31));
