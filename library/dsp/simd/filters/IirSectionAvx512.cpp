@@ -37,6 +37,12 @@ struct PairQuad {
     static V Lane(V v) {
         return Pick(v, _mm512_setr_epi64(K, K, K, K, K + 4, K + 4, K + 4, K + 4), v);
     }
+    static void Spread(V v, V& l0, V& l1, V& l2, V& l3) {
+        l0 = Lane<0>(v);
+        l1 = Lane<1>(v);
+        l2 = Lane<2>(v);
+        l3 = Lane<3>(v);
+    }
     static V LoadFloats(const float* const* p, int32_t i) {
         const __m256 f =
             _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p[0] + i)), _mm_loadu_ps(p[1] + i), 1);

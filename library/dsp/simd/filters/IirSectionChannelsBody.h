@@ -26,7 +26,9 @@
 //
 // A quad type Q holds kChannels channels' quads (one, or two in one wide
 // vector) and provides: V, Splat, Add, Mul, Lane<K>(v) (every lane of a
-// channel's quad = its lane K), LoadFloats(in, i) (four floats of each
+// channel's quad = its lane K), Spread(v, l0, l1, l2, l3) (Lane<0> ...
+// Lane<3> of a value off the recursion's chain, so that a build may take
+// them from memory), LoadFloats(in, i) (four floats of each
 // channel from in[j] + i, widened), StoreFloats(out, i, v) (rounded to
 // float), Behind2(previous, v) (the lanes two samples earlier: previous 2,
 // previous 3, v 0, v 1), Behind1(previous, v) (previous 3, v 0, v 1, v 2),
@@ -132,25 +134,44 @@ inline void FinishChannel(const double* c, const double* xs, const double* ys, d
     state[3] = x2;
 }
 
-// Four samples of each channel from in[j] + i into out[j] + i (which may be
-// in[j] + i). Outside gives four bits a channel: only a channel with an
-// output past the limit runs its four again.
+// A group's inputs and the part of its outputs they give: x, and s, each
+// lane's sum up to the h[k-3] v3 term. Nothing here waits for the outputs
+// before the group, so a loop can put it ahead of other channels'
+// recursions.
 template <class Q>
-[[gnu::always_inline]] inline void Group(const double* c, const Weights<Q>& w, Channel<Q>& ch, const float* const* in,
-                                         float* const* out, int32_t i) {
+struct Fed {
+    typename Q::V x, s;
+};
+
+// Four samples of each channel from in[j] + i; xBefore holds the inputs
+// before them (lanes 2 and 3).
+template <class Q>
+[[gnu::always_inline]] inline Fed<Q> Feed(const Weights<Q>& w, typename Q::V xBefore, const float* const* in,
+                                          int32_t i) {
     using V = typename Q::V;
     const V x = Q::LoadFloats(in, i);
-    const V back2 = Q::Behind2(ch.x, x);
-    const V back1 = Q::Behind1(ch.x, x);
+    const V back2 = Q::Behind2(xBefore, x);
+    const V back1 = Q::Behind1(xBefore, x);
     const V v = Q::Add(Q::Add(Q::Mul(w.c0, x), Q::Mul(w.c2, back1)), Q::Mul(w.c4, back2));
-    const V s = Q::Add(Q::Add(Q::Add(Q::Mul(w.v0, Q::template Lane<0>(v)), Q::Mul(w.v1, Q::template Lane<1>(v))),
-                              Q::Mul(w.v2, Q::template Lane<2>(v))),
-                       Q::Mul(w.v3, Q::template Lane<3>(v)));
-    V y = Q::Add(Q::Add(s, Q::Mul(w.y1, Q::template Lane<3>(ch.y))), Q::Mul(w.y2, Q::template Lane<2>(ch.y)));
+    V v0, v1, v2, v3;
+    Q::Spread(v, v0, v1, v2, v3);
+    const V s = Q::Add(Q::Add(Q::Add(Q::Mul(w.v0, v0), Q::Mul(w.v1, v1)), Q::Mul(w.v2, v2)), Q::Mul(w.v3, v3));
+    return {x, s};
+}
+
+// The group's outputs from its fed part and the channel's values before it,
+// into out[j] + i (which may be the group's input: Feed has read it).
+// Outside gives four bits a channel: only a channel with an output past the
+// limit runs its four again.
+template <class Q>
+[[gnu::always_inline]] inline void Close(const double* c, const Weights<Q>& w, const Fed<Q>& fed, Channel<Q>& ch,
+                                         float* const* out, int32_t i) {
+    using V = typename Q::V;
+    V y = Q::Add(Q::Add(fed.s, Q::Mul(w.y1, Q::template Lane<3>(ch.y))), Q::Mul(w.y2, Q::template Lane<2>(ch.y)));
     if (const int outside = Q::Outside(y); outside != 0) [[unlikely]] {
         alignas(64) double xs[4 * Q::kChannels], before[4 * Q::kChannels], ys[4 * Q::kChannels],
             previous[4 * Q::kChannels];
-        Q::Store(xs, x);
+        Q::Store(xs, fed.x);
         Q::Store(before, ch.x);
         Q::Store(previous, ch.y);
         Q::Store(ys, y);
@@ -160,8 +181,16 @@ template <class Q>
         y = Q::Load(ys);
     }
     Q::StoreFloats(out, i, y);
-    ch.x = x;
+    ch.x = fed.x;
     ch.y = y;
+}
+
+// Four samples of each channel from in[j] + i into out[j] + i (which may be
+// in[j] + i).
+template <class Q>
+[[gnu::always_inline]] inline void Group(const double* c, const Weights<Q>& w, Channel<Q>& ch, const float* const* in,
+                                         float* const* out, int32_t i) {
+    Close<Q>(c, w, Feed<Q>(w, ch.x, in, i), ch, out, i);
 }
 
 // The state is y[n-1], x[n-1], y[n-2], x[n-2]; lanes 0 and 1 of a quad are
@@ -232,8 +261,14 @@ template <class Q>
     Channel<Q> b = Begin<Q>(states + 1);
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        Group<Q>(c, w, a, in0, out0, i);
-        Group<Q>(c, w, b, in1, out1, i);
+        // Both channels' inputs' parts first: the processor then has the
+        // second channel's independent work in view while the first's
+        // recursion waits on its products, instead of finding it behind
+        // the waiting operations.
+        const Fed<Q> fa = Feed<Q>(w, a.x, in0, i);
+        const Fed<Q> fb = Feed<Q>(w, b.x, in1, i);
+        Close<Q>(c, w, fa, a, out0, i);
+        Close<Q>(c, w, fb, b, out1, i);
     }
     Finish<Q>(c, a, states, in0, out0, i, count);
     Finish<Q>(c, b, states + 1, in1, out1, i, count);
@@ -265,6 +300,12 @@ struct Sse2Quad {
         const __m128d half = K < 2 ? v.lo : v.hi;
         const __m128d d = (K & 1) == 0 ? _mm_unpacklo_pd(half, half) : _mm_unpackhi_pd(half, half);
         return {d, d};
+    }
+    static void Spread(V v, V& l0, V& l1, V& l2, V& l3) {
+        l0 = Lane<0>(v);
+        l1 = Lane<1>(v);
+        l2 = Lane<2>(v);
+        l3 = Lane<3>(v);
     }
     static V LoadFloats(const float* const* p, int32_t i) {
         const __m128 f = _mm_loadu_ps(p[0] + i);

@@ -16,17 +16,37 @@ struct Avx2Quad {
     static V Splat(double a) { return _mm256_set1_pd(a); }
     static V Add(V a, V b) { return _mm256_add_pd(a, b); }
     static V Mul(V a, V b) { return _mm256_mul_pd(a, b); }
+    // The half holding lane K in both halves, then an in-lane move: a
+    // shorter wait than vpermpd's on the recursion's chain, and Lane<2> and
+    // Lane<3> of one value share the first move.
     template <int K>
     static V Lane(V v) {
-        return _mm256_permute4x64_pd(v, K * 0x55);
+        const V half = _mm256_permute2f128_pd(v, v, K < 2 ? 0x00 : 0x11);
+        return _mm256_permute_pd(half, (K & 1) != 0 ? 0xF : 0x0);
+    }
+    // From memory: the broadcasting loads leave the one cross-lane shuffle
+    // unit, which shares a pipe with the multiplies, to the rest.
+    static void Spread(V v, V& l0, V& l1, V& l2, V& l3) {
+        alignas(32) double lanes[4];
+        _mm256_store_pd(lanes, v);
+        l0 = _mm256_broadcast_sd(lanes);
+        l1 = _mm256_broadcast_sd(lanes + 1);
+        l2 = _mm256_broadcast_sd(lanes + 2);
+        l3 = _mm256_broadcast_sd(lanes + 3);
     }
     static V LoadFloats(const float* const* p, int32_t i) { return _mm256_cvtps_pd(_mm_loadu_ps(p[0] + i)); }
     static void StoreFloats(float* const* p, int32_t i, V v) { _mm_storeu_ps(p[0] + i, _mm256_cvtpd_ps(v)); }
     static V Behind2(V previous, V v) { return _mm256_permute2f128_pd(previous, v, 0x21); }
     static V Behind1(V previous, V v) { return _mm256_shuffle_pd(Behind2(previous, v), v, 0b0101); }
+    // The magnitude's bits as an integer above the limit's: the same lanes as
+    // a square above the limit's square or unordered (the order of
+    // non-negative doubles is their bits' order, and a NaN's bits lie above
+    // every number's), without the multiply and the compare, which share the
+    // multiplies' pipes.
     static int Outside(V v) {
-        return _mm256_movemask_pd(
-            _mm256_cmp_pd(_mm256_mul_pd(v, v), _mm256_set1_pd(kIirOutputLimit * kIirOutputLimit), _CMP_NLE_UQ));
+        const __m256i magnitude = _mm256_castpd_si256(_mm256_andnot_pd(_mm256_set1_pd(-0.0), v));
+        const __m256i limit = _mm256_castpd_si256(_mm256_set1_pd(kIirOutputLimit));
+        return _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(magnitude, limit)));
     }
     static void Store(double* p, V v) { _mm256_storeu_pd(p, v); }
     static V Load(const double* p) { return _mm256_loadu_pd(p); }
@@ -41,10 +61,14 @@ struct Avx2Quad {
         w.v2 = _mm256_permute2f128_pd(h, h, 0x08);
         w.v3 = _mm256_blend_pd(zero, _mm256_permute4x64_pd(h, 0x00), 0b1000);
     }
+    // Each half of the state in both halves by a broadcasting load, then
+    // in-lane moves: no cross-lane shuffle before the first group's
+    // recursion can start.
     static void LoadState(double* const* states, V& x, V& y) {
-        const V s = _mm256_loadu_pd(states[0]);  // y1 x1 y2 x2
-        x = _mm256_permute4x64_pd(s, 0x70);      // lanes 2, 3: x2, x1
-        y = _mm256_permute4x64_pd(s, 0x20);      // lanes 2, 3: y2, y1
+        const V last = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(states[0]));        // y1 x1 y1 x1
+        const V before = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(states[0] + 2));  // y2 x2 y2 x2
+        x = _mm256_unpackhi_pd(before, last);                                                   // lanes 2, 3: x2, x1
+        y = _mm256_unpacklo_pd(before, last);                                                   // lanes 2, 3: y2, y1
     }
     static void StoreState(double* const* states, V x, V y) {
         _mm256_storeu_pd(states[0], _mm256_permute2f128_pd(_mm256_unpackhi_pd(y, x), _mm256_unpacklo_pd(y, x), 0x31));

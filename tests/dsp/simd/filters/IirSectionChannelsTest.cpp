@@ -306,6 +306,60 @@ TEST(IirSectionChannels, AnOutputPastTheLimitIsHeldWhereverItFallsInAGroupOfFour
     }
 }
 
+TEST(IirSectionChannels, AnOutputAtTheLimitKeepsItsGroupOfFour) {
+    // The limit itself is inside: a group whose first output is exactly
+    // +-1e5 keeps the four-at-a-time form. With this feedback that form and
+    // the one-sample steps differ in the last bits of the group's later
+    // outputs (the state carries them), so a group taken for one past the
+    // limit would come out as the steps' result.
+    KBiquadFilter f;
+    const double c[5] = {1.0, 0.9, 0.0, -0.45, 0.0};
+    std::memcpy(f.c, c, sizeof c);
+    constexpr int kCount = 8;
+    const auto steps = [&](const std::vector<float>& x) {
+        double y1 = 0.0, y2 = 0.0, x1 = 0.0, x2 = 0.0;
+        for (float v : x) {
+            const double y = c[0] * v + c[2] * x1 + c[4] * x2 + c[1] * y1 + c[3] * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = y;
+        }
+        return std::vector<double>{y1, x1, y2, x2};
+    };
+    const SimdLevel machine = simdtest::MachineLevel();
+    for (const Build& build : kBuilds) {
+        if (build.level > machine) continue;
+        for (float edge : {100000.0f, -100000.0f})
+            for (int at : {0, 4})
+                for (int channels : {1, 2, 3}) {
+                    ::Run want, got;
+                    std::vector<double*> s;
+                    std::vector<float*> p;
+                    for (int k = 0; k < channels; ++k) {
+                        std::vector<float> x(kCount, 0.0f);
+                        x[static_cast<size_t>(at)] = edge;
+                        for (int i = at + 1; i < kCount; ++i) x[i] = 0.1f * static_cast<float>(i - at + k);
+                        want.buffers.push_back(x);
+                        want.states.push_back(std::vector<double>(4, 0.0));
+                        IirSection02_Sse(&f, want.states.back().data(), want.buffers.back().data(),
+                                         want.buffers.back().data(), kCount);
+                        ASSERT_FALSE(SameBits(want.states.back(), steps(x))) << "the fixture cannot tell the forms";
+                        got.buffers.push_back(x);
+                        got.states.push_back(std::vector<double>(4, 0.0));
+                    }
+                    for (int k = 0; k < channels; ++k) {
+                        s.push_back(got.states[k].data());
+                        p.push_back(got.buffers[k].data());
+                    }
+                    build.run(&f, s.data(), p.data(), p.data(), channels, kCount);
+                    const std::string what = std::string(build.name) + ", " + std::to_string(channels) + " channels, " +
+                                             std::to_string(edge) + " at " + std::to_string(at);
+                    ExpectSame(want, got, what.c_str());
+                }
+    }
+}
+
 TEST(IirSectionChannels, NoChannelsOrNoSamplesDoNothing) {
     KBiquadFilter f = Make(kDesigns[0]);
     float a[4] = {1, 2, 3, 4};
