@@ -61,6 +61,8 @@ public:
     KLock& Second() { return second_; }
     [[gnu::always_inline]] bool TryEnterBoth() { return pair_.TryEnterBoth(); }
     [[gnu::always_inline]] void LeaveBoth() { pair_.LeaveBoth(); }
+    // Whether the calling thread holds First() (once or more).
+    [[gnu::always_inline]] bool FirstHeldHere() const { return pair_.HeldHere(0); }
 
 private:
     // One section of the pair, as KCriticalSectionLock is one alone.

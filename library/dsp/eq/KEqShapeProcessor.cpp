@@ -56,16 +56,17 @@ namespace {
 }  // namespace
 
 bool KEqShapeProcessor::ProcessBlock(const float* const* input, const float* const* sideChain, float* const* output,
-                                     int32_t frames, int32_t channels) {
+                                     int32_t frames, int32_t channels, bool ownerLockHeld) {
     if (!compressor_ || frames <= 0) return PassBlock(input, output, frames, channels);
-    if (TakeSettingsChanged()) return RebuildAndProcessBlock(input, sideChain, output, frames, channels);
-    return compressor_->Process(input, sideChain, output, frames, channels);
+    if (TakeSettingsChanged()) return RebuildAndProcessBlock(input, sideChain, output, frames, channels, ownerLockHeld);
+    return compressor_->Process(input, sideChain, output, frames, channels, ownerLockHeld);
 }
 
 bool KEqShapeProcessor::RebuildAndProcessBlock(const float* const* input, const float* const* sideChain,
-                                               float* const* output, int32_t frames, int32_t channels) {
+                                               float* const* output, int32_t frames, int32_t channels,
+                                               bool ownerLockHeld) {
     if (!compressor_->Rebuild(*this, false)) MarkSettingsChanged();
-    return compressor_->Process(input, sideChain, output, frames, channels);
+    return compressor_->Process(input, sideChain, output, frames, channels, ownerLockHeld);
 }
 
 void KEqShapeProcessor::ResetChannelDynamics() {

@@ -173,12 +173,15 @@ public:
     // The owning plug-in's lock: rebuilds hold it exclusively, blocks try it
     // shared (see KEqBlockProcessor::Process). Null: no locking.
     void SetOwnerLock(KLock* lock);
+    KLock* OwnerLock() const { return ownerLock_; }
     // One block on the audio thread: when the settings-changed mark is set
     // it is taken and the cascade rebuilt first (without waiting; a busy
     // lock keeps the mark for the next block). sideChain may be null.
     // Returns false when the block passed through unfiltered.
+    // ownerLockHeld: the calling thread holds the owner lock already (see
+    // KEqBlockProcessor::Process); a rebuild takes it as it always does.
     bool ProcessBlock(const float* const* input, const float* const* sideChain, float* const* output, int32_t frames,
-                      int32_t channels);
+                      int32_t channels, bool ownerLockHeld = false);
     // Every channel state back to silence (the owner calls it when the
     // stream restarts); the next rebuild designs from the static gains.
     void ResetChannelDynamics();
@@ -260,7 +263,8 @@ private:
     // did not change: in frames of their own, reached by jumps, so that
     // the usual block saves no register before its cascade's.
     [[gnu::noinline]] bool RebuildAndProcessBlock(const float* const* input, const float* const* sideChain,
-                                                  float* const* output, int32_t frames, int32_t channels);
+                                                  float* const* output, int32_t frames, int32_t channels,
+                                                  bool ownerLockHeld);
     int32_t MostSections() const;
     void ProcessParallel(int32_t lane, ChannelState& state, const float* x, float* y, int32_t n);
     // Sizes list to length; records it gives up wait in spareSections_ for

@@ -191,7 +191,13 @@ void KVandrel::RunEq(float* const* working, float* const* sideChain, int32_t n, 
     // Without a side-chain bus the dynamic bands that listen to it hear the
     // working signal.
     const bool keyed = channels > 0 && sideChain[0] != nullptr;
-    bandEq_.Process(working, keyed ? sideChain : nullptr, n, channels);
+    // The EQ's owner lock is this engine's main lock (set-up hands it over),
+    // which a block the frame runs holds already: the EQ's own try would
+    // only count it once more. Asked of the lock itself, so that a block
+    // run without it (another thread holding it) still finds it busy, and
+    // only while the EQ's lock is that one.
+    const bool held = ProcessingLockHeldHere() && bandEq_.Processor().OwnerLock() == &ProcessingLock();
+    bandEq_.Process(working, keyed ? sideChain : nullptr, n, channels, held);
 }
 
 bool KVandrel::PairApart(const float* const* input, const float* const* output) {

@@ -72,10 +72,11 @@ namespace {
 
 }  // namespace
 
-void KVandrelEq::Process(float* const* buffers, const float* const* sideChain, int32_t count, int32_t channels) {
+void KVandrelEq::Process(float* const* buffers, const float* const* sideChain, int32_t count, int32_t channels,
+                         bool ownerLockHeld) {
     if (count <= 0 || channels <= 0) return;
     if (!processor_.IsSettingsChanged() && CountStages(processor_) == 0) return;
-    processor_.ProcessBlock(buffers, sideChain, buffers, count, channels);
+    processor_.ProcessBlock(buffers, sideChain, buffers, count, channels, ownerLockHeld);
 }
 
 int32_t KVandrelEq::StageCount() { return CountStages(processor_); }

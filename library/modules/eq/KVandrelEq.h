@@ -55,7 +55,10 @@ public:
     // In place on the working signal; sideChain (null, or one block per
     // channel) is what dynamic bands set to listen to the side chain hear.
     // An EQ without any filter stage and no pending change costs nothing.
-    void Process(float* const* buffers, const float* const* sideChain, int32_t count, int32_t channels);
+    // ownerLockHeld: the calling thread holds the processor's owner lock
+    // (see KEqShapeProcessor::ProcessBlock).
+    void Process(float* const* buffers, const float* const* sideChain, int32_t count, int32_t channels,
+                 bool ownerLockHeld = false);
     // The number of filter stages the cascade runs (sections and pass filters).
     int32_t StageCount();
     // The next block's pass filters stand where the settings put them,

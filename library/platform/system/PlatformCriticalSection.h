@@ -134,6 +134,9 @@ public:
     void Enter(int half) { owners_[half].Enter(words_[half]); }
     [[gnu::always_inline]] bool TryEnter(int half) { return owners_[half].TryEnter(words_[half]); }
     [[gnu::always_inline]] void Leave(int half) { owners_[half].Leave(words_[half]); }
+    // Whether the calling thread holds the half (only the holder stores its
+    // own identity there).
+    [[gnu::always_inline]] bool HeldHere(int half) const { return owners_[half].HeldBy(CriticalSectionOwner::Self()); }
 
     // Both, or neither (TryEnter(0) then TryEnter(1)).
     [[gnu::always_inline]] bool TryEnterBoth() {

@@ -158,7 +158,7 @@ public:
     // row cannot be automated. Every row is, in the base.
     virtual bool IsParameterActive(int32_t /*row*/) { return true; }
     // Not virtual (no plug-in changes it): every nested plug-in's block
-    // takes it in line from the frame, where it is defined.
+    // takes it in line from the frame's header (frame/KFrameNested.h).
     void PrepareBlockSizes(int32_t count);
     // A hook before every block's channel-mode transform: the input table,
     // the output table and the length. The base does nothing; the frame
@@ -448,6 +448,8 @@ public:
     // the parent's part, answered so, and the record is the parent's, taken
     // from it (no argument to hand on through every child's call).
     void ProcessNestedInRun(float** inputs, float** outputs, int32_t count);
+    // The same in line, for a container's step (frame/KFrameNested.h).
+    [[gnu::always_inline]] inline void ProcessNestedInRunInLine(float** inputs, float** outputs, int32_t count);
     // Whether this plug-in's block runs now with a record every field of
     // which is set: its children's blocks may take ProcessNestedInRun.
     bool ChildrenRunInBlock() const { return frameClockSet_ && transportWhole_; }
@@ -789,7 +791,8 @@ private:
     [[gnu::always_inline]] inline void TakePlainTables(float** inputs, float** outputs, int32_t count, bool hasInputs);
     [[gnu::always_inline]] inline void ProcessPlainSubBlock(int32_t count, bool hasInputs);
     // The two's body; inRun: the caller answered the parent's part of the
-    // settled test (ProcessNestedInRun).
+    // settled test (ProcessNestedInRun). In line (frame/KFrameNested.h) in
+    // the frame and in the containers' steps, which run it for each child.
     template <bool inRun>
     [[gnu::always_inline]] inline void ProcessNestedBlock(float** inputs, float** outputs, int32_t count,
                                                           const KTransportInfo& transport);

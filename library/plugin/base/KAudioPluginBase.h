@@ -341,6 +341,14 @@ public:
         stateLock_->Unlock(false);
         processingLock_->Unlock(false);
     }
+    // Whether the calling thread holds the processing lock now (a block of
+    // the plug-in under its block locks, or whoever took it): a step inside
+    // that would only try it again, recursively, may leave the try out. A
+    // lock of another kind than the usual pair answers false (tried as ever).
+    [[gnu::always_inline]] bool ProcessingLockHeldHere() const {
+        const KCriticalSectionPair* const sections = sections_.get();
+        return sections != nullptr && sections->FirstHeldHere();
+    }
     KCriticalSectionLock& ParameterLock() { return parameterLock_; }
     KCriticalSectionLock& EditorLinkLock() { return editorLinkLock_; }
     // Replaces both locks by reader/writer locks (a container does this for

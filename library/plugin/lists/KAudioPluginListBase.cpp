@@ -4,6 +4,7 @@
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
 #include "platform/vector/KVec.h"
+#include "plugin/base/frame/KFrameNested.h"
 
 #include <algorithm>
 #include <array>
@@ -402,7 +403,7 @@ void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, i
                  {
                      const RunningSlot running(*this, slot);
                      if (inRun) {
-                         module.ProcessNestedInRun(in, out, n);
+                         module.ProcessNestedInRunInLine(in, out, n);
                      } else {
                          module.ProcessNested(in, out, n, GetTransport());
                      }

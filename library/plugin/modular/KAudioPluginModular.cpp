@@ -5,6 +5,7 @@
 #include "core/locks/KTryLockHold.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
+#include "plugin/base/frame/KFrameNested.h"
 #include "plugin/modular/KColumnBuffers.h"
 
 #include <algorithm>
@@ -530,7 +531,7 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
             child.LeaveOutputClampToParent((bypassed || !step.hasOutputs || !KModuleSlot::OutputClampRead(feeding)) &&
                                            slot.GetFeedbackChannel() < 0);
             if (piece.childrenInRun) {
-                child.ProcessNestedInRun(in, out, count);
+                child.ProcessNestedInRunInLine(in, out, count);
             } else {
                 child.ProcessNested(in, out, count, GetTransport());
             }

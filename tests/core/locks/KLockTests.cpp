@@ -134,6 +134,31 @@ TEST(KCriticalSectionPair, TakesBothOrNeitherAndWakesWhoWaitsOnEitherHalf) {
     });
 }
 
+// The holder's question (a step inside a block that holds the first half
+// leaves out its own try): only the thread that holds the half, however
+// often, is told so; another thread's hold, the second half's, or a hold
+// released is not.
+TEST(KCriticalSectionPair, TellsOnlyTheThreadThatHoldsTheFirstHalf) {
+    KCriticalSectionPair pair;
+    ThreadActor other;
+    EXPECT_FALSE(pair.FirstHeldHere());
+    pair.Second().Lock(true, true, false);
+    EXPECT_FALSE(pair.FirstHeldHere());
+    pair.Second().Unlock(true);
+    ASSERT_TRUE(pair.TryEnterBoth());
+    EXPECT_TRUE(pair.FirstHeldHere());
+    other.Run([&] { EXPECT_FALSE(pair.FirstHeldHere()); });
+    pair.First().Lock(true, true, false);  // once more
+    pair.LeaveBoth();
+    EXPECT_TRUE(pair.FirstHeldHere());
+    pair.First().Unlock(true);
+    EXPECT_FALSE(pair.FirstHeldHere());
+    other.Run([&] { pair.First().Lock(true, true, false); });
+    EXPECT_FALSE(pair.FirstHeldHere());
+    other.Run([&] { EXPECT_TRUE(pair.FirstHeldHere()); });
+    other.Run([&] { pair.First().Unlock(true); });
+}
+
 TEST(KLockGuard, LockIfPresentWithNullHoldsNothing) {
     KLockGuard guard = KLockGuard::LockIfPresent(nullptr, false, true);
     EXPECT_FALSE(guard.Holds());

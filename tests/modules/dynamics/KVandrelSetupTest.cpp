@@ -1,7 +1,9 @@
 // The dynamics engine's set-up for channels and rate: the buses it asks
 // for, the locks it hands to what the editor changes while audio runs, and
 // the meter display's history.
+#include "core/locks/KCriticalSectionLock.h"
 #include "support/SignalTestSupport.h"
+#include "support/ThreadActor.h"
 #include "support/VandrelTestEngine.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <thread>
 
+using testsupport::ThreadActor;
 using testsupport::VandrelTestEngine;
 
 TEST(KVandrelSetupTest, AsksForTwoInputBusesAndOneOutputBus) {
@@ -90,6 +93,55 @@ TEST(KVandrelSetupTest, AnUpdateUnderABusyMainLockWaitsForTheNextBlock) {
     ASSERT_TRUE(v.TakeParametersChanged());
     v.UpdateParameters();
     EXPECT_DOUBLE_EQ(v.GetDryWetFactor(), 0.25);
+}
+
+// The band EQ's owner lock is the main lock, which a block the frame runs
+// holds already: that block filters as one that takes the lock itself. A
+// block run while another thread holds it (an edit of the bands) still
+// finds it busy and passes the signal on unfiltered; so does a block under
+// the main lock whose EQ was handed another lock, held elsewhere.
+TEST(KVandrelSetupTest, TheBandEqFiltersUnderTheBlocksMainLockAndPassesWhileAnotherThreadHoldsIt) {
+    constexpr int32_t kFrames = 256;
+    const std::vector<float> tone = testsupport::SineWave(1000.0, 48000.0, kFrames, 0.25);
+    VandrelTestEngine held, free, busy, foreign;
+    for (VandrelTestEngine* e : {&held, &free, &busy, &foreign}) {
+        VandrelTestEngine::SetOn(e->engine->EqGroup(), true);
+        e->PeakBand(0, 1000.0, 12.0);
+        // The parameters and the EQ's design taken up by a block of the
+        // frame's, the same in all three.
+        e->Run({tone, tone}, kFrames);
+    }
+    const auto block = [&](KVandrel& v) {
+        std::vector<float> left = tone, right = tone, sideLeft(kFrames), sideRight(kFrames);
+        const int32_t stride = v.GetChannelStride();
+        std::vector<float*> ins(static_cast<size_t>(2 * stride), nullptr);
+        ins[0] = left.data();
+        ins[1] = right.data();
+        ins[static_cast<size_t>(stride)] = sideLeft.data();
+        ins[static_cast<size_t>(stride + 1)] = sideRight.data();
+        std::vector<float> outLeft(kFrames), outRight(kFrames);
+        float* outs[2] = {outLeft.data(), outRight.data()};
+        v.ProcessBasicPlugin(ins.data(), outs, kFrames);
+        return outLeft;
+    };
+    held.engine->ProcessingLock().Lock(true, true, false);
+    const std::vector<float> underLock = block(*held.engine);
+    held.engine->ProcessingLock().Unlock(true);
+    const std::vector<float> taking = block(*free.engine);
+    ThreadActor holder;
+    holder.Run([&] { busy.engine->ProcessingLock().Lock(true, true, false); });
+    const std::vector<float> passed = block(*busy.engine);
+    holder.Run([&] { busy.engine->ProcessingLock().Unlock(true); });
+    KCriticalSectionLock other;
+    foreign.engine->BandEq().SetOwnerLock(&other);
+    holder.Run([&] { other.Lock(true, true, false); });
+    foreign.engine->ProcessingLock().Lock(true, true, false);
+    const std::vector<float> passedForeign = block(*foreign.engine);
+    foreign.engine->ProcessingLock().Unlock(true);
+    holder.Run([&] { other.Unlock(true); });
+    EXPECT_EQ(underLock, taking);
+    EXPECT_GT(testsupport::PeakDb(taking, 0, kFrames), testsupport::PeakDb(passed, 0, kFrames) + 3.0);
+    EXPECT_EQ(passedForeign, passed);
 }
 
 // The DC blockers' channel states are pointed at set-up: an engine set up

@@ -402,9 +402,10 @@ void ProcessChunk(KEqCascade& cascade, KEqChannelState* const* states, const Chu
 }  // namespace
 
 bool Process(KEqCascade& cascade, KEqChannelState* const* states, const float* const* input,
-             const float* const* sideChain, float* const* output, int32_t frames, int32_t channels) {
+             const float* const* sideChain, float* const* output, int32_t frames, int32_t channels,
+             bool ownerLockHeld) {
     if (frames <= 0 || channels <= 0) return true;
-    KTryLockHold hold(cascade.OwnerLock(), false, false);
+    KTryLockHold hold(ownerLockHeld ? nullptr : cascade.OwnerLock(), false, false);
     if (hold.Failed()) {
         for (int32_t c = 0; c < channels; ++c)
             if (input[c] != output[c]) std::memcpy(output[c], input[c], sizeof(float) * static_cast<size_t>(frames));

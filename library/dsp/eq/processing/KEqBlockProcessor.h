@@ -22,9 +22,12 @@ constexpr int32_t kChunkFrames = 1024;
 // The cascade's owner lock is tried shared, never waited for: while a
 // rebuild on another thread holds it the block passes through unfiltered
 // (copied when out of place), the filter states stay as they were, and the
-// result is false.
+// result is false. ownerLockHeld: the calling thread holds the owner lock
+// already (the owner's block under its own locks), so the try, which would
+// only count it once more, is left out.
 bool Process(KEqCascade& cascade, KEqChannelState* const* states, const float* const* input,
-             const float* const* sideChain, float* const* output, int32_t frames, int32_t channels);
+             const float* const* sideChain, float* const* output, int32_t frames, int32_t channels,
+             bool ownerLockHeld = false);
 
 inline bool Process(KEqCascade& cascade, KEqChannelState* const* states, const float* const* input,
                     float* const* output, int32_t frames, int32_t channels) {

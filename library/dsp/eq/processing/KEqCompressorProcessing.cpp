@@ -10,12 +10,13 @@
 #include "platform/vector/KVec.h"
 
 bool KEqCompressorProcessing::ProcessPassingExtra(const float* const* input, const float* const* sideChain,
-                                                  float* const* output, int32_t frames, int32_t channels) {
+                                                  float* const* output, int32_t frames, int32_t channels,
+                                                  bool ownerLockHeld) {
     const int32_t run = std::min(channels, ChannelCount());
     for (int32_t c = run; c < channels; ++c)
         if (input[c] != output[c]) std::memcpy(output[c], input[c], sizeof(float) * static_cast<size_t>(frames));
     if (run <= 0) return false;
-    return KEqBlockProcessor::Process(cascade_, pointers_.data(), input, sideChain, output, frames, run);
+    return KEqBlockProcessor::Process(cascade_, pointers_.data(), input, sideChain, output, frames, run, ownerLockHeld);
 }
 
 void KEqCompressorProcessing::Setup(int32_t bands, int32_t channels, double rate) {

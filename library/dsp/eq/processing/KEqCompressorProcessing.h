@@ -26,16 +26,17 @@ public:
 
     // The cascade from the EQ's band values (see KEqCascade::Rebuild).
     bool Rebuild(KEqShapeProcessor& eq, bool wait) { return cascade_.Rebuild(eq, wait); }
-    // One block (see KEqBlockProcessor::Process); channels beyond the set-up
-    // count pass through.
+    // One block (see KEqBlockProcessor::Process, also for ownerLockHeld);
+    // channels beyond the set-up count pass through.
     // In line: the shape EQ's block entry is its only caller, and a block
     // whose channels all have states reaches the cascade's block from a
     // frame that saves no register.
     bool Process(const float* const* input, const float* const* sideChain, float* const* output, int32_t frames,
-                 int32_t channels) {
+                 int32_t channels, bool ownerLockHeld = false) {
         if (channels <= 0 || channels > ChannelCount())
-            return ProcessPassingExtra(input, sideChain, output, frames, channels);
-        return KEqBlockProcessor::Process(cascade_, pointers_.data(), input, sideChain, output, frames, channels);
+            return ProcessPassingExtra(input, sideChain, output, frames, channels, ownerLockHeld);
+        return KEqBlockProcessor::Process(cascade_, pointers_.data(), input, sideChain, output, frames, channels,
+                                          ownerLockHeld);
     }
     // Every channel back to silence; the next rebuild designs from the
     // static gains.
@@ -58,7 +59,8 @@ private:
     // Process with channels beyond the set-up count, which pass through, or
     // with none.
     [[gnu::noinline]] bool ProcessPassingExtra(const float* const* input, const float* const* sideChain,
-                                               float* const* output, int32_t frames, int32_t channels);
+                                               float* const* output, int32_t frames, int32_t channels,
+                                               bool ownerLockHeld);
 
     KEqCascade cascade_;
     std::vector<std::unique_ptr<KEqChannelState>> states_;

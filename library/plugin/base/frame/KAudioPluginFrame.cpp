@@ -13,12 +13,12 @@
 #include "platform/vector/KVec.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/frame/KBlockFrameLimits.h"
+#include "plugin/base/frame/KFrameNested.h"
 #include "plugin/base/frame/KFrameRoom.h"
 #include "plugin/base/frame/KFrameShared.h"
 #include "plugin/base/frame/KFrameSubBlock.h"
 #include "plugin/host/KHostLink.h"
 
-#include <emmintrin.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr float kOutputLimit = 100000.0f;
 std::atomic<bool> g_pluginSleepOnSilence{true};
 std::atomic<bool> g_settledRoads{true};
 // The clock reading of the block: taken by the outermost block on the
@@ -118,55 +117,7 @@ void KAudioPlugin::SetupFrame() {
     frameAuditionScratch_.Grow(settings_.auditionDifference ? block : 0);
 }
 
-// Here, beside the frame's two calls, which take it in line (the compiler
-// kept it as a call, which cost a third of what it does).
-[[gnu::always_inline]] inline void KAudioPlugin::PrepareBlockSizes(int32_t) {
-    int32_t b = topContext_->modulationBlockSize;
-    if (offline_) b = std::min(b, topContext_->modulationBlockSizeOffline);
-    const int32_t smaller = std::min(b, processingBlockSize_);
-    // The scan of everything that may modulate costs a pass over the
-    // multiparameters: skip it when both answers give the same size.
-    const bool modulation = smaller < processingBlockSize_ && sections_ != nullptr && sections_->NeedsBlockModulation();
-    modulationBlockSize_ = modulation ? smaller : processingBlockSize_;
-    minModulationBlockSize_ = smaller;
-}
-
 void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
-
-// A record every field of which is set (a nested plug-in's parent's, the
-// usual host's) would have each field stored as it stands: the record is
-// copied, and only the flags are this plug-in's own. Every nested plug-in's
-// block takes it so, and the top's from most hosts.
-[[gnu::always_inline]] inline void KAudioPlugin::TakeWholeTransport(const KTransportInfo& s) {
-    KTransportInfo& p = transport_;
-    // The three flags as the record gives them, then what this plug-in finds
-    // against its own last block (the same as TakeTransport's, without the
-    // branches: the position is compared even where the record says it jumped).
-    constexpr uint8_t kKept =
-        KTransportInfo::kPlaying | KTransportInfo::kPlayStateChanged | KTransportInfo::kPositionJumped;
-    uint8_t flags = s.flags & kKept;
-    if (((s.flags ^ p.flags) & KTransportInfo::kPlaying) != 0) flags |= KTransportInfo::kPlayStateChanged;
-    if (std::fabs(s.position - previousPosition_) > 2.0) flags |= KTransportInfo::kPositionJumped;
-    // The fields before the flags in four vector moves: as one assignment
-    // the compiler copied the record a byte at a time, as a memcpy or field
-    // by field in more moves than these.
-    static_assert(offsetof(KTransportInfo, tempo) == 0 && offsetof(KTransportInfo, loopEnd) == 48 &&
-                      offsetof(KTransportInfo, flags) == 56,
-                  "the record's fields before its flags fill its first 56 bytes");
-    const auto* from = reinterpret_cast<const unsigned char*>(&s);
-    auto* to = reinterpret_cast<unsigned char*>(&p);
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
-    const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + 48));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), b);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), c);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 48), d);
-    p.flags = flags;
-    previousPosition_ = p.position;
-    transportWhole_ = true;
-}
 
 // In line in ProcessPlugin: every nested plug-in's block takes the
 // transport, and the call cost a fifth of what the body does.
@@ -267,71 +218,6 @@ bool KAudioPlugin::ProcessAsleepIfSilent(float** inputs, float** outputs, int32_
     return true;
 }
 
-// In line in both roads of a block: every nested plug-in's block runs it.
-[[gnu::always_inline]] inline void KAudioPlugin::ClampBlockOutputs(float** inputs, float** outputs, int32_t count,
-                                                                   bool maySleep, bool child) {
-    // Whatever the DSP produced, nothing beyond +-100000 leaves. The
-    // first bus keeps its peaks for the container's output meter.
-    // Where a child's block clamp wrote the first bus last (a list's
-    // last module) and nothing changed it since, a clamp again would
-    // store the same samples and find the same peaks: its record is
-    // taken instead.
-    // A nested plug-in whose container clamps after it, while
-    // nothing reads its record, leaves the first bus to that clamp
-    // (one that may sleep keeps it: its sleep reads the record).
-    const bool clampLeft = outputClampLeft_ && !maySleep && child;
-    const KOutputPeaks* kept = clampLeft ? nullptr : OutputsClampedBy();
-    const bool firstClamped =
-        kept != nullptr && outputBuses_ > 0 && kept->KeptExactly(outputs, count, usedHostChannels_);
-    if (clampLeft) {
-        // The record stays clear: the container finds nothing to take.
-    } else if (firstClamped) {
-        outputPeaks_ = *kept;
-    } else if (outputBuses_ > 0 && usedHostChannels_ == 2 && outputs[0] != nullptr && outputs[1] != nullptr) {
-        // The usual stereo pair written out, its record kept after
-        // both clamps: in the loop below every channel paid for the
-        // loop's tests and the record's, which the compiler cannot
-        // drop across the kernel calls.
-        float* left = outputs[0];
-        float* right = outputs[1];
-        const float leftPeak = SimdKernels::ClampWithLargestMagnitude(left, left, count, -kOutputLimit, kOutputLimit);
-        const float rightPeak =
-            SimdKernels::ClampWithLargestMagnitude(right, right, count, -kOutputLimit, kOutputLimit);
-        outputPeaks_.KeepPair(count, left, leftPeak, right, rightPeak);
-    } else if (outputBuses_ > 0) {
-        // The first bus on its own: every nested plug-in's block
-        // clamps it, and in one loop with the other buses each of
-        // its channels paid for the tests that tell the buses apart.
-        outputPeaks_.Start(count);
-        for (int32_t c = 0; c < usedHostChannels_; ++c) {
-            float* out = outputs[c];
-            outputPeaks_.Keep(c, out,
-                              out != nullptr
-                                  ? SimdKernels::ClampWithLargestMagnitude(out, out, count, -kOutputLimit, kOutputLimit)
-                                  : 0.0f);
-        }
-    }
-    for (int32_t b = 1; b < outputBuses_; ++b) {
-        for (int32_t c = 0; c < usedHostChannels_; ++c) {
-            if (float* out = outputs[b * channelStride_ + c])
-                SimdKernels::ClampBetween(out, out, count, -kOutputLimit, kOutputLimit);
-        }
-    }
-    if (maySleep) {
-        // The clamp kept the first bus's largest magnitude as it
-        // stored the samples: one at the threshold is a sound, which
-        // the scan of the outputs would find first (NaN, or a record
-        // of other buffers, scans).
-        float peak = 0.0f;
-        if (outputBuses_ > 0 && outputPeaks_.Find(outputs, count, usedHostChannels_, peak) &&
-            peak >= kSilenceThreshold) {
-            frame_.Wake(SleepCountdownSamples());
-        } else {
-            UpdateSleepState(inputs, outputs, count);
-        }
-    }
-}
-
 void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
     outputPeaks_.Clear();
     if (count <= 0) return;
@@ -407,108 +293,12 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
     if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
 }
 
-inline void KAudioPlugin::TakePlainTables(float** inputs, float** outputs, int32_t count, bool hasInputs) {
-    float** in = plainInputs_.data();
-    float** out = plainOutputs_.data();
-    if (hasInputs) blockframe::CopyChannelTable(in, inputs, inputBuses_ * channelStride_);
-    blockframe::CopyChannelTable(out, outputs, outputBuses_ * channelStride_);
-    PrepareChannelsIfFilled(in, out, count);
-    SetJumpFlag(false);
-}
-
-[[gnu::always_inline]] inline void KAudioPlugin::ProcessSubBlockOn(float** inputs, float** outputs, int32_t count) {
-    frame_.SetSubBlockStart(0);
-    ProcessAudio(inputs, outputs, count);
-    analysisTaps_.Feed();
-    InterpolationFinish();
-}
-
-inline void KAudioPlugin::ProcessPlainSubBlock(int32_t count, bool hasInputs) {
-    ProcessSubBlockOn(hasInputs ? plainInputs_.data() : nullptr, plainOutputs_.data(), count);
-}
-
-template <bool inRun>
-inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, int32_t count,
-                                             const KTransportInfo& transport) {
-    // Tested under the block locks, as the frame tests them: the layout and
-    // the sleep state are a set-up's and a load's. Anything else than the
-    // settled block (the first block, a bypass, a fade, a change to apply
-    // at once, a MIDI event or a scheduled change, a block longer than a
-    // sub-block, a host that processes in place, the audition, a parent
-    // that has not read the clock, a record other than the parent's, or one
-    // that lacks a field) takes ProcessPlugin, which finds what to do as for
-    // any block.
-    // The parent is read before the holds, whose atomic steps would make
-    // the compiler read it again after them (a settled layout is a child's:
-    // the parent is there).
-    const KAudioPlugin* const parent = parent_;
-    if (count > 0 && EnterBlockLocks()) {
-        const bool hasInputs = inputBuses_ > 0 && inputs != nullptr;
-        bool settled =
-            SettledLayoutStands() && frame_.RunsPlain() &&
-            (inRun || (parent->frameClockSet_ && &transport == &parent->transport_ && parent->transportWhole_)) &&
-            !bypass_.Get() && !applyAtOnce_.load(std::memory_order_acquire) && midiQueue_.Empty() &&
-            AutomationEvents().Idle() && !(hasInputs && (inputs[0] == outputs[0] || settings_.auditionDifference));
-        if (settled) {
-            // The frame's block sizes first: the road holds for a block no
-            // longer than one sub-block.
-            PrepareBlockSizes(count);
-            settled = count <= std::max(modulationBlockSize_, 1);
-        }
-        if (settled) {
-            // ProcessPlugin's and ProcessFrame's steps for this block, in
-            // their order, without the tests the settled state answered.
-            outputPeaks_.Clear();
-            {
-                // The holds end with the block, however it ends (see ProcessPlugin).
-                struct Holds {
-                    KAudioPlugin& plugin;
-                    [[gnu::always_inline]] ~Holds() {
-                        plugin.frameClockSet_ = false;
-                        plugin.LeaveBlockLocks();
-                    }
-                } holds{*this};
-                frameClock_ = parent->frameClock_;
-                frameClockSet_ = true;
-                NoteOutputsClampedBy(nullptr);
-                try {
-                    TakeWholeTransport(transport);
-                    previousBlockLength_ = count;
-                    // In a run the container's block stored the same tempo
-                    // before its sub-block (the child took its record).
-                    if constexpr (!inRun) blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
-                    SetLastBlockTime(frameClock_);
-                    if (options_.blockKeepsTables) {
-                        // Nothing of the block can change the container's
-                        // tables: they are handed on as they are.
-                        PrepareChannelsIfFilled(inputs, outputs, count);
-                        SetJumpFlag(false);
-                        ProcessSubBlockOn(hasInputs ? inputs : nullptr, outputs, count);
-                    } else {
-                        TakePlainTables(inputs, outputs, count, hasInputs);
-                        ProcessPlainSubBlock(count, hasInputs);
-                    }
-                    ClampBlockOutputs(inputs, outputs, count, false, true);
-                } catch (const KException&) {
-                    // The block ends with what was written so far.
-                }
-            }
-            preparedByParent_ = false;
-            if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
-            return;
-        }
-        LeaveBlockLocks();
-    }
-    ProcessPlugin(inputs, outputs, count, transport);
-}
-
 void KAudioPlugin::ProcessNested(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
     ProcessNestedBlock<false>(inputs, outputs, count, transport);
 }
 
 void KAudioPlugin::ProcessNestedInRun(float** inputs, float** outputs, int32_t count) {
-    // The record is the container's own, which it holds in its block.
-    ProcessNestedBlock<true>(inputs, outputs, count, parent_->transport_);
+    ProcessNestedInRunInLine(inputs, outputs, count);
 }
 
 void KAudioPlugin::RecheckLatency(int32_t count) {

@@ -10,3 +10,5 @@ inline constexpr double kFadeComplete = 0.9999999999;
 inline constexpr double kLimiterCeiling = 0.9942600727081299;
 // A sample of this magnitude or more is a sound (sleep on silence).
 inline constexpr float kSilenceThreshold = 1e-8f;
+// Nothing beyond this magnitude leaves a block (the frame's output clamp).
+inline constexpr float kFrameOutputLimit = 100000.0f;
