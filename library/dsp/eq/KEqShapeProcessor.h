@@ -112,7 +112,13 @@ public:
     // set-up), taken by the thread that rebuilds the filters. Taking it
     // clears it in the same step, so no change is lost between test and clear.
     void MarkSettingsChanged() { settingsChanged_.store(true, std::memory_order_release); }
-    bool TakeSettingsChanged() { return settingsChanged_.exchange(false, std::memory_order_acq_rel); }
+    // Read before it is taken: nearly every block finds nothing changed,
+    // and a plain load costs far less than the locked exchange, which
+    // waits for the block's pending stores.
+    bool TakeSettingsChanged() {
+        return settingsChanged_.load(std::memory_order_acquire) &&
+               settingsChanged_.exchange(false, std::memory_order_acq_rel);
+    }
     bool IsSettingsChanged() const { return settingsChanged_.load(std::memory_order_acquire); }
 
     // Sets the number of bands (the band points follow with ResetEqBands).
