@@ -69,7 +69,8 @@ struct Avx2Quad {
         w.v0 = h;
         w.v1 = _mm256_blend_pd(_mm256_permute4x64_pd(h, 0x90), zero, 0b0001);
         w.v2 = _mm256_permute2f128_pd(h, h, 0x08);
-        w.v3 = _mm256_blend_pd(zero, _mm256_permute4x64_pd(h, 0x00), 0b1000);
+        // A constant, which the loop reads where it stands.
+        w.v3 = _mm256_setr_pd(0.0, 0.0, 0.0, 1.0);
     }
     // Each half of the state in both halves by a broadcasting load, then
     // in-lane moves: no cross-lane shuffle before the first group's
