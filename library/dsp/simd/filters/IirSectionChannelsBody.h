@@ -232,8 +232,9 @@ template <class Q>
         outs[j] = out[j];
     }
     Channel<Q> a = Begin<Q>(states);
+    const int32_t groups = count & ~3;  // a bound of its own, as in RunTwo
     int32_t i = 0;
-    for (; i + 4 <= count; i += 4) Group<Q>(c, w, a, ins, outs, i);
+    for (; i < groups; i += 4) Group<Q>(c, w, a, ins, outs, i);
     Finish<Q>(c, a, states, ins, outs, i, count);
 }
 
@@ -259,8 +260,11 @@ template <class Q>
     float* const out1[1] = {out[1]};
     Channel<Q> a = Begin<Q>(states);
     Channel<Q> b = Begin<Q>(states + 1);
+    // The groups' end as a bound of its own: the loop then needs no trip
+    // count worked out before it and no index rebuilt after it.
+    const int32_t groups = count & ~3;
     int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
+    for (; i < groups; i += 4) {
         // Both channels' inputs' parts first: the processor then has the
         // second channel's independent work in view while the first's
         // recursion waits on its products, instead of finding it behind

@@ -25,14 +25,18 @@ struct Avx2Quad {
         return _mm256_permute_pd(half, (K & 1) != 0 ? 0xF : 0x0);
     }
     // From memory: the broadcasting loads leave the one cross-lane shuffle
-    // unit, which shares a pipe with the multiplies, to the rest.
+    // unit, which shares a pipe with the multiplies, to the rest. Written as
+    // asm with each lane's slot as an operand: through the intrinsic, GCC
+    // takes the four slots' addresses into registers held across the loop,
+    // which costs a saved register and spills of the loop's counts on every
+    // call, where the loads can address the frame as they stand.
     static void Spread(V v, V& l0, V& l1, V& l2, V& l3) {
         alignas(32) double lanes[4];
         _mm256_store_pd(lanes, v);
-        l0 = _mm256_broadcast_sd(lanes);
-        l1 = _mm256_broadcast_sd(lanes + 1);
-        l2 = _mm256_broadcast_sd(lanes + 2);
-        l3 = _mm256_broadcast_sd(lanes + 3);
+        asm("vbroadcastsd %1, %0" : "=x"(l0) : "m"(lanes[0]));
+        asm("vbroadcastsd %1, %0" : "=x"(l1) : "m"(lanes[1]));
+        asm("vbroadcastsd %1, %0" : "=x"(l2) : "m"(lanes[2]));
+        asm("vbroadcastsd %1, %0" : "=x"(l3) : "m"(lanes[3]));
     }
     static V LoadFloats(const float* const* p, int32_t i) { return _mm256_cvtps_pd(_mm_loadu_ps(p[0] + i)); }
     static void StoreFloats(float* const* p, int32_t i, V v) { _mm_storeu_ps(p[0] + i, _mm256_cvtpd_ps(v)); }
@@ -42,11 +46,17 @@ struct Avx2Quad {
     // a square above the limit's square or unordered (the order of
     // non-negative doubles is their bits' order, and a NaN's bits lie above
     // every number's), without the multiply and the compare, which share the
-    // multiplies' pipes.
+    // multiplies' pipes. The limit's bits are read from memory by the
+    // compare: GCC otherwise builds them in a register from an integer
+    // before the loop and keeps them in a stack slot, four instructions a
+    // call for a value a constant holds.
+    alignas(32) static constexpr double kLimitBits[4] = {kIirOutputLimit, kIirOutputLimit, kIirOutputLimit,
+                                                         kIirOutputLimit};
     static int Outside(V v) {
         const __m256i magnitude = _mm256_castpd_si256(_mm256_andnot_pd(_mm256_set1_pd(-0.0), v));
-        const __m256i limit = _mm256_castpd_si256(_mm256_set1_pd(kIirOutputLimit));
-        return _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(magnitude, limit)));
+        __m256i above;
+        asm("vpcmpgtq %2, %1, %0" : "=x"(above) : "x"(magnitude), "m"(kLimitBits));
+        return _mm256_movemask_pd(_mm256_castsi256_pd(above));
     }
     static void Store(double* p, V v) { _mm256_storeu_pd(p, v); }
     static V Load(const double* p) { return _mm256_loadu_pd(p); }
@@ -59,7 +69,8 @@ struct Avx2Quad {
         w.v0 = h;
         w.v1 = _mm256_blend_pd(_mm256_permute4x64_pd(h, 0x90), zero, 0b0001);
         w.v2 = _mm256_permute2f128_pd(h, h, 0x08);
-        w.v3 = _mm256_blend_pd(zero, _mm256_permute4x64_pd(h, 0x00), 0b1000);
+        // A constant, which the loop reads where it stands.
+        w.v3 = _mm256_setr_pd(0.0, 0.0, 0.0, 1.0);
     }
     // Each half of the state in both halves by a broadcasting load, then
     // in-lane moves: no cross-lane shuffle before the first group's
