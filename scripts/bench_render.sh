@@ -8,7 +8,9 @@
 # product, its ratio to each reference at every block size. With plug-ins
 # given, REFS names those of them that are references (space-separated), so
 # that an earlier build can be timed beside the new one and both against the
-# peers.
+# peers. FASTEST=1 takes each one's fastest round instead of the median: on a
+# machine that others load, they only ever add time, so the fastest round
+# scatters far less than the median.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-3} bash scripts/build.sh release vexholt-render vexholt_vst2 vexholt_vst3 >/dev/null
@@ -35,10 +37,11 @@ for ((r = 0; r < rounds; ++r)); do
     "$host" "$p" --bench --repeats 5 | awk -v p="$p" '$1 ~ /^[0-9]+$/ { print p, $1, $3 }' >>"$figures"
   done
 done
-awk -v refs="${refs[*]}" -v rounds="$rounds" '
+awk -v refs="${refs[*]}" -v rounds="$rounds" -v fastest="${FASTEST:-0}" '
   function median(list,   n, v, i, j, t) {
     n = split(list, v, " ")
     for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
+    if (fastest == 1) return v[1]
     return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
   }
   {
@@ -48,7 +51,7 @@ awk -v refs="${refs[*]}" -v rounds="$rounds" '
   }
   END {
     nr = split(refs, ref, " ")
-    printf "48000 Hz, median of %d alternating rounds, ns per stereo frame\n", rounds
+    printf "48000 Hz, %s of %d alternating rounds, ns per stereo frame\n", (fastest == 1 ? "fastest" : "median"), rounds
     for (p = 1; p <= plugins; ++p) {
       name = order[p]; sub(/.*\//, "", name)
       printf "%-38s", name
