@@ -155,6 +155,20 @@ void ExpectSame(const Run& want, const Run& got, const char* what) {
     }
 }
 
+// The build over got's channels in place, compared with want.
+void RunInPlaceAndCompare(const Build& build, KBiquadFilter& f, const Run& want, Run& got, int channels, int count,
+                          const std::string& where) {
+    std::vector<double*> states;
+    std::vector<float*> buffers;
+    for (int k = 0; k < channels; ++k) {
+        states.push_back(got.states[k].data());
+        buffers.push_back(got.buffers[k].data());
+    }
+    build.run(&f, states.data(), buffers.data(), buffers.data(), channels, count);
+    const std::string what = std::string(build.name) + ", " + std::to_string(channels) + " channels, " + where;
+    ExpectSame(want, got, what.c_str());
+}
+
 // Every length 1 ... 64 and the lengths around host blocks up to 1500, as
 // one block; a long signal in uneven blocks (states carried across).
 const int kLengths[] = {1,  2,  3,   4,   5,   6,   7,   8,   9,   15,  16,  17,   31,   32,   33,   63,
@@ -281,8 +295,6 @@ TEST(IirSectionChannels, AnOutputPastTheLimitIsHeldWhereverItFallsInAGroupOfFour
                 for (int channels : {2, 4, 8}) {
                     const int probed = at % channels;
                     ::Run want, got;
-                    std::vector<double*> s;
-                    std::vector<float*> p;
                     for (int k = 0; k < channels; ++k) {
                         std::vector<float> x(kCount);
                         for (int i = 0; i < kCount; ++i) x[i] = 0.125f * static_cast<float>(i + k + 1);
@@ -294,14 +306,8 @@ TEST(IirSectionChannels, AnOutputPastTheLimitIsHeldWhereverItFallsInAGroupOfFour
                         got.buffers.push_back(x);
                         got.states.push_back(StartState(k));
                     }
-                    for (int k = 0; k < channels; ++k) {
-                        s.push_back(got.states[k].data());
-                        p.push_back(got.buffers[k].data());
-                    }
-                    build.run(&f, s.data(), p.data(), p.data(), channels, kCount);
-                    const std::string what = std::string(build.name) + ", " + std::to_string(channels) + " channels, " +
-                                             std::to_string(spike) + " at " + std::to_string(at);
-                    ExpectSame(want, got, what.c_str());
+                    RunInPlaceAndCompare(build, f, want, got, channels, kCount,
+                                         std::to_string(spike) + " at " + std::to_string(at));
                 }
     }
 }
@@ -334,8 +340,6 @@ TEST(IirSectionChannels, AnOutputAtTheLimitKeepsItsGroupOfFour) {
             for (int at : {0, 4})
                 for (int channels : {1, 2, 3}) {
                     ::Run want, got;
-                    std::vector<double*> s;
-                    std::vector<float*> p;
                     for (int k = 0; k < channels; ++k) {
                         std::vector<float> x(kCount, 0.0f);
                         x[static_cast<size_t>(at)] = edge;
@@ -348,14 +352,8 @@ TEST(IirSectionChannels, AnOutputAtTheLimitKeepsItsGroupOfFour) {
                         got.buffers.push_back(x);
                         got.states.push_back(std::vector<double>(4, 0.0));
                     }
-                    for (int k = 0; k < channels; ++k) {
-                        s.push_back(got.states[k].data());
-                        p.push_back(got.buffers[k].data());
-                    }
-                    build.run(&f, s.data(), p.data(), p.data(), channels, kCount);
-                    const std::string what = std::string(build.name) + ", " + std::to_string(channels) + " channels, " +
-                                             std::to_string(edge) + " at " + std::to_string(at);
-                    ExpectSame(want, got, what.c_str());
+                    RunInPlaceAndCompare(build, f, want, got, channels, kCount,
+                                         std::to_string(edge) + " at " + std::to_string(at));
                 }
     }
 }
