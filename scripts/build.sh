@@ -14,10 +14,13 @@ case "$variant" in
   # (VEXHOLT_TESTS_OPTIMIZE): they only drive the libraries, which keep the
   # variant's level, and their compile time is most of a build's.
   release) flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2" -DVEXHOLT_TESTS_OPTIMIZE=-O0) ;;
+  # There the test programs' own files carry no line tables either (a
+  # fifth of their compile): a report names their functions, and the
+  # libraries' frames, where the faults are looked for, keep their lines.
   asan)    flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" -DVEXHOLT_SANITIZE=address
-                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVEXHOLT_TESTS_OPTIMIZE=-O0) ;;
+                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "-DVEXHOLT_TESTS_OPTIMIZE=-O0 -g0") ;;
   tsan)    flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" -DVEXHOLT_SANITIZE=thread
-                  -DVEXHOLT_TESTS_OPTIMIZE=-O0) ;;
+                  "-DVEXHOLT_TESTS_OPTIMIZE=-O0 -g0") ;;
   # The benchmarks stay on Linux. This build checks that the code builds and
   # behaves the same on Windows (its renders are compared with the Linux
   # build's, within -120 dBFS): -O1 is enough for that.

@@ -29,6 +29,21 @@ TEST(MillisecondClock, MonotonicAndReplaceable) {
     EXPECT_EQ(platform::SetMillisecondClock(nullptr), &clock);
 }
 
+TEST(MillisecondClock, TheCoarseReadingIsTheSameClockNeverAhead) {
+    for (int i = 0; i < 100; ++i) {
+        const uint32_t coarse = platform::CoarseTimeGetTime();
+        const uint32_t precise = platform::TimeGetTime();
+        // Behind by a tick at most (and whatever time passes between the
+        // reads); a reading ahead, or of another clock, is far off.
+        EXPECT_LE(static_cast<uint32_t>(precise - coarse), 1000u) << coarse << " against " << precise;
+    }
+    FixedClock clock;
+    clock.value = 77;
+    const platform::MillisecondClock* previous = platform::SetMillisecondClock(&clock);
+    EXPECT_EQ(platform::CoarseTimeGetTime(), 77u);
+    platform::SetMillisecondClock(previous);
+}
+
 TEST(FloatingPointMode, SetsFlushToZeroAndDenormalsAreZero) {
     const uint32_t saved = platform::GetFloatingPointControl();
     std::thread([] {

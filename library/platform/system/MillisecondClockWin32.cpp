@@ -16,6 +16,9 @@ uint32_t TimeGetTime() {
     return static_cast<uint32_t>(::timeGetTime());
 }
 
+// timeGetTime is itself a read of the tick count.
+uint32_t CoarseTimeGetTime() { return TimeGetTime(); }
+
 const MillisecondClock* SetMillisecondClock(const MillisecondClock* clock) {
     return gClock.exchange(clock, std::memory_order_acq_rel);
 }

@@ -30,10 +30,11 @@ namespace {
 std::atomic<bool> g_pluginSleepOnSilence{true};
 std::atomic<bool> g_settledRoads{true};
 // The clock reading of the block: taken by the outermost block on the
-// thread, taken over by the plug-ins nested in it.
+// thread, taken over by the plug-ins nested in it. The coarse clock: the
+// reading only tells others whether audio is running.
 uint32_t ReadBlockClock(KBlockThreadState& state) {
     if (state.depth > 1 && state.clockRead) return state.clock;
-    state.clock = platform::TimeGetTime();
+    state.clock = platform::CoarseTimeGetTime();
     state.clockRead = state.depth > 0;
     return state.clock;
 }
