@@ -23,7 +23,12 @@ void SetFloatingPointControl(uint32_t value) {
 }
 
 void EnableFlushToZeroAndDenormalsAreZero() {
-    SetFloatingPointControl(GetFloatingPointControl() | kFlushToZeroBit | kDenormalsAreZeroBit | kUnderflowMaskBit);
+    // Every audio block calls this, and the thread's mode is almost always
+    // set already: the write, which waits for the floating-point work in
+    // flight, is left out then.
+    const uint32_t control = GetFloatingPointControl();
+    const uint32_t wanted = control | kFlushToZeroBit | kDenormalsAreZeroBit | kUnderflowMaskBit;
+    if (wanted != control) SetFloatingPointControl(wanted);
 }
 
 }  // namespace platform
