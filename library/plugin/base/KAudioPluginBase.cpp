@@ -13,7 +13,7 @@
 #include <cmath>
 
 KAudioPluginBase::KAudioPluginBase(const KPluginConstruction& construction)
-    : context_(construction.context), sections_(std::make_unique<KCriticalSectionPair>()) {
+    : sections_(std::make_unique<KCriticalSectionPair>()), context_(construction.context) {
     processingLock_ = &sections_->First();
     stateLock_ = &sections_->Second();
     typeIdentifier_ = construction.typeIdentifier;
