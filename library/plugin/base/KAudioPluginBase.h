@@ -334,7 +334,7 @@ public:
     // In line for the same reason; the sections are read once, before the
     // release: its atomic step made the compiler read them again after it.
     [[gnu::always_inline]] void LeaveBlockLocks() {
-        if (KCriticalSectionPair* const sections = sections_.get()) [[likely]] {
+        if (KCriticalSectionPair* const sections = sections_) [[likely]] {
             sections->LeaveBoth();
             return;
         }
@@ -346,7 +346,7 @@ public:
     // that would only try it again, recursively, may leave the try out. A
     // lock of another kind than the usual pair answers false (tried as ever).
     [[gnu::always_inline]] bool ProcessingLockHeldHere() const {
-        const KCriticalSectionPair* const sections = sections_.get();
+        const KCriticalSectionPair* const sections = sections_;
         return sections != nullptr && sections->FirstHeldHere();
     }
     KCriticalSectionLock& ParameterLock() { return parameterLock_; }
@@ -495,10 +495,13 @@ private:
     bool jump_ = false;
     std::atomic<uint32_t> lastBlockTime_{0};
     // The usual kind of the two locks: the two critical sections of one
-    // pair (processing first), which the block takes and leaves together.
-    std::unique_ptr<KCriticalSectionPair> sections_;
+    // pair (processing first), which the block takes and leaves together;
+    // null once the plug-in uses reader/writer locks. The pair lives in
+    // the plug-in, beside these fields: every block's first step takes it.
+    KCriticalSectionPair* sections_ = nullptr;
     const KOutputPeaks* outputsClampedBy_ = nullptr;
     KHostAutomation automation_;
+    KCriticalSectionPair ownSections_;
 
 protected:
     double processingRate_ = 0.0;  // oversampling factor x host sample rate
