@@ -13,7 +13,7 @@
 #include <cmath>
 
 KAudioPluginBase::KAudioPluginBase(const KPluginConstruction& construction)
-    : context_(construction.context), sections_(std::make_unique<KCriticalSectionPair>()) {
+    : sections_(&ownSections_), context_(construction.context) {
     processingLock_ = &sections_->First();
     stateLock_ = &sections_->Second();
     typeIdentifier_ = construction.typeIdentifier;
@@ -144,7 +144,7 @@ void KAudioPluginBase::UseReadWriteLocks() {
     stateReadWrite_ = std::make_unique<OwnedReadWriteLock>();
     processingLock_ = processingReadWrite_.get();
     stateLock_ = stateReadWrite_.get();
-    sections_.reset();
+    sections_ = nullptr;
     usesReadWriteLocks_ = true;
 }
 

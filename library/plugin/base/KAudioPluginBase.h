@@ -334,7 +334,7 @@ public:
     // In line for the same reason; the sections are read once, before the
     // release: its atomic step made the compiler read them again after it.
     [[gnu::always_inline]] void LeaveBlockLocks() {
-        if (KCriticalSectionPair* const sections = sections_.get()) [[likely]] {
+        if (KCriticalSectionPair* const sections = sections_) [[likely]] {
             sections->LeaveBoth();
             return;
         }
@@ -346,7 +346,7 @@ public:
     // that would only try it again, recursively, may leave the try out. A
     // lock of another kind than the usual pair answers false (tried as ever).
     [[gnu::always_inline]] bool ProcessingLockHeldHere() const {
-        const KCriticalSectionPair* const sections = sections_.get();
+        const KCriticalSectionPair* const sections = sections_;
         return sections != nullptr && sections->FirstHeldHere();
     }
     KCriticalSectionLock& ParameterLock() { return parameterLock_; }
@@ -476,11 +476,36 @@ protected:
     // The block state that scheduling reads; KAudioPlugin gives its own.
     virtual KAutomationTiming GetAutomationTiming() const { return KAutomationTiming(); }
 
-    double processingRate_ = 0.0;  // oversampling factor x host sample rate
+    // The bus counts and the private fields after them are what every
+    // nested plug-in's settled block reads of the base (frame/KFrameNested.h),
+    // with the automation queue's head: together at the object's start they
+    // share a cache line or two, where they were spread over seven, each
+    // missed again in a block of short length (the modules' own work evicts
+    // them between blocks).
     int32_t channelStride_ = 2;
     int32_t inputBuses_ = 1;
-    int32_t secondInputCount_ = 1;
     int32_t outputBuses_ = 1;
+
+private:
+    uint8_t flagsA_ = 0;
+    // Both written only through the calls below.
+    bool frameLayoutChanged_ = true;
+    bool settledLayout_ = false;
+    std::atomic<bool> parametersChanged_{false};
+    bool jump_ = false;
+    std::atomic<uint32_t> lastBlockTime_{0};
+    // The usual kind of the two locks: the two critical sections of one
+    // pair (processing first), which the block takes and leaves together;
+    // null once the plug-in uses reader/writer locks. The pair lives in
+    // the plug-in, beside these fields: every block's first step takes it.
+    KCriticalSectionPair* sections_ = nullptr;
+    const KOutputPeaks* outputsClampedBy_ = nullptr;
+    KHostAutomation automation_;
+    KCriticalSectionPair ownSections_;
+
+protected:
+    double processingRate_ = 0.0;  // oversampling factor x host sample rate
+    int32_t secondInputCount_ = 1;
 
     // Called by whatever changes what the frame's short road for a nested
     // block depends on (the buses here; the set-up, the channel mode, the
@@ -553,11 +578,9 @@ private:
 
     std::vector<KParameter*> parameters_;
 
-    // Final kinds of the two locks, so that owning them is plainly safe.
-    // The usual kind: the two critical sections of one pair (processing
-    // first), which the block takes and leaves together.
+    // Final kinds of the two locks, so that owning them is plainly safe
+    // (the usual pair's is with the fields the block reads, above).
     class OwnedReadWriteLock final : public KReadWriteLock {};
-    std::unique_ptr<KCriticalSectionPair> sections_;
     std::unique_ptr<OwnedReadWriteLock> processingReadWrite_;
     std::unique_ptr<OwnedReadWriteLock> stateReadWrite_;
     KLock* processingLock_ = nullptr;
@@ -581,14 +604,7 @@ private:
     KHostLink* hostLink_ = nullptr;
     const KString* formatName_ = nullptr;
 
-    uint8_t flagsA_ = 0;
-    // Both written only through the calls above.
-    bool frameLayoutChanged_ = true;
-    bool settledLayout_ = false;
     KOfferedInputLevel offeredInput_;
-    const KOutputPeaks* outputsClampedBy_ = nullptr;
-    std::atomic<bool> parametersChanged_{false};
-    bool jump_ = false;
     bool deferredList_ = false;
     bool keepsParameterList_ = true;
     KString parameterSetDigest_;
@@ -598,7 +614,6 @@ private:
     // length, so the power is computed again only when it changes.
     int32_t meterReleaseCount_ = -1;
     double meterReleasePower_ = 1.0;
-    std::atomic<uint32_t> lastBlockTime_{0};
 
     KHostParameterTable hostTable_;
     KString ownReplacementLog_;
@@ -608,6 +623,5 @@ private:
     KPluginEvent missingParameterReport_;
     std::atomic<bool> editorOpen_{false};
     std::atomic<uint64_t> editorThread_{0};
-    KHostAutomation automation_;
     KUndoHistory undo_{*this, hostTable_};
 };

@@ -102,6 +102,11 @@ private:
     void Unlink(KAutomationEvent* e);
     void Release(KAutomationEvent* e);
 
+    // What Idle reads, first: every nested plug-in's block asks it, and
+    // its owner keeps the queue beside the other fields that block reads,
+    // so the two share their cache line (see KAudioPluginBase).
+    KAutomationEvent* head_ = nullptr;
+    bool endOfBlock_ = false;
     // Room for records, never written until a record is built in it.
     struct RecordRoom {
         alignas(KAutomationEvent) unsigned char bytes[sizeof(KAutomationEvent)];
@@ -111,11 +116,9 @@ private:
     // The part of the newest block of room in which no record was built yet.
     RecordRoom* unbuilt_ = nullptr;
     int32_t unbuiltCount_ = 0;
-    KAutomationEvent* head_ = nullptr;
     KAutomationEvent* tail_ = nullptr;
     int32_t activeCount_ = 0;
     // Released records; poolCount_ counts them and the unbuilt ones.
     KAutomationEvent* pool_ = nullptr;
     int32_t poolCount_ = 0;
-    bool endOfBlock_ = false;
 };
