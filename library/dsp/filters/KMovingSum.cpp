@@ -4,8 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include <immintrin.h>
-
 #include "dsp/simd/vector/VectorF32InPlace.h"
 #include "platform/vector/KVec.h"
 
@@ -15,28 +13,6 @@ constexpr int32_t kMaxLength = 1 << 30;
 // time (see ProcessAverage).
 constexpr int32_t kShortWindow = 64;
 constexpr int32_t kLineBlock = 256;
-
-// count floats from source to destination (distinct buffers), for the
-// line's copies: up to a short block's length four at a time and the last
-// four overlapping, as the compiler's copy of a size known only at run time
-// is a string move whose start-up alone outlasts a copy of a few dozen
-// floats (longer copies go to it). The index is hidden from the optimiser,
-// which would otherwise turn the loop back into that copy.
-inline void CopyFloats(float* destination, const float* source, int32_t count) {
-    if (count > 64) {
-        std::memcpy(destination, source, static_cast<std::size_t>(count) * sizeof(float));
-        return;
-    }
-    if (count < 4) {
-        for (int32_t k = 0; k < count; ++k) destination[k] = source[k];
-        return;
-    }
-    for (int32_t k = 0; k + 4 < count; k += 4) {
-        asm("" : "+r"(k));
-        _mm_storeu_ps(destination + k, _mm_loadu_ps(source + k));
-    }
-    _mm_storeu_ps(destination + count - 4, _mm_loadu_ps(source + count - 4));
-}
 
 int32_t NextPowerOfTwo(int32_t n) {
     int32_t c = 1;
@@ -157,9 +133,9 @@ void KMovingSum::ProcessAverage(const float* source, float* destination, int32_t
             if (w == 0 && data == inlineSamples)
                 std::memcpy(line, inlineSamples, sizeof inlineSamples);
             else
-                CopyFloats(line, data + w, firstPart);
-            if (w > 0) CopyFloats(line + firstPart, data, w);
-            CopyFloats(line + length, source + i, m);
+                std::memcpy(line, data + w, static_cast<std::size_t>(firstPart) * sizeof(float));
+            if (w > 0) std::memcpy(line + firstPart, data, static_cast<std::size_t>(w) * sizeof(float));
+            std::memcpy(line + length, source + i, static_cast<std::size_t>(m) * sizeof(float));
             s = SimdKernels::MovingSumRun(destination + i, line, line + length, m, s, runGain);
             // The last length values of the line are the window, oldest
             // first; the oldest goes where the next sample will be written.
@@ -172,8 +148,8 @@ void KMovingSum::ProcessAverage(const float* source, float* destination, int32_t
                 continue;
             }
             const int32_t tail = length - w;
-            CopyFloats(data + w, line + m, tail);
-            if (w > 0) CopyFloats(data, line + m + tail, w);
+            std::memcpy(data + w, line + m, static_cast<std::size_t>(tail) * sizeof(float));
+            if (w > 0) std::memcpy(data, line + m + tail, static_cast<std::size_t>(w) * sizeof(float));
             i += m;
         }
     }
