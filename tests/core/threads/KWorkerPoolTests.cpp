@@ -182,14 +182,22 @@ TEST_F(PoolTest, StopWorkersWaitsForTheRunningTaskAndKeepsTheQueue) {
     KWorkerPool pool;
     pool.SetThreadCount(1);
     std::atomic<bool> finished{false};
+    // The task goes on only once this thread has seen it run: on a loaded
+    // machine this thread could otherwise wake after the task had ended and
+    // wait for a run it had missed.
+    std::atomic<bool> entered{false};
+    std::atomic<bool> seen{false};
     FunctionTask longTask([&] {
+        entered = true;
+        while (!seen.load()) std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         finished = true;
     });
     FunctionTask queued([] { Record("queued"); });
     pool.Schedule(&longTask, 2);
-    while (longTask.State() != KTask::kRunning) std::this_thread::yield();
+    while (!entered.load()) std::this_thread::yield();
     pool.Schedule(&queued, 0);
+    seen = true;
     pool.StopWorkers();
     EXPECT_TRUE(finished.load());
     EXPECT_EQ(pool.ThreadCount(), 0);
