@@ -87,10 +87,10 @@ KPoint ReadPairAttribute(KXmlNode& element, const char* name, KPoint fallback) {
     return imageattr::ParsePair(imageattr::Text(element, name));
 }
 
-KStateImage ChooseStateImage(bool enabled, KImageSet& normal, KImageSet& disabled, uint8_t disabledAlpha) {
-    if (enabled) return KStateImage{&normal, 255};
-    if (disabled.Count() > 0) return KStateImage{&disabled, 255};
-    return KStateImage{&normal, disabledAlpha};
+KChosenImage ChooseStateImage(bool enabled, KImageSet& normal, KImageSet& disabled, uint8_t disabledAlpha) {
+    if (enabled) return KChosenImage{&normal, 255};
+    if (disabled.Count() > 0) return KChosenImage{&disabled, 255};
+    return KChosenImage{&normal, disabledAlpha};
 }
 
 KBitmap* VariantForWidth(KImageSet& set, int32_t width, bool allowHalf) {
@@ -149,7 +149,7 @@ void PaintGround(KDrawer& drawer, const KRect& rect, uint32_t colour, bool enabl
                  KImageSet& disabled, uint8_t disabledAlpha, KPoint corner, double scale, uint8_t bitmapAlpha) {
     FillColour(drawer, rect, colour, enabled ? 255 : disabledAlpha);
     if (normal.Count() == 0) return;
-    const KStateImage state = ChooseStateImage(enabled, normal, disabled, disabledAlpha);
+    const KChosenImage state = ChooseStateImage(enabled, normal, disabled, disabledAlpha);
     PaintNinePatch(drawer, *state.set, LargestSize(normal), rect, corner, scale, static_cast<int32_t>(rect.Width()),
                    static_cast<uint8_t>(((bitmapAlpha + 1) * state.factor) / 256));
 }

@@ -57,12 +57,13 @@ inline int32_t RoundToInt(double x) { return static_cast<int32_t>(std::nearbyint
 // The picture an image control shows in its current state: the normal set at
 // factor 255 while the control is enabled in its tree; the disabled set at
 // 255 when it is disabled and that set has a variant; otherwise the normal
-// set at the disabled alpha.
-struct KStateImage {
+// set at the disabled alpha. (Named apart from the style's KStateImage: two
+// types of one name would leave the linker one type's inline members for both.)
+struct KChosenImage {
     KImageSet* set = nullptr;
     uint8_t factor = 255;
 };
-KStateImage ChooseStateImage(bool enabled, KImageSet& normal, KImageSet& disabled, uint8_t disabledAlpha);
+KChosenImage ChooseStateImage(bool enabled, KImageSet& normal, KImageSet& disabled, uint8_t disabledAlpha);
 // The variant for a width, or null when the set is empty or its picture
 // cannot be decoded (painting then skips the layer).
 KBitmap* VariantForWidth(KImageSet& set, int32_t width, bool allowHalf);

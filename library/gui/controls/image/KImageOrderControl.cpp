@@ -107,7 +107,7 @@ void KImageOrderControl::PaintItem(KDrawer& drawer, int32_t position, KOrderItem
     if (IsImageMode()) {
         const int32_t target = RoundToInt(LargestSize(image_).width * scaleX_);
         const bool enabled = IsEnabledInTree() && IsItemEnabled(position);
-        const KStateImage state = ChooseStateImage(enabled, image_, disabledImage_, disabledAlpha_);
+        const KChosenImage state = ChooseStateImage(enabled, image_, disabledImage_, disabledAlpha_);
         KBitmap* variant = VariantForWidth(*state.set, target, true);
         if (!variant) return;
         drawer.StretchBlt(rect, variant, BandOf(index, GetItemCount(), variant->Width(), variant->Height()),

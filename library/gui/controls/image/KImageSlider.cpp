@@ -135,7 +135,7 @@ KRectF KImageSlider::GetHandleRect() const {
 
 double KImageSlider::PaintTrackImage(KDrawer& drawer, KImageSet& normal, KImageSet& disabled, const KRect& track,
                                      bool highlight) {
-    const KStateImage state = ChooseStateImage(IsEnabledInTree(), normal, disabled, disabledAlpha_);
+    const KChosenImage state = ChooseStateImage(IsEnabledInTree(), normal, disabled, disabledAlpha_);
     const int32_t P = state.factor;
     const int32_t alpha = highlight ? ((((P + 1) * highlightAlpha_) / 256) * (backgroundBitmapAlpha_ + 1)) / 256
                                     : ((backgroundBitmapAlpha_ + 1) * P) / 256;
@@ -145,7 +145,7 @@ double KImageSlider::PaintTrackImage(KDrawer& drawer, KImageSet& normal, KImageS
 
 void KImageSlider::PaintOverHandle(KDrawer& drawer, KImageSet& normal, KImageSet& disabled, const KRectF& rect,
                                    bool shadow) {
-    const KStateImage state = ChooseStateImage(IsEnabledInTree(), normal, disabled, disabledAlpha_);
+    const KChosenImage state = ChooseStateImage(IsEnabledInTree(), normal, disabled, disabledAlpha_);
     KBitmap* variant = VariantForWidth(*state.set, RoundToInt(rect.right - rect.left), true);
     if (!variant) return;
     const int32_t P = state.factor;

@@ -100,7 +100,7 @@ void KImageXYPad::PaintContent(KDrawer& drawer) {
         const KPoint2D p = GetHandlePosition();
         at = KPoint{static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)};
     }
-    const KStateImage state = ChooseStateImage(enabled, handle_, disabledHandle_, disabledAlpha_);
+    const KChosenImage state = ChooseStateImage(enabled, handle_, disabledHandle_, disabledAlpha_);
     KBitmap* variant = VariantForWidth(*state.set, drawn.width, true);
     if (!variant) return;
     const int32_t left = at.x - drawn.width / 2, top = at.y - drawn.height / 2;

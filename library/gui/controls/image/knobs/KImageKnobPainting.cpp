@@ -86,7 +86,7 @@ bool KImageKnob::PaintKnob(KDrawer& drawer) {
 
 void KImageKnob::PaintFilmstrip(KDrawer& drawer, const KRect& area, double v) {
     const bool noCorner = corner_.x == 0 && corner_.y == 0;
-    const KStateImage state = ChooseStateImage(IsEnabledInTree(), image_, disabledImage_, font_.disabledAlpha);
+    const KChosenImage state = ChooseStateImage(IsEnabledInTree(), image_, disabledImage_, font_.disabledAlpha);
     KBitmap* variant = VariantForWidth(*state.set, static_cast<int32_t>(area.Width()), noCorner);
     if (!variant) return;
     const int32_t vw = variant->Width(), vh = variant->Height();
@@ -110,7 +110,7 @@ void KImageKnob::PaintFilmstrip(KDrawer& drawer, const KRect& area, double v) {
 }
 
 void KImageKnob::PaintArc(KDrawer& drawer, const KRect& area, double v, double o) {
-    const KStateImage state = ChooseStateImage(IsEnabledInTree(), arcImage_, disabledArcImage_, font_.disabledAlpha);
+    const KChosenImage state = ChooseStateImage(IsEnabledInTree(), arcImage_, disabledArcImage_, font_.disabledAlpha);
     KBitmap* variant = VariantForWidth(*state.set, static_cast<int32_t>(area.Width()), true);
     if (!variant) return;
     const double sweep = 2.0 * std::numbers::pi - 2.0 * baseAngle_;
@@ -127,7 +127,7 @@ void KImageKnob::PaintArc(KDrawer& drawer, const KRect& area, double v, double o
 }
 
 void KImageKnob::PaintRotated(KDrawer& drawer, const KRect& area, double v) {
-    const KStateImage state =
+    const KChosenImage state =
         ChooseStateImage(IsEnabledInTree(), rotatedImage_, disabledRotatedImage_, font_.disabledAlpha);
     KBitmap* variant = VariantForWidth(*state.set, static_cast<int32_t>(area.Width()), true);
     if (!variant) return;
@@ -139,7 +139,7 @@ void KImageKnob::PaintRotated(KDrawer& drawer, const KRect& area, double v) {
 void KImageKnob::PaintHighlight(KDrawer& drawer, const KRect& area, double v, double o) {
     if (std::fabs(o - v) < 0.001) return;
     const bool noCorner = corner_.x == 0 && corner_.y == 0;
-    const KStateImage state =
+    const KChosenImage state =
         ChooseStateImage(IsEnabledInTree(), highlightImage_, disabledHighlightImage_, font_.disabledAlpha);
     KBitmap* variant = VariantForWidth(*state.set, static_cast<int32_t>(area.Width()), noCorner);
     if (!variant) return;

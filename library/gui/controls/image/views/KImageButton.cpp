@@ -87,7 +87,7 @@ bool KImageButton::Paint(KDrawer& drawer) {
     const KRect whole{0, 0, size.width - 1, size.height - 1};
     const bool enabled = IsEnabledInTree();
     if (image_.Count() > 0) {
-        const KStateImage state = ChooseStateImage(enabled, image_, disabledImage_, font_.disabledAlpha);
+        const KChosenImage state = ChooseStateImage(enabled, image_, disabledImage_, font_.disabledAlpha);
         s = PaintNinePatch(drawer, *state.set, LargestSize(image_), whole, corner_, s, size.width,
                            CombineAlpha(bitmapAlpha_, state.factor));
     }

@@ -22,7 +22,7 @@ void KImageView::ReadImageAttributes(KXmlNode& element, KImageLibrary* library) 
 
 bool KImageView::Paint(KDrawer& drawer) {
     const KSize size = GetEffectiveSize();
-    const KStateImage state = ChooseStateImage(IsEnabledInTree(), image_, disabledImage_, disabledAlpha_);
+    const KChosenImage state = ChooseStateImage(IsEnabledInTree(), image_, disabledImage_, disabledAlpha_);
     KBitmap* variant = VariantForWidth(*state.set, size.width, true);
     if (!variant) return false;
     drawer.StretchBlt(KRect{0, 0, size.width - 1, size.height - 1}, variant, WholeOf(*variant),
