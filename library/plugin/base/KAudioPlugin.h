@@ -413,9 +413,9 @@ public:
     int32_t GetReportedLatency();
     // Host-rate tail: -1 stays -1; own tail / factor + the oversampler's.
     int32_t GetTailSamples();
-    // Creates the oversampler for a factor of 2 or more and, with configure,
-    // configures it and its channel states under the state lock.
-    void SetupOversampler(bool configure);
+    // For a factor of 2 or more: creates the oversampler when missing and
+    // configures it and its channel states, under the state lock.
+    void SetupOversampler();
     // A container's set-up of a child: channels, stride, rates and offline
     // state from this plug-in; with runSetup the child's Setup.
     void SetupChild(KAudioPlugin& child, bool runSetup);
@@ -962,6 +962,12 @@ private:
     bool agcEnabled_ = false;
 
     std::unique_ptr<KOversampler> oversampler_;
+    // What the oversampler adds, in host samples, as its last configuration
+    // left it (0 before any). The latency and tail queries read these on
+    // any thread (the editor's timer, the audio thread) without a lock, so
+    // they never touch the oversampler a set-up may be making or designing.
+    std::atomic<int32_t> oversamplerLatency_{0};
+    std::atomic<int32_t> oversamplerTail_{0};
     std::vector<std::unique_ptr<KOversamplerChannel>> oversamplerChannels_;
 
     KCriticalSectionLock displayLock_;

@@ -39,7 +39,7 @@ void KAudioPlugin::Setup_Locked() {
 
         SetupChannels();
         if (!IsChild()) topContext_->midSide = ChannelModeInfo(channelMode_).midSide;
-        SetupOversampler(true);
+        SetupOversampler();
 
         frame_.SetupLimiter(settings_.limiter, hostSampleRate_, usedHostChannels_);
 
@@ -98,16 +98,17 @@ void KAudioPlugin::SetupChannels() {
     processedChannels_ = std::min(channelsByMode_, usedHostChannels_);
 }
 
-void KAudioPlugin::SetupOversampler(bool configure) {
+void KAudioPlugin::SetupOversampler() {
     if (oversamplingFactor_ <= 1) {
         factorInUse_ = 1;
         halfDelay_ = 0;
         return;
     }
-    if (!oversampler_) oversampler_ = std::make_unique<KOversampler>();
-    if (!configure) return;
     KLockGuard state(StateLock());
+    if (!oversampler_) oversampler_ = std::make_unique<KOversampler>();
     oversampler_->Configure(hostSampleRate_, oversamplingFactor_, GetHQOversampling());
+    oversamplerLatency_.store(oversampler_->GetLatency(), std::memory_order_relaxed);
+    oversamplerTail_.store(oversampler_->GetTail(), std::memory_order_relaxed);
     factorInUse_ = oversamplingFactor_;
     halfDelay_ = oversampler_->GetLatency() * oversamplingFactor_ / 2;
     const std::size_t count =
@@ -191,10 +192,9 @@ int32_t KAudioPlugin::GetLatencySamples() {
     ownLatency_.store(own, std::memory_order_relaxed);
     const int32_t factor = std::max(oversamplingFactor_, 1);
     int32_t samples = own / factor;
-    if (factor >= 2) {
-        SetupOversampler(false);
-        samples += oversampler_->GetLatency();
-    }
+    // Until a set-up has configured the oversampler for this factor, what
+    // it adds is that of its last configuration, as a new one's (none) is.
+    if (factor >= 2) samples += oversamplerLatency_.load(std::memory_order_relaxed);
     return samples;
 }
 
@@ -205,8 +205,7 @@ int32_t KAudioPlugin::GetTailSamples() {
     if (tail < 0) return -1;
     const int32_t factor = oversamplingFactor_;
     if (factor < 2) return tail;
-    SetupOversampler(false);
-    return tail / factor + oversampler_->GetTail();
+    return tail / factor + oversamplerTail_.load(std::memory_order_relaxed);
 }
 
 void KAudioPlugin::UpdateLatency() {
