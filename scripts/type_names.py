@@ -23,8 +23,9 @@ import sys
 
 top = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
 folders = sys.argv[1:] or ['library', 'tools', 'bench', 'tests']
-comment = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
-literal = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'')
+# Comments and literals in one pass, whichever starts first: a "//" inside
+# a string is no comment, and a brace inside either is no brace.
+hidden = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 # A namespace's opening, a class or struct definition's opening (not a
 # declaration, not an out-of-class definition X::Y), or any other brace.
 token = re.compile(r'\bnamespace\s*([A-Za-z_][\w:]*)?\s*(?:\[\[[^\]]*\]\]\s*)?\{'
@@ -40,7 +41,7 @@ for folder in folders:
                 continue
             path = os.path.join(where, name)
             text = open(path, encoding='utf-8', errors='replace').read()
-            text = literal.sub('""', comment.sub(' ', text))
+            text = hidden.sub(lambda m: ' ' if m.group(0)[0] == '/' else '""', text)
             # What each open brace opened: a named namespace, an unnamed
             # one, or anything else (a class, a function, a block).
             stack = []
