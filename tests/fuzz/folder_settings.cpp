@@ -5,9 +5,9 @@
 #include "gui/controls/lists/trees/KDirectoryTree.h"
 #include "io/xml/KXmlNode.h"
 #include "support/FuzzTreeInput.h"
+#include "support/TempFolder.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,17 +16,13 @@
 
 namespace {
 
-// One folder holding "x/.dirsettings", made on the first input.
+// One folder holding "x/.dirsettings", made on the first input and removed
+// when the fuzzer exits.
 const std::string& Folder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/vexholt-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) std::abort();
-        const std::string path = made;
-        if (mkdir((path + "/x").c_str(), 0700) != 0) std::abort();
-        return path;
-    }();
-    return folder;
+    static const TempFolder folder;
+    static const bool made = !folder.Path().empty() && mkdir(folder.Path("x").c_str(), 0700) == 0;
+    if (!made) std::abort();
+    return folder.Path();
 }
 
 void CheckFont(int32_t slot) {

@@ -5,6 +5,7 @@
 #include "gui/drawing/KFontLibrary.h"
 #include "gui/drawing/fonts/KFont.h"
 #include "io/files/KSystemFolders.h"
+#include "support/TempFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +16,10 @@
 
 namespace {
 std::string Setup() {
-    char pattern[] = "/tmp/vexholt-fontcache-XXXXXX";
-    const std::string home = mkdtemp(pattern);
+    // Removed when the fuzzer exits, so that runs leave nothing in /tmp.
+    static const TempFolder folder;
+    if (folder.Path().empty()) std::abort();
+    const std::string& home = folder.Path();
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     setenv("VEXHOLT_SHARED_DATA_HOME", (home + "/shared").c_str(), 1);
     ResetSystemFolders();

@@ -5,8 +5,7 @@
 // and the forced level is none (-1) or a digit.
 #include "platform/cpu/KCpuId.h"
 #include "platform/files/PlatformMounts.h"
-
-#include <unistd.h>
+#include "support/TempFolder.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -23,13 +22,11 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
+// In a folder removed when the fuzzer exits.
 const std::string& TablePath() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/vexholt-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) std::abort();
-        return std::string(made) + "/mounts";
-    }();
+    static const TempFolder folder;
+    if (folder.Path().empty()) std::abort();
+    static const std::string path = folder.Path("mounts");
     return path;
 }
 

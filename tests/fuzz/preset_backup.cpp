@@ -5,6 +5,7 @@
 #include "core/errors/KException.h"
 #include "gui/presets/browser/KPresetBackup.h"
 #include "io/streams/KMemoryStream.h"
+#include "support/TempFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,14 +20,11 @@ void Check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
+// Removed when the fuzzer exits, so that runs leave nothing in /tmp.
 const std::string& Home() {
-    static const std::string home = [] {
-        char pattern[] = "/tmp/vexholt-fuzz-backup-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        Check(made != nullptr);
-        return std::string(made);
-    }();
-    return home;
+    static const TempFolder home;
+    Check(!home.Path().empty());
+    return home.Path();
 }
 
 void Write(const std::string& path, const void* data, size_t size) {

@@ -4,8 +4,8 @@
 // through the checked open must give the same.
 #include "platform/files/PlatformCheckedOpen.h"
 #include "platform/files/PlatformUserDirs.h"
+#include "support/TempFolder.h"
 
-#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,13 +14,11 @@
 
 namespace {
 
+// In a folder removed when the fuzzer exits.
 const std::string& FilePath() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/vexholt-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) std::abort();
-        return std::string(made) + "/user-dirs.dirs";
-    }();
+    static const TempFolder folder;
+    if (folder.Path().empty()) std::abort();
+    static const std::string path = folder.Path("user-dirs.dirs");
     return path;
 }
 
