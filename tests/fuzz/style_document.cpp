@@ -51,9 +51,9 @@ KStyle& FuzzStyle() {
 
 // Reads the tree as a whole definition document and paints with it.
 void ReadAsDefinition(KXmlNode& tree) {
-    // Documents name DejaVu families; a test data home provides them.
-    static FontTestHome* fonts = new FontTestHome();
-    (void)fonts;
+    // Documents name DejaVu families; a test data home provides them, and
+    // its folder goes when the fuzzer exits.
+    static const FontTestHome fonts;
     static const std::vector<uint8_t> pictures = styletest::StyleFileBytes("<style/>", styletest::FixturePictures());
     KTexturedStyle style;
     try {

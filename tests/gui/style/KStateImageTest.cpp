@@ -87,8 +87,12 @@ TEST(KImageLayout, CornerRuleAndFillNames) {
         const char* attributes;
         int32_t minw;
     };
-    for (const Case& c : {Case{"hcorner=\"10\"", 21}, Case{"hcorner=\"10\" minw=\"40\"", 40},
-                          Case{"hcorner=\"10\" minw=\"20\"", 21}, Case{"minw=\"0\"", 1}}) {
+    // A style file's corner of over a billion pixels: the entry serves no
+    // target (the largest width), and twice the corner must not overflow.
+    for (const Case& c :
+         {Case{"hcorner=\"10\"", 21}, Case{"hcorner=\"10\" minw=\"40\"", 40}, Case{"hcorner=\"10\" minw=\"20\"", 21},
+          Case{"minw=\"0\"", 1}, Case{"hcorner=\"1908874353\"", INT32_MAX}, Case{"hcorner=\"1073741823\"", INT32_MAX},
+          Case{"hcorner=\"-1908874353\" minw=\"5\"", 5}}) {
         KStateImage image;
         ReadImage(image, s, std::string("<s><image id=\"8x8\" ") + c.attributes + "/></s>");
         EXPECT_EQ(image.entries[0]->layout.minw, c.minw) << c.attributes;

@@ -30,6 +30,16 @@ int32_t TruncatedInteger(double value) {
     return static_cast<int32_t>(std::trunc(std::clamp(value, -2147483648.0, 2147483647.0)));
 }
 
+// An entry serves only targets larger than its two corners together. Taken
+// in 64 bits: a style file may give any corner, and twice a corner of over a
+// billion pixels does not fit the size's 32 bits; such an entry then asks
+// for the largest width, which no target has.
+int32_t CornerMinimum(int32_t minimum, int32_t corner) {
+    const int64_t twice = int64_t{2} * corner;
+    if (minimum > twice) return minimum;
+    return static_cast<int32_t>(std::min<int64_t>(twice + 1, INT32_MAX));
+}
+
 }  // namespace
 
 void KImageLayout::Read(KXmlNode& node, const KImageLayout& defaults) {
@@ -142,8 +152,8 @@ void ApplyContrastBrightness(KBitmap& bitmap, double contrast, double brightness
 
 void kstyle::KImageEntry::Read(KXmlNode& node, KStyle& style, const KImageLayout& defaults) {
     layout.Read(node, defaults);
-    if (layout.minw <= 2 * layout.hcorner) layout.minw = 2 * layout.hcorner + 1;
-    if (layout.minh <= 2 * layout.vcorner) layout.minh = 2 * layout.vcorner + 1;
+    layout.minw = CornerMinimum(layout.minw, layout.hcorner);
+    layout.minh = CornerMinimum(layout.minh, layout.vcorner);
     const KString id = node.GetRequiredAttribute(KXmlName("id")).GetString();
     LoadStyleBitmap(style, id, bitmap);
 
