@@ -21,23 +21,24 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static HeadlessWindowRig* rig = new HeadlessWindowRig(HeadlessWindowRig::GuiStyle::Neutral);
+    // One rig for the whole run; its data home goes when the fuzzer exits.
+    static HeadlessWindowRig rig(HeadlessWindowRig::GuiStyle::Neutral);
     KXmlNode tree;
     try {
         KMemoryStream in;
         in.Attach(data, static_cast<std::int64_t>(size));
         tree.Load(in);
     } catch (const KException&) { return 0; }
-    RecordingControl* window = rig->MakeWindow({100, 100}, {200, 150});
+    RecordingControl* window = rig.MakeWindow({100, 100}, {200, 150});
     Check(window != nullptr);
     window->SetStateBit(1, 3, true);
     window->LoadWindowState(tree);
-    rig->Pump();
+    rig.Pump();
     Check(window->GetWidth() >= 1 && window->GetHeight() >= 1);
     KXmlNode saved(KString("ControlState"));
     window->SaveWindowState(saved);
     window->LoadWindowState(saved);
-    rig->Destroy(window);
-    rig->Pump();
+    rig.Destroy(window);
+    rig.Pump();
     return 0;
 }
