@@ -4,7 +4,9 @@
 // saved in each form (plain and compressed KBX, plain and compressed text),
 // must load again as the same tree.
 //
-// "The same" is exact for the binary forms. The text form folds white space
+// "The same" is exact for the binary forms, but for an integer's width: the
+// binary writer stores each integer in the fewest bytes that hold its value,
+// so a 16-bit 1 comes back as an 8-bit 1. The text form folds white space
 // in element text and drops carriage returns by its definition, so there
 // values are compared without carriage returns, with white space runs made
 // one space and trimmed; names
@@ -36,6 +38,13 @@ inline std::string Folded(const KString& text) {
     return out;
 }
 
+// Whether b, read back from the binary form, has the type of a: integers of
+// every width count as one type (their values are compared as text).
+inline bool SameType(const KVariant& a, const KVariant& b) {
+    const auto integer = [](std::uint32_t type) { return type <= KVariant::TypeInt8; };
+    return a.GetType() == b.GetType() || (integer(a.GetType()) && integer(b.GetType()));
+}
+
 inline std::string ValueText(const KVariant& value, bool folded) {
     const KString text = value.GetString();
     return folded ? Folded(text) : text.ToUtf8();
@@ -45,14 +54,14 @@ inline std::string ValueText(const KVariant& value, bool folded) {
 inline std::string Difference(const KXmlNode& a, const KXmlNode& b, bool textForm, const std::string& path = "/") {
     const std::string here = path + a.GetName().ToUtf8();
     if (a.GetName().ToUtf8() != b.GetName().ToUtf8()) return here + ": name " + b.GetName().ToUtf8();
-    if (!textForm && a.Value().GetType() != b.Value().GetType()) return here + ": value type";
+    if (!textForm && !SameType(a.Value(), b.Value())) return here + ": value type";
     if (ValueText(a.Value(), textForm) != ValueText(b.Value(), textForm)) return here + ": value";
     if (a.Attributes().Count() != b.Attributes().Count()) return here + ": attribute count";
     const KXmlAttribute* y = b.Attributes().First();
     for (const KXmlAttribute* x = a.Attributes().First(); x != nullptr; x = x->next, y = y->next) {
         const std::string name = x->name.Text().ToUtf8();
         if (name != y->name.Text().ToUtf8()) return here + ": attribute " + name + " named " + y->name.Text().ToUtf8();
-        if (!textForm && x->value.GetType() != y->value.GetType()) return here + ": type of " + name;
+        if (!textForm && !SameType(x->value, y->value)) return here + ": type of " + name;
         if (ValueText(x->value, textForm) != ValueText(y->value, textForm)) return here + ": value of " + name;
     }
     if (a.GetChildCount() != b.GetChildCount()) return here + ": child count";
