@@ -15,6 +15,8 @@
 
 #include "plugin/values/base/KRangedValue.h"
 
+class KXmlNode;
+
 template <typename T>
 class KNumericValueOf : public KNumericValue {
 public:
@@ -51,6 +53,18 @@ protected:
 
     // Stores v without the changed mark.
     void Put(T v) { std::atomic_ref<T>(*value_).store(v, std::memory_order_relaxed); }
+
+    // What every number value reads from a description (KNumericValueXml.h):
+    // the "id", then, each only when present, "min" and "max" (refused
+    // together by check with InvalidData before either is kept), "default"
+    // (the value too), "value" (the default too when "default" is absent),
+    // "inc", "maxinc" (absent: the larger of MaxInc and Inc) and "format";
+    // a floating default that is not finite becomes the minimum. Last runs
+    // RangeChanged, which sets both increments from the range again, so the
+    // two increments read have no lasting effect. read(node) gives the
+    // current attribute at T's width.
+    template <typename Read, typename Check>
+    void LoadNumberXML(KXmlNode& node, Read read, Check check);
 
     T own_;
     T* value_ = &own_;

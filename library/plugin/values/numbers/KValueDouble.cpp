@@ -9,6 +9,7 @@
 #include "dsp/simd/dispatch/SimdKernels.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
+#include "plugin/values/numbers/KNumericValueXml.h"
 
 KValueDouble::KValueDouble(double initial, double min, double max) : KNumericValueOf(initial, min, max, "{+0.2} dB") {
     CheckFiniteRange(min, max, KException::InvalidArgument);
@@ -43,34 +44,8 @@ void KValueDouble::Store(KXmlNode& node, const KStoreContext& context) {
 }
 
 void KValueDouble::LoadXML(KXmlNode& node) {
-    LoadId(node);
-    double min = min_, max = max_;
-    if (node.HasAttribute("min")) min = node.GetAttribute().GetDouble();
-    if (node.HasAttribute("max")) max = node.GetAttribute().GetDouble();
-    CheckFiniteRange(min, max, KException::InvalidData);
-    min_ = min;
-    max_ = max;
-    const bool hasDefault = node.HasAttribute("default");
-    if (hasDefault) {
-        default_ = node.GetAttribute().GetDouble();
-        Set(default_);
-    }
-    if (node.HasAttribute("value")) {
-        Set(node.GetAttribute().GetDouble());
-        if (!hasDefault) default_ = Get();
-    }
-    if (!std::isfinite(default_)) default_ = min_;
-    if (node.HasAttribute("inc")) inc_ = node.GetAttribute().GetDouble();
-    if (node.HasAttribute("maxinc"))
-        maxInc_ = node.GetAttribute().GetDouble();
-    else
-        maxInc_ = std::max(maxInc_, inc_);
-    if (node.HasAttribute("format")) {
-        KString format;
-        node.GetAttribute().GetText(format);
-        format_ = format;
-    }
-    RangeChanged();
+    LoadNumberXML(
+        node, [](KXmlNode& n) { return n.GetAttribute().GetDouble(); }, &KNumericValue::CheckFiniteRange);
 }
 
 KString KValueDouble::GetText() const {

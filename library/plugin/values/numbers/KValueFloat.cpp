@@ -7,6 +7,7 @@
 #include "core/text/formatting/KStringScanner.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
+#include "plugin/values/numbers/KNumericValueXml.h"
 
 KValueFloat::KValueFloat(float initial, float min, float max) : KNumericValueOf(initial, min, max) {
     CheckFiniteRange(min, max, KException::InvalidArgument);
@@ -26,29 +27,9 @@ bool KValueFloat::ResetToDefault() {
 }
 
 void KValueFloat::LoadXML(KXmlNode& node) {
-    LoadId(node);
-    double min = min_, max = max_;
-    if (node.HasAttribute("min")) min = node.GetAttribute().GetDouble();
-    if (node.HasAttribute("max")) max = node.GetAttribute().GetDouble();
-    CheckFiniteRange(static_cast<float>(min), static_cast<float>(max), KException::InvalidData);
-    min_ = static_cast<float>(min);
-    max_ = static_cast<float>(max);
-    const bool hasDefault = node.HasAttribute("default");
-    if (hasDefault) {
-        default_ = static_cast<float>(node.GetAttribute().GetDouble());
-        Set(default_);
-    }
-    if (node.HasAttribute("value")) {
-        Set(static_cast<float>(node.GetAttribute().GetDouble()));
-        if (!hasDefault) default_ = Get();
-    }
-    if (!std::isfinite(default_)) default_ = min_;
-    if (node.HasAttribute("format")) {
-        KString format;
-        node.GetAttribute().GetText(format);
-        format_ = format;
-    }
-    RangeChanged();
+    LoadNumberXML(
+        node, [](KXmlNode& n) { return static_cast<float>(n.GetAttribute().GetDouble()); },
+        [](float min, float max, int32_t code) { CheckFiniteRange(min, max, code); });
 }
 
 KString KValueFloat::GetText() const {

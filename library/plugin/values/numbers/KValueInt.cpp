@@ -9,6 +9,7 @@
 #include "core/text/formatting/KStringScanner.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
+#include "plugin/values/numbers/KNumericValueXml.h"
 
 namespace {
 
@@ -69,33 +70,7 @@ void KValueInt::Store(KXmlNode& node, const KStoreContext& context) {
 }
 
 void KValueInt::LoadXML(KXmlNode& node) {
-    LoadId(node);
-    int32_t min = min_, max = max_;
-    if (node.HasAttribute("min")) min = node.GetAttribute().GetInteger();
-    if (node.HasAttribute("max")) max = node.GetAttribute().GetInteger();
-    CheckRange(min, max, KException::InvalidData);
-    min_ = min;
-    max_ = max;
-    const bool hasDefault = node.HasAttribute("default");
-    if (hasDefault) {
-        default_ = node.GetAttribute().GetInteger();
-        Set(default_);
-    }
-    if (node.HasAttribute("value")) {
-        Set(node.GetAttribute().GetInteger());
-        if (!hasDefault) default_ = Get();
-    }
-    if (node.HasAttribute("inc")) inc_ = node.GetAttribute().GetInteger();
-    if (node.HasAttribute("maxinc"))
-        maxInc_ = node.GetAttribute().GetInteger();
-    else
-        maxInc_ = std::max(maxInc_, inc_);
-    if (node.HasAttribute("format")) {
-        KString format;
-        node.GetAttribute().GetText(format);
-        format_ = format;
-    }
-    RangeChanged();
+    LoadNumberXML(node, [](KXmlNode& n) { return n.GetAttribute().GetInteger(); }, &CheckRange);
 }
 
 KString KValueInt::GetText() const { return IntegerText(Get()); }

@@ -9,6 +9,7 @@
 #include "core/errors/KException.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
+#include "plugin/values/numbers/KNumericValueXml.h"
 #include "plugin/values/numbers/KNumericValueOf.h"
 
 #include <algorithm>
@@ -55,30 +56,7 @@ public:
         return before != Base::Get();
     }
     bool IsDefault() const override { return Base::Get() == this->default_; }
-    void LoadXML(KXmlNode& node) override {
-        this->LoadId(node);
-        T min = this->min_, max = this->max_;
-        if (node.HasAttribute("min")) min = Read(node);
-        if (node.HasAttribute("max")) max = Read(node);
-        CheckRange(min, max, KException::InvalidData);
-        this->min_ = min;
-        this->max_ = max;
-        const bool hasDefault = node.HasAttribute("default");
-        if (hasDefault) {
-            this->default_ = Read(node);
-            Base::Set(this->default_);
-        }
-        if (node.HasAttribute("value")) {
-            Base::Set(Read(node));
-            if (!hasDefault) this->default_ = Base::Get();
-        }
-        RangeChanged();
-        if (node.HasAttribute("inc")) this->inc_ = std::max<T>(Read(node), 1);
-        if (node.HasAttribute("maxinc"))
-            this->maxInc_ = Read(node);
-        else
-            this->maxInc_ = std::max(this->maxInc_, this->inc_);
-    }
+    void LoadXML(KXmlNode& node) override { this->LoadNumberXML(node, &Read, &CheckRange); }
     const KValueCharacterFilter& GetCharacterFilter() const override { return KValueCharacterFilter::Integer(); }
     KString GetText() const override { return KString::FromInteger(Base::Get()); }
     bool SetText(const KString& text) override { return StoreValidated(ParseLeading(text)); }
