@@ -38,9 +38,4 @@ bool InitializeGlExtensions() {
     return result == GLEW_OK || result == GLEW_ERROR_NO_GLX_DISPLAY;
 }
 
-bool GlFramebufferObjectsAvailable() {
-    return GLEW_ARB_framebuffer_object && glGenFramebuffers && glBindFramebuffer && glDeleteFramebuffers &&
-           glFramebufferTexture2D && glCheckFramebufferStatus;
-}
-
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include "platform/gl/GlContext.h"
 #include "platform/gl/GlContextBackends.h"
 
+#include <GL/glew.h>
+
 namespace platform {
 namespace {
 
@@ -30,6 +32,11 @@ std::unique_ptr<GlContext> CreateGlContext(const GlTarget& target, std::string& 
         return nullptr;
     }
     return CreateSystemGlContext(target, error);
+}
+
+bool GlFramebufferObjectsAvailable() {
+    return GLEW_ARB_framebuffer_object && glGenFramebuffers && glBindFramebuffer && glDeleteFramebuffers &&
+           glFramebufferTexture2D && glCheckFramebufferStatus;
 }
 
 }  // namespace platform

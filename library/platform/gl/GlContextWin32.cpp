@@ -180,9 +180,4 @@ void ReleaseSharedGlContexts() {
 
 bool InitializeGlExtensions() { return glewInit() == GLEW_OK; }
 
-bool GlFramebufferObjectsAvailable() {
-    return GLEW_ARB_framebuffer_object && glGenFramebuffers && glBindFramebuffer && glDeleteFramebuffers &&
-           glFramebufferTexture2D && glCheckFramebufferStatus;
-}
-
 }  // namespace platform

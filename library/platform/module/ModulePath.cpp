@@ -3,19 +3,10 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <unistd.h>
-#include <mutex>
 
 namespace platform {
-namespace {
-std::mutex gOverrideMutex;
-std::string gOverride;
-}  // namespace
 
-std::string OwnModulePath() {
-    {
-        std::lock_guard<std::mutex> hold(gOverrideMutex);
-        if (!gOverride.empty()) return gOverride;
-    }
+std::string SystemModulePath() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&OwnModulePath), &info) != 0 && info.dli_fname && info.dli_fname[0] == '/')
         return info.dli_fname;
@@ -25,11 +16,6 @@ std::string OwnModulePath() {
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (length > 0) return std::string(buffer, static_cast<size_t>(length));
     return info.dli_fname ? std::string(info.dli_fname) : std::string();
-}
-
-void SetOwnModulePathForTesting(const std::string& path) {
-    std::lock_guard<std::mutex> hold(gOverrideMutex);
-    gOverride = path;
 }
 
 }  // namespace platform

@@ -12,4 +12,8 @@ std::string OwnModulePath();
 // Test hook: a path to report instead (empty restores the real one).
 void SetOwnModulePathForTesting(const std::string& path);
 
+// The system's own answer (ModulePath.cpp, ModulePathWin32.cpp), asked when
+// no test path is set (ModulePathShared.cpp).
+std::string SystemModulePath();
+
 }  // namespace platform

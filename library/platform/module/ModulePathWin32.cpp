@@ -3,20 +3,11 @@
 #include "platform/runtime/WideText.h"
 
 #include <windows.h>
-#include <mutex>
 #include <vector>
 
 namespace platform {
-namespace {
-std::mutex gOverrideMutex;
-std::string gOverride;
-}  // namespace
 
-std::string OwnModulePath() {
-    {
-        std::lock_guard<std::mutex> hold(gOverrideMutex);
-        if (!gOverride.empty()) return gOverride;
-    }
+std::string SystemModulePath() {
     // The module that holds this function: the DLL inside a host, the
     // program itself when linked into one.
     HMODULE module = nullptr;
@@ -38,11 +29,6 @@ std::string OwnModulePath() {
         if (buffer.size() >= 32768) return std::string();
         buffer.resize(buffer.size() * 2);
     }
-}
-
-void SetOwnModulePathForTesting(const std::string& path) {
-    std::lock_guard<std::mutex> hold(gOverrideMutex);
-    gOverride = path;
 }
 
 }  // namespace platform

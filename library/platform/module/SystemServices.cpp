@@ -1,45 +1,12 @@
 #include "platform/module/SystemServices.h"
 
-#include "platform/cpu/KCpuId.h"
+// Linux has no socket library to start and no component runtime: each step
+// is empty, and only the counts around it change.
+namespace platform::system_steps {
 
-#include <atomic>
+int StartSockets(uint16_t) { return 0; }
+void StopSockets() {}
+void StartComponents() {}
+void StopComponents() {}
 
-namespace platform {
-namespace {
-std::atomic<int> gSocketFailure{0};
-std::atomic<int64_t> gSocketStarts{0}, gSocketStops{0}, gComponentStarts{0}, gComponentStops{0}, gDispatchInits{0};
-}  // namespace
-
-int StartSocketLibrary(uint16_t version) {
-    (void)version;
-    const int failure = gSocketFailure.load(std::memory_order_acquire);
-    if (failure != 0) return failure;
-    gSocketStarts.fetch_add(1, std::memory_order_relaxed);
-    return 0;
-}
-
-void StopSocketLibrary() { gSocketStops.fetch_add(1, std::memory_order_relaxed); }
-
-void SetSocketStartFailureForTesting(int code) { gSocketFailure.store(code, std::memory_order_release); }
-
-void InitializeComponentRuntime() { gComponentStarts.fetch_add(1, std::memory_order_relaxed); }
-
-void UninitializeComponentRuntime() { gComponentStops.fetch_add(1, std::memory_order_relaxed); }
-
-int InitializeProcessorDispatch() {
-    (void)KCpu::HardwareIdentification().Cpuid(0, 0);
-    gDispatchInits.fetch_add(1, std::memory_order_relaxed);
-    return 0;
-}
-
-SystemServiceCounts GetSystemServiceCounts() {
-    SystemServiceCounts counts;
-    counts.socketStarts = gSocketStarts.load();
-    counts.socketStops = gSocketStops.load();
-    counts.componentStarts = gComponentStarts.load();
-    counts.componentStops = gComponentStops.load();
-    counts.dispatchInits = gDispatchInits.load();
-    return counts;
-}
-
-}  // namespace platform
+}  // namespace platform::system_steps

@@ -31,4 +31,14 @@ struct SystemServiceCounts {
 };
 SystemServiceCounts GetSystemServiceCounts();
 
+// The system's own step of each (SystemServices.cpp, SystemServicesWin32.cpp);
+// the counts and the test hook around them are the same on every system
+// (SystemServicesShared.cpp).
+namespace system_steps {
+int StartSockets(uint16_t version);
+void StopSockets();
+void StartComponents();
+void StopComponents();
+}  // namespace system_steps
+
 }  // namespace platform

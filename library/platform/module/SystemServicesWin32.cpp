@@ -1,65 +1,32 @@
 #include "platform/module/SystemServices.h"
 
-#include "platform/cpu/KCpuId.h"
-
 #include <objbase.h>
 #include <windows.h>
 #include <winsock2.h>
-#include <atomic>
 
-namespace platform {
+namespace platform::system_steps {
 namespace {
-std::atomic<int> gSocketFailure{0};
-std::atomic<int64_t> gSocketStarts{0}, gSocketStops{0}, gComponentStarts{0}, gComponentStops{0}, gDispatchInits{0};
 // CoUninitialize only balances a CoInitializeEx that succeeded on this thread.
 thread_local int tComponentDepth = 0;
 }  // namespace
 
-int StartSocketLibrary(uint16_t version) {
-    const int failure = gSocketFailure.load(std::memory_order_acquire);
-    if (failure != 0) return failure;
+int StartSockets(uint16_t version) {
     WSADATA data;
-    const int result = ::WSAStartup(version, &data);
-    if (result != 0) return result;
-    gSocketStarts.fetch_add(1, std::memory_order_relaxed);
-    return 0;
+    return ::WSAStartup(version, &data);
 }
 
-void StopSocketLibrary() {
-    ::WSACleanup();
-    gSocketStops.fetch_add(1, std::memory_order_relaxed);
-}
+void StopSockets() { ::WSACleanup(); }
 
-void SetSocketStartFailureForTesting(int code) { gSocketFailure.store(code, std::memory_order_release); }
-
-void InitializeComponentRuntime() {
+void StartComponents() {
     // A host thread that already chose its model keeps it (RPC_E_CHANGED_MODE).
     if (SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) ++tComponentDepth;
-    gComponentStarts.fetch_add(1, std::memory_order_relaxed);
 }
 
-void UninitializeComponentRuntime() {
+void StopComponents() {
     if (tComponentDepth > 0) {
         --tComponentDepth;
         ::CoUninitialize();
     }
-    gComponentStops.fetch_add(1, std::memory_order_relaxed);
 }
 
-int InitializeProcessorDispatch() {
-    (void)KCpu::HardwareIdentification().Cpuid(0, 0);
-    gDispatchInits.fetch_add(1, std::memory_order_relaxed);
-    return 0;
-}
-
-SystemServiceCounts GetSystemServiceCounts() {
-    SystemServiceCounts counts;
-    counts.socketStarts = gSocketStarts.load();
-    counts.socketStops = gSocketStops.load();
-    counts.componentStarts = gComponentStarts.load();
-    counts.componentStops = gComponentStops.load();
-    counts.dispatchInits = gDispatchInits.load();
-    return counts;
-}
-
-}  // namespace platform
+}  // namespace platform::system_steps

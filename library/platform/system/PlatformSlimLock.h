@@ -52,6 +52,13 @@ struct PlatformSlimLock {
     void AcquireShared();
     bool TryAcquireShared();
     void ReleaseShared();
+
+private:
+    // After the spin, sleeps on the word while it still holds what keeps
+    // the waiter out (any holder for a writer, a writer for a reader);
+    // returns at once when the word changed meanwhile. The system's file
+    // has it; the spin around it is the same on every system.
+    void SleepWhileHeld(bool exclusive);
 };
 
 static_assert(sizeof(PlatformSlimLock) == sizeof(int32_t));

@@ -1,8 +1,5 @@
 #include "platform/system/PlatformSlimLock.h"
 
-#include "platform/system/PlatformLockWaits.h"
-#include "platform/system/PlatformThread.h"
-
 // The system's types first: the headers below build on them.
 #include <windows.h>
 
@@ -11,31 +8,20 @@
 namespace platform {
 
 namespace {
-constexpr int kSpinRounds = 64;
-
-// The system sleeps a waiter on the lock word itself, as slim locks do.
-void Wait(std::atomic<int32_t>& word, int32_t seen) {
-    ::WaitOnAddress(reinterpret_cast<volatile void*>(&word), &seen, sizeof seen, INFINITE);
-}
 void Wake(std::atomic<int32_t>& word) { ::WakeByAddressAll(reinterpret_cast<void*>(&word)); }
 }  // namespace
+
+// The system sleeps a waiter on the lock word itself, as slim locks do: -1
+// while a writer holds it, otherwise the reader count.
+void PlatformSlimLock::SleepWhileHeld(bool exclusive) {
+    int32_t seen = state.load(std::memory_order_relaxed);
+    if (exclusive ? seen == 0 : seen >= 0) return;
+    ::WaitOnAddress(reinterpret_cast<volatile void*>(&state), &seen, sizeof seen, INFINITE);
+}
 
 bool PlatformSlimLock::TryAcquireExclusive() {
     int32_t expected = 0;
     return state.compare_exchange_strong(expected, -1, std::memory_order_acquire, std::memory_order_relaxed);
-}
-
-void PlatformSlimLock::AcquireExclusive() {
-    if (TryAcquireExclusive()) return;
-    CountLockWait();
-    for (;;) {
-        for (int i = 0; i < kSpinRounds; ++i) {
-            if (TryAcquireExclusive()) return;
-            CpuPause();
-        }
-        int32_t seen = state.load(std::memory_order_relaxed);
-        if (seen != 0) Wait(state, seen);
-    }
 }
 
 void PlatformSlimLock::ReleaseExclusive() {
@@ -50,19 +36,6 @@ bool PlatformSlimLock::TryAcquireShared() {
             return true;
     }
     return false;
-}
-
-void PlatformSlimLock::AcquireShared() {
-    if (TryAcquireShared()) return;
-    CountLockWait();
-    for (;;) {
-        for (int i = 0; i < kSpinRounds; ++i) {
-            if (TryAcquireShared()) return;
-            CpuPause();
-        }
-        int32_t seen = state.load(std::memory_order_relaxed);
-        if (seen < 0) Wait(state, seen);
-    }
 }
 
 void PlatformSlimLock::ReleaseShared() {
