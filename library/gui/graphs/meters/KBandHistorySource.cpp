@@ -47,14 +47,7 @@ void KBandHistorySource::FeedMinMax(float min, float max, int32_t) {
 double KBandHistorySource::GetLevel() const { return std::sqrt(second_.meanSquare); }
 
 void KBandHistorySource::GetSecondHistory(KAlignedBuffer<float>& out, int32_t& position) const {
-    const KValueHistory& history = second_.history;
-    out.SetCount(history.Length());
-    if (history.Length() > 0) std::copy(history.Data(), history.Data() + history.Length(), out.Data());
-    position = history.Position();
-    if (owner_.IsStaticHistory()) {
-        owner_.SetHistoryPosition(position);
-        position = 0;
-    }
+    CopyHistory(second_.history, out, position);
 }
 
 void KBandHistorySource::EvaluateBlock(const float* const* pointers, int32_t count, int32_t channels) {

@@ -109,7 +109,10 @@ KString KMeterSource::FormatValue(double value, bool withUnit) const {
 double KMeterSource::GetRms() const { return std::sqrt(combined_.meanSquare); }
 
 void KMeterSource::GetHistory(KAlignedBuffer<float>& out, int32_t& position) const {
-    const KValueHistory& history = combined_.history;
+    CopyHistory(combined_.history, out, position);
+}
+
+void KMeterSource::CopyHistory(const KValueHistory& history, KAlignedBuffer<float>& out, int32_t& position) const {
     out.SetCount(history.Length());
     if (history.Length() > 0) std::copy(history.Data(), history.Data() + history.Length(), out.Data());
     position = history.Position();

@@ -74,6 +74,8 @@ public:
 protected:
     virtual void EvaluateBlock(const float* const*, int32_t, int32_t) {}
     void PushHistory();
+    // GetHistory's copy for any history this source keeps.
+    void CopyHistory(const KValueHistory& history, KAlignedBuffer<float>& out, int32_t& position) const;
 
     KMeterSourceOwner& owner_;
     float defaultValue_;
