@@ -6,7 +6,9 @@
 
 #include "core/errors/KException.h"
 #include "support/DataHome.h"
+#include "support/HostileFiles.h"
 #include "support/SettingPresetTarget.h"
+#include "support/Watchdog.h"
 #include "support/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,42 @@ TEST(KPresetFileSafety, AFileThatCannotBeReadLeavesTheTreeAndTheStampAsTheyWere)
     m.LoadXML();
     ASSERT_EQ(m.PresetTree().GetChildCount(), 1);
     EXPECT_EQ(AttributeText(*m.PresetTree().GetFirstChild(), "name"), "fixed");
+}
+
+// A FIFO, a link to /dev/zero or a 2 GiB file under the preset file's name
+// is refused at once, its size asked without opening it: the tree and the
+// stamp stay, and nothing is saved over it.
+TEST(KPresetFileSafety, APresetFileThatIsNoSmallRegularFileIsRefusedAtOnce) {
+    using testsupport::HostileFile;
+    namespace fs = std::filesystem;
+    for (HostileFile kind : {HostileFile::Fifo, HostileFile::EndlessDevice, HostileFile::Huge}) {
+        const std::string what = testsupport::HostileFileName(kind);
+        DataHome home;
+        LibraryTarget target;
+        KPresetManager m;
+        m.SetTarget(&target, KString("KADSR"));
+        ASSERT_TRUE(m.CreatePreset(KString("Kept")));
+        const int64_t size = m.GetFileSizeStamp();
+        const std::string path = LibraryFile(home, "KADSR");
+        fs::remove(path);
+        testsupport::PlaceHostileFile(kind, path);
+        const fs::file_type type = fs::symlink_status(path).type();
+        const bool saved = testsupport::ReturnsInTime("A preset file as " + what, [&] {
+            m.LoadXML();
+            m.ReloadXML();
+            try {
+                return m.CreatePreset(KString("New"));
+            } catch (const KException&) { return false; }
+        });
+        EXPECT_FALSE(saved) << what;
+        ASSERT_EQ(m.PresetTree().GetChildCount(), 1) << what;
+        EXPECT_EQ(AttributeText(*m.PresetTree().GetFirstChild(), "name"), "Kept") << what;
+        EXPECT_EQ(m.GetFileSizeStamp(), size) << what;
+        EXPECT_EQ(fs::symlink_status(path).type(), type) << what;
+        // Asked for the stamp, the name gives its size, or none, at once.
+        testsupport::ReturnsInTime("The stamp of " + what, [&] { return m.UpdateFileStamp(); });
+        EXPECT_EQ(m.GetFileSizeStamp(), kind == HostileFile::Huge ? int64_t{2} << 30 : -1) << what;
+    }
 }
 
 TEST(KPresetFileSafety, ATypeNameThatCannotNameAFileAndItsTreeIsRefused) {
