@@ -37,26 +37,43 @@ public:
 
 std::string LibraryFile(DataHome& home, const char* type) { return home.Vendor() + "/" + type + ".presets"; }
 
-}  // namespace
-
-TEST(KPresetFileSafety, AFileThatCannotBeReadLeavesTheTreeAndTheStampAsTheyWere) {
+// A bound manager whose library holds the one preset "Kept", with the stamp
+// it took when it saved it.
+struct KeptLibrary {
+    KeptLibrary() {
+        m.SetTarget(&target, KString("KADSR"));
+        EXPECT_TRUE(m.CreatePreset(KString("Kept")));
+        size = m.GetFileSizeStamp();
+        time = m.GetFileTimeStamp().ToMicroseconds();
+    }
+    // The tree still shows "Kept" alone, with the stamp it took.
+    void ExpectKept() {
+        ASSERT_EQ(m.PresetTree().GetChildCount(), 1);
+        EXPECT_EQ(AttributeText(*m.PresetTree().GetFirstChild(), "name"), "Kept");
+        EXPECT_EQ(m.GetFileSizeStamp(), size);
+        EXPECT_EQ(m.GetFileTimeStamp().ToMicroseconds(), time);
+    }
     DataHome home;
     LibraryTarget target;
     KPresetManager m;
-    m.SetTarget(&target, KString("KADSR"));
-    ASSERT_TRUE(m.CreatePreset(KString("Kept")));
-    const int64_t size = m.GetFileSizeStamp();
-    const int64_t time = m.GetFileTimeStamp().ToMicroseconds();
     const std::string path = LibraryFile(home, "KADSR");
+    int64_t size = 0;
+    int64_t time = 0;
+};
+
+}  // namespace
+
+TEST(KPresetFileSafety, AFileThatCannotBeReadLeavesTheTreeAndTheStampAsTheyWere) {
+    KeptLibrary library;
+    KPresetManager& m = library.m;
+    DataHome& home = library.home;
+    const std::string& path = library.path;
     // Another instance leaves a cut file behind.
     const std::string cut = R"(<KADSRpresets><preset name="a" Setting="x"><preset)";
     home.Write(path, cut);
     for (int pass = 0; pass < 2; ++pass) {
         m.LoadXML();
-        ASSERT_EQ(m.PresetTree().GetChildCount(), 1);
-        EXPECT_EQ(AttributeText(*m.PresetTree().GetFirstChild(), "name"), "Kept");
-        EXPECT_EQ(m.GetFileSizeStamp(), size);
-        EXPECT_EQ(m.GetFileTimeStamp().ToMicroseconds(), time);
+        library.ExpectKept();
     }
     m.ReloadXML();
     EXPECT_EQ(m.PresetTree().GetChildCount(), 1);
@@ -80,31 +97,24 @@ TEST(KPresetFileSafety, APresetFileThatIsNoSmallRegularFileIsRefusedAtOnce) {
     namespace fs = std::filesystem;
     for (HostileFile kind : {HostileFile::Fifo, HostileFile::EndlessDevice, HostileFile::Huge}) {
         const std::string what = testsupport::HostileFileName(kind);
-        DataHome home;
-        LibraryTarget target;
-        KPresetManager m;
-        m.SetTarget(&target, KString("KADSR"));
-        ASSERT_TRUE(m.CreatePreset(KString("Kept")));
-        const int64_t size = m.GetFileSizeStamp();
-        const std::string path = LibraryFile(home, "KADSR");
-        fs::remove(path);
-        testsupport::PlaceHostileFile(kind, path);
-        const fs::file_type type = fs::symlink_status(path).type();
+        SCOPED_TRACE(what);
+        KeptLibrary library;
+        fs::remove(library.path);
+        testsupport::PlaceHostileFile(kind, library.path);
+        const fs::file_type type = fs::symlink_status(library.path).type();
         const bool saved = testsupport::ReturnsInTime("A preset file as " + what, [&] {
-            m.LoadXML();
-            m.ReloadXML();
+            library.m.LoadXML();
+            library.m.ReloadXML();
             try {
-                return m.CreatePreset(KString("New"));
+                return library.m.CreatePreset(KString("New"));
             } catch (const KException&) { return false; }
         });
-        EXPECT_FALSE(saved) << what;
-        ASSERT_EQ(m.PresetTree().GetChildCount(), 1) << what;
-        EXPECT_EQ(AttributeText(*m.PresetTree().GetFirstChild(), "name"), "Kept") << what;
-        EXPECT_EQ(m.GetFileSizeStamp(), size) << what;
-        EXPECT_EQ(fs::symlink_status(path).type(), type) << what;
+        EXPECT_FALSE(saved);
+        library.ExpectKept();
+        EXPECT_EQ(fs::symlink_status(library.path).type(), type);
         // Asked for the stamp, the name gives its size, or none, at once.
-        testsupport::ReturnsInTime("The stamp of " + what, [&] { return m.UpdateFileStamp(); });
-        EXPECT_EQ(m.GetFileSizeStamp(), kind == HostileFile::Huge ? int64_t{2} << 30 : -1) << what;
+        testsupport::ReturnsInTime("The stamp of " + what, [&] { return library.m.UpdateFileStamp(); });
+        EXPECT_EQ(library.m.GetFileSizeStamp(), kind == HostileFile::Huge ? int64_t{2} << 30 : -1);
     }
 }
 
