@@ -30,9 +30,10 @@ int OpenCheckedFile(const char* path, std::int64_t maxSize, std::int64_t* size =
 #endif
 
 // The size of the file the checked open would read, asked of the name alone
-// (stat), without opening it: -1, with the error recorded as above, for
-// what the checked open refuses (no cap) and for a file the caller may not
-// read. So a FIFO is never opened to learn that it has no size.
+// (stat; on Windows the disk file is opened, which never waits there): -1,
+// with the error recorded as above, for what the checked open refuses (no
+// cap) and for a file the caller may not read. So a FIFO is never opened to
+// learn that it has no size.
 std::int64_t CheckedFileSize(const char* path);
 
 // The whole checked file (FileOpenRegular) in bytes: false, with bytes
