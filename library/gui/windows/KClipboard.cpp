@@ -79,10 +79,10 @@ void KClipboard::SetData(uint32_t format, KBuffer data) {
     if (!backend.Empty() || !backend.SetData(format, std::move(block))) Fail(kAccessError);
 }
 
-void KClipboard::GetData(uint32_t format, KBuffer& out) {
-    platform::ClipboardBackend& backend = Backend();
-    if (!backend.Open()) Fail(kAccessError);
-    OpenClipboard open(backend);
+namespace {
+
+// The block of the format from the open clipboard.
+void ReadOpenClipboard(platform::ClipboardBackend& backend, uint32_t format, KBuffer& out) {
     std::vector<uint8_t> block;
     if (!backend.GetData(format, block)) Fail(kNoDataError);
     try {
@@ -92,6 +92,15 @@ void KClipboard::GetData(uint32_t format, KBuffer& out) {
         Fail(kMemoryError);
     }
     if (!block.empty()) std::memcpy(out.GetData(), block.data(), block.size());
+}
+
+}  // namespace
+
+void KClipboard::GetData(uint32_t format, KBuffer& out) {
+    platform::ClipboardBackend& backend = Backend();
+    if (!backend.Open()) Fail(kAccessError);
+    OpenClipboard open(backend);
+    ReadOpenClipboard(backend, format, out);
 }
 
 void KClipboard::SetText(const KString& text) {
@@ -106,8 +115,13 @@ void KClipboard::SetText(const KString& text) {
 KString KClipboard::GetText() {
     std::u16string units;
     KBuffer block;
+    // Both forms are asked within one opening: an owner that never answers
+    // costs one wait of the back-end's, not one per form.
+    platform::ClipboardBackend& backend = Backend();
+    if (!backend.Open()) Fail(kAccessError);
+    OpenClipboard open(backend);
     try {
-        GetData(kFormatUnicodeText, block);
+        ReadOpenClipboard(backend, kFormatUnicodeText, block);
         // Foreign data need not end in a zero: never read past the block.
         const std::int64_t count = block.GetSize() / 2;
         units.reserve(static_cast<size_t>(count));
@@ -118,7 +132,7 @@ KString KClipboard::GetText() {
             units.push_back(unit);
         }
     } catch (const KException&) {
-        GetData(kFormatText, block);
+        ReadOpenClipboard(backend, kFormatText, block);
         const std::uint8_t* bytes = block.GetData();
         for (std::int64_t i = 0; i < block.GetSize() && bytes[i] != 0; ++i) units.push_back(bytes[i]);
     }

@@ -88,7 +88,9 @@ public:
     static void GetDriveList(KStringArray& list);
 
     // --- operations on files (KFileOperations.cpp) ---
-    // Size in bytes; -1 when the file cannot be opened for reading.
+    // Size in bytes, asked of the name without opening the file; -1 when it
+    // is no regular file that may be read (missing, a folder, a FIFO or
+    // device: platform::CheckedFileSize).
     static std::int64_t GetFileSize(const KString& path);
     // Creation (birth where the file system keeps it), last write and last
     // access in UTC, whole seconds; each output may be null. Throws (code 0)
@@ -110,7 +112,10 @@ public:
     // they point at); throws at the first failure.
     static void DeleteTree(const KString& path);
     // Copies a file's contents in pieces of 64 KiB; the target appears only
-    // when the copy is complete (an existing one is replaced then).
+    // when the copy is complete (an existing one is replaced then). The
+    // source is opened through the checked open: a FIFO, device or a file of
+    // more than kMaxCopyFileBytes is refused (code 257) and nothing is written.
+    static constexpr std::int64_t kMaxCopyFileBytes = std::int64_t{256} << 20;
     static void CopyFile(const KString& source, const KString& target);
     // Copies a file or a folder tree; symbolic links are copied as links.
     static void CopyPath(const KString& source, const KString& target);

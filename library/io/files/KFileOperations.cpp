@@ -10,6 +10,7 @@
 #include "io/files/filters/KFileFilter.h"
 #include "io/files/listing/KNaturalNameOrder.h"
 #include "io/files/streams/KFileStream.h"
+#include "platform/files/PlatformCheckedOpen.h"
 #include "platform/files/PlatformFileSystem.h"
 #include "platform/runtime/LastError.h"
 
@@ -62,12 +63,8 @@ void DeleteVisitor(const KString& path, void*, bool isFolder) {
 }  // namespace
 
 std::int64_t KFile::GetFileSize(const KString& path) {
-    try {
-        KFileStream stream(path, KFileStream::kRead);
-        const std::int64_t size = stream.GetSize();
-        stream.Close();
-        return size;
-    } catch (const KException&) { return -1; }
+    // Asked of the name, never by an open: a FIFO there would wait for a writer.
+    return platform::CheckedFileSize(ToSystemPath(path).c_str());
 }
 
 void KFile::GetFileTimes(const KString& path, KDateTime* creation, KDateTime* lastWrite, KDateTime* lastAccess) {
@@ -130,18 +127,24 @@ void KFile::WalkTree(const KString& path, Visitor visitor, void* context, bool s
 void KFile::DeleteTree(const KString& path) { WalkTree(path, DeleteVisitor, nullptr, false); }
 
 void KFile::CopyFile(const KString& source, const KString& target) {
-    KFileStream from(source, KFileStream::kRead);
+    KFileStream from;
+    from.OpenRegular(source, kMaxCopyFileBytes);
     KFileStream to(target, KFileStream::kCreateOrReplace);
     constexpr std::int64_t kPiece = 65536;
     std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kPiece]);
-    std::int64_t allowed = INT64_MAX;
+    std::int64_t copied = 0;
     for (;;) {
-        const std::int64_t want = allowed < kPiece ? allowed : kPiece;
-        const std::int64_t got = from.Read(buffer.get(), want);
+        const std::int64_t got = from.Read(buffer.get(), kPiece);
         if (got <= 0) break;
+        // A source that grows while it is copied is cut at the cap, and the
+        // target is thrown away with the exception.
+        copied += got;
+        if (copied > kMaxCopyFileBytes)
+            throw KException(KStringFormatter::Format("File \"{0}\" grew past {1} bytes while it was copied.", source,
+                                                      kMaxCopyFileBytes),
+                             KException::General);
         to.Write(buffer.get(), got);
-        allowed -= got;
-        if (got < kPiece || allowed <= 0) break;
+        if (got < kPiece) break;
     }
     to.Close();  // the target appears complete or not at all
     from.Close();

@@ -304,7 +304,11 @@ std::unique_ptr<KStream> KPackFileResolver::OpenSource(const KString& baseFolder
         element.GetAttribute().GetText(path);
     else
         element.GetRequiredAttribute(KXmlName("path")).GetText(path);
-    return std::make_unique<KFileStream>(KFile::CombinePath(baseFolder, path), KFileStream::kRead);
+    // A preset file is read whole when restored: one past that limit (or a
+    // FIFO or device under its name) is refused before anything is packed.
+    auto stream = std::make_unique<KFileStream>();
+    stream->OpenRegular(KFile::CombinePath(baseFolder, path), KCompressionStream::kInputLimit);
+    return stream;
 }
 
 void AddPackEntry(const KString& path, KXmlNode& parent) {

@@ -98,7 +98,8 @@ public:
 
 // The preset backup's resolver: "file" elements (ignoring case) other than
 // the root, opened from "srcpath" or else the required "path", joined to the
-// base folder.
+// base folder, through the checked open: a FIFO, a device or a file of more
+// than KCompressionStream::kInputLimit bytes is refused (code 257).
 class KPackFileResolver : public KPackSourceResolver {
 public:
     std::unique_ptr<KStream> OpenSource(const KString& baseFolder, KXmlNode& element) override;

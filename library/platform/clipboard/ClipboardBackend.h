@@ -86,7 +86,9 @@ class X11Clipboard : public ClipboardBackend {
 public:
     static std::unique_ptr<X11Clipboard> Create(const char* displayName);
     virtual int ConnectionFd() const = 0;
-    // How long a read waits for the owner's answer.
+    // How long the reads of one opening (Open to Close) wait, all together,
+    // for the owner's answers: one that lets it pass is asked nothing more
+    // until the clipboard is opened again.
     virtual void SetReadTimeout(int milliseconds) = 0;
 };
 

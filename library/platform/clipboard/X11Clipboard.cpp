@@ -67,6 +67,8 @@ public:
         }
         ServeRequests();
         open_ = true;
+        waitStarted_ = false;
+        waitSpent_ = false;
         return true;
     }
 
@@ -148,14 +150,23 @@ private:
         return XInternAtom(display_, name.c_str(), False);
     }
 
-    // Asks the owner for the selection as target; waits at most the read
-    // timeout, serving requests to us meanwhile.
+    // Asks the owner for the selection as target, serving requests to us
+    // meanwhile. All requests of one opening share one read timeout: once an
+    // owner has let it pass, it is asked nothing more until the next opening.
     bool Request(Atom target, std::vector<uint8_t>& out) {
         if (XGetSelectionOwner(display_, clipboard_) == None) return false;
+        if (waitSpent_) {
+            SetLastErrorCode(ETIMEDOUT);
+            return false;
+        }
+        if (!waitStarted_) {
+            waitStarted_ = true;
+            deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs_);
+        }
         XDeleteProperty(display_, window_, property_);
         XConvertSelection(display_, clipboard_, target, property_, window_, CurrentTime);
         XFlush(display_);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs_);
+        const auto deadline = deadline_;
         for (;;) {
             while (XPending(display_) > 0) {
                 XEvent event;
@@ -171,6 +182,7 @@ private:
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
                     .count();
             if (left <= 0) {
+                waitSpent_ = true;
                 SetLastErrorCode(ETIMEDOUT);
                 return false;
             }
@@ -303,6 +315,10 @@ private:
     std::vector<Entry> entries_;
     size_t maxBytes_ = 0;
     int timeoutMs_ = 1000;
+    // The one read timeout of the current opening.
+    std::chrono::steady_clock::time_point deadline_{};
+    bool waitStarted_ = false;
+    bool waitSpent_ = false;
     bool open_ = false;
     bool owner_ = false;
 };

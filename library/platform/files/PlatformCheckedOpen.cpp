@@ -53,6 +53,23 @@ int OpenCheckedFile(const char* path, std::int64_t maxSize, std::int64_t* size) 
     return fd;
 }
 
+std::int64_t CheckedFileSize(const char* path) {
+    struct stat info;
+    if (::stat(path, &info) != 0) {
+        SetLastErrorCode(errno ? errno : EIO);
+        return -1;
+    }
+    if (const int code = Refusal(info, -1)) {
+        SetLastErrorCode(code);
+        return -1;
+    }
+    if (::faccessat(AT_FDCWD, path, R_OK, AT_EACCESS) != 0) {
+        SetLastErrorCode(errno ? errno : EACCES);
+        return -1;
+    }
+    return static_cast<std::int64_t>(info.st_size);
+}
+
 bool ReadCheckedFile(const char* path, std::int64_t maxSize, std::string& bytes) {
     bytes.clear();
     std::int64_t size = 0;

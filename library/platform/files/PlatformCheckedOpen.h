@@ -29,6 +29,13 @@ namespace platform {
 int OpenCheckedFile(const char* path, std::int64_t maxSize, std::int64_t* size = nullptr);
 #endif
 
+// The size of the file the checked open would read, asked of the name alone
+// (stat; on Windows the disk file is opened, which never waits there): -1,
+// with the error recorded as above, for what the checked open refuses (no
+// cap) and for a file the caller may not read. So a FIFO is never opened to
+// learn that it has no size.
+std::int64_t CheckedFileSize(const char* path);
+
 // The whole checked file (FileOpenRegular) in bytes: false, with bytes
 // emptied and the error recorded, when it is refused or a read fails. At
 // most maxSize bytes are ever read, also from a file that grows while it is

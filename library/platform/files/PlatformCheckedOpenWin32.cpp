@@ -8,6 +8,16 @@
 
 namespace platform {
 
+std::int64_t CheckedFileSize(const char* path) {
+    // Opening a disk file does not wait here; FileOpenRegular refuses the rest.
+    FileHandle* file = FileOpenRegular(path, -1);
+    if (!file) return -1;
+    std::int64_t size = -1;
+    if (FileSeek(file, 0, 2) == 0) size = FileTell(file);
+    FileClose(file);
+    return size;
+}
+
 bool ReadCheckedFile(const char* path, std::int64_t maxSize, std::string& bytes) {
     bytes.clear();
     FileHandle* file = FileOpenRegular(path, maxSize);

@@ -15,6 +15,8 @@
 namespace platform {
 
 FileHandle* FileOpen(const char* path, FileMode mode) {
+    // Reading never waits: a FIFO or device under the name is refused.
+    if (mode == FileMode::ReadOnly) return FileOpenRegular(path, -1);
     // Handed to the caller only when the file is open.
     auto handle = std::make_unique<FileHandle>();
     if (mode == FileMode::CreateReplace) {
@@ -38,7 +40,7 @@ FileHandle* FileOpen(const char* path, FileMode mode) {
     }
     handle->path = path;
     errno = 0;
-    handle->file = std::fopen(path, mode == FileMode::ReadOnly ? "rbe" : "r+be");
+    handle->file = std::fopen(path, "r+be");
     if (handle->file) {
         // fopen opens folders for reading on Linux; a folder is no file.
         struct stat info;

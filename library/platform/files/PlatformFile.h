@@ -12,7 +12,7 @@ namespace platform {
 struct FileHandle;
 
 enum class FileMode {
-    ReadOnly,       // an existing file, reading only ("rb")
+    ReadOnly,       // an existing regular file, reading only, through the checked open (no cap)
     ReadWrite,      // an existing file, reading and writing ("r+b")
     CreateReplace,  // a new, empty file beside the target, reading and writing
 };

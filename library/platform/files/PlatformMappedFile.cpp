@@ -1,8 +1,8 @@
 #include "platform/files/PlatformMappedFile.h"
 
+#include "platform/files/PlatformCheckedOpen.h"
 #include "platform/runtime/LastError.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +11,8 @@
 namespace platform {
 
 int MapOpenFile(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) SetLastErrorFromErrno();
-    return fd;
+    // Only a regular file maps; the open never waits on a FIFO.
+    return OpenCheckedFile(path, -1);
 }
 
 bool MapFileSize(int fd, std::int64_t& size) {

@@ -5,7 +5,8 @@
 
 namespace platform {
 
-// Opens an existing file for reading; the descriptor or -1.
+// Opens an existing regular file for reading through the checked open (no
+// cap: PlatformCheckedOpen.h); the descriptor or -1.
 int MapOpenFile(const char* path);
 // The file's size; false on failure.
 bool MapFileSize(int fd, std::int64_t& size);

@@ -1,7 +1,8 @@
 #include "platform/files/PlatformMounts.h"
 
+#include "platform/files/PlatformCheckedOpen.h"
+
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 namespace platform {
@@ -45,7 +46,11 @@ bool ParseMountLine(const std::string& line, std::string& mountPoint) {
 
 std::vector<std::string> ListMountPoints(const char* table) {
     std::vector<std::string> points{"/"};
-    std::ifstream in(table);
+    // The kernel's table gives its size as 0: it is read to the cap, through
+    // the checked open, so a FIFO or device given in its place is refused.
+    std::string text;
+    if (!ReadCheckedFile(table, kMountTableLimit, text)) return points;
+    std::istringstream in(text);
     std::string line;
     // A table is a few hundred lines; a runaway one is cut off.
     for (int lines = 0; lines < 100000 && std::getline(in, line); ++lines) {

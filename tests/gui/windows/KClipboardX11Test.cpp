@@ -53,6 +53,22 @@ private:
     std::thread thread_;
 };
 
+// The message of a paste, under the hang bound, into a tree that must come
+// out of it as it went in.
+std::string PasteIntoKeptTree(const std::string& what) {
+    KXmlNode tree(KString("Kept"));
+    tree.AddSubItem(KString("Child"));
+    const std::string message = testsupport::ReturnsInTime(what, [&] {
+        try {
+            PasteXmlFromClipboard(tree);
+        } catch (const KException& e) { return e.Message().ToUtf8(); }
+        return std::string("(a tree pasted)");
+    });
+    EXPECT_EQ(tree.GetName(), KString("Kept"));
+    EXPECT_EQ(tree.GetChildCount(), 1);
+    return message;
+}
+
 class X11ClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -166,19 +182,40 @@ TEST_F(X11ClipboardTest, AnOwnerThatVanishesOnTheRequestGivesNoDataAndNoTree) {
     });
     platform::InstallClipboard(second_.get());
     second_->SetReadTimeout(300);
-    KXmlNode tree(KString("Kept"));
-    tree.AddSubItem(KString("Child"));
-    const std::string message = testsupport::ReturnsInTime("A paste from a vanished owner", [&] {
-        try {
-            PasteXmlFromClipboard(tree);
-        } catch (const KException& e) { return e.Message().ToUtf8(); }
-        return std::string("(a tree pasted)");
-    });
+    const std::string message = PasteIntoKeptTree("A paste from a vanished owner");
     EXPECT_EQ(message.rfind("No data present in clipboard", 0), 0u) << message;
     program.join();
     EXPECT_TRUE(asked.load()) << "the owner was never asked for the text";
-    EXPECT_EQ(tree.GetName(), KString("Kept"));
-    EXPECT_EQ(tree.GetChildCount(), 1);
+}
+
+// Another program owns the clipboard and never answers (it hangs): a paste
+// asks it once, waits one read timeout in all, then says there is no data
+// and leaves the tree as it was.
+TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersIsAskedOnceAndCostsOneWait) {
+    Display* owner = XOpenDisplay(nullptr);
+    ASSERT_NE(owner, nullptr);
+    const Window window = XCreateSimpleWindow(owner, DefaultRootWindow(owner), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(owner, "CLIPBOARD", False);
+    XSetSelectionOwner(owner, clipboard, window, CurrentTime);
+    XSync(owner, False);
+    ASSERT_EQ(XGetSelectionOwner(owner, clipboard), window);
+    platform::InstallClipboard(second_.get());
+    second_->SetReadTimeout(100);
+    const std::string message = PasteIntoKeptTree("A paste from an owner that never answers");
+    EXPECT_EQ(message.rfind("No data present in clipboard", 0), 0u) << message;
+    // What the owner was asked, read only now: it answered none of it.
+    int requests = 0;
+    for (int polls = 0; polls < 500 && requests == 0; ++polls) {
+        XSync(owner, False);
+        while (XPending(owner) > 0) {
+            XEvent event;
+            XNextEvent(owner, &event);
+            if (event.type == SelectionRequest) ++requests;
+        }
+        if (requests == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(requests, 1);
+    XCloseDisplay(owner);
 }
 
 // The server ends the clipboard's own connection (its selection window

@@ -8,8 +8,10 @@
 #include "io/files/listing/KFileFinder.h"
 #include "io/files/listing/KNaturalNameOrder.h"
 
+#include "support/HostileFiles.h"
 #include "support/StreamTestSupport.h"
 #include "support/TempFolder.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,40 @@ TEST(KFileOperations, CopyOfAFileOfExactlyOnePiece) {
     // A missing source leaves no target behind.
     EXPECT_THROW(KFile::CopyFile(dir.K("missing"), dir.K("t")), KException);
     EXPECT_FALSE(dir.Has("t"));
+}
+
+// Whatever lies under a name, its size is asked of the name alone, and a
+// copy from it is refused at once: nothing waits for a FIFO's writer, reads
+// an endless device or copies gigabytes, and the target stays as it was.
+TEST(KFileOperations, ANameThatIsNoRegularFileWithinTheCapHasNoSizeAndIsNotCopied) {
+    using testsupport::HostileFile;
+    struct Case {
+        HostileFile kind;
+        std::int64_t size;
+        const char* reason;
+    };
+    const Case cases[] = {{HostileFile::Fifo, -1, "Invalid argument"},
+                          {HostileFile::EndlessDevice, -1, "Invalid argument"},
+                          {HostileFile::Huge, std::int64_t{2} << 30, "File too large"},
+                          {HostileFile::Folder, -1, "Is a directory"}};
+    for (const Case& c : cases) {
+        const std::string what = testsupport::HostileFileName(c.kind);
+        TempFolder dir;
+        testsupport::PlaceHostileFile(c.kind, dir.Path("source"));
+        EXPECT_EQ(
+            testsupport::ReturnsInTime("The size of " + what, [&] { return KFile::GetFileSize(dir.K("source")); }),
+            c.size)
+            << what;
+        dir.WriteFile("target", "kept");
+        KString message;
+        const int32_t code = testsupport::ReturnsInTime("A copy of " + what, [&] {
+            return testsupport::ExceptionCode([&] { KFile::CopyFile(dir.K("source"), dir.K("target")); }, &message);
+        });
+        EXPECT_EQ(code, 257) << what;
+        EXPECT_NE(message.ToUtf8().find(c.reason), std::string::npos) << message.ToUtf8();
+        EXPECT_EQ(dir.ReadFile("target"), "kept") << what;
+        EXPECT_EQ(dir.CountEntries(), 2) << what;  // no temporary file left
+    }
 }
 
 TEST(KFileOperations, RenameNeverReplaces) {

@@ -6,7 +6,9 @@
 
 #include "core/errors/KException.h"
 #include "support/DataHome.h"
+#include "support/HostileFiles.h"
 #include "support/SettingPresetTarget.h"
+#include "support/Watchdog.h"
 #include "support/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,26 +37,43 @@ public:
 
 std::string LibraryFile(DataHome& home, const char* type) { return home.Vendor() + "/" + type + ".presets"; }
 
-}  // namespace
-
-TEST(KPresetFileSafety, AFileThatCannotBeReadLeavesTheTreeAndTheStampAsTheyWere) {
+// A bound manager whose library holds the one preset "Kept", with the stamp
+// it took when it saved it.
+struct KeptLibrary {
+    KeptLibrary() {
+        m.SetTarget(&target, KString("KADSR"));
+        EXPECT_TRUE(m.CreatePreset(KString("Kept")));
+        size = m.GetFileSizeStamp();
+        time = m.GetFileTimeStamp().ToMicroseconds();
+    }
+    // The tree still shows "Kept" alone, with the stamp it took.
+    void ExpectKept() {
+        ASSERT_EQ(m.PresetTree().GetChildCount(), 1);
+        EXPECT_EQ(AttributeText(*m.PresetTree().GetFirstChild(), "name"), "Kept");
+        EXPECT_EQ(m.GetFileSizeStamp(), size);
+        EXPECT_EQ(m.GetFileTimeStamp().ToMicroseconds(), time);
+    }
     DataHome home;
     LibraryTarget target;
     KPresetManager m;
-    m.SetTarget(&target, KString("KADSR"));
-    ASSERT_TRUE(m.CreatePreset(KString("Kept")));
-    const int64_t size = m.GetFileSizeStamp();
-    const int64_t time = m.GetFileTimeStamp().ToMicroseconds();
     const std::string path = LibraryFile(home, "KADSR");
+    int64_t size = 0;
+    int64_t time = 0;
+};
+
+}  // namespace
+
+TEST(KPresetFileSafety, AFileThatCannotBeReadLeavesTheTreeAndTheStampAsTheyWere) {
+    KeptLibrary library;
+    KPresetManager& m = library.m;
+    DataHome& home = library.home;
+    const std::string& path = library.path;
     // Another instance leaves a cut file behind.
     const std::string cut = R"(<KADSRpresets><preset name="a" Setting="x"><preset)";
     home.Write(path, cut);
     for (int pass = 0; pass < 2; ++pass) {
         m.LoadXML();
-        ASSERT_EQ(m.PresetTree().GetChildCount(), 1);
-        EXPECT_EQ(AttributeText(*m.PresetTree().GetFirstChild(), "name"), "Kept");
-        EXPECT_EQ(m.GetFileSizeStamp(), size);
-        EXPECT_EQ(m.GetFileTimeStamp().ToMicroseconds(), time);
+        library.ExpectKept();
     }
     m.ReloadXML();
     EXPECT_EQ(m.PresetTree().GetChildCount(), 1);
@@ -68,6 +87,35 @@ TEST(KPresetFileSafety, AFileThatCannotBeReadLeavesTheTreeAndTheStampAsTheyWere)
     m.LoadXML();
     ASSERT_EQ(m.PresetTree().GetChildCount(), 1);
     EXPECT_EQ(AttributeText(*m.PresetTree().GetFirstChild(), "name"), "fixed");
+}
+
+// A FIFO, a link to /dev/zero or a 2 GiB file under the preset file's name
+// is refused at once, its size asked without opening it: the tree and the
+// stamp stay, and nothing is saved over it.
+TEST(KPresetFileSafety, APresetFileThatIsNoSmallRegularFileIsRefusedAtOnce) {
+    using testsupport::HostileFile;
+    namespace fs = std::filesystem;
+    for (HostileFile kind : {HostileFile::Fifo, HostileFile::EndlessDevice, HostileFile::Huge}) {
+        const std::string what = testsupport::HostileFileName(kind);
+        SCOPED_TRACE(what);
+        KeptLibrary library;
+        fs::remove(library.path);
+        testsupport::PlaceHostileFile(kind, library.path);
+        const fs::file_type type = fs::symlink_status(library.path).type();
+        const bool saved = testsupport::ReturnsInTime("A preset file as " + what, [&] {
+            library.m.LoadXML();
+            library.m.ReloadXML();
+            try {
+                return library.m.CreatePreset(KString("New"));
+            } catch (const KException&) { return false; }
+        });
+        EXPECT_FALSE(saved);
+        library.ExpectKept();
+        EXPECT_EQ(fs::symlink_status(library.path).type(), type);
+        // Asked for the stamp, the name gives its size, or none, at once.
+        testsupport::ReturnsInTime("The stamp of " + what, [&] { return library.m.UpdateFileStamp(); });
+        EXPECT_EQ(library.m.GetFileSizeStamp(), kind == HostileFile::Huge ? int64_t{2} << 30 : -1);
+    }
 }
 
 TEST(KPresetFileSafety, ATypeNameThatCannotNameAFileAndItsTreeIsRefused) {

@@ -141,10 +141,7 @@ void RestorePresetBackup(const KString& root, const KString& backup, KPresetRest
             KXmlNode restored;
             restored.Load(bytes);
             KXmlNode existing;
-            {
-                KFileStream in(target, KFileStream::kRead);
-                existing.Load(in);
-            }
+            existing.LoadFile(target);
             const KString copy = ResolveBackupEntryPath(safety, relative);
             KFile::CreatePath(KFile::ExtractPath(copy));
             KFile::CopyPath(target, copy);
@@ -186,10 +183,7 @@ KString PresetRestoreReport(const KPresetRestoreReport& report) {
 
 void ExportPresetBundle(const KXmlNode& folder, const KString& target) { folder.SaveKBXFile(target, true); }
 
-void LoadPresetBundle(const KString& path, KXmlNode& bundle) {
-    KFileStream in(path, KFileStream::kRead);
-    bundle.Load(in);
-}
+void LoadPresetBundle(const KString& path, KXmlNode& bundle) { bundle.LoadFile(path); }
 
 namespace {
 

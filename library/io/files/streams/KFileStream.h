@@ -3,7 +3,8 @@
 // writes goes through it.
 //
 // Open flags are bits: 1 read, 2 write, 4 create. The framework passes
-//   1  read an existing file,
+//   1  read an existing regular file (through the checked open, without a
+//      cap: a FIFO, device or folder is refused at once, code 257),
 //   6  create or replace: the bytes go to a new file beside the target, which
 //      replaces the target only when the stream is closed normally (Close, or
 //      the destructor outside of an exception). A write that fails or throws

@@ -4,6 +4,10 @@
 #include "io/streams/KMemoryStream.h"
 #include "support/ExpectThrows.h"
 #include "support/FontTestHome.h"
+#include "support/HostileFiles.h"
+#include "support/StreamTestSupport.h"
+#include "support/TempFolder.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,25 @@ TEST(KFont, StreamWithoutAFontIsRefused) {
     testsupport::ExpectThrows([&] { font.LoadFromStream(stream, false, false, 12, 0); },
                               "Invalid file contents. Unknown font file format.", KException::InvalidData);
     EXPECT_FALSE(font.HasFace());
+}
+
+// A font opened by its path (a face of the system font list) that is a
+// FIFO, a link to /dev/zero or a 2 GiB file is refused before FreeType sees
+// it, at once.
+TEST(KFont, AFontPathThatIsNoRegularFileWithinTheCapIsRefusedAtOnce) {
+    using testsupport::HostileFile;
+    FontTestHome home;
+    TempFolder dir;
+    for (HostileFile kind : {HostileFile::Fifo, HostileFile::EndlessDevice, HostileFile::Huge}) {
+        const std::string what = testsupport::HostileFileName(kind);
+        const std::string path = dir.Path(std::to_string(static_cast<int>(kind)) + ".ttf");
+        testsupport::PlaceHostileFile(kind, path);
+        const int32_t code = testsupport::ReturnsInTime("A font file as " + what, [&] {
+            KFontFace face;
+            return testsupport::ExceptionCode([&] { face.LoadFromFile(KString::FromUtf8(path)); });
+        });
+        EXPECT_EQ(code, KException::OpenFailed) << what;
+    }
 }
 
 }  // namespace

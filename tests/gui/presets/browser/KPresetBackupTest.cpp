@@ -6,12 +6,15 @@
 #include "io/files/streams/KFileStream.h"
 #include "io/resources/KLargeResourceLibrary.h"
 #include "io/streams/KMemoryStream.h"
+#include "support/HostileFiles.h"
 #include "support/TempFolder.h"
+#include "support/Watchdog.h"
 #include "support/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -191,6 +194,46 @@ TEST_F(PresetBackup, AnEntryThatInflatesPastTheLimitIsRefusedBeforeWriting) {
               "");
     // What came before stays restored.
     EXPECT_EQ(FilesBelow(vendor), (std::vector<std::string>{"ok.presets"}));
+}
+
+// A FIFO, a link to /dev/zero or a 2 GiB file where a backup, a restore or
+// an import reads (the backup file, a preset file of the folder, a bundle)
+// is refused at once with a message, and nothing is written.
+TEST_F(PresetBackup, AFileThatIsNoRegularFileWithinItsCapIsRefusedAtOnceAndWritesNothing) {
+    using testsupport::HostileFile;
+    namespace fs = std::filesystem;
+    const KString root = KString::FromUtf8(vendor);
+    temp.WriteFile("vendor/a.presets", PresetsFile("<preset name='one'/>"));
+    KStringArray list;
+    WritePresetBackup(root, temp.K("good.presetbackup"), list);
+    KPresetRestoreReport report;
+    KXmlNode bundle;
+    // The call's message, under the hang bound.
+    auto refusal = [](const std::string& what, const std::function<void()>& call) {
+        return testsupport::ReturnsInTime(what, [&] { return MessageOf(call); });
+    };
+    for (HostileFile kind : {HostileFile::Fifo, HostileFile::EndlessDevice, HostileFile::Huge}) {
+        const std::string what = testsupport::HostileFileName(kind);
+        SCOPED_TRACE(what);
+        testsupport::PlaceHostileFile(kind, temp.Path("hostile"));
+        const std::vector<std::string> before = FilesBelow(vendor);
+        EXPECT_NE(refusal("A restore from " + what, [&] { RestorePresetBackup(root, temp.K("hostile"), report); }), "");
+        EXPECT_NE(refusal("An import of " + what, [&] { LoadPresetBundle(temp.K("hostile"), bundle); }), "");
+        EXPECT_EQ(FilesBelow(vendor), before);
+
+        // The same under a preset file's name: the backup is not written,
+        // the restore neither merges into it nor copies it aside.
+        fs::rename(temp.Path("hostile"), temp.Path("vendor/a.presets"));
+        EXPECT_NE(refusal("A backup of " + what, [&] { WritePresetBackup(root, temp.K("new.presetbackup"), list); }),
+                  "");
+        EXPECT_FALSE(temp.Has("new.presetbackup"));
+        EXPECT_NE(
+            refusal("A restore onto " + what, [&] { RestorePresetBackup(root, temp.K("good.presetbackup"), report); }),
+            "");
+        EXPECT_FALSE(temp.Has("vendor/PRESETBACKUP/a.presets"));
+        fs::remove(temp.Path("vendor/a.presets"));
+        temp.WriteFile("vendor/a.presets", PresetsFile("<preset name='one'/>"));
+    }
 }
 
 TEST(PresetBundle, ExportThenImportAddsOrReplacesWithTheInfoPrefix) {

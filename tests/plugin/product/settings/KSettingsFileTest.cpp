@@ -7,7 +7,9 @@
 #include "plugin/product/presets/KProductPresets.h"
 #include "plugin/product/settings/KSettingsFile.h"
 #include "support/DataHome.h"
+#include "support/HostileFiles.h"
 #include "support/ProductHost.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,26 @@ TEST_F(SettingsFiles, ClipboardTextAndTextXmlLoadAsWell) {
     EXPECT_THROW(LoadSettingsFile(plugin(), Path("broken.settings")), KException);
     EXPECT_THROW(LoadSettingsFile(plugin(), Path("missing.settings")), KException);
     EXPECT_NEAR(Value(1), 0.625, 1e-12);
+}
+
+// "Load settings file" on a FIFO, a link to /dev/zero or a 2 GiB file is
+// refused at once with a message, and no value changes.
+TEST_F(SettingsFiles, AFileThatIsNoRegularFileWithinTheCapIsRefusedAtOnceWithTheValuesKept) {
+    using testsupport::HostileFile;
+    product.SetMulti(1, 0.375);
+    for (HostileFile kind : {HostileFile::Fifo, HostileFile::EndlessDevice, HostileFile::Huge}) {
+        const std::string what = testsupport::HostileFileName(kind);
+        const std::string name = "hostile" + std::to_string(static_cast<int>(kind)) + ".settings";
+        testsupport::PlaceHostileFile(kind, home.Vendor() + "/" + name);
+        const std::string message = testsupport::ReturnsInTime("Loading settings from " + what, [&] {
+            try {
+                LoadSettingsFile(plugin(), Path(name.c_str()));
+            } catch (const KException& e) { return e.Message().ToUtf8(); }
+            return std::string();
+        });
+        EXPECT_NE(message.find("could not be opened"), std::string::npos) << what << ": " << message;
+        EXPECT_NEAR(Value(1), 0.375, 1e-12) << what;
+    }
 }
 
 // Saves of a preset and a settings file (a few ms for the pair, most of it

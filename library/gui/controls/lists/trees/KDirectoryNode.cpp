@@ -6,7 +6,6 @@
 #include "io/files/KFile.h"
 #include "io/files/listing/KFileFinder.h"
 #include "io/files/listing/KNaturalNameOrder.h"
-#include "io/files/streams/KFileStream.h"
 #include "io/xml/KXmlNode.h"
 
 #include <algorithm>
@@ -56,11 +55,9 @@ void KDirectoryNode::LoadSettings(const KString& path) {
     const KString file = KFile::CombinePath(path, KString(".dirsettings"));
     try {
         if (!KFile::IsDirectoryAvailable(path) || KFile::IsDirectory(file) || !KFile::Exists(file)) return;
-        const int64_t size = KFile::GetFileSize(file);
-        if (size < 0 || size > kMaxSettingsBytes) return;
-        KFileStream stream(file, KFileStream::kRead);
+        // Through the checked open: a FIFO or device there never holds the listing.
         KXmlNode root;
-        root.Load(stream);
+        root.LoadFile(file, kMaxSettingsBytes);
         KDirectorySettings settings{fontSlot_, priority_};
         ReadDirectorySettings(root, settings);
         fontSlot_ = settings.fontSlot;

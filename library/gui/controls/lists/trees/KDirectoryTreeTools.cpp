@@ -69,12 +69,8 @@ KString KDirectoryTree::GetFavouritesPath() {
 
 bool KDirectoryTree::ReadFavourites(KXmlNode& document, KString* error) {
     try {
-        const KString path = GetFavouritesPath();
-        const int64_t size = KFile::GetFileSize(path);
-        if (size > kMaxFavouritesBytes)
-            throw KException(KStringFormatter::Format("The favourites file \"{0}\" is too large.", path),
-                             KException::General);
-        document.LoadFile(path);
+        // The checked open refuses a FIFO, a device or a file past the cap.
+        document.LoadFile(GetFavouritesPath(), kMaxFavouritesBytes);
         return true;
     } catch (const KException& e) {
         if (error) *error = Message(e);

@@ -8,20 +8,27 @@
 #include "io/xml/KXmlNode.h"
 #include "platform/files/PlatformMounts.h"
 #include "support/DataHome.h"
+#include "support/HostileFiles.h"
 #include "support/OwnerWindowRig.h"
 #include "support/ScriptedModals.h"
 #include "support/TempFolder.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using testsupport::HostileFile;
+constexpr HostileFile kHostileFiles[] = {HostileFile::Fifo, HostileFile::EndlessDevice, HostileFile::Huge};
 
 std::vector<std::string> DirNames(const KDirectoryNode* node) {
     std::vector<std::string> names;
@@ -98,6 +105,33 @@ TEST(KDirectoryNode, FolderSettingsGivePriorityAndFontOnlyWhenIconsAreShown) {
             EXPECT_EQ(DirNames(rig.tree->GetRoot()),
                       (std::vector<std::string>{"pminus", "binary", "broken", "fempty", "funknown", "p300"}));
         }
+    }
+}
+
+// A folder whose ".dirsettings" is a FIFO, a link to /dev/zero or a 2 GiB
+// file lists at once (expanding it in a file window must not hold the
+// editor), with the tree's defaults, as a broken one does.
+TEST(KDirectoryNode, FolderSettingsThatAreNoSmallRegularFileAreSkippedAtOnce) {
+    DirTreeRig rig(true);
+    rig.MakeFolders({"plain"});
+    rig.folder.WriteFile("plain/.dirsettings", "<s priority=\"1\" font=\"bold\"/>");
+    for (HostileFile kind : kHostileFiles) {
+        const std::string name = "f" + std::to_string(static_cast<int>(kind));
+        rig.MakeFolders({name.c_str()});
+        testsupport::PlaceHostileFile(kind, rig.folder.Path(name + "/.dirsettings"));
+    }
+    KDirectoryNode* root = rig.tree->GetRoot();
+    {
+        testsupport::HangGuard guard("Listing folders whose settings are no small regular file");
+        root->ReadChildren();
+    }
+    ASSERT_EQ(root->ChildCount(), 4);
+    EXPECT_EQ(root->Child(3)->GetName(), KString("plain"));  // its own settings still count
+    EXPECT_EQ(root->Child(3)->GetFontSlot(), 1);
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testsupport::HostileFileName(kHostileFiles[i]));
+        EXPECT_EQ(root->Child(i)->GetPriority(), 0);
+        EXPECT_EQ(root->Child(i)->GetFontSlot(), -1);
     }
 }
 
@@ -440,6 +474,33 @@ TEST(KDirectoryTreeTools, AFavouriteThatIsGoneIsRemovedOnYesKeepingADuplicate) {
     EXPECT_EQ(document.CountSubItems(KString("Note")), 1);
 }
 
+// "FavouritePaths.xml" that is a FIFO, a link to /dev/zero or a 2 GiB file
+// reads as no favourites at once: the menu shows only its two commands, a
+// removal says the file could not be read, and the file stays as it was.
+TEST(KDirectoryTreeTools, AFavouritesFileThatIsNoSmallRegularFileReadsAsNoneAtOnce) {
+    for (HostileFile kind : kHostileFiles) {
+        SCOPED_TRACE(testsupport::HostileFileName(kind));
+        DirToolRig rig;
+        rig.MakeFolders({"Work"});
+        rig.tree->SelectPath(KString("Work"), false);
+        const std::string file = KDirectoryTree::GetFavouritesPath().ToUtf8();
+        testsupport::PlaceHostileFile(kind, file);
+        const fs::file_status before = fs::symlink_status(file);
+        rig.user.ChooseInMenu(KDirectoryTree::kRemoveFavourite);
+        {
+            testsupport::HangGuard guard(std::string("The favourites over ") + testsupport::HostileFileName(kind));
+            rig.Click(&KDirectoryTree::OnFavouritesButton);
+        }
+        ASSERT_EQ(rig.user.menus.size(), 1u);
+        EXPECT_EQ(rig.user.menus[0].size(), 2u);
+        ASSERT_EQ(rig.user.boxes.size(), 1u);
+        EXPECT_EQ(rig.user.boxes[0].title, "Error");
+        EXPECT_NE(rig.user.boxes[0].message.ToUtf8().find("could not be opened"), std::string::npos)
+            << rig.user.boxes[0].message.ToUtf8();
+        EXPECT_EQ(fs::symlink_status(file).type(), before.type());
+    }
+}
+
 TEST(ReadFavouritePaths, KeepsOnlyOneLinePathTexts) {
     KXmlNode root(KString("anything"));
     root.AddSubItem(KString("Path"))->Value().SetText(KString("/a"));
@@ -468,4 +529,17 @@ TEST(PlatformMounts, ListsDeviceAndNetworkMountsOnceWithEscapesDecoded) {
     EXPECT_EQ(platform::ListMountPoints(folder.Path("mounts").c_str()),
               (std::vector<std::string>{"/", "/media/My Disk", "/mnt/net", "/mnt/ssh"}));
     EXPECT_EQ(platform::ListMountPoints(folder.Path("missing").c_str()), (std::vector<std::string>{"/"}));
+    // A table in place of which lies a FIFO, an endless device or a 2 GiB
+    // file gives "/" at once; the kernel's own table (of size 0) still reads.
+    for (HostileFile kind : kHostileFiles) {
+        const std::string what = testsupport::HostileFileName(kind);
+        testsupport::PlaceHostileFile(kind, folder.Path(what));
+        EXPECT_EQ(testsupport::ReturnsInTime("The mount table as " + what,
+                                             [&] { return platform::ListMountPoints(folder.Path(what).c_str()); }),
+                  (std::vector<std::string>{"/"}))
+            << what;
+    }
+    std::ifstream kernel("/proc/self/mounts");
+    folder.WriteFile("copy", std::string(std::istreambuf_iterator<char>(kernel), std::istreambuf_iterator<char>()));
+    EXPECT_EQ(platform::ListMountPoints(), platform::ListMountPoints(folder.Path("copy").c_str()));
 }
