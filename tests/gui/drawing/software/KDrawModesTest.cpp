@@ -29,7 +29,7 @@ struct ModeCase {
 
 TEST(KDrawModes, FormulasPerMode) {
     const ModeCase cases[] = {
-        {"opaque AlphaBlend fill keeps the alpha", KDrawMode::AlphaBlend, 0x40102030, 0xFFA0B0C0, 0x40A0B0C0},
+        {"opaque AlphaBlend fill stores the colour whole", KDrawMode::AlphaBlend, 0x40102030, 0xFFA0B0C0, 0xFFA0B0C0},
         {"translucent AlphaBlend keeps the alpha", KDrawMode::AlphaBlend, 0x40000000, 0x80FFFFFF, 0x407F7F7F},
         {"Overlay over a transparent pixel: colour with its alpha", KDrawMode::Overlay, 0x00000000, 0x64FF8040,
          0x64FF8040},
