@@ -654,6 +654,22 @@ TEST(KShapesStrips, PolyLinesSkipRepeatedPointsAndSetTheCurrentPoint) {
     EXPECT_EQ(c.bitmap.linePositionF, (KPoint2D{5, 1}));
 }
 
+TEST(KShapesStrips, PolyLinePointsFarOutKeepTheirSideOfTheOrigin) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    const struct {
+        KPoint from, to, origin;
+        const char* row8;
+    } cases[] = {
+        {{0, 8}, {kMax, 8}, {10, 0}, "10..29"},
+        {{20, 8}, {kMin, 8}, {-1, 0}, "0..19"},
+    };
+    for (const auto& t : cases) {
+        Canvas c(30, 14);
+        c.drawer.PolyLine(Points({{t.from.x, t.from.y}, {t.to.x, t.to.y}}), CopyPen(), t.origin);
+        EXPECT_EQ(Runs(c, 8), t.row8) << t.to.x;
+    }
+}
+
 TEST(KShapesStrips, SetPixelReplacesWithinTheClipOnly) {
     Canvas c(4, 4, KColor(0xFFFFFFFFu));
     c.drawer.SetClipRect(KRect{0, 0, 2, 2});
