@@ -23,7 +23,7 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_builtin_resources import coverage, rounded, segment, union, write_if_changed  # noqa: E402
+from gen_builtin_resources import blended, coverage, rounded, union, write_if_changed  # noqa: E402
 
 SIZE = 32
 
@@ -76,24 +76,8 @@ def frame(x0, y0, x1, y1, w=2):
 
 def paint(layers):
     """(shape, colour) layers source-over on transparency: rows of (r, g, b, a)."""
-    covers = [(coverage(SIZE, SIZE, shape), colour) for shape, colour in layers]
-    rows = []
-    for y in range(SIZE):
-        row = []
-        for x in range(SIZE):
-            r = g = b = a = 0.0
-            for cover, colour in covers:
-                k = cover[y][x]
-                if k <= 0:
-                    continue
-                na = k + a * (1 - k)
-                r = (colour[0] * k + r * a * (1 - k)) / na
-                g = (colour[1] * k + g * a * (1 - k)) / na
-                b = (colour[2] * k + b * a * (1 - k)) / na
-                a = na
-            row.append((int(round(r)), int(round(g)), int(round(b)), int(round(a * 255))))
-        rows.append(row)
-    return rows
+    pixel = blended([(coverage(SIZE, SIZE, shape), colour) for shape, colour in layers])
+    return [[tuple(int(round(v)) for v in pixel(x, y)) for x in range(SIZE)] for y in range(SIZE)]
 
 
 def folder(emblem):

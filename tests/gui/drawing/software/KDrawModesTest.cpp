@@ -82,14 +82,19 @@ TEST(KDrawModes, SinglePixelRectangleCoversExactlyThatPixel) {
     EXPECT_EQ(target.PixelAt(10, 10).argb, 0xFFFFFFFFu);
 }
 
-TEST(KDrawModes, MaskAlphaIsColourAlphaTimesCoverage) {
-    KBitmap target(KSize{3, 1});
-    target.Fill(KColor(0xFF000000));
-    KAlphaMask mask;
+// A 3 x 1 mask of coverage 0, 128 and 255.
+void MakeRamp(KAlphaMask& mask) {
     mask.Create(KSize{3, 1});
     mask.Row(0)[0] = 0;
     mask.Row(0)[1] = 128;
     mask.Row(0)[2] = 255;
+}
+
+TEST(KDrawModes, MaskAlphaIsColourAlphaTimesCoverage) {
+    KBitmap target(KSize{3, 1});
+    target.Fill(KColor(0xFF000000));
+    KAlphaMask mask;
+    MakeRamp(mask);
     KDrawerToKBitmap drawer(&target);
     KRect dest{0, 0, 2, 0};
     drawer.AlphaMask(dest, &mask, KPoint{0, 0}, KColor(0x80FFFFFF), KDrawMode::Copy);
@@ -118,10 +123,7 @@ TEST(KDrawModes, MaskRunsLimitTheModesThatWriteUncoveredPixels) {
             KBitmap target(KSize{3, 1});
             target.Fill(KColor(0));
             KAlphaMask mask;
-            mask.Create(KSize{3, 1});
-            mask.Row(0)[0] = 0;
-            mask.Row(0)[1] = 128;
-            mask.Row(0)[2] = 255;
+            MakeRamp(mask);
             if (runs) {
                 auto spans = std::make_unique<KSpanList>();
                 spans->Add(KSpan{0, 1, 1});
