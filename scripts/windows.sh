@@ -61,7 +61,7 @@ server_started=1
 # time: they run beside the programs below, and their result is told after
 # theirs.
 display_tests=(test_platform:Win32WindowSystem.*:Win32GlContext.* test_gui_drawing:Win32GlDrawer.*
-  test_gui:Win32TouchInput.*:Win32Clipboard.* test_hosts_vst2:Win32Vst2HostWindows.*)
+  test_gui:Win32TouchInput.*:Win32Clipboard.*:Win32SystemFileDialog.* test_hosts_vst2:Win32Vst2HostWindows.*)
 display_log=build/windows/tests/display.wine.log
 rm -f "$display_log.rc"
 display_pid=""

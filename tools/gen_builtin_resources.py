@@ -158,6 +158,12 @@ def mask(width, height, cover):
 
 def layers(width, height, shapes):
     """Paints (coverage, colour) layers over transparency, source-over."""
+    return tga(width, height, blended(shapes))
+
+
+def blended(shapes):
+    """pixel(x, y) of (coverage, colour) layers painted source-over on
+    transparency: (r, g, b, a), unrounded, alpha 0..255."""
     def pixel(x, y):
         r = g = b = a = 0.0
         for cover, colour in shapes:
@@ -170,7 +176,7 @@ def layers(width, height, shapes):
             b = (colour[2] * k + b * a * (1 - k)) / na
             a = na
         return r, g, b, a * 255
-    return tga(width, height, pixel)
+    return pixel
 
 
 def disc(cx, cy, radius):

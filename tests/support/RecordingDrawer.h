@@ -89,7 +89,7 @@ public:
     void LineToF(const KPoint2D&, const KPen&) override { Add("LineToF"); }
     void Line(const KPoint2D&, const KPoint2D&, const KPen&) override { Add("LineF"); }
     void EndLineStrip() override { Add("EndLineStrip"); }
-    void Rectangle(const KRect& rect, const KColor& colour, KDrawMode mode) override {
+    void Rectangle(KRect& rect, const KColor& colour, KDrawMode mode) override {
         Add("Rectangle " + R(rect) + " " + C(colour) + " " + M(mode));
     }
     using KDrawer::FillRectangle;

@@ -16,10 +16,13 @@ KSystemExceptionHook SetSystemExceptionHook(KSystemExceptionHook hook) {
     return gHook.exchange(hook, std::memory_order_acq_rel);
 }
 
-void ReportUnexpectedException(const char* label) noexcept {
+void ReportUnexpectedException(const char* label) noexcept { ReportUnexpectedException(label, KString()); }
+
+void ReportUnexpectedException(const char* label, const KString& detail) noexcept {
     try {
         KString name;
         name.SetLiteral(label ? label : "");
+        if (!detail.IsEmpty()) name = name + detail;
         KStringFormatter f("SYSTEM EXCEPTION! {0}");
         f.AddString(name);
         ReportSystemException(f.Result());

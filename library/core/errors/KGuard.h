@@ -30,6 +30,8 @@ KSystemExceptionHook SetSystemExceptionHook(KSystemExceptionHook hook);
 
 // Formats "SYSTEM EXCEPTION! {0}" with the label and reports it. Never throws.
 void ReportUnexpectedException(const char* label) noexcept;
+// The same with a detail (a path, a name) appended to the label.
+void ReportUnexpectedException(const char* label, const KString& detail) noexcept;
 
 template <class R, class Body>
 R KGuarded(const char* label, R neutral, Body&& body) noexcept {

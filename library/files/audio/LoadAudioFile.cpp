@@ -83,7 +83,6 @@ bool LoadAudioFileDialog(void* parent, KAudioSample& sample, const KString& titl
     request.extensions = {"wav", "rf64", "kaf", "aif", "aiff", "mp3", "flac"};
     request.startPath = startPath.ToUtf8();
     request.options = kDialogSelectorOptions;
-    request.sampleFolder = true;
     request.owner = parent;
     const platform::FileChoice choice = platform::ChooseFile(request);
     if (!choice.chosen) return false;
@@ -95,7 +94,7 @@ bool LoadAudioFileDialog(void* parent, KAudioSample& sample, const KString& titl
         return true;
     } catch (const KException&) {
         const KString text = KStringFormatter::Format(KString("Error loading file \"{0}\"."), path);
-        platform::ShowMessage("Error", text.ToUtf8(), platform::MessageKind::Error);
+        platform::ShowMessage("", text.ToUtf8(), platform::MessageKind::Error);
         return false;
     }
 }

@@ -117,7 +117,9 @@ public:
     virtual void LineToF(const KPoint2D& point, const KPen& pen) = 0;
     virtual void Line(const KPoint2D& from, const KPoint2D& to, const KPen& pen) = 0;
     virtual void EndLineStrip() = 0;
-    virtual void Rectangle(const KRect& rect, const KColor& colour, KDrawMode mode) = 0;
+    // The outline of the rectangle; a reversed one is ordered first, and the
+    // ordered rectangle is handed back through rect.
+    virtual void Rectangle(KRect& rect, const KColor& colour, KDrawMode mode) = 0;
     virtual void FillRectangle(const KRect& rect, const KColor& colour, KDrawMode mode) = 0;
     // direction 1: from left to right, else top to bottom.
     virtual void FillRectangleGradient(const KRect& rect, const KColor& from, const KColor& to, int32_t direction,

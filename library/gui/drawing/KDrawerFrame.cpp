@@ -65,7 +65,8 @@ void KDrawer::PaintFrame(const KFrameBox& b) {
             PaintFrameBarsV(b, 0, true, true);
             PaintFrameBarsH(b, u, true, true);
         } else {
-            Rectangle(KRect{L, T, R, Bm}, borderColour, borderMode);
+            KRect outline{L, T, R, Bm};
+            Rectangle(outline, borderColour, borderMode);
         }
         return;
     }

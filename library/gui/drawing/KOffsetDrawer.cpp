@@ -82,8 +82,10 @@ void KPlainOffsetDrawer::Line(const KPoint2D& from, const KPoint2D& to, const KP
     target_.Line(Shift(from), Shift(to), pen);
 }
 
-void KPlainOffsetDrawer::Rectangle(const KRect& rect, const KColor& colour, KDrawMode mode) {
-    target_.Rectangle(Shift(rect), colour, mode);
+void KPlainOffsetDrawer::Rectangle(KRect& rect, const KColor& colour, KDrawMode mode) {
+    KRect shifted = Shift(rect);
+    target_.Rectangle(shifted, colour, mode);
+    rect = shifted.Moved(-originOffset.x, -originOffset.y);
 }
 
 void KPlainOffsetDrawer::FillRectangle(const KRect& rect, const KColor& colour, KDrawMode mode) {

@@ -123,6 +123,10 @@ KGpuSettings& GpuSettings() {
     return settings;
 }
 
-KString DefaultSampleRoot() { return GetSystemFolder(kFolderSharedData) + KString("/Samples"); }
+KString DefaultSampleRoot() {
+    // "Samples" beside the program files folder ("C:/Program Files" gives
+    // "C:/Samples"); the bare name when the system names no such folder.
+    return KFile::CombinePath(KFile::ExtractPath(GetSystemFolder(kFolderPrograms)), KString("Samples"));
+}
 
 KString GpuSettingsPath() { return KDataFolders::GetDataPath_File_User(KString(), KString("GPU.xml"), false); }

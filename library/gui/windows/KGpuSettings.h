@@ -51,7 +51,8 @@ struct KGpuSettings {
 
 // The process's settings.
 KGpuSettings& GpuSettings();
-// The default "SampleRoot": the "Samples" folder of the framework's data folder.
+// The default "SampleRoot": "Samples" in the folder that holds the program
+// files folder.
 KString DefaultSampleRoot();
 // The path of "GPU.xml" in the user data folder.
 KString GpuSettingsPath();

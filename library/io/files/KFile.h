@@ -25,6 +25,8 @@ public:
     virtual bool ShouldList(const KString& folder) = 0;
 };
 
+class KBitmap;
+
 class KFile {
 public:
     KFile() = delete;
@@ -135,6 +137,17 @@ public:
     static void ExecuteMail(const KString& address, const KString& subject);
     // The mail link ExecuteMail opens.
     static KString MakeMailLink(const KString& address, const KString& subject);
+
+    // --- icons (the drawing layer's gui/drawing/images/KDirectoryIcons.cpp,
+    // which holds the images) ---
+    // The icon the file browsers show beside the path: for an available
+    // folder, the PNG of the nearest ".directoryicon" in it or above it;
+    // otherwise the built-in one of the folder's role (home, documents,
+    // downloads, desktop, other) or of the file's type (audio, image, text,
+    // other). Null when the nearest icon file cannot be read. The bitmap
+    // belongs to a cache that lives until the process ends (each file and
+    // built-in image is decoded once); callers never delete it. GUI thread.
+    static KBitmap* GetDirectoryIcon(const KString& path);
 };
 
 // The list's texts with the separator between them ("" for an empty list).

@@ -77,7 +77,7 @@ void KFile::GetFileTimes(const KString& path, KDateTime* creation, KDateTime* la
     }
     platform::FileTimes times;
     if (!platform::GetFileTimes(system.c_str(), times))
-        throw KException(WithSystemError(KStringFormatter::Format("Could not get system times to {0}.", path)),
+        throw KException(WithSystemError(KStringFormatter::Format("Could not set system times to {0}.", path)),
                          KException::General);
     SetTime(creation, times.creation);
     SetTime(lastWrite, times.lastWrite);

@@ -17,11 +17,8 @@ struct FileChooserRequest {
     std::string typeName;                 // the file type's description, e.g. "Audio files"
     std::vector<std::string> extensions;  // without the dot
     std::string startPath;
-    int32_t options = 0;  // file selector option bits
-    bool save = false;    // a save window (which asks before replacing a file)
-    // Without a start path the window is rooted at the window layer's
-    // sample folder ("SampleRoot").
-    bool sampleFolder = false;
+    int32_t options = 0;    // file selector option bits
+    bool save = false;      // a save window (which asks before replacing a file)
     void* owner = nullptr;  // the window the file window belongs to (a KControl), or null
 };
 

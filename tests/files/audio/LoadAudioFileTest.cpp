@@ -136,7 +136,7 @@ TEST(LoadAudioFile, DialogLoadsTheChoiceAndReportsFailures) {
     EXPECT_EQ(requests[1].title, "Pick");
     const auto messages = platform::RecordedMessages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "Error");
+    EXPECT_EQ(messages[0].title, "");
     EXPECT_EQ(messages[0].text, "Error loading file \"" + folder.Path("b.wav") + "\".");
     EXPECT_EQ(messages[0].kind, platform::MessageKind::Error);
     platform::ClearRecordedMessages();

@@ -119,7 +119,7 @@ public:
     void LineToF(const KPoint2D&, const KPen&) override {}
     void Line(const KPoint2D&, const KPoint2D&, const KPen&) override {}
     void EndLineStrip() override {}
-    void Rectangle(const KRect& r, const KColor& c, KDrawMode m) override { Fill("outline", r, c, m); }
+    void Rectangle(KRect& r, const KColor& c, KDrawMode m) override { Fill("outline", r, c, m); }
     using KDrawer::FillRectangle;
     void FillRectangle(const KRect& r, const KColor& c, KDrawMode m) override { Fill("fill", r, c, m); }
     void FillRectangleGradient(const KRect& r, const KColor& a, const KColor&, int32_t, KDrawMode m) override {

@@ -92,6 +92,12 @@ TEST(KGpuSettings, GpuSwitchedOnIsStoredAsTwoAndFpsRestartsTheTimer) {
     EXPECT_EQ(tree.GetAttribute().GetInteger(), 2);
 }
 
+#ifndef _WIN32
+TEST(KGpuSettings, DefaultSampleRootLiesBesideTheProgramFilesFolder) {
+    EXPECT_EQ(DefaultSampleRoot(), KString("/usr/Samples"));  // beside "/usr/lib"
+}
+#endif
+
 TEST(KGpuSettings, MissingSampleRootFallsBackToTheDefaultFolder) {
     HeadlessWindowRig rig([](DataHome& home) { WriteGpuFile(home, "<GPU SampleRoot=\"/no/such/folder/at/all\"/>"); });
     EXPECT_TRUE(GpuSettings().sampleRoot == KFile::GetAbsolutePath(DefaultSampleRoot()));

@@ -2,7 +2,6 @@
 
 #include "gui/controls/KClosingWindow.h"
 #include "gui/controls/files/KFileSelector.h"
-#include "gui/windows/KGpuSettings.h"
 #include "gui/windows/KWindows.h"
 #include "io/files/KSystemFolders.h"
 #include "platform/window/WindowBackend.h"
@@ -15,12 +14,7 @@ KString Text(const std::string& utf8) { return KString::FromUtf8(utf8); }
 
 KControl* OwnerOf(const platform::FileChooserRequest& request) { return static_cast<KControl*>(request.owner); }
 
-KString RootOf(const platform::FileChooserRequest& request) {
-    if (!request.startPath.empty()) return Text(request.startPath);
-    if (!request.sampleFolder) return KString();
-    const KString root = GpuSettings().sampleRoot;
-    return root.IsEmpty() ? DefaultSampleRoot() : root;
-}
+KString RootOf(const platform::FileChooserRequest& request) { return Text(request.startPath); }
 
 bool NobodyToAsk() { return !platform::GetWindowBackend().HasUser(); }
 

@@ -50,7 +50,10 @@ KFileListItem::KFileListItem(const KString& name, const KString& displayText, bo
 
 KTextLabel KFileListItem::GetLabel() const {
     KTextLabel label(displayText_, 24);
-    if (IsFolder()) label.Edit().SetIcon(42);
+    if (icon_)
+        label.Edit().SetBitmap(icon_);
+    else if (IsFolder())
+        label.Edit().SetIcon(42);
     return label;
 }
 
@@ -107,6 +110,9 @@ void KFileListBox::SetDirectory(const KString& path, const KFileFilterList* filt
             if (entry.IsFolder() == folders && !entry.IsFullPath()) {
                 auto item = std::make_unique<KFileListItem>(entry.GetName(), entry.GetName(), folders);
                 if (!folders) item->SetDisplayText(GetDisplayName(*item));
+                // Folders always carry their icon; files only with icons shown.
+                if (folders || showIcons_)
+                    item->SetIcon(KFile::GetDirectoryIcon(KFile::CombinePath(path, entry.GetName())));
                 Rows().Add(std::move(item));
             }
             entry.ClearFlags();

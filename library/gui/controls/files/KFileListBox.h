@@ -31,6 +31,9 @@ public:
     const KString& GetDisplayText() const { return displayText_; }
     void SetDisplayText(const KString& text) { displayText_ = text; }
     bool IsFolder() const { return (itemFlags_ & kFolder) != 0; }
+    // The icon drawn before the text (KFile::GetDirectoryIcon's, not owned), or null.
+    KBitmap* GetIcon() const { return icon_; }
+    void SetIcon(KBitmap* icon) { icon_ = icon; }
     KTextLabel GetLabel() const override;
     KString GetText() const override { return displayText_; }
     // The name against a text in natural order, case ignored: a number at the
@@ -46,6 +49,7 @@ private:
     KString displayText_;
     uint32_t itemFlags_ = 0;
     KBitmap iconStorage_;
+    KBitmap* icon_ = nullptr;
 };
 
 // The rows of a file list, owned.

@@ -268,8 +268,12 @@ void KFileSelectionWindow::OnOk(const KMouseEventArgs&) {
 
 void KFileSelectionWindow::Finish(int32_t result) {
     if (result == 1 && IsSaveMode() && (windowFlags_ & kAskOverwrite) && KFile::Exists(GetFilePath())) {
-        const KString question = KStringFormatter::Format(
-            "Are you sure you want to rewrite the file?<p><p singleline=1><cred>{0}</cred>", GetFilePath());
+        const bool several = (selector_->GetFileList()->GetListControlFlags() & KListControl::kMultipleSelection) != 0;
+        const KString question =
+            several
+                ? KString("Are you sure you want to rewrite selected files?")
+                : KStringFormatter::Format(
+                      "Are you sure you want to rewrite the file?<p><p singleline=1><cred>{0}</cred>", GetFilePath());
         // Inside a host's call the question is asked non-modally: its "Yes"
         // ends the window then.
         AskQuestionThen(

@@ -69,7 +69,7 @@ KFileSelector::KFileSelector(KControl* parent, const KString& name, const KStrin
         try {
             KFile::CreatePath(rootPath);
         } catch (const KException&) {
-        } catch (...) { ReportUnexpectedException("KFileSelector::KFileSelector create root path"); }
+        } catch (...) { ReportUnexpectedException("KFileSelector::KFileSelector create root path ", rootPath); }
     }
     Refresh(KString());
 }

@@ -2,7 +2,10 @@
 
 #include "gui/controls/files/KFileSelectionWindow.h"
 #include "gui/controls/files/KFileSelector.h"
+#include "gui/windows/KWindowSystem.h"
+#include "gui/windows/KWindows.h"
 #include "io/files/filters/KFileFilter.h"
+#include "platform/gui/SystemFileDialog.h"
 
 namespace {
 
@@ -34,6 +37,20 @@ std::u16string BuildSystemFilterString(const KFileFilterList* filters) {
 }
 
 KString RunSystemFileDialog(KControl* owner, bool save, const KString& title, const KFileFilterList* filters) {
+    if (platform::HasSystemFileDialogs()) {
+        platform::SystemFileDialogRequest request;
+        KWindows* windows = KWindows::Get();
+        KWindowSystem* system = windows != nullptr ? windows->GetWindowSystem() : nullptr;
+        KControl* window = owner != nullptr && owner->GetWindow() != nullptr ? owner->GetWindow() : owner;
+        if (system != nullptr && window != nullptr) request.owner = system->GetNativeHandle(window);
+        request.save = save;
+        for (int32_t i = 0; i < title.Length(); ++i) request.title.push_back(title[i]);
+        request.filter = BuildSystemFilterString(filters);
+        const std::u16string path = platform::RunSystemFileDialog(request);
+        KString chosen;
+        for (const char16_t c : path) chosen.AppendChar(c);
+        return chosen;
+    }
     KFileSelectionWindow window(owner, KString("SystemDialog"), save, 0, filters, KString(),
                                 KFileSelector::kTreeIcons | KFileSelector::kFileIcons | KFileSelector::kTreeToolBar);
     window.SetCaption(title, 0);

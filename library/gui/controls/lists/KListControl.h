@@ -20,6 +20,8 @@ class KListControl : public KScrollList {
 public:
     static constexpr uint8_t kSelectOnMove = 0x02;
     static constexpr uint8_t kSkipDisabled = 0x04;
+    // Several rows may be selected at once (their items' selected marks).
+    static constexpr uint8_t kMultipleSelection = 0x08;
     // The style's text row height.
     static constexpr int32_t kTextRowMetric = 8;
 

@@ -53,7 +53,8 @@ void KColorButton::GetContentSize(KSize& size) {
 void KColorButton::PaintContent(KDrawer& drawer) {
     const KColor frame(GetStyleColor(1));
     const KRect r = GetClientRect();
-    drawer.Rectangle(KRect{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4}, frame, KDrawMode::AlphaBlend);
+    KRect outline{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
+    drawer.Rectangle(outline, frame, KDrawMode::AlphaBlend);
     // The swatch shows the colour itself; its own alpha would only let the
     // background through, so the frame's alpha stands in for it.
     KColor fill(colour_.Get());

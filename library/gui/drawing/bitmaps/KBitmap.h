@@ -57,6 +57,9 @@ public:
     virtual void CopyFrom(const KBitmap& other);
     // Release, then CopyFrom (through the virtual call).
     void Assign(const KBitmap& other);
+    // Decodes a KIMG image held in memory (read in place, not copied); the
+    // reader's KException passes on.
+    void LoadFromMemory(const void* data, int32_t size);
 
     // Every pixel (the 256 palette entries of a palettized bitmap) becomes colour.
     void Fill(KColor colour);

@@ -78,3 +78,9 @@ struct KRectF {
 // not wider and higher than 1e-10 or the segment lies outside. Orders the
 // points by x; clips against left and right, then top and bottom.
 bool ClipLineD(const KRectF& rect, KPoint2D& p1, KPoint2D& p2);
+
+// The segment from-to moved by origin, the sums taken in 64 bits: where a
+// moved point leaves the 32-bit plane the segment is clipped to that plane,
+// so it keeps its direction. The points keep their order; false when
+// nothing of the segment lies in the plane.
+bool OffsetSegment(KPoint from, KPoint to, KPoint origin, KPoint& outFrom, KPoint& outTo);

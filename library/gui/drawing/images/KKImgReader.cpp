@@ -4,6 +4,7 @@
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/images/KImageLimits.h"
 #include "gui/drawing/images/KJpegReader.h"
+#include "io/streams/KMemoryStream.h"
 #include "io/streams/KSizeStream.h"
 #include "io/streams/KStream.h"
 #include "io/streams/KZLIBStream.h"
@@ -146,4 +147,10 @@ void UndoRowPrediction(KBitmap& bitmap, int32_t period) {
     for (int64_t i = 0; i < (total - n) * 4; ++i)
         bytes[i + n * 4] = static_cast<uint8_t>(bytes[i + n * 4] + bytes[i] + 128);
     bitmap.SetChanged();
+}
+
+void KBitmap::LoadFromMemory(const void* data, int32_t size) {
+    KMemoryStream stream;
+    stream.Attach(data, size);
+    LoadKImg(*this, stream);
 }

@@ -36,6 +36,7 @@ KAlphaMask::~KAlphaMask() { Release(); }
 
 void KAlphaMask::Release() {
     coverage_.reset();
+    spans_.reset();
     coloured_.reset();
     DestroyTexture();
     ResetSize();
@@ -52,6 +53,7 @@ void KAlphaMask::Create(KSize size) {
 
 void KAlphaMask::Fill(uint8_t value) {
     if (coverage_) std::memset(coverage_.get(), value, static_cast<size_t>(int64_t{Width()} * Height()));
+    spans_.reset();
     coloured_.reset();
 }
 

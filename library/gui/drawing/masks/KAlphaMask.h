@@ -15,6 +15,7 @@
 #include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/bitmaps/KImageBase.h"
 #include "gui/drawing/colors/KColor.h"
+#include "gui/drawing/masks/KSpanList.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,15 +30,20 @@ public:
     KAlphaMask() = default;
     ~KAlphaMask() override;
 
-    // Frees the coverage, the coloured bitmap and the texture; size 0 x 0,
-    // clip (0, 0, -1, -1). The cached colour is kept.
+    // Frees the coverage, the span list, the coloured bitmap and the
+    // texture; size 0 x 0, clip (0, 0, -1, -1). The cached colour is kept.
     void Release();
     // Release, then width x height uninitialised coverage bytes with the full
     // clip. Does not set the changed flag. Too many pixels: std::bad_alloc.
     void Create(KSize size);
-    // Every coverage byte becomes value; the coloured bitmap is dropped. Does
-    // not set the changed flag.
+    // Every coverage byte becomes value; the span list and the coloured
+    // bitmap are dropped. Does not set the changed flag.
     void Fill(uint8_t value);
+    // The covered runs (null when the mask has none): with a list, the
+    // software drawer paints only the pixels of its runs. The mask owns it;
+    // whoever writes coverage outside the runs drops it (SetSpans(nullptr)).
+    const KSpanList* Spans() const { return spans_.get(); }
+    void SetSpans(std::unique_ptr<KSpanList> spans) { spans_ = std::move(spans); }
     // Reads the stream form; throws KException on bad content.
     void Read(KStream& stream);
     // Reads a mask from memory. When packed, the block is inflated first and,
@@ -81,6 +87,7 @@ private:
     uint8_t Sample(float x, float y, int32_t filter) const;
 
     std::unique_ptr<uint8_t[]> coverage_;
+    std::unique_ptr<KSpanList> spans_;
     std::unique_ptr<KBitmap> coloured_;
     int32_t cachedColor_ = -1;
 };

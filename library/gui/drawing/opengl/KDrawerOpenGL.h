@@ -151,7 +151,7 @@ public:
     void LineToF(const KPoint2D& point, const KPen& pen) override;
     void Line(const KPoint2D& from, const KPoint2D& to, const KPen& pen) override;
     void EndLineStrip() override;
-    void Rectangle(const KRect& rect, const KColor& colour, KDrawMode mode) override;
+    void Rectangle(KRect& rect, const KColor& colour, KDrawMode mode) override;
     using KDrawer::FillRectangle;
     void FillRectangle(const KRect& rect, const KColor& colour, KDrawMode mode) override;
     void FillRectangleGradient(const KRect& rect, const KColor& from, const KColor& to, int32_t direction,

@@ -346,11 +346,12 @@ void KDrawerOpenGL::EndLineStrip() {
     });
 }
 
-void KDrawerOpenGL::Rectangle(const KRect& rect, const KColor& colour, KDrawMode mode) {
+void KDrawerOpenGL::Rectangle(KRect& rect, const KColor& colour, KDrawMode mode) {
+    rect = Normalised(rect);
     KGuardedVoid("KDrawerOpenGL::Rectangle", [&] {
         if (!inFrame_) return;
         Frame(colour, mode);
-        const KRect r = Normalised(rect);
+        const KRect r = rect;
         const platform::GlFunctions& gl = Gl();
         gl.LineWidth(1.0f);
         gl.Begin(GL_LINE_LOOP);

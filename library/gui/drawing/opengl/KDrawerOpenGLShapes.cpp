@@ -108,7 +108,8 @@ void KDrawerOpenGL::RoundRectangle(const KRect& rect, int32_t radius, const KCol
     KGuardedVoid("KDrawerOpenGL::RoundRectangle", [&] {
         if (!inFrame_) return;
         if (radius < 1) {
-            Rectangle(rect, colour, mode);
+            KRect square = rect;
+            Rectangle(square, colour, mode);
             return;
         }
         Frame(colour, mode);
@@ -273,7 +274,9 @@ void KDrawerOpenGL::PolyLine(const KArray<KPoint>& points, const KPen& pen, cons
         const platform::GlFunctions& gl = Gl();
         gl.LineWidth(static_cast<float>(pen.width));
         gl.Begin(GL_LINE_STRIP);
-        for (const KPoint& p : points) gl.Vertex2i(p.x + origin.x, p.y + origin.y);
+        // The sums in 64 bits, so a far point keeps its side of the origin.
+        for (const KPoint& p : points)
+            gl.Vertex2f(static_cast<float>(int64_t{p.x} + origin.x), static_cast<float>(int64_t{p.y} + origin.y));
         gl.End();
     });
 }
@@ -331,7 +334,9 @@ void KDrawerOpenGL::FillPolygon(const KArray<KPoint>& points, const KColor& colo
         Frame(colour, mode);
         const platform::GlFunctions& gl = Gl();
         gl.Begin(GL_POLYGON);
-        for (const KPoint& p : points) gl.Vertex2i(p.x + origin.x, p.y + origin.y);
+        // The sums in 64 bits, so a far point keeps its side of the origin.
+        for (const KPoint& p : points)
+            gl.Vertex2f(static_cast<float>(int64_t{p.x} + origin.x), static_cast<float>(int64_t{p.y} + origin.y));
         gl.End();
     });
 }

@@ -70,13 +70,32 @@ void BitBltT(KBitmap& target, KRect dest, const KBitmap& source, KPoint position
     }
 }
 
-// colour painted through the mask's coverage from origin into dest; every
-// pixel of the clipped block is visited, coverage 0 included.
+// colour painted through the mask's coverage from origin into dest. Without
+// a span list every pixel of the clipped block is visited, coverage 0
+// included; with one, only the pixels of its runs inside the block.
 template <class Op>
 void PaintAlphaMaskT(KBitmap& target, KRect dest, const KAlphaMask& mask, KPoint origin, KColor colour, Op op) {
     if (!Drawable(target) || mask.Coverage() == nullptr || mask.Width() <= 0 || mask.Height() <= 0) return;
     if (ClipBlit(dest, DrawClip(target), mask.Size(), origin)) return;
     const uint32_t alpha = colour.Alpha();
+    if (const KSpanList* spans = mask.Spans()) {
+        // Mask pixel (x, row) lands on target pixel (x + dx, row + dy).
+        const int32_t dx = dest.left - origin.x, dy = dest.top - origin.y;
+        const int32_t lastRow = origin.y + (dest.bottom - dest.top);
+        const int32_t lastColumn = origin.x + (dest.right - dest.left);
+        int32_t i = 0;
+        while (i < spans->Count() && (*spans)[i].row < origin.y) ++i;
+        for (; i < spans->Count(); ++i) {
+            const KSpan& span = (*spans)[i];
+            if (span.row > lastRow) break;
+            const int32_t first = std::max(span.firstX, origin.x), last = std::min(span.lastX, lastColumn);
+            KColor* row = target.Row(span.row + dy);
+            const uint8_t* cov = mask.Row(span.row);
+            for (int32_t x = first; x <= last; ++x)
+                op(row[x + dx], x + dx, span.row + dy, colour, kblend::EffectiveAlpha(alpha, cov[x]));
+        }
+        return;
+    }
     for (int32_t y = dest.top; y <= dest.bottom; ++y) {
         KColor* row = target.Row(y);
         const uint8_t* cov = mask.Row(origin.y + (y - dest.top)) + origin.x;

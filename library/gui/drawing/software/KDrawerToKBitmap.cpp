@@ -228,9 +228,10 @@ void KDrawerToKBitmap::Line(const KPoint2D& from, const KPoint2D& to, const KPen
     });
 }
 
-void KDrawerToKBitmap::Rectangle(const KRect& rect, const KColor& colour, KDrawMode mode) {
+void KDrawerToKBitmap::Rectangle(KRect& rect, const KColor& colour, KDrawMode mode) {
+    rect = kshape::Ordered(rect);
     KGuardedVoid("KDrawerToKBitmap::Rectangle", [&] {
-        if (Paintable()) kshape::DrawRectangleOutline(*target_, kshape::Ordered(rect), colour, mode);
+        if (Paintable()) kshape::DrawRectangleOutline(*target_, rect, colour, mode);
     });
 }
 

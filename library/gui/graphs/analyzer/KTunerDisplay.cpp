@@ -163,7 +163,8 @@ void KTunerDisplay::PaintMono(KDrawer& drawer, const KRect& r) {
     if (!tuner_->GetNote(f, d, note)) return;
     int32_t l = drawer.StyleUnitsToPixelsX(5);
     if (l < 2) l = 1;
-    drawer.Rectangle(KRect{r.left, midY, r.right, r.bottom}, Rgba(0, 0, 0, 100), KDrawMode::AlphaBlend);
+    KRect lower{r.left, midY, r.right, r.bottom};
+    drawer.Rectangle(lower, Rgba(0, 0, 0, 100), KDrawMode::AlphaBlend);
     const int32_t off = TunerRound((w - 2 * l) * d);
     if (off != 0) {
         const int32_t x0 = off > 0 ? cx + l : cx - l;

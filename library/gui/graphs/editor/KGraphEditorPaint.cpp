@@ -254,7 +254,8 @@ void KGraphEditor::PaintHint(KDrawer& drawer, const KString& text, uint32_t& col
 void KGraphEditor::PaintLabelBox(KDrawer& drawer, const KString& text, uint32_t textColour, uint32_t boxColour,
                                  KFont* font, const KRect& rect) {
     if ((textColour >> 24) == 0) textColour = ContrastColor(drawer.GetStyleColor(1).argb);
-    drawer.Rectangle(rect, KColor(boxColour), KDrawMode::AlphaBlend);
+    KRect outline = rect;
+    drawer.Rectangle(outline, KColor(boxColour), KDrawMode::AlphaBlend);
     const KRect inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
     const int32_t a = static_cast<int32_t>(boxColour >> 24);
     drawer.FillRectangle(inner, KColor(GraphColorWithAlpha(boxColour, (a * 100 + 100) >> 8)), KDrawMode::AlphaBlend);

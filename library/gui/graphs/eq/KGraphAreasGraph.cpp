@@ -62,7 +62,7 @@ void KGraphAreasGraph::Paint(KGraphEditor& editor, KDrawer& drawer) {
         if (!item->enabled) continue;
         const int32_t u = pixel(PositionOf(item->minimum)), v = pixel(PositionOf(item->maximum));
         const int32_t a = EqNint((item->displayRow + item->height) * s), b = EqNint(item->displayRow * s);
-        const KRect bar{std::min(u, v), y0 - std::max(a, b), std::max(u, v), y0 - std::min(a, b)};
+        KRect bar{std::min(u, v), y0 - std::max(a, b), std::max(u, v), y0 - std::min(a, b)};
         const int32_t fillAlpha = (((item->color >> 24) + 1) * fa) >> 8;
         drawer.FillRectangle(bar, AreaColour(item->color, fillAlpha), KDrawMode::AlphaBlend);
         KColor ink = style1;

@@ -338,7 +338,7 @@ void KPointGraph::Paint(KGraphEditor& editor, KDrawer& drawer) {
     if (mouse.rubberBand) {
         const int32_t x1 = EqNint(ToPixelX(rubber_[0])), y1 = EqNint(ToPixelY(rubber_[1]));
         const int32_t x2 = EqNint(ToPixelX(rubber_[2])), y2 = EqNint(ToPixelY(rubber_[3]));
-        const KRect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+        KRect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
         const KColor s3 = drawer.GetStyleColor(3);
         drawer.FillRectangle(box, WithAlpha(s3, ((s3.Alpha() + 1) * 50) >> 8), KDrawMode::AlphaBlend);
         drawer.Rectangle(box, KColor(0xFF030000u), KDrawMode::AlphaBlend);

@@ -190,6 +190,13 @@ TEST(KFileSelectionWindow, SaveNamesTakeTheFilterExtensionAlways) {
     EXPECT_EQ(rig.user.boxes[0].message,
               KString("Are you sure you want to rewrite the file?<p><p singleline=1><cred>") + rig.folder.K("a.xml") +
                   KString("</cred>"));
+    // A list that selects several files asks about all of them.
+    KFileListBox* list = window.GetSelector()->GetFileList();
+    list->SetListControlFlags(list->GetListControlFlags() | KListControl::kMultipleSelection);
+    rig.user.AnswerBox(ScriptedModals::Press(4));
+    window.Finish(1);
+    ASSERT_EQ(rig.user.boxes.size(), 2u);
+    EXPECT_EQ(rig.user.boxes[1].message, KString("Are you sure you want to rewrite selected files?"));
 }
 
 TEST(KFileSelectionWindow, OpenModeOkWithoutAFileAsksForOne) {

@@ -89,7 +89,7 @@ TEST_F(KDrawerOpenGLCallsTest, TwoPointsDrawALineAndThreeATriangle) {
     drawer_.PolyLine(two, KPen{KColor(0xFFFFFFFF), 1, KDrawMode::AlphaBlend}, KPoint{0, 0});
     ASSERT_EQ(Named("Begin").size(), 1u);
     EXPECT_EQ(Named("Begin")[0].args[0], GL_LINE_STRIP);
-    EXPECT_EQ(Named("Vertex2i").size(), 2u);
+    EXPECT_EQ(Named("Vertex2f").size(), 2u);
 
     gl_.Clear();
     KArray<KPoint2D> twoF;
@@ -107,7 +107,7 @@ TEST_F(KDrawerOpenGLCallsTest, TwoPointsDrawALineAndThreeATriangle) {
     drawer_.FillPolygon(triangle, KColor(0xFFFF0000), KDrawMode::AlphaBlend, KPoint{0, 0});
     ASSERT_EQ(Named("Begin").size(), 1u);
     EXPECT_EQ(Named("Begin")[0].args[0], GL_POLYGON);
-    EXPECT_EQ(Named("Vertex2i").size(), 3u);
+    EXPECT_EQ(Named("Vertex2f").size(), 3u);
 
     gl_.Clear();
     KArray<KPoint> one;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <tuple>
 
 namespace {
@@ -29,7 +31,7 @@ struct ModeCase {
 
 TEST(KDrawModes, FormulasPerMode) {
     const ModeCase cases[] = {
-        {"opaque AlphaBlend fill keeps the alpha", KDrawMode::AlphaBlend, 0x40102030, 0xFFA0B0C0, 0x40A0B0C0},
+        {"opaque AlphaBlend fill stores the colour whole", KDrawMode::AlphaBlend, 0x40102030, 0xFFA0B0C0, 0xFFA0B0C0},
         {"translucent AlphaBlend keeps the alpha", KDrawMode::AlphaBlend, 0x40000000, 0x80FFFFFF, 0x407F7F7F},
         {"Overlay over a transparent pixel: colour with its alpha", KDrawMode::Overlay, 0x00000000, 0x64FF8040,
          0x64FF8040},
@@ -80,14 +82,19 @@ TEST(KDrawModes, SinglePixelRectangleCoversExactlyThatPixel) {
     EXPECT_EQ(target.PixelAt(10, 10).argb, 0xFFFFFFFFu);
 }
 
-TEST(KDrawModes, MaskAlphaIsColourAlphaTimesCoverage) {
-    KBitmap target(KSize{3, 1});
-    target.Fill(KColor(0xFF000000));
-    KAlphaMask mask;
+// A 3 x 1 mask of coverage 0, 128 and 255.
+void MakeRamp(KAlphaMask& mask) {
     mask.Create(KSize{3, 1});
     mask.Row(0)[0] = 0;
     mask.Row(0)[1] = 128;
     mask.Row(0)[2] = 255;
+}
+
+TEST(KDrawModes, MaskAlphaIsColourAlphaTimesCoverage) {
+    KBitmap target(KSize{3, 1});
+    target.Fill(KColor(0xFF000000));
+    KAlphaMask mask;
+    MakeRamp(mask);
     KDrawerToKBitmap drawer(&target);
     KRect dest{0, 0, 2, 0};
     drawer.AlphaMask(dest, &mask, KPoint{0, 0}, KColor(0x80FFFFFF), KDrawMode::Copy);
@@ -95,6 +102,46 @@ TEST(KDrawModes, MaskAlphaIsColourAlphaTimesCoverage) {
     EXPECT_EQ(target.PixelAt(0, 0).argb, 0x00FFFFFFu);
     EXPECT_EQ(target.PixelAt(1, 0).argb, 0x40FFFFFFu);
     EXPECT_EQ(target.PixelAt(2, 0).argb, 0x80FFFFFFu);
+}
+
+// The modes that write a pixel even where the effective alpha is 0 (Copy
+// always, Overlay and Average over a transparent pixel) leave the pixels
+// outside a mask's runs alone: only the full walk writes them.
+TEST(KDrawModes, MaskRunsLimitTheModesThatWriteUncoveredPixels) {
+    const struct {
+        KDrawMode mode;
+        KColor colour;
+        uint32_t inRun, outside, withoutRuns;
+    } cases[] = {
+        {KDrawMode::Copy, KColor(0x00336699), 0x00336699u, 0x00000000u, 0x00336699u},
+        {KDrawMode::Copy, KColor(0x80336699), 0x40336699u, 0x00000000u, 0x00336699u},
+        {KDrawMode::Overlay, KColor(0x64FF8040), 0x32FF8040u, 0x00000000u, 0x00FF8040u},
+        {KDrawMode::Average, KColor(0x64FF8040), 0x32FF8040u, 0x00000000u, 0x00FF8040u},
+    };
+    for (const auto& c : cases) {
+        for (const bool runs : {true, false}) {
+            KBitmap target(KSize{3, 1});
+            target.Fill(KColor(0));
+            KAlphaMask mask;
+            MakeRamp(mask);
+            if (runs) {
+                auto spans = std::make_unique<KSpanList>();
+                spans->Add(KSpan{0, 1, 1});
+                mask.SetSpans(std::move(spans));
+            }
+            KDrawerToKBitmap drawer(&target);
+            KRect dest{0, 0, 2, 0};
+            drawer.AlphaMask(dest, &mask, KPoint{0, 0}, c.colour, c.mode);
+            const auto mode = static_cast<int32_t>(c.mode);
+            if (runs) {
+                EXPECT_EQ(target.PixelAt(1, 0).argb, c.inRun) << mode;
+                EXPECT_EQ(target.PixelAt(0, 0).argb, c.outside) << mode;
+                EXPECT_EQ(target.PixelAt(2, 0).argb, c.outside) << mode;
+            } else {
+                EXPECT_EQ(target.PixelAt(0, 0).argb, c.withoutRuns) << mode;
+            }
+        }
+    }
 }
 
 TEST(KDrawModes, BlitFromBeyondTheSourceDrawsNothing) {

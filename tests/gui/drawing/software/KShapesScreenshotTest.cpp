@@ -25,7 +25,8 @@ KBitmap DrawPanel() {
     KRect fill1{132, 4, 163, 27}, fill2{4, 24, 49, 51};
     d.FillRoundRectangle(fill1, 4, translucent, KDrawMode::AlphaBlend);
     d.FillRoundRectangle(fill2, 10, accent, KDrawMode::Overlay);
-    d.Rectangle(KRect{168, 4, 187, 27}, light, KDrawMode::Invert);
+    KRect outline{168, 4, 187, 27};
+    d.Rectangle(outline, light, KDrawMode::Invert);
 
     // Circles and discs.
     d.Circle(KPoint{64, 40}, 3, light, KDrawMode::AlphaBlend);

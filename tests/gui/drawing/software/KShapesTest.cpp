@@ -111,7 +111,14 @@ TEST(KShapesLines, PointsThatAreNotNumbersDrawNothing) {
 
 TEST(KShapesRectangles, ReversedOutlineIsDrawnInOrder) {
     Canvas c(12, 12);
-    c.drawer.Rectangle(KRect{5, 5, 2, 8}, kWhite, KDrawMode::Copy);
+    // A mode that draws nothing orders the caller's rectangle all the same.
+    KRect reversed{5, 8, 2, 5};
+    c.drawer.Rectangle(reversed, kWhite, KDrawMode::None);
+    EXPECT_EQ(reversed, (KRect{2, 5, 5, 8}));
+    EXPECT_EQ(c.VisitedCount(), 0);
+    KRect rect{5, 5, 2, 8};
+    c.drawer.Rectangle(rect, kWhite, KDrawMode::Copy);
+    EXPECT_EQ(rect, (KRect{2, 5, 5, 8}));
     int32_t n = 0;
     for (int32_t y = 5; y <= 8; ++y)
         for (int32_t x = 2; x <= 5; ++x) {
@@ -124,24 +131,24 @@ TEST(KShapesRectangles, ReversedOutlineIsDrawnInOrder) {
 
 TEST(KShapesRectangles, OneRowOutlineBlendsTwice) {
     Canvas c(6, 3, KColor(0xFF000000u));
-    c.drawer.Rectangle(KRect{1, 1, 4, 1}, KColor(0xFF101010u), KDrawMode::Add);
+    KRect row{1, 1, 4, 1};
+    c.drawer.Rectangle(row, KColor(0xFF101010u), KDrawMode::Add);
     EXPECT_EQ(c.bitmap.PixelAt(2, 1).argb, 0xFF202020u);
     EXPECT_EQ(c.bitmap.PixelAt(2, 0).argb, 0xFF000000u);
 }
 
-TEST(KShapesRectangles, OpaqueAlphaBlendStoresTheColourKeepsTheAlphaAndMarksTheBitmap) {
-    Canvas opaque(4, 4, KColor(0x40102030u));
+TEST(KShapesRectangles, OpaqueAlphaBlendFillStoresTheColourWholeAndTheOutlineKeepsTheAlpha) {
+    Canvas opaque(4, 4, KColor(0x00000000u));
     opaque.bitmap.ClearChanged();
-    opaque.drawer.FillRectangle(KRect{0, 0, 2, 2}, KColor(0xFF336699u), KDrawMode::AlphaBlend);
-    EXPECT_EQ(opaque.bitmap.PixelAt(1, 1).argb, 0x40336699u);
-    EXPECT_EQ(opaque.bitmap.PixelAt(3, 3).argb, 0x40102030u);
+    KRect fill{0, 0, 2, 2};
+    opaque.drawer.FillRectangle(fill, KColor(0xFF102030u), KDrawMode::AlphaBlend);
+    EXPECT_EQ(opaque.bitmap.PixelAt(1, 1).argb, 0xFF102030u);
+    EXPECT_EQ(opaque.bitmap.PixelAt(3, 3).argb, 0x00000000u);
     EXPECT_TRUE(opaque.bitmap.IsChanged());
-    opaque.drawer.Rectangle(KRect{0, 0, 3, 3}, KColor(0xFFA0B0C0u), KDrawMode::AlphaBlend);
-    EXPECT_EQ(opaque.bitmap.PixelAt(3, 3).argb, 0x40A0B0C0u);
-    EXPECT_EQ(opaque.bitmap.PixelAt(1, 1).argb, 0x40336699u);
-    // Copy is the mode that replaces the alpha.
-    opaque.drawer.FillRectangle(KRect{0, 0, 0, 0}, KColor(0xFF336699u), KDrawMode::Copy);
-    EXPECT_EQ(opaque.bitmap.PixelAt(0, 0).argb, 0xFF336699u);
+    KRect outline{0, 0, 3, 3};
+    opaque.drawer.Rectangle(outline, KColor(0xFFA0B0C0u), KDrawMode::AlphaBlend);
+    EXPECT_EQ(opaque.bitmap.PixelAt(3, 3).argb, 0x00A0B0C0u);
+    EXPECT_EQ(opaque.bitmap.PixelAt(1, 1).argb, 0xFF102030u);
 
     Canvas translucent(4, 4);
     translucent.bitmap.ClearChanged();
@@ -499,7 +506,8 @@ std::vector<Primitive> Primitives() {
          }},
         {"Rectangle",
          [=](KDrawerToKBitmap& d, KDrawMode m) {
-             d.Rectangle(KRect{2, 2, 20, 15}, colour, m);
+             KRect rect{2, 2, 20, 15};
+             d.Rectangle(rect, colour, m);
          }},
         {"FillRectangle",
          [=](KDrawerToKBitmap& d, KDrawMode m) {
@@ -652,6 +660,22 @@ TEST(KShapesStrips, PolyLinesSkipRepeatedPointsAndSetTheCurrentPoint) {
     c.drawer.PolyLineF(points, CopyPen(), KPoint{0, 0});
     EXPECT_EQ(Runs(c, 1), "1..5");
     EXPECT_EQ(c.bitmap.linePositionF, (KPoint2D{5, 1}));
+}
+
+TEST(KShapesStrips, PolyLinePointsFarOutKeepTheirSideOfTheOrigin) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    const struct {
+        KPoint from, to, origin;
+        const char* row8;
+    } cases[] = {
+        {{0, 8}, {kMax, 8}, {10, 0}, "10..29"},
+        {{20, 8}, {kMin, 8}, {-1, 0}, "0..19"},
+    };
+    for (const auto& t : cases) {
+        Canvas c(30, 14);
+        c.drawer.PolyLine(Points({{t.from.x, t.from.y}, {t.to.x, t.to.y}}), CopyPen(), t.origin);
+        EXPECT_EQ(Runs(c, 8), t.row8) << t.to.x;
+    }
 }
 
 TEST(KShapesStrips, SetPixelReplacesWithinTheClipOnly) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -132,6 +133,36 @@ TEST_F(Walks, AlphaMaskScalesTheColourAlphaByCoverage) {
     KAlphaMask empty;
     ksoftware::PaintAlphaMaskT(target, KRect{0, 0, 9, 9}, empty, KPoint{0, 0}, KColor(0xFFFFFFFF), rec);
     EXPECT_TRUE(visits.empty());
+}
+
+TEST_F(Walks, AlphaMaskWithSpansVisitsTheirPixelsInsideTheBlockOnly) {
+    KAlphaMask mask;
+    mask.Create(KSize{20, 20});
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 20; ++x) mask.Row(y)[x] = static_cast<uint8_t>(x * 10 + y);
+    auto spans = std::make_unique<KSpanList>();
+    // Row 1 lies above the block (origin row 2), row 9 below its last row
+    // (2 + 5); row 3's run is cut to the block's columns 1..6; row 4's lies
+    // right of them.
+    for (const KSpan& span : {KSpan{1, 0, 19}, KSpan{3, 0, 19}, KSpan{4, 8, 12}, KSpan{5, 2, 2}, KSpan{9, 0, 19}})
+        spans->Add(span);
+    mask.SetSpans(std::move(spans));
+    ksoftware::PaintAlphaMaskT(target, KRect{10, 10, 15, 15}, mask, KPoint{1, 2}, KColor(0xFF102030), rec);
+    std::vector<std::pair<P, uint32_t>> seen;
+    for (const Visit& v : visits) seen.push_back({P{v.x, v.y}, v.a});
+    std::vector<std::pair<P, uint32_t>> want;
+    for (int32_t x = 1; x <= 6; ++x) want.push_back({P{9 + x, 11}, (256u * (x * 10 + 3)) >> 8});
+    want.push_back({P{11, 13}, (256u * (2 * 10 + 5)) >> 8});
+    EXPECT_EQ(seen, want);
+    // A list without runs paints nothing, whatever the coverage holds.
+    visits.clear();
+    mask.SetSpans(std::make_unique<KSpanList>());
+    ksoftware::PaintAlphaMaskT(target, KRect{0, 0, 19, 19}, mask, KPoint{0, 0}, KColor(0xFFFFFFFF), rec);
+    EXPECT_TRUE(visits.empty());
+    // Fill drops the list: the whole block is walked again.
+    mask.Fill(7);
+    ksoftware::PaintAlphaMaskT(target, KRect{0, 0, 1, 1}, mask, KPoint{0, 0}, KColor(0xFFFFFFFF), rec);
+    EXPECT_EQ(visits.size(), 4u);
 }
 
 TEST_F(Walks, StretchMapsCornerToCornerAndRoundsHalvesToEven) {

@@ -2,6 +2,7 @@
 
 #include "core/errors/KException.h"
 #include "core/errors/KGuard.h"
+#include "gui/drawing/bitmaps/KBitmap.h"
 #include "gui/drawing/keywords/GuiKeywordLists.h"
 #include "io/files/KFile.h"
 #include "io/files/listing/KFileFinder.h"
@@ -48,6 +49,7 @@ KDirectoryNode::KDirectoryNode(const KString& parentPath, uint8_t options, const
     : name_(name), displayName_(nameIsPath ? LastComponent(name) : name), isDirectory_(isDirectory), options_(options) {
     if (!(options_ & kShowIcons)) return;
     const KString path = KFile::CombinePath(parentPath, name_);
+    icon_ = KFile::GetDirectoryIcon(path);
     if (isDirectory_) LoadSettings(path);
 }
 
@@ -103,6 +105,7 @@ KTextLabel KDirectoryNode::GetRowLabel() const {
     KTextLabel label(parent_ ? displayName_ : name_, 24);
     label.Edit().placement = 1;
     if (fontSlot_ != -1) label.Edit().fontIndex = fontSlot_;
+    if (icon_) label.Edit().SetBitmap(icon_);
     return label;
 }
 

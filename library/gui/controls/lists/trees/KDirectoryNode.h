@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class KBitmap;
 class KXmlNode;
 
 // What a ".dirsettings" document gives a folder's row.
@@ -89,6 +90,9 @@ public:
     int32_t GetFontSlot() const { return fontSlot_; }
     uint8_t GetOptions() const { return options_; }
     bool IsRoot() const { return parent_ == nullptr; }
+    // The row's icon (KFile::GetDirectoryIcon's, not owned): null for the
+    // root, without icons shown, or when the lookup found none.
+    KBitmap* GetIcon() const { return icon_; }
     const KString& GetRootPath() const { return rootPath_; }
     uint8_t GetReadFlags() const { return readFlags_; }
     void SetReadFlags(uint8_t flags) { readFlags_ = flags; }
@@ -112,4 +116,5 @@ private:
     uint8_t options_ = 0;
     int32_t fontSlot_ = -1;
     KString rootPath_;
+    KBitmap* icon_ = nullptr;
 };

@@ -47,14 +47,16 @@ void ExtendLineStripF(KBitmap& target, int32_t& count, const KPoint2D& point, co
 
 void DrawPolyLine(KDrawer& drawer, KBitmap& target, const KArray<KPoint>& points, const KPen& pen, KPoint origin) {
     if (!IsPaintingMode(pen.mode) || points.Count() < 2) return;
-    KPoint last{origin.x + points[0].x, origin.y + points[0].y};
-    target.linePosition = last;
+    // Each segment is moved in 64 bits: a point that the origin takes past
+    // the 32-bit plane must not wrap round to the other side.
+    KPoint first, unused;
+    if (OffsetSegment(points[0], points[0], origin, first, unused)) target.linePosition = first;
     for (int32_t i = 1; i < points.Count(); ++i) {
-        const KPoint p{origin.x + points[i].x, origin.y + points[i].y};
-        if (p == last) continue;
-        drawer.Line(last, p, pen);
-        target.linePosition = p;
-        last = p;
+        if (points[i] == points[i - 1]) continue;
+        KPoint from, to;
+        if (!OffsetSegment(points[i - 1], points[i], origin, from, to)) continue;
+        drawer.Line(from, to, pen);
+        target.linePosition = to;
     }
 }
 

@@ -17,21 +17,14 @@ void DrawRectangleOutline(KBitmap& target, KRect rect, KColor colour, KDrawMode 
 }
 
 void FillRectangleArea(KBitmap& target, KRect rect, KColor colour, KDrawMode mode) {
-    if (mode == KDrawMode::Copy) {
+    // An opaque AlphaBlend fill is a block fill: all four bytes of the
+    // colour, alpha included, unlike a blend of any lower alpha (and unlike
+    // the outline), which keeps the destination's alpha.
+    if (mode == KDrawMode::Copy || (mode == KDrawMode::AlphaBlend && colour.Alpha() == 255)) {
         target.FillRect(rect, colour);
         return;
     }
     if (target.IntersectClip(rect)) return;
-    if (mode == KDrawMode::AlphaBlend && colour.Alpha() == 255) {
-        // An opaque blend is the colour's channels; the destination keeps its
-        // alpha, as a blend of any other alpha does.
-        for (int32_t y = rect.top; y <= rect.bottom; ++y) {
-            KColor* row = target.Row(y);
-            for (int32_t x = rect.left; x <= rect.right; ++x) row[x].SetRgb(colour);
-        }
-        target.SetChanged();
-        return;
-    }
     WithModePixel(mode, colour, [&](const auto& op) {
         for (int32_t y = rect.top; y <= rect.bottom; ++y) op.Span(target.Row(y), rect.left, rect.right);
     });
