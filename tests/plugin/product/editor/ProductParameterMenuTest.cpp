@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // The product's editor as a host opens it; scale 1 or 2: in the software
@@ -101,6 +103,26 @@ TEST_F(ProductKnobMenu, HelpOpensTheKnobsOwnHelp) {
     EXPECT_EQ(user.boxes[0].message, KControl::HelpBubbleMarkup(attack->GetModule(), 0, attack));
     EXPECT_GE(user.boxes[0].message.Find(KString("How fast the <name>detectors</name> follow a rise.")), 0);
     EXPECT_DOUBLE_EQ(Value(kAttackMultiParameter), before) << "Help changes nothing";
+}
+
+// Each of the 17 public controls says what it does and its range, and its
+// help box (F1 over it, or "Help" in its menu) shows that, not just its name.
+TEST_F(ProductKnobMenu, EveryPublicControlHasAHelpTextOfItsOwn) {
+    ASSERT_NE(editor, nullptr);
+    constexpr int32_t kPublicMultiParameters = 17;
+    int32_t controls = 0;
+    for (int32_t i = 0; i < kPublicMultiParameters; ++i) {
+        const KMultiParameter& multi = *product.plugin->MultiParameters().GetMultiParameter(i);
+        const KString help = multi.GetHelpText();
+        EXPECT_GT(help.Length(), multi.GetName().Length() + 20) << multi.GetName().ToUtf8();
+        KControl* control = ControlOf(std::to_string(i + 1).c_str());
+        if (control == nullptr) continue;
+        ++controls;
+        const KString bubble = KControl::HelpBubbleMarkup(control->GetModule(), 0, control);
+        EXPECT_GE(bubble.Find(help.Mid(help.FindChar(u'<') == 0 ? 3 : 0)), 0)
+            << multi.GetName().ToUtf8() << ": " << bubble.ToUtf8();
+    }
+    EXPECT_GE(controls, 12) << "the editor's controls were not found by their targets";
 }
 
 // The knob is right-clicked at its painted centre, and each row of its menu
