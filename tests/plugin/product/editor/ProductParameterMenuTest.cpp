@@ -5,6 +5,7 @@
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "platform/gui/MessageSink.h"
 #include "plugin/product/editor/KCustomPluginEditor.h"
+#include "plugin/product/presets/KProductPresets.h"
 #include "plugin/product/shell/KPluginPresetWindow.h"
 #include "plugin/product/shell/KPresetSelector.h"
 #include "support/FontTestHome.h"
@@ -68,6 +69,10 @@ struct ProductKnobMenu : ::testing::Test, KnobMenuRig {
 
 struct PaintedEditor : ::testing::TestWithParam<int32_t>, KnobMenuRig {
     PaintedEditor() : KnobMenuRig(GetParam()) {}
+};
+
+struct PaintedPresetName : ::testing::Test, KnobMenuRig {
+    PaintedPresetName() : KnobMenuRig(1) {}
 };
 
 constexpr int32_t kAttackMultiParameter = 9;  // multiparameter "Attack", the editor's target 10
@@ -178,6 +183,44 @@ TEST_P(PaintedEditor, TheKnobMenusRowsAndThePresetSelectorActWhereTheyArePainted
     EXPECT_TRUE(product.plugin->PresetWindow()->IsWindowVisible());
     testsupport::ClickAt(rig, *editor, testsupport::CentreOf(painted));
     EXPECT_TRUE(product.plugin->PresetWindow() == nullptr || !product.plugin->PresetWindow()->IsWindowVisible());
+    product.plugin->DestroyPresetWindow();
+}
+
+// A load from the open preset window shows the loaded preset's name in the
+// editor at once, as a repaint of the whole editor shows it.
+TEST_F(PaintedPresetName, ALoadFromThePresetWindowShowsItsNameAtOnce) {
+    ASSERT_NE(editor, nullptr);
+    for (const char* name : {"Bass", "Drum bus"}) {
+        product.SetMulti(0, name[0] == 'B' ? 0.2 : 0.8);
+        SavePresetFile(*product.plugin, KString(), KString::FromUtf8(name), KString());
+    }
+    product.plugin->Definition().GetCurrentPresetName(0) = KString("INIT");
+    std::vector<KControl*> selectors = testsupport::ControlsOf(
+        *editor, [](KControl& c) { return dynamic_cast<KPresetSelector*>(&c) != nullptr && c.IsVisibleInTree(); });
+    ASSERT_FALSE(selectors.empty());
+    const KRect field = testsupport::PaintedRect(rig, *selectors[0]);
+    ASSERT_FALSE(field.IsEmpty()) << "the preset selector is not painted";
+    testsupport::ClickAt(rig, *editor, testsupport::CentreOf(field));
+    KPluginPresetWindow* window = product.plugin->PresetWindow().get();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->PresetNames().size(), 2u);
+    for (int32_t row : {0, 1}) {
+        SCOPED_TRACE(window->PresetNames()[static_cast<size_t>(row)].ToUtf8());
+        window->GetPresetList()->SetCurrentRow(row, false);
+        KMouseEventArgs args{nullptr, window->GetLoadButton(), nullptr, KPoint{}};
+        window->GetLoadButton()->OnClick.ExecuteImmediately(&args);
+        rig.Pump();
+        GetMainEventQueue().ExecutePendingEvents();
+        const KBitmap shown = testsupport::PaintedWindowPicture(rig, *editor);
+        editor->Invalidate();
+        const KBitmap repainted = testsupport::PaintedWindowPicture(rig, *editor);
+        ASSERT_EQ(shown.Width(), repainted.Width());
+        int32_t differing = 0;
+        for (int32_t y = field.top; y <= field.bottom; ++y)
+            for (int32_t x = field.left; x <= field.right; ++x)
+                differing += shown.PixelAt(x, y) != repainted.PixelAt(x, y);
+        EXPECT_EQ(differing, 0) << "the preset field shows another name than the loaded one";
+    }
     product.plugin->DestroyPresetWindow();
 }
 
