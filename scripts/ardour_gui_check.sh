@@ -451,6 +451,8 @@ EOF
   else
     fail "$kind: after dragging the first tile to the end the host's Order $(param "$after" 7) plays code $code_after, the drag of code $code_before gives $expected"
   fi
+  # Help over the Attack knob.
+  help_check "$kind" "$plugin_window" "$editor" "$(px 828)" "$(px 1085)"
   # The GUI's export, then the session saved (after some audio cycles, so
   # that every change has reached the plug-in's state).
   mkdir -p "$dir/export"
@@ -541,6 +543,55 @@ EOF
     ok "$kind: the GUI's export and the reloaded session's sound the same (RMS $gui_db and $headless_db dB)"
   else
     fail "$kind: the GUI's export has RMS $gui_db dB, the reloaded session's $headless_db dB"
+  fi
+}
+
+# Help over a knob, both ways a user asks for it: "Help" in the knob's
+# menu (a right click, its second row) and F1 over the knob after a click on
+# it, with the plug-in window's keyboard pass-through on (the keyboard
+# button at its top right, 23 pixels from its right edge), so Ardour hands
+# F1 to the plug-in. Each must bring up the "Help" box, which Return over it
+# closes. A box that names the parameter only is narrow; the knob's help
+# text ("How fast the detectors follow ...") makes it wider than 400 pixels.
+help_check() {  # help_check KIND PLUGIN_WINDOW EDITOR X Y (the knob's centre in the editor's pixels)
+  local kind=$1 plugin_window=$2 editor=$3 x=$4 y=$5 box pw ph
+  close_help() {
+    local bx by bw bh
+    read -r bx by <<< "$(origin "$1")"
+    read -r bw bh <<< "$(size "$1")"
+    xdotool mousemove $((bx + bw / 2)) $((by + bh / 2))
+    sleep 0.3
+    xdotool key Return
+    sleep 1
+  }
+  says_more() { local bw bh; read -r bw bh <<< "$(size "$1")"; [ "$bw" -gt 400 ]; }
+  click_in "$editor" "$x" "$y" 3
+  sleep 1
+  xdotool key Down Down Return
+  if box=$(window_named "^Help$" 10) && says_more "$box"; then
+    shot "$kind-help-menu"
+    ok "$kind: \"Help\" in the knob's menu shows the knob's help"
+    close_help "$box"
+  else
+    shot "$kind-no-help-menu"
+    fail "$kind: \"Help\" in the knob's menu showed no help box, or one with the knob's name only"
+    [ -n "$box" ] && close_help "$box"
+  fi
+  read -r pw ph <<< "$(size "$plugin_window")"
+  click_in "$plugin_window" $((pw - 23)) 16
+  sleep 0.5
+  shot "$kind-help-pass-through"
+  click_in "$editor" "$x" "$y"
+  sleep 0.5
+  xdotool key F1
+  if box=$(window_named "^Help$" 10) && says_more "$box"; then
+    shot "$kind-help-f1"
+    ok "$kind: F1 over the clicked knob shows the knob's help"
+    close_help "$box"
+  else
+    shot "$kind-no-help-f1"
+    fail "$kind: F1 over the clicked knob showed no help box, or one with the knob's name only"
+    [ -n "$box" ] && close_help "$box"
   fi
 }
 
