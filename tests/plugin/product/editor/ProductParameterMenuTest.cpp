@@ -1,6 +1,11 @@
 // The context menu of the product's knobs, opened by a right click in the
 // editor as a host shows it: the reset and "Help", which opens the knob's
 // own help (as F1 over it does).
+#include "gui/controls/containers/KPanel.h"
+#include "gui/controls/dialogs/KDialogWindow.h"
+#include "gui/controls/edits/KEditControl.h"
+#include "gui/controls/keyboard/KPianoControl.h"
+#include "gui/controls/values/KParameterControl.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/multiparameters/KMultiParameter.h"
 #include "platform/gui/MessageSink.h"
@@ -8,6 +13,7 @@
 #include "plugin/product/presets/KProductPresets.h"
 #include "plugin/product/shell/KPluginPresetWindow.h"
 #include "plugin/product/shell/KPresetSelector.h"
+#include "plugin/values/base/KRangedValue.h"
 #include "support/FontTestHome.h"
 #include "support/HeadlessWindowRig.h"
 #include "support/PaintedClicks.h"
@@ -128,6 +134,65 @@ TEST_F(ProductKnobMenu, EveryPublicControlHasAHelpTextOfItsOwn) {
             << multi.GetName().ToUtf8() << ": " << bubble.ToUtf8();
     }
     EXPECT_GE(controls, 12) << "the editor's controls were not found by their targets";
+}
+
+namespace {
+
+const KControl* ChildNamed(const KControl& parent, const char* name) {
+    for (int32_t i = 0; i < parent.ChildCount(); ++i)
+        if (parent.Child(i)->GetName().ToUtf8() == name) return parent.Child(i);
+    return nullptr;
+}
+
+}  // namespace
+
+// The value dialogs of "LP" and "Attack" offer their pickers; "LP" at "Off"
+// offers the piano too, and a key brings the filter in at that key's
+// frequency.
+TEST_F(ProductKnobMenu, TheValueDialogsOfferTheirPickersAndAKeyBringsLPInFromOff) {
+    ASSERT_NE(editor, nullptr);
+    constexpr int32_t kLP = 12, kAttack = 9;
+    product.SetMulti(kLP, 1.0);
+    for (const int32_t multi : {kLP, kAttack}) {
+        const KString name = product.plugin->MultiParameters().GetMultiParameter(multi)->GetName();
+        SCOPED_TRACE(name.ToUtf8());
+        auto* control = dynamic_cast<KParameterControl*>(ControlOf(std::to_string(multi + 1).c_str()));
+        ASSERT_NE(control, nullptr);
+        const size_t before = editor->OwnedWindows().size();
+        control->OpenValueDialog();
+        rig.Pump();
+        ASSERT_EQ(editor->OwnedWindows().size(), before + 1);
+        auto* dialog = dynamic_cast<KDialogWindow*>(editor->OwnedWindows().back());
+        ASSERT_NE(dialog, nullptr);
+        const KControl* picker = ChildNamed(*dialog->GetSpacer(), "NoteToFrequency");
+        ASSERT_NE(picker, nullptr) << "no picker for " << dialog->GetEditor()->GetText().ToUtf8();
+        const KEditControl& field = *dialog->GetEditor();
+        if (multi == kLP) {
+            EXPECT_EQ(field.GetText(), KString("Off"));
+            auto* piano = dynamic_cast<KPianoControl*>(const_cast<KControl*>(ChildNamed(*picker, "Piano")));
+            ASSERT_NE(piano, nullptr);
+            piano->UpdateRectangles();
+            // The highest white key in view.
+            int32_t key = -1;
+            for (int32_t k = 0; k < static_cast<int32_t>(piano->LowerRects().size()); ++k) {
+                const KRect& r = piano->LowerRects()[static_cast<size_t>(k)];
+                if (!r.IsEmpty() && r.left >= 0 && r.right < piano->GetWidth()) key = k;
+            }
+            ASSERT_GE(key, 0);
+            piano->ClickAt(testsupport::CentreOf(piano->LowerRects()[static_cast<size_t>(key)]));
+            EXPECT_NE(dialog->GetEditor()->GetText(), KString("Off")) << "the key wrote no frequency";
+            dialog->EndModal(1);
+            rig.Pump();
+            GetMainEventQueue().ExecutePendingEvents();
+            const KString shown = control->GetValue()->GetDisplayText();
+            EXPECT_LT(Value(kLP), 1.0) << shown.ToUtf8();
+            EXPECT_NE(shown.Find(KString("Hz")), -1) << shown.ToUtf8();
+        } else {
+            dialog->EndModal(2);
+            rig.Pump();
+        }
+        if (editor->OwnedWindows().size() > before) delete editor->OwnedWindows().back();
+    }
 }
 
 // The knob is right-clicked at its painted centre, and each row of its menu
