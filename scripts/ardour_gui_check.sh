@@ -554,45 +554,38 @@ EOF
 # closes. A box that names the parameter only is narrow; the knob's help
 # text ("How fast the detectors follow ...") makes it wider than 400 pixels.
 help_check() {  # help_check KIND PLUGIN_WINDOW EDITOR X Y (the knob's centre in the editor's pixels)
-  local kind=$1 plugin_window=$2 editor=$3 x=$4 y=$5 box pw ph
-  close_help() {
-    local bx by bw bh
-    read -r bx by <<< "$(origin "$1")"
-    read -r bw bh <<< "$(size "$1")"
+  local kind=$1 plugin_window=$2 editor=$3 x=$4 y=$5 pw ph
+  # The box the last step should have shown, checked and closed.
+  expect_help() {  # expect_help SHOT WHAT
+    local box bx by bw bh
+    if box=$(window_named "^Help$" 10); then
+      read -r bx by <<< "$(origin "$box")"
+      read -r bw bh <<< "$(size "$box")"
+    fi
+    if [ -n "$box" ] && [ "$bw" -gt 400 ]; then
+      shot "$kind-$1"
+      ok "$kind: $2 shows the knob's help"
+    else
+      shot "$kind-no-$1"
+      fail "$kind: $2 showed no help box, or one with the knob's name only"
+    fi
+    [ -n "$box" ] || return 0
     xdotool mousemove $((bx + bw / 2)) $((by + bh / 2))
     sleep 0.3
     xdotool key Return
     sleep 1
   }
-  says_more() { local bw bh; read -r bw bh <<< "$(size "$1")"; [ "$bw" -gt 400 ]; }
   click_in "$editor" "$x" "$y" 3
   sleep 1
   xdotool key Down Down Return
-  if box=$(window_named "^Help$" 10) && says_more "$box"; then
-    shot "$kind-help-menu"
-    ok "$kind: \"Help\" in the knob's menu shows the knob's help"
-    close_help "$box"
-  else
-    shot "$kind-no-help-menu"
-    fail "$kind: \"Help\" in the knob's menu showed no help box, or one with the knob's name only"
-    [ -n "$box" ] && close_help "$box"
-  fi
+  expect_help help-menu "\"Help\" in the knob's menu"
   read -r pw ph <<< "$(size "$plugin_window")"
   click_in "$plugin_window" $((pw - 23)) 16
   sleep 0.5
-  shot "$kind-help-pass-through"
   click_in "$editor" "$x" "$y"
   sleep 0.5
   xdotool key F1
-  if box=$(window_named "^Help$" 10) && says_more "$box"; then
-    shot "$kind-help-f1"
-    ok "$kind: F1 over the clicked knob shows the knob's help"
-    close_help "$box"
-  else
-    shot "$kind-no-help-f1"
-    fail "$kind: F1 over the clicked knob showed no help box, or one with the knob's name only"
-    [ -n "$box" ] && close_help "$box"
-  fi
+  expect_help help-f1 "F1 over the clicked knob"
 }
 
 # "Edit with generic controls..." in the processor's context menu, which
