@@ -451,6 +451,8 @@ EOF
   else
     fail "$kind: after dragging the first tile to the end the host's Order $(param "$after" 7) plays code $code_after, the drag of code $code_before gives $expected"
   fi
+  # Help over the Attack knob.
+  help_check "$kind" "$plugin_window" "$editor" "$(px 828)" "$(px 1085)"
   # The GUI's export, then the session saved (after some audio cycles, so
   # that every change has reached the plug-in's state).
   mkdir -p "$dir/export"
@@ -542,6 +544,48 @@ EOF
   else
     fail "$kind: the GUI's export has RMS $gui_db dB, the reloaded session's $headless_db dB"
   fi
+}
+
+# Help over a knob, both ways a user asks for it: "Help" in the knob's
+# menu (a right click, its second row) and F1 over the knob after a click on
+# it, with the plug-in window's keyboard pass-through on (the keyboard
+# button at its top right, 23 pixels from its right edge), so Ardour hands
+# F1 to the plug-in. Each must bring up the "Help" box, which Return over it
+# closes. A box that names the parameter only is narrow; the knob's help
+# text ("How fast the detectors follow ...") makes it wider than 400 pixels.
+help_check() {  # help_check KIND PLUGIN_WINDOW EDITOR X Y (the knob's centre in the editor's pixels)
+  local kind=$1 plugin_window=$2 editor=$3 x=$4 y=$5 pw ph
+  # The box the last step should have shown, checked and closed.
+  expect_help() {  # expect_help SHOT WHAT
+    local box bx by bw bh
+    if box=$(window_named "^Help$" 10); then
+      read -r bx by <<< "$(origin "$box")"
+      read -r bw bh <<< "$(size "$box")"
+    fi
+    if [ -n "$box" ] && [ "$bw" -gt 400 ]; then
+      shot "$kind-$1"
+      ok "$kind: $2 shows the knob's help"
+    else
+      shot "$kind-no-$1"
+      fail "$kind: $2 showed no help box, or one with the knob's name only"
+    fi
+    [ -n "$box" ] || return 0
+    xdotool mousemove $((bx + bw / 2)) $((by + bh / 2))
+    sleep 0.3
+    xdotool key Return
+    sleep 1
+  }
+  click_in "$editor" "$x" "$y" 3
+  sleep 1
+  xdotool key Down Down Return
+  expect_help help-menu "\"Help\" in the knob's menu"
+  read -r pw ph <<< "$(size "$plugin_window")"
+  click_in "$plugin_window" $((pw - 23)) 16
+  sleep 0.5
+  click_in "$editor" "$x" "$y"
+  sleep 0.5
+  xdotool key F1
+  expect_help help-f1 "F1 over the clicked knob"
 }
 
 # "Edit with generic controls..." in the processor's context menu, which

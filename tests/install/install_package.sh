@@ -38,7 +38,7 @@ owners=$(awk '{ print $2 }' <<<"$contents" | sort -u)
 [ "$owners" = root/root ] || { echo "files owned by $owners"; fail=1; }
 control=$(dpkg-deb -I "$deb" control)
 field() { sed -n "s/^$1: //p" <<<"$control"; }
-for pair in "Package=vexholt" "Version=$version" "Architecture=$arch" "Section=sound"; do
+for pair in "Package=vexholt" "Version=$version" "Architecture=$arch" "Section=sound" "Recommends=xdg-utils"; do
   [ "$(field "${pair%%=*}")" = "${pair#*=}" ] || { echo "${pair%%=*}: $(field "${pair%%=*}"), not ${pair#*=}"; fail=1; }
 done
 for name in Maintainer Description Depends; do

@@ -183,6 +183,12 @@ public:
     // line height, a one-pixel shadow by the text shadow strength. Guarded.
     void AlignedTextOutWithShadow(KFont* font, KRect& rect, const KString& text, uint8_t flags, const KColor& colour,
                                   KDrawMode mode);
+    // The text in a rectangle of the control's own coordinates: the drawer's
+    // origin offset added, as the shapes add it themselves; no shadow.
+    void ControlTextOut(KFont* font, const KRect& rect, const KString& text, uint8_t flags, const KColor& colour,
+                        KDrawMode mode) {
+        AlignedTextOut(font, rect.Moved(originOffset.x, originOffset.y), text, flags, colour, mode);
+    }
 
     // ---- data of the base
     // The drawer the offset drawer forwards to (not owned).

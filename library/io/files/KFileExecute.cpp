@@ -6,8 +6,10 @@
 #include "core/text/strings/KStringArray.h"
 #include "io/files/KFileSupport.h"
 #include "io/files/SystemPath.h"
+#include "platform/runtime/LastError.h"
 #include "platform/shell/PlatformProcess.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -52,9 +54,17 @@ std::int32_t KFile::ExecuteFile(const KString& file, const KStringArray* argumen
     }
     // Not a program (a document, a folder, an address): the desktop opens it.
     const int result = platform::StartProgram({kOpener, ToSystemPath(file)}, folder, wait);
-    if (result < 0)
-        throw KException(WithSystemError(KStringFormatter::Format("Could not execute file \"{0}\".", file)),
-                         KException::General);
+    if (result < 0) {
+        const KString failed = KStringFormatter::Format("Could not execute file \"{0}\".", file);
+        // Without a working folder to miss, "No such file or directory"
+        // means the opener itself is not there: the system's text would blame
+        // the file.
+        if (platform::GetLastErrorCode() == ENOENT && folder.empty())
+            throw KException(failed + " The program \"" + KString::FromLatin1(kOpener) +
+                                 "\" that opens files, folders and links is not installed (package xdg-utils).",
+                             KException::General);
+        throw KException(WithSystemError(failed), KException::General);
+    }
     return wait ? result : 0;
 }
 

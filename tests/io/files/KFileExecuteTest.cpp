@@ -71,6 +71,10 @@ TEST(KFileExecute, NothingToStartThrows) {
     } catch (const KException& e) {
         EXPECT_EQ(e.Code(), 0);
         EXPECT_TRUE(e.Message().StartsWith("Could not execute file \"no-such-program-anywhere\". ")) << e.Message();
+        // What is missing is the opener, and the message says which.
+        EXPECT_NE(e.Message().Find(KString("\"xdg-open\"")), -1) << e.Message();
+        EXPECT_NE(e.Message().Find(KString("xdg-utils")), -1) << e.Message();
+        EXPECT_EQ(e.Message().Find(KString("No such file")), -1) << e.Message();
     }
     KFile::ExecuteWWW("https://example.org");  // swallowed
     setenv("PATH", previous.c_str(), 1);

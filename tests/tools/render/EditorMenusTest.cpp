@@ -251,6 +251,9 @@ protected:
                             width, height, rgb, error);
         return colours > 16;
     }
+    // A help box up: the host's timer keeps firing, and Return over it
+    // presses its default button, which closes it.
+    void ExpectTheBoxLeavesTheHostRunningAndClosesWithReturn(Window box);
     std::string Tag() const { return std::string(GetParam()).find(".vst3") != std::string::npos ? "vst3" : "vst2"; }
 
     FakeUser user_;
@@ -301,6 +304,30 @@ TEST_P(EditorMenus, HelpInAKnobsMenuShowsTheHelpBoxWhichItsButtonCloses) {
     const Window box = WaitForNewWindow(before);
     ASSERT_NE(box, 0u) << "no help box came up";
     EXPECT_TRUE(PaintedPicture(box, "editor-menus-help")) << "the help box shows nothing";
+    ExpectTheBoxLeavesTheHostRunningAndClosesWithReturn(box);
+}
+
+// A host with keyboard pass-through hands F1 to the plug-in as a key call
+// (the SDKs' virtual key 40): over a knob just clicked it shows the knob's
+// help, as F1 does in the editor's own window.
+TEST_P(EditorMenus, F1FromTheHostOverAClickedKnobShowsItsHelp) {
+    const std::vector<Window> before = ShownWindows(user_.Connection());
+    user_.MoveTo(session_->Window().Id(), ToScreen(kAttackX), ToScreen(kAttackY));
+    session_->Run(100ms);
+    user_.Button(true, 1);
+    session_->Run(50ms);
+    user_.Button(false, 1);
+    session_->Run(300ms);
+    constexpr int32_t kVirtualF1 = 40;
+    instance_->EditorKey(0, kVirtualF1, true);
+    instance_->EditorKey(0, kVirtualF1, false);
+    const Window box = WaitForNewWindow(before);
+    ASSERT_NE(box, 0u) << "F1 from the host showed no help box";
+    EXPECT_TRUE(PaintedPicture(box, "editor-f1-help")) << "the help box shows nothing";
+    ExpectTheBoxLeavesTheHostRunningAndClosesWithReturn(box);
+}
+
+void EditorMenus::ExpectTheBoxLeavesTheHostRunningAndClosesWithReturn(Window box) {
     // The host's loop runs while the box is up: the box is not modal there.
     std::atomic<int64_t> ticks{0};
     const int32_t timer = session_->Loop().AddHostTimer(10, [&] { ++ticks; });

@@ -368,7 +368,7 @@ void KPianoControl::PaintContent(KDrawer& drawer) {
             drawer.FillRectangle(strip, KColor::FromArgb(static_cast<uint8_t>(alphaA), 20, 20, 20),
                                  KDrawMode::AlphaBlend);
             const bool own = static_cast<size_t>(j) < octaveLabels_.size();
-            drawer.AlignedTextOut(font, strip, KString::FromUtf8(OctaveLabel(j)), own ? 9 : 8,
+            drawer.ControlTextOut(font, strip, KString::FromUtf8(OctaveLabel(j)), own ? 9 : 8,
                                   KColor::FromArgb(static_cast<uint8_t>(alphaA), 240, 240, 240), KDrawMode::AlphaBlend);
         }
     }

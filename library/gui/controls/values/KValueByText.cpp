@@ -154,6 +154,10 @@ void KParameterControl::OpenValueDialog() {
     auto dialog = std::make_unique<KClosingWindow<KValueByTextDialog>>(this, title, text);
     value->AddValueEditor(*dialog);
     dialog->AddPickerForText(text);
+    // A value that reads as a word at this end of its range ("Off" for a
+    // filter switched off) offers what it offers where it reads as a number:
+    // a key of the piano brings the filter in.
+    if (dialog->GetPicker() == nullptr && !StartsWithNumber(text)) dialog->AddPickerForText(value->FormatValue(0.5));
     dialog->PlaceBy(this);
     dialog->ConfirmEvent.AddHandler(this, &KParameterControl::OnValueTextConfirmed);
     dialog.release()->OpenNonModal([](KValueByTextDialog&) {});

@@ -131,7 +131,7 @@ void KSignalGeneratorViewer::PaintContent(KDrawer& drawer) {
 
     const double depth = generator_->EditSettings().customSampleDepth;
     if (depth > 1e-8) {
-        drawer.AlignedTextOut(drawer.GetStyleFont(0), KRect{l + 1, t + 1, r, b - 1},
+        drawer.ControlTextOut(drawer.GetStyleFont(0), KRect{l + 1, t + 1, r, b - 1},
                               KString("Custom sample depth: ") + FormatPercent(depth), 4, drawer.GetStyleColor(2),
                               KDrawMode::AlphaBlend);
     }

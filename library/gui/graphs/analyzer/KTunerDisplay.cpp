@@ -132,7 +132,7 @@ void KTunerDisplay::PaintContent(KDrawer& drawer) {
     if (!ShownTunerEnabled()) {
         KColor c = drawer.GetStyleColor(1);
         c.SetAlpha(static_cast<uint8_t>(((c.Alpha() + 1) * 80) >> 8));
-        drawer.AlignedTextOut(drawer.GetStyleFont(0), r,
+        drawer.ControlTextOut(drawer.GetStyleFont(0), r,
                               KString::FromLatin1(DisabledText(polyTuner_ != nullptr, tuner_ != nullptr)),
                               kOneLineCentred, c, KDrawMode::AlphaBlend);
         return;
@@ -184,24 +184,24 @@ void KTunerDisplay::PaintMono(KDrawer& drawer, const KRect& r) {
     const int32_t x = (2 * w) / 5;
     const KColor style = drawer.GetStyleColor(1);
     if (TextWidth(noteFont, note) > x || TextWidth(smallFont, frequency) >= x) {
-        drawer.AlignedTextOut(noteFont, KRect{r.left, r.top, cx, midY}, note, kOneLineCentred, noteColour,
+        drawer.ControlTextOut(noteFont, KRect{r.left, r.top, cx, midY}, note, kOneLineCentred, noteColour,
                               KDrawMode::AlphaBlend);
-        drawer.AlignedTextOut(noteFont, KRect{cx, r.top, r.right, midY}, cents, kOneLineCentred, noteColour,
+        drawer.ControlTextOut(noteFont, KRect{cx, r.top, r.right, midY}, cents, kOneLineCentred, noteColour,
                               KDrawMode::AlphaBlend);
         return;
     }
     const int32_t third = w / 3;
-    drawer.AlignedTextOut(noteFont, KRect{r.left, r.top, r.right, midY}, note, kOneLineCentred, noteColour,
+    drawer.ControlTextOut(noteFont, KRect{r.left, r.top, r.right, midY}, note, kOneLineCentred, noteColour,
                           KDrawMode::AlphaBlend);
     if (c < 0)
         drawer.FillRectangle(KRect{r.left, r.top, r.left + third, midY},
                              Rgba(127, 64, 64, std::min(-TunerRound(1000.0 * d), 255)), KDrawMode::AlphaBlend);
-    drawer.AlignedTextOut(smallFont, KRect{r.left, r.top, r.left + third, midY}, cents, kOneLineCentred, style,
+    drawer.ControlTextOut(smallFont, KRect{r.left, r.top, r.left + third, midY}, cents, kOneLineCentred, style,
                           KDrawMode::AlphaBlend);
     if (c > 0)
         drawer.FillRectangle(KRect{r.right - third, r.top, r.right, midY},
                              Rgba(63, 100, 127, std::min(TunerRound(1000.0 * d), 255)), KDrawMode::AlphaBlend);
-    drawer.AlignedTextOut(smallFont, KRect{r.right - third, r.top, r.right, midY}, frequency, kCentredInBox, style,
+    drawer.ControlTextOut(smallFont, KRect{r.right - third, r.top, r.right, midY}, frequency, kCentredInBox, style,
                           KDrawMode::AlphaBlend);
 }
 
@@ -274,11 +274,11 @@ void KTunerDisplay::PaintPoly(KDrawer& drawer, const KRect& r) {
                 }
                 drawer.FillRectangle(bar, colour, KDrawMode::AlphaBlend);
             }
-            drawer.AlignedTextOut(font, cell, name, kOneLineCentred, colour, KDrawMode::AlphaBlend);
+            drawer.ControlTextOut(font, cell, name, kOneLineCentred, colour, KDrawMode::AlphaBlend);
         } else {
             KColor c = style;
             c.SetAlpha(static_cast<uint8_t>(((style.Alpha() + 1) * 30) >> 8));
-            drawer.AlignedTextOut(font, cell, name, kOneLineCentred, c, KDrawMode::AlphaBlend);
+            drawer.ControlTextOut(font, cell, name, kOneLineCentred, c, KDrawMode::AlphaBlend);
         }
     }
 }

@@ -76,12 +76,12 @@ void KGraphAreasGraph::Paint(KGraphEditor& editor, KDrawer& drawer) {
         const KString& name = item->name;
         const int32_t space = name.FindChar(u' ');
         if (space >= 0 && font->GetTextWidth(name.Mid(0, space)) <= bar.right - bar.left - 1) {
-            drawer.AlignedTextOut(font, KRect{bar.left + 1, bar.top + 1, bar.right - 1, bar.bottom - 1},
+            drawer.ControlTextOut(font, KRect{bar.left + 1, bar.top + 1, bar.right - 1, bar.bottom - 1},
                                   name.Mid(0, space), 9, ink, KDrawMode::AlphaBlend);
         } else {
             KString lines = name;
             lines.ReplaceChar(u' ', KString("\n"));
-            drawer.AlignedTextOut(font, KRect{bar.left - 999, bar.top + 1, bar.right + 999, bar.bottom - 1}, lines, 9,
+            drawer.ControlTextOut(font, KRect{bar.left - 999, bar.top + 1, bar.right + 999, bar.bottom - 1}, lines, 9,
                                   ink, KDrawMode::AlphaBlend);
         }
     }

@@ -135,6 +135,13 @@ void KPluginPresetWindow::FillFolders() {
     folderList_->SetCurrentRow(row, false);
 }
 
+void KPluginPresetWindow::ShowCurrentPreset() {
+    FillPresets();
+    // The editor below shows the current preset's name: nothing it paints
+    // changes on its own when a preset is chosen here.
+    if (KControl* editor = GetOwnerWindow()) editor->Invalidate();
+}
+
 void KPluginPresetWindow::FillPresets() {
     const KString directory = KFile::CombinePath(folderPath_, GetSelectedFolder());
     presetNames_.clear();
@@ -198,13 +205,13 @@ void KPluginPresetWindow::OnLoad(const KMouseEventArgs&) {
         d.GetCurrentPresetName(group) = presetNames_[static_cast<size_t>(selected)];
         LoadPresetFile(*plugin_, groupId_);
     });
-    Guarded([&] { FillPresets(); });
+    Guarded([&] { ShowCurrentPreset(); });
 }
 
 void KPluginPresetWindow::OnNewPreset(const KMouseEventArgs&) {
     ShowEditDialogThen(this, KString("Create new preset"), KString(), true, 0, false, [this](const KString& name) {
         Guarded([&] { SavePresetFile(*plugin_, GetSelectedFolder(), name, groupId_); });
-        Guarded([&] { FillPresets(); });
+        Guarded([&] { ShowCurrentPreset(); });
     });
 }
 
@@ -215,7 +222,7 @@ void KPluginPresetWindow::OnReplace(const KMouseEventArgs&) {
     const KString question = KStringFormatter::Format(KString("Are you sure you want to replace preset '{0}'?"), name);
     AskQuestionThen(this, KTextLabel(question), true, [this, name] {
         Guarded([&] { SavePresetFile(*plugin_, GetSelectedFolder(), name, groupId_); });
-        Guarded([&] { FillPresets(); });
+        Guarded([&] { ShowCurrentPreset(); });
     });
 }
 

@@ -36,6 +36,9 @@ public:
     // (active slot) become the lists' current rows, without change events.
     void FillFolders();
     void FillPresets();
+    // After a preset became the current one here: the preset list refilled
+    // and the editor below repainted, so its preset field names it at once.
+    void ShowCurrentPreset();
 
     // The handlers of the lists and buttons.
     void OnFolderChanged(const KControlEventArgs& args);

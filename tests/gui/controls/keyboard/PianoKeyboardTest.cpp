@@ -1,6 +1,7 @@
 // The piano keyboard and the auto-repeat button: geometry, scrolling and
 // zooming, clicks, labels, a picture, and the repeat schedule.
 #include "gui/controls/KInputEvent.h"
+#include "gui/controls/containers/KPanel.h"
 #include "gui/controls/keyboard/KPianoControl.h"
 #include "gui/controls/keyboard/KRepeaterButton.h"
 #include "support/ControlPicture.h"
@@ -155,6 +156,29 @@ TEST(KPianoControl, PictureOfTwoOctavesWithASelectionAMarkAndTheHover) {
     piano->OnEvent(move);
     EXPECT_EQ(piano->GetHoverKey(), 14);
     vexholt_test::ExpectMatchesPicture(DrawControlPicture(*piano, fonts, false), "piano_keyboard");
+}
+
+// Inside a parent the octave labels sit in the piano's own strip, as its
+// keys do: the piano's part of the parent's picture is the piano's picture.
+TEST(KPianoControl, OctaveLabelsStayInTheStripWhenThePianoIsInsideAPanel) {
+    FontTestHome home;
+    ControlPictureFonts fonts;
+    OwnerWindowRig rig;
+    auto* panel = new KPanel(rig.owner.get(), KString("Panel"), false);
+    panel->SetSize(340, 100);
+    auto* piano = new KPianoControl(panel, KString("Piano"), 0);
+    piano->SetKeyCount(25);
+    piano->SetPosition(KPoint{20, 15});
+    piano->SetSize(300, 70);
+    piano->UpdateRectangles();
+    const KBitmap alone = DrawControlPicture(*piano, fonts, false);
+    const KBitmap inside = DrawControlPicture(*panel, fonts, true);
+    int32_t differing = 0;
+    for (int32_t y = 0; y < alone.Height(); ++y)
+        for (int32_t x = 0; x < alone.Width(); ++x)
+            differing += alone.PixelAt(x, y).argb != inside.PixelAt(x + 20, y + 15).argb;
+    EXPECT_EQ(differing, 0);
+    vexholt_test::ExpectMatchesPicture(inside, "piano_keyboard_in_panel");
 }
 
 TEST(KRepeaterButton, RepeatsFasterAndFasterWhileHeld) {

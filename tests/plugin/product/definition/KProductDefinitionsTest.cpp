@@ -210,7 +210,8 @@ TEST_F(EmbeddedSettingsDefinition, TwentyThreeMultiparametersAndTheirLinks) {
         ASSERT_EQ(links.size(), rows[i].links) << rows[i].name;
         EXPECT_EQ(AttributeText(*links[0], "ParameterName"), rows[i].firstTarget) << rows[i].name;
     }
-    EXPECT_EQ(AttributeText(*mps[7], "Info"), "Stress;VariMu;76;DB160");
+    // The order's four tiles, then its help text.
+    EXPECT_EQ(AttributeText(*mps[7], "Info").rfind("Stress;VariMu;76;DB160<p>", 0), 0u);
     EXPECT_EQ(AttributeText(*mps[7], "GUIEditorMode"), "Order big");
     // Y's ranges: half of each model's mix, the second pair inverted.
     const auto y = Children(*mps[1], "Parameter");
