@@ -70,7 +70,8 @@ void KValueInt::Store(KXmlNode& node, const KStoreContext& context) {
 }
 
 void KValueInt::LoadXML(KXmlNode& node) {
-    LoadNumberXML(node, [](KXmlNode& n) { return n.GetAttribute().GetInteger(); }, &CheckRange);
+    LoadNumberXML(
+        node, [](KXmlNode& n) { return n.GetAttribute().GetInteger(); }, &CheckRange);
 }
 
 KString KValueInt::GetText() const { return IntegerText(Get()); }

@@ -9,8 +9,8 @@
 #include "core/errors/KException.h"
 #include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
-#include "plugin/values/numbers/KNumericValueXml.h"
 #include "plugin/values/numbers/KNumericValueOf.h"
+#include "plugin/values/numbers/KNumericValueXml.h"
 
 #include <algorithm>
 #include <cmath>
