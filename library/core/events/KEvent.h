@@ -52,6 +52,25 @@ public:
         return true;
     }
 
+    // The same, except that a payload still waiting in the queue is replaced
+    // by this one instead of queueing another: the drain runs the event once,
+    // with the latest payload, however often it was posted meanwhile.
+    bool PostLatest(KEventQueue* queue, P& payload) {
+        KEventLockHold hold;
+        if (HandlerCount() == 0 || !queue) return false;
+        if (pending_.Count() > 0 && queue->CountOf(this) > 0) {
+            payload.queue = queue;
+            pending_[pending_.Count() - 1] = payload;
+            return true;
+        }
+        SetQueue(queue);
+        payload.queue = queue;
+        pending_.Add(payload);
+        queue->Add(this);
+        NoteQueued(queue);
+        return true;
+    }
+
     // Calls the handlers now, on this thread; true when at least one
     // returned normally. The payload's queue field is not touched.
     bool ExecuteImmediately(const P* payload) {
