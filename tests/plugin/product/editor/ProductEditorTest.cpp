@@ -329,14 +329,16 @@ TEST_F(ProductEditor, AModelsMeterStateItsDisplayCannotReadStillLetsTheEditorOpe
     ASSERT_TRUE(product.plugin->StoreLock(state, KStoreContext{0}));
 
     editor = testsupport::OpenProductEditor(rig, *product.plugin);
+    // The blocks first: an editor that failed to open must have left nothing
+    // behind that they read (the address checker sees it).
+    const std::vector<float> out = product.Render(TestSignal(4800));
+    for (float v : out) ASSERT_TRUE(std::isfinite(v));
     ASSERT_NE(editor, nullptr) << "the editor did not open";
     EXPECT_EQ(editor->ModelMeters().GetCount(), 4);
     KTimeGraph& display = *model->GetMeterDisplay();
     EXPECT_TRUE(display.IsActive());
     EXPECT_EQ(display.Settings().secondsPerPixel, KTimeGraphSettings::kDefaultSecondsPerPixel);
     EXPECT_EQ(display.Settings().guides[1], 1.0);
-    const std::vector<float> out = product.Render(TestSignal(4800));
-    for (float v : out) ASSERT_TRUE(std::isfinite(v));
 
     KXmlNode saved(KString("Vexholtsettings"));
     product.plugin->StoreLock(saved, KStoreContext{1});
