@@ -44,11 +44,7 @@ public:
     bool Post(KEventQueue* queue, P& payload) {
         KEventLockHold hold;
         if (HandlerCount() == 0 || !queue) return false;
-        SetQueue(queue);
-        payload.queue = queue;
-        pending_.Add(payload);
-        queue->Add(this);
-        NoteQueued(queue);
+        Enqueue(queue, payload);
         return true;
     }
 
@@ -63,11 +59,7 @@ public:
             pending_[pending_.Count() - 1] = payload;
             return true;
         }
-        SetQueue(queue);
-        payload.queue = queue;
-        pending_.Add(payload);
-        queue->Add(this);
-        NoteQueued(queue);
+        Enqueue(queue, payload);
         return true;
     }
 
@@ -101,6 +93,15 @@ public:
     int32_t PendingCount() const { return pending_.Count(); }
 
 private:
+    // Under the event lock: the payload kept and an entry in the queue.
+    void Enqueue(KEventQueue* queue, P& payload) {
+        SetQueue(queue);
+        payload.queue = queue;
+        pending_.Add(payload);
+        queue->Add(this);
+        NoteQueued(queue);
+    }
+
     template <typename R, typename Result>
     static kevent::HandlerRecord MakeRecord(R* receiver, Result (R::*method)(const P&)) {
         return kevent::MakeHandlerRecord<P>(receiver, method);

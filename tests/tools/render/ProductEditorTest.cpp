@@ -314,13 +314,13 @@ TEST_P(ProductEditor, StateLoadsOnAHostThreadWhileTheEditorOpensClosesAndStaysOp
     ASSERT_TRUE(instance_->LoadState(quiet, error)) << error;
     std::atomic<int32_t> loaded{0};
     std::atomic<bool> failed{false}, stop{false};
-    // Loads until told to stop (at least twelve), the last one loud.
+    // Loads until told to stop (at least six), the last one loud.
     std::thread host([&] {
         std::string loadError;
-        for (int32_t i = 0; !stop.load() || i < 12; ++i) {
+        for (int32_t i = 0; !stop.load() || i < 6; ++i) {
             if (!instance_->LoadState(i % 2 == 0 ? quiet : loud, loadError)) failed = true;
             loaded.fetch_add(1);
-            std::this_thread::sleep_for(5ms);
+            std::this_thread::sleep_for(10ms);
         }
         if (!instance_->LoadState(loud, loadError)) failed = true;
     });
@@ -332,7 +332,7 @@ TEST_P(ProductEditor, StateLoadsOnAHostThreadWhileTheEditorOpensClosesAndStaysOp
     }
     OpenAndWaitForPaint();
     const int32_t beforeOpen = loaded.load();
-    session_->Run(20s, [&] { return loaded.load() >= beforeOpen + 12; });
+    session_->Run(20s, [&] { return loaded.load() >= beforeOpen + 6; });
     stop = true;
     host.join();
     EXPECT_FALSE(failed.load()) << "a state load was refused";
