@@ -44,11 +44,22 @@ public:
     bool Post(KEventQueue* queue, P& payload) {
         KEventLockHold hold;
         if (HandlerCount() == 0 || !queue) return false;
-        SetQueue(queue);
-        payload.queue = queue;
-        pending_.Add(payload);
-        queue->Add(this);
-        NoteQueued(queue);
+        Enqueue(queue, payload);
+        return true;
+    }
+
+    // The same, except that a payload still waiting in the queue is replaced
+    // by this one instead of queueing another: the drain runs the event once,
+    // with the latest payload, however often it was posted meanwhile.
+    bool PostLatest(KEventQueue* queue, P& payload) {
+        KEventLockHold hold;
+        if (HandlerCount() == 0 || !queue) return false;
+        if (pending_.Count() > 0 && queue->CountOf(this) > 0) {
+            payload.queue = queue;
+            pending_[pending_.Count() - 1] = payload;
+            return true;
+        }
+        Enqueue(queue, payload);
         return true;
     }
 
@@ -82,6 +93,15 @@ public:
     int32_t PendingCount() const { return pending_.Count(); }
 
 private:
+    // Under the event lock: the payload kept and an entry in the queue.
+    void Enqueue(KEventQueue* queue, P& payload) {
+        SetQueue(queue);
+        payload.queue = queue;
+        pending_.Add(payload);
+        queue->Add(this);
+        NoteQueued(queue);
+    }
+
     template <typename R, typename Result>
     static kevent::HandlerRecord MakeRecord(R* receiver, Result (R::*method)(const P&)) {
         return kevent::MakeHandlerRecord<P>(receiver, method);

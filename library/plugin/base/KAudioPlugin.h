@@ -715,6 +715,7 @@ private:
     std::unique_ptr<KPluginEditorRoot> CreateEditorRoot() override;
     bool EditorMayFitScreen() const override;
     KCriticalSectionLock& EditorRootLock() override { return EditorLinkLock(); }
+    void SetEditorExists(bool exists) override;
     bool IsEditorShown() const override { return IsEditorOpen(); }
     void SetEditorShown(bool shown) override { SetEditorOpenFlag(shown); }
     void EditorClosing() override { EditorStateHook(); }

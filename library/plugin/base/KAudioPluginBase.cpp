@@ -165,7 +165,10 @@ void KAudioPluginBase::Setup_Locked() {
     UpdateMeterConstants(processingRate_);
     MarkParametersChanged();
     KPluginEventPayload payload{nullptr, this, 0};
-    if (setupGUIRequest_.HandlerCount() > 0) setupGUIRequest_.Post(&GetMainEventQueue(), payload);
+    // One editor set-up waits at a time: however many set-ups (a stream of
+    // state loads) come before the GUI thread runs it, it runs once, after
+    // the latest.
+    if (setupGUIRequest_.HandlerCount() > 0) setupGUIRequest_.PostLatest(&GetMainEventQueue(), payload);
     if (setupChanged_.HandlerCount() > 0) setupChanged_.Post(&GetMainEventQueue(), payload);
 }
 

@@ -185,14 +185,19 @@ public:
     // Whether the host shows the editor (KAudioPlugin::SetEditorOpen sets it,
     // on the GUI thread; any thread may ask).
     bool IsEditorOpen() const { return editorOpen_.load(std::memory_order_acquire); }
-    void SetEditorOpenFlag(bool open) {
-        editorThread_.store(open ? platform::CurrentThreadId() : 0, std::memory_order_relaxed);
-        editorOpen_.store(open, std::memory_order_release);
+    void SetEditorOpenFlag(bool open) { editorOpen_.store(open, std::memory_order_release); }
+    // The editor exists from the moment its making begins until it is
+    // destroyed, shown by the host or not: all that time its controls belong
+    // to the thread that makes it (the GUI's). KAudioPlugin marks it under
+    // the parameter lock, which a state load holds to its end.
+    void SetEditorThread(bool exists) {
+        editorThread_.store(exists ? platform::CurrentThreadId() : 0, std::memory_order_release);
     }
-    // Whether the editor is open and the calling thread is not the one that
-    // opened it (the GUI thread, which alone may touch its controls).
-    bool IsEditorOpenOnAnotherThread() const {
-        return IsEditorOpen() && editorThread_.load(std::memory_order_relaxed) != platform::CurrentThreadId();
+    // Whether the editor exists and the calling thread is not the one that
+    // made it, which alone may touch its controls.
+    bool IsEditorOnAnotherThread() const {
+        const uint64_t thread = editorThread_.load(std::memory_order_acquire);
+        return thread != 0 && thread != platform::CurrentThreadId();
     }
 
     // --- parameter changes and automation (plugin/hostparams/) -----------------

@@ -4,6 +4,7 @@
 #include "core/errors/KWarningBox.h"
 #include "core/events/KEventQueue.h"
 #include "core/locks/KLockGuard.h"
+#include "core/locks/KTryLockHold.h"
 #include "io/module/KModule.h"
 #include "platform/system/MillisecondClock.h"
 #include "platform/vector/KVec.h"
@@ -262,6 +263,12 @@ void KAudioPluginInterface::OnTimer() {
 
 void KAudioPluginInterface::ReportPendingLatency() {
     if (!plugin_ || GetLatencyCheck() == 0) return;
+    // The latency is read from what a set-up writes (the oversampling
+    // factor): while one runs on another thread (a host's state load holds
+    // the processing lock to its end) the report waits for a later tick or
+    // block, the flag kept. Only tried, as the blocks try it.
+    const KTryLockHold setup = KTryLockHold::TryShared(&plugin_->ProcessingLock());
+    if (!setup.Held()) return;
     // While the plug-in's own re-check is due, its delay lines are still
     // those of the old latency: the host hears of the new one once the
     // re-check has rebuilt them (it sets the flag again then).

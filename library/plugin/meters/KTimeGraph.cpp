@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "core/errors/KException.h"
 #include "core/locks/KLockGuard.h"
 #include "dsp/spectral/pitch/KSpectrumAnalysis.h"
 
@@ -48,9 +49,12 @@ void KTimeGraph::SetupAnalysis() {
     a.Setup(kOverlap, sampleRate_, AnalysisSize(sampleRate_));
 }
 
+// The member lists are walked by a set-up on the host's thread (a state
+// load's channels and rate) while an editor adds to them: both under the lock.
 void KTimeGraph::AddSource(std::unique_ptr<KValueSource> source) {
     if (!source) return;
     source->SetOwner(this);
+    KLockGuard guard = KLockGuard::LockIfPresent(GetLock());
     sources_.push_back(std::move(source));
 }
 
@@ -58,8 +62,11 @@ void KTimeGraph::AddMeterDisplay(std::unique_ptr<KDisplaySource> display) {
     if (!display) return;
     display->SetOwner(this);
     KDisplaySource& d = *display;
-    meterDisplays_.push_back(std::move(display));
-    d.SetChannelCount(shownChannels_, sampleRate_);
+    {
+        KLockGuard guard = KLockGuard::LockIfPresent(GetLock());
+        meterDisplays_.push_back(std::move(display));
+        d.SetChannelCount(shownChannels_, sampleRate_);
+    }
     if (container_ == nullptr) return;
     if (KControl* control = d.CreateControl(container_->GetParent())) container_->Append(control);
 }
@@ -67,6 +74,7 @@ void KTimeGraph::AddMeterDisplay(std::unique_ptr<KDisplaySource> display) {
 void KTimeGraph::AddValueDisplay(std::unique_ptr<KDisplaySource> display) {
     if (!display) return;
     display->SetOwner(this);
+    KLockGuard guard = KLockGuard::LockIfPresent(GetLock());
     valueDisplays_.push_back(std::move(display));
 }
 
@@ -75,6 +83,9 @@ void KTimeGraph::SetActive(bool active) {
         active_.store(false, std::memory_order_relaxed);
         return;
     }
+    // An editor turns the display on while a state load's set-up may give
+    // it channels and a rate on the host's thread: under the lock.
+    KLockGuard guard = KLockGuard::LockIfPresent(GetLock());
     if (pendingSet_) {
         // What was read while nobody showed the display reaches its members
         // now, before the blocks can see the graph active: they read the
@@ -83,7 +94,7 @@ void KTimeGraph::SetActive(bool active) {
         KXmlNode state(pending_.GetName());
         state.Assign(pending_);
         pending_.Clear();
-        StoreActive(state, KStoreContext{0});
+        ReadActive(state);
         // The time per column read with it.
         SetSampleRate(sampleRate_);
     }
@@ -92,15 +103,13 @@ void KTimeGraph::SetActive(bool active) {
 
 void KTimeGraph::Deactivate() {
     if (!IsActive()) return;
+    KLockGuard guard = KLockGuard::LockIfPresent(GetLock());
     KXmlNode state(pending_.GetName());
     Store(state, KStoreContext{1});
-    {
-        KLockGuard guard = KLockGuard::LockIfPresent(lock_);
-        active_.store(false, std::memory_order_relaxed);
-        sources_.clear();
-        meterDisplays_.clear();
-        valueDisplays_.clear();
-    }
+    active_.store(false, std::memory_order_relaxed);
+    sources_.clear();
+    meterDisplays_.clear();
+    valueDisplays_.clear();
     pending_.Assign(state);
     pendingSet_ = true;
     views_[0] = views_[1] = nullptr;
@@ -109,14 +118,20 @@ void KTimeGraph::Deactivate() {
 }
 
 void KTimeGraph::ResetSettings() {
+    DefaultSettings();
+    pending_.Clear();
+    pendingSet_ = false;
+    refused_.Clear();
+    refusedSet_ = false;
+}
+
+void KTimeGraph::DefaultSettings() {
     KTimeGraphSettings fresh;
     fresh.detectionFeature = settings_.detectionFeature;
     fresh.tempoFeature = settings_.tempoFeature;
     fresh.storesStatic = settings_.storesStatic;
     settings_ = fresh;
     SetMode(0);
-    pending_.Clear();
-    pendingSet_ = false;
     for (const auto& d : valueDisplays_) d->RestoreDefaults();
 }
 
@@ -124,7 +139,7 @@ void KTimeGraph::SetMode(uint8_t mode) { std::atomic_ref<uint8_t>(*mode_).store(
 
 void KTimeGraph::SetChannelCount(int32_t count, double rate) {
     {
-        KLockGuard guard = KLockGuard::LockIfPresent(lock_);
+        KLockGuard guard = KLockGuard::LockIfPresent(GetLock());
         shownChannels_ = std::clamp(count, 0, room_);
         firstChannel_ = std::max(0, std::min(firstChannel_, count - room_));
         series_.resize(static_cast<size_t>(shownChannels_));
@@ -135,26 +150,29 @@ void KTimeGraph::SetChannelCount(int32_t count, double rate) {
 }
 
 void KTimeGraph::SetSampleRate(double rate) {
-    sampleRate_ = rate;
-    const double samples = std::nearbyint(settings_.secondsPerPixel * rate);
-    // A rate of 0 (not set up yet) or a NaN setting still gives one sample.
-    samplesPerPixel_.store(samples >= 1.0 && samples < 2147483647.0 ? static_cast<int32_t>(samples) : 1,
-                           std::memory_order_relaxed);
-    if (rate >= 1.0) {
-        // Sources resize what the audio thread writes into: under the lock,
+    {
+        // Sources resize what the audio thread writes into, and an editor
+        // adds members and reads the rate on its own thread: under the lock,
         // which the audio side only tries.
-        KLockGuard guard = KLockGuard::LockIfPresent(lock_);
-        for (const auto& s : sources_) s->SetChannels(shownChannels_, rate);
-        for (const auto& d : meterDisplays_) d->SetChannelCount(shownChannels_, rate);
-        for (const auto& d : valueDisplays_) d->SetChannelCount(shownChannels_, rate);
+        KLockGuard guard = KLockGuard::LockIfPresent(GetLock());
+        sampleRate_ = rate;
+        const double samples = std::nearbyint(settings_.secondsPerPixel * rate);
+        // A rate of 0 (not set up yet) or a NaN setting still gives one sample.
+        samplesPerPixel_.store(samples >= 1.0 && samples < 2147483647.0 ? static_cast<int32_t>(samples) : 1,
+                               std::memory_order_relaxed);
+        if (rate >= 1.0) {
+            for (const auto& s : sources_) s->SetChannels(shownChannels_, rate);
+            for (const auto& d : meterDisplays_) d->SetChannelCount(shownChannels_, rate);
+            for (const auto& d : valueDisplays_) d->SetChannelCount(shownChannels_, rate);
+        }
+        SetupAnalysis();
     }
-    SetupAnalysis();
     RepaintViews();
 }
 
 void KTimeGraph::Reset() {
     {
-        KLockGuard guard = KLockGuard::LockIfPresent(lock_);
+        KLockGuard guard = KLockGuard::LockIfPresent(GetLock());
         for (const auto& s : sources_) s->Reset();
         for (const auto& d : meterDisplays_) d->Reset();
         for (std::vector<float>& s : series_) std::fill(s.begin(), s.end(), 0.0f);
@@ -178,6 +196,9 @@ void KTimeGraph::UpdateDisplays() {
 }
 
 void KTimeGraph::Store(KXmlNode& node, const KStoreContext& context) {
+    // A host's load or save beside an editor that turns the display on or
+    // off, or adds to it.
+    KLockGuard guard = KLockGuard::LockIfPresent(GetLock());
     if (!IsActive()) {
         if (context.IsStoring()) {
             // Nothing read yet: the settings as they stand (all defaults
@@ -195,9 +216,39 @@ void KTimeGraph::Store(KXmlNode& node, const KStoreContext& context) {
         // Kept as it was read, unparsed, until an editor shows the display.
         pending_.Assign(node);
         pendingSet_ = true;
+        refused_.Clear();
+        refusedSet_ = false;
+        return;
+    }
+    if (!context.IsStoring()) {
+        ReadActive(node);
         return;
     }
     StoreActive(node, context);
+    GiveBackRefused(node);
+}
+
+void KTimeGraph::ReadActive(KXmlNode& node) {
+    refused_.Clear();
+    refusedSet_ = false;
+    try {
+        StoreActive(node, KStoreContext{0});
+    } catch (const KException&) {
+        // Settings the display cannot read (a guide element without its
+        // value): it shows its defaults, and the element it was given is
+        // kept, so that a save gives it back as long as nobody changed the
+        // display.
+        DefaultSettings();
+        refused_.Assign(node);
+        refusedSet_ = true;
+    }
+}
+
+void KTimeGraph::GiveBackRefused(KXmlNode& node) const {
+    if (!refusedSet_ || node.Attributes().First() != nullptr || node.GetChildCount() != 0) return;
+    const KString name = node.GetName();
+    node.Assign(refused_);
+    node.SetName(name);
 }
 
 void KTimeGraph::StoreActive(KXmlNode& node, const KStoreContext& context) {

@@ -14,7 +14,10 @@
 // While inactive (no editor) a read state is kept as it was read, unparsed,
 // and given back unchanged by the next write, so a host's chunk passes
 // untouched through an instance that never shows its meters; turning active
-// applies it.
+// applies it. Stored settings that cannot be read (a "Guide" element
+// without its "value") never leave the display with an error: it takes its
+// defaults, and a write gives the unread element back while the display
+// still stands at them.
 //
 // Threads: the feed tests run on the audio thread and only read atomics;
 // SetChannels, SetChannelCount and Reset run on the set-up thread (under the
@@ -58,8 +61,10 @@ public:
     KTimeGraphSettings& Settings() { return settings_; }
     const KTimeGraphSettings& Settings() const { return settings_; }
 
-    void SetLock(KLock* lock) { lock_ = lock; }
-    KLock* GetLock() const { return lock_; }
+    // Given again by every set-up of the owner, on its thread, while an
+    // editor's thread takes it.
+    void SetLock(KLock* lock) { lock_.store(lock, std::memory_order_release); }
+    KLock* GetLock() const { return lock_.load(std::memory_order_acquire); }
 
     // ---- members (the display owns them)
     void AddSource(std::unique_ptr<KValueSource> source);
@@ -192,13 +197,22 @@ private:
     }
     // Store's work once the graph is active (and while it becomes so).
     void StoreActive(KXmlNode& node, const KStoreContext& context);
+    // StoreActive reading; settings it cannot read give the defaults and are
+    // kept as refused.
+    void ReadActive(KXmlNode& node);
+    // A write that left node empty (the display at its defaults) gives back
+    // the settings it refused.
+    void GiveBackRefused(KXmlNode& node) const;
+    // The settings (not the feature and key switches) and the mode at their
+    // defaults; value displays too.
+    void DefaultSettings();
     void StoreMembers(KXmlNode& node, const KStoreContext& context);
     void RepaintViews();
     void ClearLocked();
 
     KTimeGraphSettings settings_;
     std::unique_ptr<KSpectrumAnalysis> analysis_;
-    KLock* lock_ = nullptr;
+    std::atomic<KLock*> lock_{nullptr};
     int32_t room_;
     int32_t shownChannels_ = 0;
     int32_t firstChannel_ = 0;
@@ -226,6 +240,9 @@ private:
     // A state read while inactive, given back as it was.
     KXmlNode pending_{KString("Meters")};
     bool pendingSet_ = false;
+    // Settings read while active (or on turning active) that could not be read.
+    KXmlNode refused_{KString("Meters")};
+    bool refusedSet_ = false;
 
     // Last: the guide lines read the settings' guide values.
     std::unique_ptr<KMeterDisplayGraphs> graphs_;

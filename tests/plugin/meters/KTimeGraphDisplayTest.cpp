@@ -237,6 +237,47 @@ TEST(KTimeGraphDisplay, AStateReadWithoutEditorIsWrittenBackUnchanged) {
               "</KDynamicsMeters2>");
 }
 
+// Settings the display cannot read (a guide element without its value)
+// never leave it with an error, neither when an editor arrives nor when they
+// are read while one shows the display: it stands at its defaults, members
+// included, and a save gives the element back until the display is changed.
+TEST(KTimeGraphDisplay, SettingsItCannotReadGiveTheDefaultsAndAreGivenBackUnchanged) {
+    const std::string broken =
+        "<KDynamicsMeters2 SecondsPerPixel=\"0.02\" Guide2=\"0.5\"><Guide1/><OutputT X=\"4\"/></KDynamicsMeters2>";
+    for (const bool readWhileActive : {false, true}) {
+        SCOPED_TRACE(readWhileActive ? "read while active" : "read before the editor");
+        Display d;
+        d.graph.SetChannelCount(2, 48000.0);
+        d.value->x = 7;
+        if (readWhileActive) d.graph.SetActive(true);
+        d.Read(broken);
+        if (!readWhileActive) { EXPECT_NO_THROW(d.graph.SetActive(true)); }
+        EXPECT_TRUE(d.graph.IsActive());
+        EXPECT_FALSE(d.graph.HasPendingSettings());
+        EXPECT_EQ(d.graph.Settings().secondsPerPixel, KTimeGraphSettings::kDefaultSecondsPerPixel);
+        EXPECT_EQ(d.graph.Settings().guides[2], 1.0);
+        EXPECT_EQ(d.graph.GetSamplesPerPixel(), 240);
+        EXPECT_EQ(d.value->x, 0);
+        EXPECT_EQ(d.Write(), broken);
+        // Changed by its user, the display saves what it shows.
+        d.meter->x = 3;
+        EXPECT_EQ(d.Write(), "<KDynamicsMeters2><OutputM X=\"3\"/></KDynamicsMeters2>");
+        d.meter->x = 0;
+        EXPECT_EQ(d.Write(), broken);
+        // Through a close (which drops the members) and the next editor it
+        // stays as stored.
+        d.graph.Deactivate();
+        EXPECT_EQ(d.Write(), broken);
+        d.graph.SetActive(true);
+        EXPECT_EQ(d.graph.Settings().secondsPerPixel, KTimeGraphSettings::kDefaultSecondsPerPixel);
+        EXPECT_EQ(d.Write(), broken);
+        // A readable state read afterwards is the display's.
+        d.Read("<KDynamicsMeters2 Guide2=\"0.5\"/>");
+        EXPECT_EQ(d.graph.Settings().guides[2], 0.5);
+        EXPECT_EQ(d.Write(), "<KDynamicsMeters2 Guide2=\"0.5\"/>");
+    }
+}
+
 TEST(KTimeGraphDisplay, MembersElementsWhileActive) {
     Display d;
     d.graph.SetActive(true);

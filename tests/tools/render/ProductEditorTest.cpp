@@ -288,13 +288,16 @@ TEST_P(ProductEditor, AKilledEditorConnectionLeavesTheHostAliveAndALaterEditorWo
 }
 
 // A host loads state on a thread of its own (a project load, undo in the
-// host) while the editor is open: the editor's update after each load runs
-// on the GUI thread, never on the loading one (the race checker runs this
-// in CI), and the editor shows the last state loaded.
-TEST_P(ProductEditor, StateLoadsOnAHostThreadBesideTheOpenEditor) {
+// host) while the editor is made, opened and closed twenty times, and then
+// while it stays open: the editor's update after each load runs on the GUI
+// thread, never on the loading one, also while the editor is being made or
+// shown (the race checker runs this in CI); the models' meter feeds join
+// their displays beside the loads' set-ups; the loads' editor updates do not
+// pile up, one runs for the latest; and the editor shows the last state
+// loaded.
+TEST_P(ProductEditor, StateLoadsOnAHostThreadWhileTheEditorOpensClosesAndStaysOpen) {
     const int32_t output = outputGain_;
     ASSERT_GE(output, 0);
-    OpenAndWaitForPaint();
     std::string error;
     std::vector<uint8_t> quiet, loud;
     ASSERT_TRUE(instance_->SaveState(quiet, error)) << error;
@@ -308,17 +311,29 @@ TEST_P(ProductEditor, StateLoadsOnAHostThreadBesideTheOpenEditor) {
     ASSERT_TRUE(instance_->SaveState(loud, error)) << error;
     const double loudValue = instance_->GetParameter(output);
     ASSERT_GT(loudValue, quietValue + 0.05);
+    ASSERT_TRUE(instance_->LoadState(quiet, error)) << error;
     std::atomic<int32_t> loaded{0};
-    std::atomic<bool> failed{false};
+    std::atomic<bool> failed{false}, stop{false};
+    // Loads until told to stop (at least six), the last one loud.
     std::thread host([&] {
         std::string loadError;
-        for (int32_t i = 0; i < 12; ++i) {
+        for (int32_t i = 0; !stop.load() || i < 6; ++i) {
             if (!instance_->LoadState(i % 2 == 0 ? quiet : loud, loadError)) failed = true;
             loaded.fetch_add(1);
-            std::this_thread::sleep_for(20ms);
+            std::this_thread::sleep_for(10ms);
         }
+        if (!instance_->LoadState(loud, loadError)) failed = true;
     });
-    session_->Run(20s, [&] { return loaded.load() == 12; });
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        ASSERT_TRUE(session_->OpenEditor(error)) << "cycle " << cycle << ": " << error;
+        session_->Run(10ms);
+        session_->CloseEditor();
+        session_->Run(5ms);
+    }
+    OpenAndWaitForPaint();
+    const int32_t beforeOpen = loaded.load();
+    session_->Run(20s, [&] { return loaded.load() >= beforeOpen + 6; });
+    stop = true;
     host.join();
     EXPECT_FALSE(failed.load()) << "a state load was refused";
     session_->Run(400ms);
@@ -327,6 +342,7 @@ TEST_P(ProductEditor, StateLoadsOnAHostThreadBesideTheOpenEditor) {
     int32_t colours = 0;
     EXPECT_TRUE(session_->Window().Measure(brightness, colours));
     EXPECT_GT(colours, 64) << "the editor stopped painting after the loads";
+    EXPECT_EQ(session_->Stats().nonFiniteBlocks, 0);
 }
 
 // The order strip read back from the host window's pixels: the four tiles

@@ -64,11 +64,11 @@ void KTimeGraphMeterContainer::Register(std::unique_ptr<KMeterLevelSource> sourc
     if (auto* own = dynamic_cast<KFeedLevelSource*>(source.get())) {
         source.release();
         KFeedLevelSource& s = *own;
+        // The rate and channels a state load's set-up writes meanwhile: read
+        // under the graph's lock.
+        KLockGuard guard = KLockGuard::LockIfPresent(graph_.GetLock());
         graph_.AddSource(std::unique_ptr<KValueSource>(own));
-        if (graph_.GetSampleRate() >= 1.0) {
-            KLockGuard guard = KLockGuard::LockIfPresent(graph_.GetLock());
-            s.SetChannels(graph_.GetShownChannels(), graph_.GetSampleRate());
-        }
+        if (graph_.GetSampleRate() >= 1.0) s.SetChannels(graph_.GetShownChannels(), graph_.GetSampleRate());
     } else if (source) {
         foreignSources_.push_back(std::move(source));
     }

@@ -1,5 +1,6 @@
 // KAudioPlugin's editor operations that are more than a forward.
 #include "core/errors/KGuard.h"
+#include "core/locks/KLockGuard.h"
 #include "plugin/base/KAudioPlugin.h"
 
 std::unique_ptr<KPluginEditorRoot> KAudioPlugin::CreateEditorContents(KControl* parent, const KString& name) {
@@ -15,6 +16,14 @@ std::unique_ptr<KPluginEditorRoot> KAudioPlugin::CreateEditorRoot() {
 bool KAudioPlugin::EditorMayFitScreen() const {
     const KPluginCreationContext* context = GetCreationContext();
     return !IsChild() && (context == nullptr || context->allowFitToScreen);
+}
+
+void KAudioPlugin::SetEditorExists(bool exists) {
+    // Under the lock a state load holds from its start to its after-load
+    // hooks: a load that runs now has finished its editor set-up before the
+    // editor is made, and every later one sees the editor.
+    KLockGuard parameters(ParameterLock());
+    SetEditorThread(exists);
 }
 
 void KAudioPlugin::DestroyEditorContents() {

@@ -23,10 +23,19 @@ bool KPluginEditorHooks::CreateEditor(KPluginEditorSubject& plugin) {
     if (root_) return true;
     // Every failure is logged as unexpected, a KException too: a host asking
     // for an editor it cannot get is worth a line in the log either way.
+    // A state load on another thread leaves the editor's set-up to this
+    // thread from here on, while the contents are made too.
+    plugin.SetEditorExists(true);
     try {
-        if (plugin.LoadEditorResources() == 0) return false;
+        if (plugin.LoadEditorResources() == 0) {
+            plugin.SetEditorExists(false);
+            return false;
+        }
         std::unique_ptr<KPluginEditorRoot> root = plugin.CreateEditorRoot();
-        if (!root) return false;
+        if (!root) {
+            plugin.SetEditorExists(false);
+            return false;
+        }
         {
             KLockGuard link(plugin.EditorRootLock());
             root_ = std::move(root);
@@ -37,6 +46,7 @@ bool KPluginEditorHooks::CreateEditor(KPluginEditorSubject& plugin) {
         return true;
     } catch (...) {
         ReportUnexpectedException("KAudioPlugin::CreateEditor");
+        if (!root_) plugin.SetEditorExists(false);
         return false;
     }
 }
@@ -54,11 +64,15 @@ void KPluginEditorHooks::SetEditorOpen(KPluginEditorSubject& plugin, bool open) 
 
 void KPluginEditorHooks::DestroyPluginWindow(KPluginEditorSubject& plugin) {
     if (!root_ && secondRoot_ == nullptr) return;
-    KLockGuard link(plugin.EditorRootLock());
-    plugin.ReleaseEditorContents();
-    if (root_ && root_->HasEditorWindow()) root_->CloseEditorWindow();
-    root_.reset();
-    plugin.SetEditorShown(false);
+    {
+        KLockGuard link(plugin.EditorRootLock());
+        plugin.ReleaseEditorContents();
+        if (root_ && root_->HasEditorWindow()) root_->CloseEditorWindow();
+        root_.reset();
+        plugin.SetEditorShown(false);
+    }
+    // Outside the editor-link lock: the mark takes the plug-in's locks.
+    plugin.SetEditorExists(false);
 }
 
 void KPluginEditorHooks::UpdateEditorLayout(const KPluginEditorSubject& plugin) {

@@ -38,6 +38,9 @@ public:
     virtual bool EditorMayFitScreen() const = 0;
     // The lock a root is made, prepared and destroyed under.
     virtual KCriticalSectionLock& EditorRootLock() = 0;
+    // The editor exists from before its contents are made until it is
+    // destroyed (kept by the plug-in's base).
+    virtual void SetEditorExists(bool exists) = 0;
     // Whether the host shows the editor (kept by the plug-in's base).
     virtual bool IsEditorShown() const = 0;
     virtual void SetEditorShown(bool shown) = 0;

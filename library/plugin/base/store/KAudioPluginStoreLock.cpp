@@ -146,12 +146,12 @@ void KAudioPlugin::AfterLoad() {
     Setup();
     // A set-up of the editor that the load requested runs now, not later from
     // the GUI queue (bounded: each run takes one request), unless the editor
-    // is open and the load runs on another thread than the GUI's (a host's
-    // state load): the set-up touches the editor's controls, which belong to
-    // the GUI thread, so the request stays queued for the GUI tick to run.
-    // (The top plug-in knows its editor; a module's set-up is the editor's
-    // too.)
-    if (!GetTopPlugin()->IsEditorOpenOnAnotherThread())
+    // exists (being made, shown or closed) and the load runs on another
+    // thread than the GUI's (a host's state load): the set-up touches the
+    // editor's controls, which belong to the GUI thread, so the request stays
+    // queued for the GUI tick to run. (The top plug-in knows its editor; a
+    // module's set-up is the editor's too.)
+    if (!GetTopPlugin()->IsEditorOnAnotherThread())
         for (int32_t i = SetupGUIRequest().PendingCount(); i > 0; --i) SetupGUIRequest().ExecutePendingEvent();
     if (KHostLink* link = GetHostLink()) link->SetLatencyCheck(2);
     SendAllAutomation();

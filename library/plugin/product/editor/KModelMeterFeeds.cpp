@@ -28,9 +28,12 @@ void KModelMeterFeeds::Attach(KAudioPluginWithFX& plugin, KMeterFactory& factory
         const KString name("Output");
         feed->Create(name, name);
         feed->Attach(containerOf(display));
-        module->Meters().Connect(KVandrelMeter::Output, feed.get());
         display.SetActive(true);
+        // The audio side meets the feed only once everything that could
+        // fail has passed and the feed is kept here, where Detach finds it:
+        // a failure leaves no block pointing at a feed that is gone.
         models_.push_back(Model{module, std::move(feed)});
+        module->Meters().Connect(KVandrelMeter::Output, models_.back().feed.get());
     }
 }
 

@@ -8,7 +8,13 @@
 #include "support/ScriptedModals.h"
 #include "support/TestHostAdapter.h"
 
+#include "io/xml/KXmlNode.h"
+#include "platform/system/PlatformThread.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -137,6 +143,78 @@ TEST(EditorHostFrame, OnlyANewSizeGoesToTheHostFrame) {
     root.UpdateNativeWindowRect();
     EXPECT_EQ(host.editorSizeRequests.size(), after);
     plugin.DestroyPluginWindow();
+}
+
+// A host loads state on a thread of its own: from the moment the editor's
+// making begins until it is destroyed (shown or closed), the editor update
+// each load asks for is left to the GUI thread, where the GUI tick runs it
+// once for all the loads that came before it.
+class LoadingEditorPlugin : public EditorTestPlugin {
+public:
+    std::unique_ptr<KPluginEditorRoot> CreateEditorContents(KControl* parent, const KString& name) override {
+        if (whileMaking) whileMaking();
+        return EditorTestPlugin::CreateEditorContents(parent, name);
+    }
+    void OnSetupGUI() override {
+        if (platform::CurrentThreadId() == guiThread) {
+            ++onGuiThread;
+        } else {
+            ++elsewhere;
+        }
+    }
+    // Loads of the plug-in's own state on another thread, one after another.
+    void LoadOnAnotherThread(int32_t loads) {
+        KXmlNode state(KString("EditorTestsettings"));
+        StoreLock(state, KStoreContext{1});
+        std::thread host([&] {
+            for (int32_t i = 0; i < loads; ++i) StoreLock(state, KStoreContext{0});
+        });
+        host.join();
+    }
+    std::function<void()> whileMaking;
+    uint64_t guiThread = platform::CurrentThreadId();
+    int32_t onGuiThread = 0;
+    int32_t elsewhere = 0;
+};
+
+TEST(EditorStateLoads, TheEditorUpdateOfLoadsOnAnotherThreadRunsOnceOnTheGuiThreadWhileTheEditorExists) {
+    HeadlessWindowRig rig;
+    testsupport::TestHostAdapter host(std::make_unique<LoadingEditorPlugin>());
+    host.Configure(48000.0, 2, 2);
+    auto& plugin = static_cast<LoadingEditorPlugin&>(*host.GetPlugin());
+    GetMainEventQueue().ExecutePendingEvents();
+    const int32_t pendingBefore = plugin.SetupGUIRequest().PendingCount();
+    // Without an editor the load sets its editor state up at once, on its thread.
+    plugin.LoadOnAnotherThread(1);
+    EXPECT_EQ(plugin.elsewhere, 1);
+    EXPECT_EQ(plugin.SetupGUIRequest().PendingCount(), pendingBefore);
+
+    enum Moment { WhileMade, WhileShown, WhileClosed };
+    for (const Moment moment : {WhileMade, WhileShown, WhileClosed}) {
+        SCOPED_TRACE(moment == WhileMade ? "while made" : moment == WhileShown ? "while shown" : "while closed");
+        plugin.elsewhere = plugin.onGuiThread = 0;
+        if (moment == WhileMade) plugin.whileMaking = [&] { plugin.LoadOnAnotherThread(3); };
+        ASSERT_TRUE(plugin.CreateEditor());
+        plugin.whileMaking = nullptr;
+        plugin.ShowEditorContents(false);
+        plugin.SetEditorOpen(true);
+        if (moment == WhileShown) plugin.LoadOnAnotherThread(3);
+        if (moment == WhileClosed) {
+            plugin.SetEditorOpen(false);
+            plugin.LoadOnAnotherThread(3);
+        }
+        EXPECT_EQ(plugin.elsewhere, 0) << "the editor was set up on the loading thread";
+        EXPECT_EQ(plugin.SetupGUIRequest().PendingCount(), 1) << "each load queued a set-up of its own";
+        GetMainEventQueue().ExecutePendingEvents();
+        EXPECT_EQ(plugin.onGuiThread, 1);
+        EXPECT_EQ(plugin.SetupGUIRequest().PendingCount(), 0);
+        plugin.SetEditorOpen(false);
+        plugin.DestroyPluginWindow();
+    }
+    // Destroyed, the editor is gone: the loads set up at once again.
+    plugin.elsewhere = 0;
+    plugin.LoadOnAnotherThread(1);
+    EXPECT_EQ(plugin.elsewhere, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "gui/controls/image/KImageOrderControl.h"
 #include "gui/controls/image/KImageXYPad.h"
 #include "gui/windows/KWindows.h"
+#include "io/codecs/KVariant.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/modulators/feeds/KLevelFeeds.h"
 #include "modulation/multiparameters/KMultiParameter.h"
@@ -291,6 +292,64 @@ TEST_F(ProductEditor, OpeningTheEditorGivesEachModelItsMeterFeed) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->ModelMeters().GetCount(), 4);
     for (KTimeGraph* d : displays) EXPECT_TRUE(d->IsActive());
+}
+
+// A state whose meter settings for a model the display cannot read (a guide
+// element without its value) loads while no editor is open, as a display
+// keeps them unread until it is shown. The editor then opens all the same,
+// the display stands at its defaults, the blocks run (the model's meter
+// never points at a feed that is gone), and a save gives the stored
+// element back unchanged.
+TEST_F(ProductEditor, AModelsMeterStateItsDisplayCannotReadStillLetsTheEditorOpenAndTheBlocksRun) {
+    product.plugin->DestroyPluginWindow();
+    editor = nullptr;
+    // The first model, depth first, as the state names it.
+    KAudioPlugin* model = nullptr;
+    KString slotName;
+    std::function<void(KAudioPluginWithFX&)> find = [&](KAudioPluginWithFX& container) {
+        for (const auto& slot : container.Slots()) {
+            if (model == nullptr && slot->Module().GetMeterDisplay() != nullptr) {
+                model = &slot->Module();
+                slotName = slot->GetName();
+            }
+            if (auto* inner = dynamic_cast<KAudioPluginWithFX*>(&slot->Module())) find(*inner);
+        }
+    };
+    find(*product.plugin);
+    ASSERT_NE(model, nullptr);
+    KXmlNode state(KString("Vexholtsettings"));
+    product.plugin->StoreLock(state, KStoreContext{1});
+    KXmlNode& meters = *state.GetOrAddSubItem(KString("Models"))
+                            ->GetOrAddSubItem(slotName)
+                            ->GetOrAddSubItem(KString("KDynamicsMeters2"));
+    KVariant time;
+    time.SetDouble(0.02);
+    meters.SetAttribute(KXmlName("SecondsPerPixel"), time);
+    meters.GetOrAddSubItem(KString("Guide1"));
+    ASSERT_TRUE(product.plugin->StoreLock(state, KStoreContext{0}));
+
+    editor = testsupport::OpenProductEditor(rig, *product.plugin);
+    // The blocks first: an editor that failed to open must have left nothing
+    // behind that they read (the address checker sees it).
+    const std::vector<float> out = product.Render(TestSignal(4800));
+    for (float v : out) ASSERT_TRUE(std::isfinite(v));
+    ASSERT_NE(editor, nullptr) << "the editor did not open";
+    EXPECT_EQ(editor->ModelMeters().GetCount(), 4);
+    KTimeGraph& display = *model->GetMeterDisplay();
+    EXPECT_TRUE(display.IsActive());
+    EXPECT_EQ(display.Settings().secondsPerPixel, KTimeGraphSettings::kDefaultSecondsPerPixel);
+    EXPECT_EQ(display.Settings().guides[1], 1.0);
+
+    KXmlNode saved(KString("Vexholtsettings"));
+    product.plugin->StoreLock(saved, KStoreContext{1});
+    KXmlNode* models = saved.FindSubItem(KString("Models"));
+    ASSERT_NE(models, nullptr);
+    KXmlNode* savedModel = models->FindSubItem(slotName);
+    ASSERT_NE(savedModel, nullptr);
+    KXmlNode* savedMeters = savedModel->FindSubItem(KString("KDynamicsMeters2"));
+    ASSERT_NE(savedMeters, nullptr);
+    EXPECT_NE(savedMeters->FindSubItem(KString("Guide1")), nullptr);
+    EXPECT_TRUE(savedMeters->HasAttribute(KXmlName("SecondsPerPixel")));
 }
 
 TEST_F(ProductEditor, TheBypassButtonBypassesAndHidesTheMeters) {
