@@ -108,14 +108,6 @@ public:
         (void)x, (void)y, (void)index;
         return false;
     }
-    // A key the host hands the open editor, as a host with keyboard
-    // pass-through does (VST 3 onKeyDown/onKeyUp, VST 2 effEditKeyDown/Up):
-    // the character (0 for none) and the SDKs' virtual key; true when the
-    // editor used it.
-    virtual bool EditorKey(int32_t character, int32_t virtualKey, bool down) {
-        (void)character, (void)virtualKey, (void)down;
-        return false;
-    }
     // The size the plug-in asked its host window for since the last call
     // (VST 3 resizeView, VST 2 audioMasterSizeWindow); false when none.
     virtual bool TakeEditorResizeRequest(int32_t& width, int32_t& height) {

@@ -279,11 +279,6 @@ public:
         editorOpen_ = false;
     }
 
-    bool EditorKey(int32_t character, int32_t virtualKey, bool down) override {
-        if (!editorOpen_) return false;
-        return Dispatch(down ? vst2::kEffEditKeyDown : vst2::kEffEditKeyUp, character, virtualKey) != 0;
-    }
-
     void EditorIdle() override {
         if (editorOpen_) Dispatch(vst2::kEffEditIdle);
     }

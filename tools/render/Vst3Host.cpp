@@ -567,13 +567,6 @@ public:
         return true;
     }
 
-    bool EditorKey(int32_t character, int32_t virtualKey, bool down) override {
-        if (!view_) return false;
-        const auto key = static_cast<vst3::char16>(character);
-        const auto code = static_cast<int16_t>(virtualKey);
-        return (down ? view_->onKeyDown(key, code, 0) : view_->onKeyUp(key, code, 0)) == vst3::kResultTrue;
-    }
-
     bool TakeEditorResizeRequest(int32_t& width, int32_t& height) override {
         return frame_ && frame_->TakeRequest(width, height);
     }

@@ -307,10 +307,9 @@ TEST_P(EditorMenus, HelpInAKnobsMenuShowsTheHelpBoxWhichItsButtonCloses) {
     ExpectTheBoxLeavesTheHostRunningAndClosesWithReturn(box);
 }
 
-// A host with keyboard pass-through hands F1 to the plug-in as a key call
-// (the SDKs' virtual key 40): over a knob just clicked it shows the knob's
-// help, as F1 does in the editor's own window.
-TEST_P(EditorMenus, F1FromTheHostOverAClickedKnobShowsItsHelp) {
+// A host with keyboard pass-through lets the editor's window take its keys
+// from the server: F1 over a knob just clicked shows the knob's help.
+TEST_P(EditorMenus, F1OverAClickedKnobShowsItsHelp) {
     const std::vector<Window> before = ShownWindows(user_.Connection());
     user_.MoveTo(session_->Window().Id(), ToScreen(kAttackX), ToScreen(kAttackY));
     session_->Run(100ms);
@@ -318,11 +317,9 @@ TEST_P(EditorMenus, F1FromTheHostOverAClickedKnobShowsItsHelp) {
     session_->Run(50ms);
     user_.Button(false, 1);
     session_->Run(300ms);
-    constexpr int32_t kVirtualF1 = 40;
-    instance_->EditorKey(0, kVirtualF1, true);
-    instance_->EditorKey(0, kVirtualF1, false);
+    user_.Key(XK_F1);
     const Window box = WaitForNewWindow(before);
-    ASSERT_NE(box, 0u) << "F1 from the host showed no help box";
+    ASSERT_NE(box, 0u) << "F1 showed no help box";
     EXPECT_TRUE(PaintedPicture(box, "editor-f1-help")) << "the help box shows nothing";
     ExpectTheBoxLeavesTheHostRunningAndClosesWithReturn(box);
 }

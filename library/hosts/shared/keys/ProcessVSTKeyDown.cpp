@@ -15,19 +15,6 @@ constexpr int32_t kVirtualKeys[24] = {
 };
 // clang-format on
 
-// The SDKs' F1 to F12 (virtual keys 40 to 51) are Windows' 112 to 123: F1
-// asks for the help of the control under the pointer wherever a host hands
-// the plug-in its keys.
-constexpr int32_t kVirtualF1 = 40;
-constexpr int32_t kVirtualF12 = 51;
-constexpr int32_t kKeyCodeF1 = 112;
-
-int32_t TranslateVirtualKey(int32_t key) {
-    if (key >= 0 && key < 24) return kVirtualKeys[key];
-    if (key >= kVirtualF1 && key <= kVirtualF12) return kKeyCodeF1 + (key - kVirtualF1);
-    return kNone;
-}
-
 constexpr char16_t kShiftedDigits[11] = u")!@#$%^&*(";
 
 char16_t FoldCase(char16_t c, bool shift) {
@@ -61,7 +48,7 @@ bool ProcessVSTKeyDown(int32_t character, int32_t virtualKey, KKeyInputTarget& c
         } else {
             int32_t c = character;
             if (c == 0) {
-                const int32_t translated = TranslateVirtualKey(virtualKey);
+                const int32_t translated = virtualKey >= 0 && virtualKey < 24 ? kVirtualKeys[virtualKey] : kNone;
                 if (translated == kNone) return;
                 if (translated == kSpace) {
                     c = 32;

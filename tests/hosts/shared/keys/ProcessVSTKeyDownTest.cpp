@@ -58,9 +58,6 @@ TEST(ProcessVSTKeyDown, SendsTheEventsOfTheTable) {
         {0, 8, 0, true, {{D, 34}}},
         {0, 11, 0, true, {{D, 37}}},
         {0, 23, 0, false, {{U, 47}}},
-        {0, 40, 0, true, {{D, 112}}},
-        {0, 40, 0, false, {{U, 112}}},
-        {0, 51, 0, true, {{D, 123}}},
         {13, 0, 0, false, {{U, 13}}},
         {8, 0, kShift, true, {{D, 8}}},
         {32, 0, 0, true, {{C, 32}}},
@@ -90,7 +87,7 @@ TEST(ProcessVSTKeyDown, SendsTheEventsOfTheTable) {
 }
 
 TEST(ProcessVSTKeyDown, KeysWithoutTranslationSendNothing) {
-    for (int32_t key : {3, 5, 17, 20, 0, 30, 24, 39, 52, -1}) {
+    for (int32_t key : {3, 5, 17, 20, 0, 30, 24, 40, 51, -1}) {
         RecordingTarget target;
         EXPECT_FALSE(ProcessVSTKeyDown(0, key, target, true)) << key;
         EXPECT_TRUE(target.events.empty()) << key;
