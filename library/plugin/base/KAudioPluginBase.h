@@ -15,6 +15,7 @@
 #include "core/events/KEventReceiver.h"
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KReadWriteLock.h"
+#include "core/locks/KTryLockHold.h"
 #include "core/text/strings/KString.h"
 #include "platform/system/PlatformThread.h"
 #include "plugin/base/KParameterMenu.h"
@@ -326,10 +327,14 @@ public:
     [[gnu::always_inline]] bool EnterBlockLocks() {
         if (sections_ != nullptr) [[likely]]
             return sections_->TryEnterBoth();
-        if (!processingLock_->Lock(false, false, false)) return false;
-        if (stateLock_->Lock(false, false, false)) return true;
-        processingLock_->Unlock(false);
-        return false;
+        KTryLockHold processing = KTryLockHold::TryShared(processingLock_);
+        if (!processing.Held()) return false;
+        KTryLockHold state = KTryLockHold::TryShared(stateLock_);
+        if (!state.Held()) return false;
+        // LeaveBlockLocks releases both.
+        processing.Keep();
+        state.Keep();
+        return true;
     }
     // In line for the same reason; the sections are read once, before the
     // release: its atomic step made the compiler read them again after it.
