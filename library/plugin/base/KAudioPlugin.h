@@ -99,11 +99,6 @@ class KAudioPlugin : public KAudioPluginBase,
                      private KMIDIEventSender,
                      private KPluginEditorSubject {
 public:
-    // A latency re-check countdown of this value is idle.
-    static constexpr int32_t kNoLatencyCheck = -1;
-    // The sleep countdown of a confirmed sleep.
-    static constexpr int32_t kConfirmedSleep = KBlockFrame::kConfirmedSleep;
-
     explicit KAudioPlugin(const KPluginConstruction& construction);
     ~KAudioPlugin() override;
 
@@ -123,7 +118,9 @@ public:
     virtual void AfterInitialize() {}
     // Appends this plug-in; containers also append their modules.
     virtual void CollectPlugins(std::vector<KAudioPlugin*>& list) { list.push_back(this); }
-    virtual void CancelLatencyCheck() { latencyRecheck_.store(kNoLatencyCheck, std::memory_order_relaxed); }
+    virtual void CancelLatencyCheck() {
+        frame_.latencyRecheck_.store(KBlockFrame::kNoLatencyCheck, std::memory_order_relaxed);
+    }
     virtual void ResetSleepState();
     virtual void SetBypass(bool on);
     // The factor from the two oversampling lists (the larger while offline).
@@ -192,17 +189,17 @@ public:
     // the child's own sub-block, as one after a preparation always is).
     void PrepareBlockFromParent() {
         const uint32_t stamp = GetChangeStamp();
-        if (!preparationKept_ || stamp != keptPreparationStamp_) {
-            preparationKept_ = false;
-            keptPreparationStamp_ = stamp;
+        if (!frame_.preparationKept_ || stamp != frame_.keptPreparationStamp_) {
+            frame_.preparationKept_ = false;
+            frame_.keptPreparationStamp_ = stamp;
             PrepareBlock();
         }
-        preparedByParent_ = true;
+        frame_.preparedByParent_ = true;
     }
     // For a PrepareBlock that knows its whole work, as it did it now, holds
     // until the change stamp moves (true), or does not (false: a parent
     // prepares the module in every block).
-    void KeepPreparationWhileParametersStay(bool holds) { preparationKept_ = holds; }
+    void KeepPreparationWhileParametersStay(bool holds) { frame_.preparationKept_ = holds; }
     // --- process contexts (KAudioPluginContext.cpp) ------------------------------
     // The bytes the plug-in's context needs (0: none of its own); with
     // memory, lays the record out there.
@@ -299,7 +296,7 @@ public:
     void StoreEngineOptions(KXmlNode& node, const KStoreContext& context);
     // "SurroundChannelsEnable", the ambisonics choices and "SurroundVolume".
     void StoreSurround(KXmlNode& node, const KStoreContext& context) {
-        StoreSurroundSettings(node, context, surround_, channelFactors_);
+        StoreSurroundSettings(node, context, surround_, frame_.channelFactors_);
         NoteFrameLayoutChanged();
     }
     // The sections between the global settings and the engine options: the
@@ -452,7 +449,7 @@ public:
     [[gnu::always_inline]] inline void ProcessNestedInRunInLine(float** inputs, float** outputs, int32_t count);
     // Whether this plug-in's block runs now with a record every field of
     // which is set: its children's blocks may take ProcessNestedInRun.
-    bool ChildrenRunInBlock() const { return frameClockSet_ && transportWhole_; }
+    bool ChildrenRunInBlock() const { return frame_.frameClockSet_ && frame_.transportWhole_; }
     // Whether a settled block may take that road (on by default; a
     // comparison of the two roads switches it off): a plug-in takes the
     // switch as it stands at its next layout change (a set-up, a load).
@@ -462,7 +459,7 @@ public:
     bool SettledLayout() const { return SettledLayoutStands(); }
     // Copies the host's transport into the plug-in's own record.
     void ApplyTransport(const KTransportInfo& transport);
-    const KTransportInfo& GetTransport() const { return transport_; }
+    const KTransportInfo& GetTransport() const { return frame_.transport_; }
 
     // --- inside the frame (KBlockFrame*.cpp) ------------------------------------------
     // The bypass mixer: the dry input (delayed by the latency when asked and
@@ -486,10 +483,10 @@ public:
     // than the preparation.
     [[gnu::always_inline]] void ProcessAudio(float** inputs, float** outputs, int32_t count) {
         K_GUARD_BEGIN
-        if (preparedByParent_) {
+        if (frame_.preparedByParent_) {
             // The parent prepared this block; a parameter changed since is
             // still taken up.
-            preparedByParent_ = false;
+            frame_.preparedByParent_ = false;
             TakeParameterChanges();
         } else {
             PrepareBlock();
@@ -509,19 +506,19 @@ public:
     // count samples); nothing here.
     virtual void PrepareAnalyzerInput(int32_t /*channels*/, int32_t /*count*/) {}
     // The analyzer buffers as the last sub-block sized them.
-    float* const* GetAnalyzerBuffers() const { return analyzerPointers_.data(); }
-    int32_t GetAnalyzerBufferLength() const { return analyzerLength_; }
-    int32_t GetAnalyzerBufferCount() const { return analyzerChannelCount_; }
+    float* const* GetAnalyzerBuffers() const { return frame_.analyzerPointers_.data(); }
+    int32_t GetAnalyzerBufferLength() const { return frame_.analyzerLength_; }
+    int32_t GetAnalyzerBufferCount() const { return frame_.analyzerChannelCount_; }
     // The points of the DSP an editor's analyzers and tuners show: the DSP
     // captures a sub-block's channels into a tap, and the tap is fed to its
     // displays right after the sub-block.
-    KAnalysisTaps& AnalysisTaps() { return analysisTaps_; }
+    KAnalysisTaps& AnalysisTaps() { return frame_.analysisTaps_; }
     // Delivers the MIDI events due now; answers the length of the next
     // sub-block, with limitByAutomation no longer than the next point of a
     // scheduled parameter change. An empty queue (most blocks) changes
     // nothing.
     int32_t TakeDueMIDIEvents(int32_t count, bool limitByAutomation) {
-        return midiQueue_.Empty() ? count : DeliverDueMIDIEvents(count, limitByAutomation);
+        return frame_.midiQueue_.Empty() ? count : DeliverDueMIDIEvents(count, limitByAutomation);
     }
     // The host adapter's hold of one whole block, taken before it hands the
     // block its parameter points, bypass and MIDI and reads the channel
@@ -557,7 +554,7 @@ public:
     // the latency recomputed and reported. True when one ran.
     bool ApplyRequestedSetup();
     bool IsSetupRequested() const { return setupRequested_.load(std::memory_order_acquire); }
-    KMIDIEventQueue& MIDIQueue() { return midiQueue_; }
+    KMIDIEventQueue& MIDIQueue() { return frame_.midiQueue_; }
     int32_t GetSubBlockStart() const { return frame_.SubBlockStart(); }
     float GetBypassFade() const { return frame_.BypassFade(); }
     bool GetBypassState() const { return frame_.BypassState(); }
@@ -572,7 +569,7 @@ public:
     // of a nested block looks at.
     std::vector<double>& SurroundOutputGains() {
         NoteFrameLayoutChanged();
-        return channelFactors_;
+        return frame_.channelFactors_;
     }
     // The framework-wide "PluginSleepOnSilence" option (on by default).
     static void SetPluginSleepOnSilence(bool on);
@@ -627,7 +624,7 @@ public:
     double GetHostSampleRate() const { return hostSampleRate_; }
     void SetHostSampleRate(double rate) {
         hostSampleRate_ = rate;
-        sleepCountdownSamples_ = SleepCountdownAt(rate);
+        frame_.sleepCountdownSamples_ = SleepCountdownAt(rate);
     }
     double GetProcessingRate() const { return processingRate_; }
     int32_t GetHostChannelCount() const { return hostChannels_; }
@@ -639,7 +636,7 @@ public:
     int32_t GetUsedHostChannelCount() const { return usedHostChannels_; }
     // The first output bus's channel peaks as the last block's clamp stored
     // them (nothing kept after a block that ended otherwise).
-    const KOutputPeaks& LastOutputPeaks() const { return outputPeaks_; }
+    const KOutputPeaks& LastOutputPeaks() const { return frame_.outputPeaks_; }
     // A container's word before each block of a module it runs: true when
     // its own frame (or an outer one) clamps what the module's first bus
     // becomes before it leaves the product, and nothing reads the module's
@@ -647,7 +644,7 @@ public:
     // the samples). The module's block then leaves that clamp out and keeps
     // no record, so the container clamps its own outputs itself. Only a
     // value beyond the limit (or a NaN) the next module takes in differs.
-    void LeaveOutputClampToParent(bool left) { outputClampLeft_ = left; }
+    void LeaveOutputClampToParent(bool left) { frame_.outputClampLeft_ = left; }
     int32_t GetProcessedChannelCount() const { return processedChannels_; }
     int32_t GetChannelsByMode() const { return channelsByMode_; }
     int32_t GetEnabledChannelCount() const { return enabledChannels_; }
@@ -663,21 +660,21 @@ public:
     int32_t GetFactorInUse() const { return factorInUse_; }
     int32_t GetOversamplerHalfDelay() const { return halfDelay_; }
     KOversampler* GetOversampler() const { return oversampler_.get(); }
-    int32_t GetOversamplerChannelCount() const { return static_cast<int32_t>(oversamplerChannels_.size()); }
+    int32_t GetOversamplerChannelCount() const { return static_cast<int32_t>(frame_.oversamplerChannels_.size()); }
     int32_t GetRequestedBlockSize() const { return requestedBlockSize_; }
     void SetRequestedBlockSize(int32_t size) { requestedBlockSize_ = size; }
     int32_t GetProcessingBlockSize() const { return processingBlockSize_; }
     // The per-block and per-slice steps of the sections or the modulators
     // (nullptr: none); a hook outlives its registration.
     void SetBlockSectionHook(KBlockSectionHook* hook, KBlockHookSlot slot = KBlockHookSlot::Sections) {
-        sectionHooks_[static_cast<size_t>(slot)] = hook;
+        frame_.sectionHooks_[static_cast<size_t>(slot)] = hook;
         NoteFrameLayoutChanged();
     }
-    int32_t GetModulationBlockSize() const { return modulationBlockSize_; }
-    int32_t GetMinModulationBlockSize() const { return minModulationBlockSize_; }
+    int32_t GetModulationBlockSize() const { return frame_.modulationBlockSize_; }
+    int32_t GetMinModulationBlockSize() const { return frame_.minModulationBlockSize_; }
     int32_t GetTotalLatency() const { return totalLatency_.load(std::memory_order_relaxed); }
     void SetTotalLatency(int32_t samples) { totalLatency_.store(samples, std::memory_order_relaxed); }
-    int32_t GetLatencyRecheck() const { return latencyRecheck_.load(std::memory_order_relaxed); }
+    int32_t GetLatencyRecheck() const { return frame_.latencyRecheck_.load(std::memory_order_relaxed); }
     void SetOutputCeiling(double ceiling) { outputCeiling_ = ceiling; }
 
     // Sleep on silence.
@@ -688,20 +685,20 @@ public:
     // Two seconds of the host sample rate, in samples: the silence after
     // which an awake plug-in may fall asleep. Kept with the rate: every
     // block with a sound starts the countdown again.
-    int32_t SleepCountdownSamples() const { return sleepCountdownSamples_; }
+    int32_t SleepCountdownSamples() const { return frame_.sleepCountdownSamples_; }
     static int32_t SleepCountdownAt(double hostSampleRate);
 
     // Limiter and delay lines as the set-up left them.
     bool IsLimiterActive() const { return frame_.LimiterActive(); }
     double GetLimiterRelease() const { return frame_.LimiterRelease(); }
     int32_t GetLimiterChannelCount() const { return frame_.LimiterChannelCount(); }
-    int32_t GetExtraChannelDelayCount() const { return static_cast<int32_t>(extraChannelDelays_.size()); }
-    int32_t GetModeDelayCount() const { return static_cast<int32_t>(modeDelays_.size()); }
-    int32_t GetDryDelayCount() const { return static_cast<int32_t>(dryDelays_.size()); }
-    int32_t GetAuditionDelayCount() const { return static_cast<int32_t>(auditionDelays_.size()); }
-    const KDelayLine* GetDryDelay(int32_t i) const { return dryDelays_[static_cast<std::size_t>(i)].get(); }
-    bool IsAgcEnabled() const { return agcEnabled_; }
-    int32_t GetPerChannelCount() const { return static_cast<int32_t>(channelEnabled_.size()); }
+    int32_t GetExtraChannelDelayCount() const { return static_cast<int32_t>(frame_.extraChannelDelays_.size()); }
+    int32_t GetModeDelayCount() const { return static_cast<int32_t>(frame_.modeDelays_.size()); }
+    int32_t GetDryDelayCount() const { return static_cast<int32_t>(frame_.dryDelays_.size()); }
+    int32_t GetAuditionDelayCount() const { return static_cast<int32_t>(frame_.auditionDelays_.size()); }
+    const KDelayLine* GetDryDelay(int32_t i) const { return frame_.dryDelays_[static_cast<std::size_t>(i)].get(); }
+    bool IsAgcEnabled() const { return frame_.agcEnabled_; }
+    int32_t GetPerChannelCount() const { return static_cast<int32_t>(frame_.channelEnabled_.size()); }
 
 protected:
     KPluginOptions options_;
@@ -816,7 +813,7 @@ private:
     // Whether this object's class overrides PrepareChannels.
     bool FillsPrepareChannels();
     [[gnu::always_inline]] void PrepareChannelsIfFilled(float** inputs, float** outputs, int32_t count) {
-        if (preparesChannels_) [[unlikely]]
+        if (frame_.preparesChannels_) [[unlikely]]
             PrepareChannels(inputs, outputs, count);
     }
     void RecheckLatency(int32_t count);
@@ -874,13 +871,9 @@ private:
     std::vector<KAudioPlugin*> children_;
     KAutomationList automationList_;
     int32_t phaseSyncIndex_ = -1;
-    std::vector<uint8_t> channelEnabled_;
-    std::vector<double> channelFactors_;
 
     // Channels and rates.
     double hostSampleRate_ = 0.0;
-    // SleepCountdownAt(hostSampleRate_), set with it.
-    int32_t sleepCountdownSamples_ = 0;
     int32_t hostChannels_ = 2;
     int32_t usedHostChannels_ = 2;
     int32_t processedChannels_ = 1;
@@ -897,16 +890,10 @@ private:
     // Block sizes.
     int32_t requestedBlockSize_ = 1024;
     int32_t processingBlockSize_ = 1024;
-    std::array<KBlockSectionHook*, kBlockHookSlotCount> sectionHooks_{};
     KPluginSections* sections_ = nullptr;
     // The running store's missing resources (of this plug-in as a top) and
     // its section passes.
     KPluginStoreState storeState_;
-    int32_t modulationBlockSize_ = 1024;
-    int32_t minModulationBlockSize_ = 256;
-    int32_t previousBlockLength_ = 0;
-    double previousPosition_ = -1.0;
-    std::atomic<bool> applyAtOnce_{false};
     int32_t controllerSmoothing_ = 0;
 
     // Latency, tail, ceiling.
@@ -915,51 +902,11 @@ private:
     std::atomic<int32_t> ownLatency_{0};
     // Written by the audio thread's re-check and by the set-up side.
     std::atomic<int32_t> totalLatency_{0};
-    std::atomic<int32_t> latencyRecheck_{kNoLatencyCheck};
     std::atomic<bool> setupRequested_{false};
     double outputCeiling_ = -1.0;
 
-    // Set by PrepareBlockFromParent, used up by the next sub-block or the
-    // end of the next block.
-    bool preparedByParent_ = false;
-    // The kept preparation a parent's next one may skip, and the change
-    // stamp it was made at.
-    bool preparationKept_ = false;
-    uint32_t keptPreparationStamp_ = 0;
-    KOutputPeaks outputPeaks_;
-    // See LeaveOutputClampToParent; never set for a top plug-in.
-    bool outputClampLeft_ = false;
-    // The block clock as ProcessPlugin read it, while its block runs.
-    uint32_t frameClock_ = 0;
-    bool frameClockSet_ = false;
-
     // Sleep, limiter, bypass transition and the sub-block position.
     KBlockFrame frame_;
-    // PlainFrameLayout's answer since frameLayoutChanged_ was last cleared,
-    // and whether its block runs more than the DSP (hooks, a MIDI route, or
-    // the tree's sync groups to own): ProcessPlainBlockWithHooks.
-    bool plainFrameLayout_ = false;
-    bool plainWithHooks_ = false;
-    // Whether the class fills PrepareChannels (FillsPrepareChannels, taken
-    // at set-up; until then the hook is called). No class in the product
-    // does, and an empty call through the table in every nested block was
-    // a cost every module paid.
-    bool preparesChannels_ = true;
-    // The tables the short road hands its block (a main and a side-chain
-    // bus): each block writes the slots of the buses passed in, which the
-    // layout fixes; the others stay null from the layout's last change
-    // (TakeFrameLayout), so no block clears them again.
-    static constexpr int32_t kPlainFrameTable = 8;
-    std::array<float*, kPlainFrameTable> plainInputs_{};
-    std::array<float*, kPlainFrameTable> plainOutputs_{};
-    // OutputGainsScaled's answer since then (the sub-blocks' gain stage).
-    bool outputGainsScaled_ = false;
-
-    std::vector<std::unique_ptr<KDelayLine>> extraChannelDelays_;
-    std::vector<std::unique_ptr<KDelayLine>> modeDelays_;
-    std::vector<std::unique_ptr<KDelayLine>> dryDelays_;
-    std::vector<std::unique_ptr<KDelayLine>> auditionDelays_;
-    bool agcEnabled_ = false;
 
     std::unique_ptr<KOversampler> oversampler_;
     // What the oversampler adds, in host samples, as its last configuration
@@ -968,40 +915,13 @@ private:
     // they never touch the oversampler a set-up may be making or designing.
     std::atomic<int32_t> oversamplerLatency_{0};
     std::atomic<int32_t> oversamplerTail_{0};
-    std::vector<std::unique_ptr<KOversamplerChannel>> oversamplerChannels_;
 
     KCriticalSectionLock displayLock_;
     KGainSignalOutputs gainSignalOutputs_;
-    // One buffer per analyzer channel and the table of them (sized at set-up).
-    std::vector<std::vector<float>> analyzerBuffers_;
-    std::vector<float*> analyzerPointers_;
-    int32_t analyzerLength_ = 0;
-    int32_t analyzerChannelCount_ = 0;
-    KAnalysisTaps analysisTaps_;
 
-    KTransportInfo transport_;
-    // Every field of transport_ is set (tempo, positions and bar start at 0
-    // or more, a time signature above 0): a child handed the record takes
-    // it as it stands (TakeTransport). The advance between sub-blocks keeps it.
-    bool transportWhole_ = false;
-    // The thread that holds the host block (TryEnterHostBlock), or null:
-    // set and cleared by that thread while it holds both block locks, so
-    // only the holder ever finds its own identity here.
-    std::atomic<const void*> hostBlockThread_{nullptr};
     KEvent<KParameterChangedPayload> parameterChanged_;
 
-    // The frame's copies of the input (in-place hosts, channel modes that
-    // rewrite it) and of the first bus for the mid/side transforms, and the
-    // scratch of the delayed input the audition subtracts: sized at set-up
-    // for the host's largest block, so the audio thread takes no pooled
-    // block and no pool lock. A longer block takes a pooled one.
-    KFrameBuffer frameInputCopy_;
-    KFrameBuffer frameModeCopy_;
-    KFrameBuffer frameAuditionScratch_;
-
-    KMIDIEventQueue midiQueue_;
     std::unique_ptr<KPluginMIDIProcessor> midi_;
-    KAutoGainControl agc_;
     // Last, so that an editor root still standing goes before the rest.
     KPluginEditorHooks editor_;
 };

@@ -229,7 +229,7 @@ TEST(KAudioPluginSetupTest, SleepCountdownIsTwoSecondsOfTheHostRate) {
     // A plug-in that may sleep ends its set-up with a confirmed sleep.
     Host host;
     host.adapter->Configure(48000.0, 2, 2);
-    EXPECT_EQ(host.plugin->GetSleepCountdown(), KAudioPlugin::kConfirmedSleep);
+    EXPECT_EQ(host.plugin->GetSleepCountdown(), KBlockFrame::kConfirmedSleep);
     EXPECT_TRUE(host.plugin->GetSleepPhase());
 }
 

@@ -758,7 +758,7 @@ TEST_F(BlockFrameTest, LatencyChangeRebuildsTheDelayLinesAfterAQuarterSecond) {
     EXPECT_EQ(plugin->GetDryDelayCount(), 2);
     EXPECT_EQ(plugin->GetDryDelay(0)->length, 64);
     EXPECT_EQ(plugin->GetTotalLatency(), 64);
-    EXPECT_EQ(plugin->GetLatencyRecheck(), KAudioPlugin::kNoLatencyCheck);
+    EXPECT_EQ(plugin->GetLatencyRecheck(), KBlockFrame::kNoLatencyCheck);
     // The host hears of it at the end of that block, not before.
     EXPECT_EQ(adapter->GetLatencyCheck(), 0);
     EXPECT_EQ(adapter->GetReportedLatency(), 64);

@@ -151,7 +151,7 @@ TEST_F(InterfaceTest, LatencyIsReportedOnATimerTick) {
     EXPECT_EQ(adapter->GetLatencyCheck(), 0);
     Tick(100);
     EXPECT_EQ(adapter->latencyReports.size(), 2u);
-    EXPECT_EQ(plugin->GetLatencyRecheck(), KAudioPlugin::kNoLatencyCheck);
+    EXPECT_EQ(plugin->GetLatencyRecheck(), KBlockFrame::kNoLatencyCheck);
 
     // An unchanged latency is not reported again.
     adapter->SetLatencyCheck(1);

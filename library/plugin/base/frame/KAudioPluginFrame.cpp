@@ -57,7 +57,9 @@ private:
 
 }  // namespace
 
-uint32_t KAudioPlugin::BlockClock() { return frameClockSet_ ? frameClock_ : ReadBlockClock(*ThreadBlockState()); }
+uint32_t KAudioPlugin::BlockClock() {
+    return frame_.frameClockSet_ ? frame_.frameClock_ : ReadBlockClock(*ThreadBlockState());
+}
 
 void KAudioPlugin::SetSettledRoads(bool on) { g_settledRoads.store(on, std::memory_order_relaxed); }
 
@@ -83,16 +85,17 @@ bool KAudioPlugin::FillsPrepareChannels() {
 
 void KAudioPlugin::SetupFrame() {
     // Everything the audio thread touches gets its room here.
-    preparesChannels_ = FillsPrepareChannels();
-    agc_.Delay = GetLatencySamples();
+    frame_.preparesChannels_ = FillsPrepareChannels();
+    frame_.agc_.Delay = GetLatencySamples();
     // The automatic gain's windows hold seconds of samples: made and cleared
     // only while it is on (the set-up switches it just before this).
-    if (agcEnabled_) agc_.Setup(std::max(usedHostChannels_, 1), hostSampleRate_ > 0.0 ? hostSampleRate_ : 48000.0);
+    if (frame_.agcEnabled_)
+        frame_.agc_.Setup(std::max(usedHostChannels_, 1), hostSampleRate_ > 0.0 ? hostSampleRate_ : 48000.0);
     midi_->SetLock(&StateLock());
     midi_->SetSampleRate(processingRate_ > 0.0 ? processingRate_ : 48000.0);
-    midi_->Transport() = transport_;
+    midi_->Transport() = frame_.transport_;
     midi_->Reset();
-    midiQueue_.Clear();
+    frame_.midiQueue_.Clear();
     frame_.SetSubBlockStart(0);
     frame_.EnsureLimiterChannels(usedHostChannels_);
     if (options_.analyzerBuffers) {
@@ -104,18 +107,18 @@ void KAudioPlugin::SetupFrame() {
             static_cast<std::size_t>(std::clamp(processedChannels_, 0, std::max(options_.analyzerChannels, 0)));
         const auto length = static_cast<std::size_t>(std::max(processingBlockSize_, requestedBlockSize_)) *
                             static_cast<std::size_t>(std::max(oversamplingFactor_, 1));
-        analyzerBuffers_.resize(channels);
+        frame_.analyzerBuffers_.resize(channels);
         for (std::size_t c = 0; c < taken; ++c)
-            if (analyzerBuffers_[c].size() < length) analyzerBuffers_[c].resize(length, 0.0f);
-        analyzerPointers_.assign(channels, nullptr);
+            if (frame_.analyzerBuffers_[c].size() < length) frame_.analyzerBuffers_[c].resize(length, 0.0f);
+        frame_.analyzerPointers_.assign(channels, nullptr);
     }
     // The frame's copies for the host's largest block (see ProcessFrame and
     // ProcessSubBlocks); a set-up for a smaller one keeps the room it has.
     const auto block = static_cast<std::size_t>(std::max({requestedBlockSize_, processingBlockSize_, 1}));
     const auto channels = static_cast<std::size_t>(std::max(usedHostChannels_, 0));
-    frameInputCopy_.Grow(block * channels * static_cast<std::size_t>(std::max(inputBuses_, 0)));
-    frameModeCopy_.Grow(2 * block);
-    frameAuditionScratch_.Grow(settings_.auditionDifference ? block : 0);
+    frame_.frameInputCopy_.Grow(block * channels * static_cast<std::size_t>(std::max(inputBuses_, 0)));
+    frame_.frameModeCopy_.Grow(2 * block);
+    frame_.frameAuditionScratch_.Grow(settings_.auditionDifference ? block : 0);
 }
 
 void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
@@ -123,7 +126,7 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
 // In line in ProcessPlugin: every nested plug-in's block takes the
 // transport, and the call cost a fifth of what the body does.
 [[gnu::always_inline]] inline void KAudioPlugin::TakeTransport(const KTransportInfo& s) {
-    KTransportInfo& p = transport_;
+    KTransportInfo& p = frame_.transport_;
     const bool wasPlaying = (p.flags & KTransportInfo::kPlaying) != 0;
     // The flags of the record taken: what the host said, and what this
     // plug-in finds against its own last block.
@@ -133,12 +136,12 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
         if ((s.flags & KTransportInfo::kPlayStateChanged) != 0 || playing != wasPlaying) {
             flags |= KTransportInfo::kPlayStateChanged;
         }
-        if ((s.flags & KTransportInfo::kPositionJumped) != 0 || std::fabs(position - previousPosition_) > 2.0) {
+        if ((s.flags & KTransportInfo::kPositionJumped) != 0 || std::fabs(position - frame_.previousPosition_) > 2.0) {
             flags |= KTransportInfo::kPositionJumped;
         }
         return flags;
     };
-    if (parent_ != nullptr && &s == &parent_->transport_ && parent_->transportWhole_) {
+    if (parent_ != nullptr && &s == &parent_->frame_.transport_ && parent_->frame_.transportWhole_) {
         TakeWholeTransport(s);
         return;
     }
@@ -156,11 +159,12 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
         p.tempo = 120.0;
     }
     p.samplePosition =
-        s.samplePosition >= 0 ? s.samplePosition : std::max<int64_t>(p.samplePosition, 0) + previousBlockLength_;
+        s.samplePosition >= 0 ? s.samplePosition : std::max<int64_t>(p.samplePosition, 0) + frame_.previousBlockLength_;
     if (s.position >= 0.0) {
         p.position = s.position;
     } else {
-        const double advance = hostSampleRate_ > 0.0 ? previousBlockLength_ * p.tempo / (hostSampleRate_ * 60.0) : 0.0;
+        const double advance =
+            hostSampleRate_ > 0.0 ? frame_.previousBlockLength_ * p.tempo / (hostSampleRate_ * 60.0) : 0.0;
         p.position = std::max(p.position, 0.0) + advance;
     }
     if (s.numerator > 0) p.numerator = s.numerator;
@@ -175,9 +179,9 @@ void KAudioPlugin::ApplyTransport(const KTransportInfo& s) { TakeTransport(s); }
     p.loopStart = s.loopStart;
     p.loopEnd = s.loopEnd;
     p.flags = flagsAt(p.position);
-    previousPosition_ = p.position;
-    transportWhole_ = p.tempo >= 0.0 && p.samplePosition >= 0 && p.position >= 0.0 && p.numerator > 0 &&
-                      p.denominator > 0 && p.barStart >= 0.0;
+    frame_.previousPosition_ = p.position;
+    frame_.transportWhole_ = p.tempo >= 0.0 && p.samplePosition >= 0 && p.position >= 0.0 && p.numerator > 0 &&
+                             p.denominator > 0 && p.barStart >= 0.0;
     // The MIDI processor's copy is read only as it decodes an event, which
     // gets it then (DeliverDueMIDIEvents): most blocks deliver none.
 }
@@ -191,18 +195,18 @@ bool KAudioPlugin::SleepPermitted() const {
 bool KAudioPlugin::TryEnterHostBlock() {
     MarkAudioThread();
     if (!EnterBlockLocks()) return false;
-    hostBlockThread_.store(CurrentThreadIdentity(), std::memory_order_relaxed);
+    frame_.hostBlockThread_.store(CurrentThreadIdentity(), std::memory_order_relaxed);
     return true;
 }
 
 void KAudioPlugin::LeaveHostBlock() {
-    hostBlockThread_.store(nullptr, std::memory_order_relaxed);
+    frame_.hostBlockThread_.store(nullptr, std::memory_order_relaxed);
     LeaveBlockLocks();
 }
 
 bool KAudioPlugin::ProcessAsleepIfSilent(float** inputs, float** outputs, int32_t count,
                                          const KTransportInfo& transport) {
-    if (!frame_.IsAsleep() || !midiQueue_.Empty() || !BusesSilent(inputs, inputBuses_, count)) return false;
+    if (!frame_.IsAsleep() || !frame_.midiQueue_.Empty() || !BusesSilent(inputs, inputBuses_, count)) return false;
     const int32_t slots = std::max(channelStride_, usedHostChannels_);
     for (int32_t b = 0; b < outputBuses_; ++b) {
         for (int32_t c = 0; c < slots; ++c) {
@@ -212,7 +216,7 @@ bool KAudioPlugin::ProcessAsleepIfSilent(float** inputs, float** outputs, int32_
     // Asleep, the plug-in still keeps time: its multiparameters glide, ramp
     // and meter on, and its arpeggiator steps.
     ApplyTransport(transport);
-    previousBlockLength_ = count;
+    frame_.previousBlockLength_ = count;
     const int32_t processing = count * std::max(factorInUse_, 1);
     PrepareBlockSizes(processing);
     ProcessAsleep(processing);
@@ -220,13 +224,13 @@ bool KAudioPlugin::ProcessAsleepIfSilent(float** inputs, float** outputs, int32_
 }
 
 void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
-    outputPeaks_.Clear();
+    frame_.outputPeaks_.Clear();
     if (count <= 0) return;
     // The sleep state and the layout are the set-up's and a load's: they are
     // read only under the block locks, which those hold while they change them.
     // Inside its host's block hold, on the holding thread, the plug-in holds
     // both already: taken again they would only count one deeper.
-    const bool lockedByHost = hostBlockThread_.load(std::memory_order_relaxed) == CurrentThreadIdentity();
+    const bool lockedByHost = frame_.hostBlockThread_.load(std::memory_order_relaxed) == CurrentThreadIdentity();
     if (!lockedByHost && !EnterBlockLocks()) {
         if (outputs == nullptr || outputs[0] == nullptr) return;
         PassThrough(inputs, outputs, count);
@@ -244,7 +248,7 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
             bool held = true;
             [[gnu::always_inline]] void End() {
                 held = false;
-                plugin.frameClockSet_ = false;
+                plugin.frame_.frameClockSet_ = false;
                 if (locks) plugin.LeaveBlockLocks();
             }
             [[gnu::always_inline]] ~Holds() {
@@ -266,16 +270,16 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         // in) takes the parent's reading, which is the outermost block's:
         // the thread's record need not be looked up again.
         std::optional<BlockScope> scope;
-        if (parent_ != nullptr && parent_->frameClockSet_) {
-            frameClock_ = parent_->frameClock_;
+        if (parent_ != nullptr && parent_->frame_.frameClockSet_) {
+            frame_.frameClock_ = parent_->frame_.frameClock_;
         } else {
             scope.emplace();
             // Nested blocks run on the thread the outermost one has marked,
             // as the host's block hold marked its own.
             if (!lockedByHost && scope->Outermost()) MarkAudioThread();
-            frameClock_ = scope->Clock();
+            frame_.frameClock_ = scope->Clock();
         }
-        frameClockSet_ = true;
+        frame_.frameClockSet_ = true;
         NoteOutputsClampedBy(nullptr);
         try {
             TakeTransport(transport);
@@ -286,12 +290,12 @@ void KAudioPlugin::ProcessPlugin(float** inputs, float** outputs, int32_t count,
         }
     }
     // A preparation this block did not use is not kept for a later one.
-    preparedByParent_ = false;
+    frame_.preparedByParent_ = false;
     // Most blocks send no feedback (and most trees make no channels, which
     // leaves nothing sent): asked here, without the call.
     if (parent_ == nullptr && topContext_->feedbackSent != 0) HandOverFeedback();
     // Idle in almost every block: looked at here, without the call.
-    if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
+    if (frame_.latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
 }
 
 void KAudioPlugin::ProcessNested(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
@@ -303,17 +307,17 @@ void KAudioPlugin::ProcessNestedInRun(float** inputs, float** outputs, int32_t c
 }
 
 void KAudioPlugin::RecheckLatency(int32_t count) {
-    int32_t recheck = latencyRecheck_.load(std::memory_order_relaxed);
+    int32_t recheck = frame_.latencyRecheck_.load(std::memory_order_relaxed);
     if (recheck < 0) return;
     recheck -= count;
-    latencyRecheck_.store(recheck, std::memory_order_relaxed);
+    frame_.latencyRecheck_.store(recheck, std::memory_order_relaxed);
     if (recheck >= 0) return;
     if (UpdateLatencyIfChanged(true, false)) {
         // The host hears of the change from the interface's timer, never
         // from the audio thread.
         if (KHostLink* link = GetHostLink()) link->SetLatencyCheck(1);
     } else {
-        latencyRecheck_.store(0, std::memory_order_relaxed);
+        frame_.latencyRecheck_.store(0, std::memory_order_relaxed);
     }
 }
 
@@ -328,16 +332,16 @@ bool KAudioPlugin::UpdateLatencyIfChanged(bool rebuild, bool force) {
             if (!processing.Held()) return false;
             const KTryLockHold state = KTryLockHold::TryExclusive(&StateLock());
             if (!state.Held()) return false;
-            const bool agcWasOn = agcEnabled_;
+            const bool agcWasOn = frame_.agcEnabled_;
             UpdateLatencyCompensation();
             NoteFrameLayoutChanged();
-            agc_.Delay = total;
+            frame_.agc_.Delay = total;
             // The automatic gain switched on since the set-up has no windows
             // yet, and they are not made on the audio thread: it starts with
             // the next set-up.
-            if (!agcWasOn) agcEnabled_ = false;
-            if (agcEnabled_)
-                agc_.Setup(std::max(usedHostChannels_, 1), hostSampleRate_ > 0.0 ? hostSampleRate_ : 48000.0);
+            if (!agcWasOn) frame_.agcEnabled_ = false;
+            if (frame_.agcEnabled_)
+                frame_.agc_.Setup(std::max(usedHostChannels_, 1), hostSampleRate_ > 0.0 ? hostSampleRate_ : 48000.0);
         }
         SetTotalLatency(total);
     }
@@ -367,14 +371,15 @@ void KAudioPlugin::PassThrough(float** inputs, float** outputs, int32_t count) {
 // In line in ProcessPlugin, its one caller: every top block paid for the
 // call's frame.
 [[gnu::always_inline]] inline void KAudioPlugin::ProcessFrame(float** inputs, float** outputs, int32_t count) {
-    previousBlockLength_ = count;
+    frame_.previousBlockLength_ = count;
     // A bypass set since the set-up or load holds from the first sample.
     frame_.TakeBypass(
-        bypass_.Get(), [this] { return applyAtOnce_.load(std::memory_order_acquire); }, settings_.smartBypass);
+        bypass_.Get(), [this] { return frame_.applyAtOnce_.load(std::memory_order_acquire); }, settings_.smartBypass);
     // Looked at here: the call alone cost more than the test in most blocks.
     if (hostChannels_ > usedHostChannels_) PassExtraChannels(inputs, outputs, count);
     if (frame_.BypassState() &&
-        (!settings_.smartBypass || (dryDelays_.empty() && static_cast<double>(frame_.BypassFade()) >= kFadeComplete))) {
+        (!settings_.smartBypass ||
+         (frame_.dryDelays_.empty() && static_cast<double>(frame_.BypassFade()) >= kFadeComplete))) {
         MixDry(inputs, outputs, count, true);
         SettleAutomation(count * std::max(factorInUse_, 1));
         return;
@@ -389,15 +394,16 @@ void KAudioPlugin::PassThrough(float** inputs, float** outputs, int32_t count) {
     // takes the road the scheduler would take for it, without the
     // scheduler's tests.
     if (FrameLayoutChanged()) TakeFrameLayout();
-    if (plainFrameLayout_ && frame_.RunsPlain() &&
-        !(hasInputs && (inputs[0] == outputs[0] || settings_.auditionDifference)) && midiQueue_.Empty() &&
-        AutomationEvents().Idle() && count <= std::max(modulationBlockSize_, 1)) {
-        blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
+    if (frame_.plainFrameLayout_ && frame_.RunsPlain() &&
+        !(hasInputs && (inputs[0] == outputs[0] || settings_.auditionDifference)) && frame_.midiQueue_.Empty() &&
+        AutomationEvents().Idle() && count <= std::max(frame_.modulationBlockSize_, 1)) {
+        blockframe::g_blockTempo.store(frame_.transport_.tempo, std::memory_order_relaxed);
         SetLastBlockTime(BlockClock());
-        if (blockframe::TakeFlag(applyAtOnce_)) SettleAtOnce();
+        if (blockframe::TakeFlag(frame_.applyAtOnce_)) SettleAtOnce();
         TakePlainTables(inputs, outputs, count, hasInputs);
-        if (plainWithHooks_) {
-            ProcessPlainBlockWithHooks(hasInputs ? plainInputs_.data() : nullptr, plainOutputs_.data(), count);
+        if (frame_.plainWithHooks_) {
+            ProcessPlainBlockWithHooks(hasInputs ? frame_.plainInputs_.data() : nullptr, frame_.plainOutputs_.data(),
+                                       count);
             return;
         }
         // Nothing can be queued or scheduled since (no route or hook runs).
@@ -410,16 +416,16 @@ void KAudioPlugin::PassThrough(float** inputs, float** outputs, int32_t count) {
 void KAudioPlugin::TakeFrameLayout() {
     // A layout with fewer buses writes fewer slots: those it no longer
     // writes become null again.
-    plainInputs_.fill(nullptr);
-    plainOutputs_.fill(nullptr);
-    outputGainsScaled_ = OutputGainsScaled();
-    plainFrameLayout_ = PlainFrameLayout();
-    plainWithHooks_ = parent_ == nullptr || GetMIDIRoute() != nullptr;
-    for (const KBlockSectionHook* hook : sectionHooks_)
-        if (hook != nullptr) plainWithHooks_ = true;
+    frame_.plainInputs_.fill(nullptr);
+    frame_.plainOutputs_.fill(nullptr);
+    frame_.outputGainsScaled_ = OutputGainsScaled();
+    frame_.plainFrameLayout_ = PlainFrameLayout();
+    frame_.plainWithHooks_ = parent_ == nullptr || GetMIDIRoute() != nullptr;
+    for (const KBlockSectionHook* hook : frame_.sectionHooks_)
+        if (hook != nullptr) frame_.plainWithHooks_ = true;
     // (The host channels only a set-up or the setter changes, and both mark
     // a change.)
-    TakeFrameLayoutChange(parent_ != nullptr && plainFrameLayout_ && !plainWithHooks_ &&
+    TakeFrameLayoutChange(parent_ != nullptr && frame_.plainFrameLayout_ && !frame_.plainWithHooks_ &&
                           !options_.sleepAllowedAsChild && hostChannels_ <= usedHostChannels_ &&
                           g_settledRoads.load(std::memory_order_relaxed));
 }
@@ -429,17 +435,19 @@ bool KAudioPlugin::PlainFrameLayout() const {
     // resets as the scheduler does; a nested plug-in that owns a context of
     // its own takes the long road.
     if ((parent_ != nullptr && &parent_->TopContext() != topContext_) || options_.analyzerBuffers ||
-        options_.syncReset || agcEnabled_ || frame_.LimiterActive() || !dryDelays_.empty() || factorInUse_ >= 2)
+        options_.syncReset || frame_.agcEnabled_ || frame_.LimiterActive() || !frame_.dryDelays_.empty() ||
+        factorInUse_ >= 2)
         return false;
-    if (GetEffectiveChannelMode() != 0 || std::max({inputBuses_, outputBuses_, 2}) * channelStride_ > kPlainFrameTable)
+    if (GetEffectiveChannelMode() != 0 ||
+        std::max({inputBuses_, outputBuses_, 2}) * channelStride_ > KBlockFrame::kPlainFrameTable)
         return false;
     return !OutputGainsScaled();
 }
 
 bool KAudioPlugin::OutputGainsScaled() const {
-    const int32_t gains = std::min(usedHostChannels_, static_cast<int32_t>(channelFactors_.size()));
+    const int32_t gains = std::min(usedHostChannels_, static_cast<int32_t>(frame_.channelFactors_.size()));
     for (int32_t c = 0; c < gains; ++c)
-        if (channelFactors_[static_cast<std::size_t>(c)] != 1.0) return true;
+        if (frame_.channelFactors_[static_cast<std::size_t>(c)] != 1.0) return true;
     return false;
 }
 
@@ -448,12 +456,12 @@ void KAudioPlugin::ProcessFrameStages(float** inputs, float** outputs, int32_t c
     // The frame's own stages may hand the DSP other samples than the
     // container measured.
     OfferedInputLevel().Withdraw();
-    if (agcEnabled_) {
+    if (frame_.agcEnabled_) {
         if (hasInputs) {
-            agc_.MeasureInput(inputs, count, used);
+            frame_.agc_.MeasureInput(inputs, count, used);
         } else {
-            agc_.InputWindow.sum = 0.05;
-            agc_.InputWindow.scale = 1.0;
+            frame_.agc_.InputWindow.sum = 0.05;
+            frame_.agc_.InputWindow.scale = 1.0;
         }
     }
     const int32_t buses = std::max(inputBuses_, outputBuses_);
@@ -469,7 +477,8 @@ void KAudioPlugin::ProcessFrameStages(float** inputs, float** outputs, int32_t c
     float* safeInputs[kMaxFrameChannelPointers];
     std::optional<KFrameRoom> copy;
     if (hasInputs && (inputs[0] == outputs[0] || GetEffectiveChannelMode() != 0)) {
-        copy.emplace(frameInputCopy_, static_cast<std::size_t>(count) * static_cast<std::size_t>(used * inputBuses_));
+        copy.emplace(frame_.frameInputCopy_,
+                     static_cast<std::size_t>(count) * static_cast<std::size_t>(used * inputBuses_));
         // The caller's table has a stride of slots per input bus only.
         std::fill(safeInputs, safeInputs + slots, nullptr);
         std::copy(inputs, inputs + inputBuses_ * channelStride_, safeInputs);
@@ -489,13 +498,13 @@ void KAudioPlugin::ProcessFrameStages(float** inputs, float** outputs, int32_t c
         inputs = safeInputs;
     }
     const int32_t factor = factorInUse_;
-    if (factor >= 2 && oversampler_ && static_cast<int32_t>(oversamplerChannels_.size()) >= buses * used) {
+    if (factor >= 2 && oversampler_ && static_cast<int32_t>(frame_.oversamplerChannels_.size()) >= buses * used) {
         float* upInputs[kMaxFrameChannelPointers] = {};
         float* upOutputs[kMaxFrameChannelPointers] = {};
         int32_t state = 0;
         for (int32_t b = 0; b < buses; ++b) {
             for (int32_t c = 0; c < used; ++c) {
-                KOversamplerChannel& channel = *oversamplerChannels_[static_cast<std::size_t>(state++)];
+                KOversamplerChannel& channel = *frame_.oversamplerChannels_[static_cast<std::size_t>(state++)];
                 const float* in = (hasInputs && b < inputBuses_) ? inputs[b * channelStride_ + c] : nullptr;
                 if (inputBuses_ > 0) {
                     oversampler_->Upsample(channel, in, count);
@@ -510,7 +519,7 @@ void KAudioPlugin::ProcessFrameStages(float** inputs, float** outputs, int32_t c
         state = 0;
         for (int32_t b = 0; b < buses; ++b) {
             for (int32_t c = 0; c < used; ++c) {
-                KOversamplerChannel& channel = *oversamplerChannels_[static_cast<std::size_t>(state++)];
+                KOversamplerChannel& channel = *frame_.oversamplerChannels_[static_cast<std::size_t>(state++)];
                 if (b < outputBuses_ && outputs[b * channelStride_ + c] != nullptr) {
                     oversampler_->Downsample(channel, outputs[b * channelStride_ + c], count, false);
                 }
@@ -530,8 +539,8 @@ void KAudioPlugin::ProcessFrameStages(float** inputs, float** outputs, int32_t c
     } else {
         ProcessSubBlocks(hasInputs ? inputs : nullptr, outputs, count);
     }
-    if (agcEnabled_) {
-        agc_.ProcessOutput(outputs, count, used);
+    if (frame_.agcEnabled_) {
+        frame_.agc_.ProcessOutput(outputs, count, used);
         NoteOutputsClampedBy(nullptr);
     }
     if (frame_.LimiterActive() && used > 0 && outputBuses_ > 0) {
@@ -542,6 +551,6 @@ void KAudioPlugin::ProcessFrameStages(float** inputs, float** outputs, int32_t c
         MixDry(inputs, outputs, count, true);
         NoteOutputsClampedBy(nullptr);
     } else {
-        if (!dryDelays_.empty()) FeedDryDelays(inputs, count);
+        if (!frame_.dryDelays_.empty()) FeedDryDelays(inputs, count);
     }
 }

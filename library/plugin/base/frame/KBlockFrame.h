@@ -5,16 +5,38 @@
 // lines or virtual operations stays on the plug-in and hands in what it
 // found. Everything here but the set-up calls runs on the audio thread,
 // under the block locks, and takes no heap block and no lock.
+#include "dsp/dynamics/KAutoGainControl.h"
+#include "dsp/filters/KDelayLine.h"
+#include "plugin/base/KAnalysisTaps.h"
+#include "plugin/base/KBlockSectionHook.h"
 #include "plugin/base/frame/KBlockFrameLimits.h"
+#include "plugin/base/frame/KFrameRoom.h"
+#include "plugin/host/KTransportInfo.h"
+#include "plugin/meters/KOutputPeaks.h"
+#include "plugin/midi/KMIDIEventQueue.h"
+#include "plugin/oversampling/KOversamplerChannel.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class KAudioPlugin;
+
 class KBlockFrame {
+    // The plug-in's own steps around the frame (set-up, latency, the state
+    // store) size and read the frame's state.
+    friend class KAudioPlugin;
+
 public:
     // The sleep countdown of a confirmed sleep.
     static constexpr int32_t kConfirmedSleep = -100000000;
+    // A latency re-check countdown of this value is idle.
+    static constexpr int32_t kNoLatencyCheck = -1;
+    // The slots of the short road's channel tables (a main and a side-chain
+    // bus of up to four channels).
+    static constexpr int32_t kPlainFrameTable = 8;
 
     // --- sleep on silence -----------------------------------------------------
     bool IsAsleep() const { return asleep_.load(std::memory_order_relaxed); }
@@ -134,4 +156,78 @@ private:
     // RunsPlain's answer (asleep at first).
     bool runsPlain_ = false;
     int32_t subBlockStart_ = 0;
+
+    // SleepCountdownAt(hostSampleRate_), set with it.
+    int32_t sleepCountdownSamples_ = 0;
+    int32_t modulationBlockSize_ = 1024;
+    int32_t minModulationBlockSize_ = 256;
+    int32_t previousBlockLength_ = 0;
+    double previousPosition_ = -1.0;
+    std::atomic<bool> applyAtOnce_{false};
+    // Set by PrepareBlockFromParent, used up by the next sub-block or the
+    // end of the next block.
+    bool preparedByParent_ = false;
+    // The kept preparation a parent's next one may skip, and the change
+    // stamp it was made at.
+    bool preparationKept_ = false;
+    uint32_t keptPreparationStamp_ = 0;
+    KOutputPeaks outputPeaks_;
+    // See LeaveOutputClampToParent; never set for a top plug-in.
+    bool outputClampLeft_ = false;
+    // The block clock as ProcessPlugin read it, while its block runs.
+    uint32_t frameClock_ = 0;
+    bool frameClockSet_ = false;
+    // PlainFrameLayout's answer since frameLayoutChanged_ was last cleared,
+    // and whether its block runs more than the DSP (hooks, a MIDI route, or
+    // the tree's sync groups to own): ProcessPlainBlockWithHooks.
+    bool plainFrameLayout_ = false;
+    bool plainWithHooks_ = false;
+    // Whether the class fills PrepareChannels (FillsPrepareChannels, taken
+    // at set-up; until then the hook is called). No class in the product
+    // does, and an empty call through the table in every nested block was
+    // a cost every module paid.
+    bool preparesChannels_ = true;
+    // The tables the short road hands its block (a main and a side-chain
+    // bus): each block writes the slots of the buses passed in, which the
+    // layout fixes; the others stay null from the layout's last change
+    // (TakeFrameLayout), so no block clears them again.
+    std::array<float*, kPlainFrameTable> plainInputs_{};
+    std::array<float*, kPlainFrameTable> plainOutputs_{};
+    // OutputGainsScaled's answer since then (the sub-blocks' gain stage).
+    bool outputGainsScaled_ = false;
+    std::vector<std::unique_ptr<KDelayLine>> extraChannelDelays_;
+    std::vector<std::unique_ptr<KDelayLine>> modeDelays_;
+    std::vector<std::unique_ptr<KDelayLine>> dryDelays_;
+    std::vector<std::unique_ptr<KDelayLine>> auditionDelays_;
+    bool agcEnabled_ = false;
+    KAutoGainControl agc_;
+    // One buffer per analyzer channel and the table of them (sized at set-up).
+    std::vector<std::vector<float>> analyzerBuffers_;
+    std::vector<float*> analyzerPointers_;
+    int32_t analyzerLength_ = 0;
+    int32_t analyzerChannelCount_ = 0;
+    KAnalysisTaps analysisTaps_;
+    KTransportInfo transport_;
+    // Every field of transport_ is set (tempo, positions and bar start at 0
+    // or more, a time signature above 0): a child handed the record takes
+    // it as it stands (TakeTransport). The advance between sub-blocks keeps it.
+    bool transportWhole_ = false;
+    // The thread that holds the host block (TryEnterHostBlock), or null:
+    // set and cleared by that thread while it holds both block locks, so
+    // only the holder ever finds its own identity here.
+    std::atomic<const void*> hostBlockThread_{nullptr};
+    // The frame's copies of the input (in-place hosts, channel modes that
+    // rewrite it) and of the first bus for the mid/side transforms, and the
+    // scratch of the delayed input the audition subtracts: sized at set-up
+    // for the host's largest block, so the audio thread takes no pooled
+    // block and no pool lock. A longer block takes a pooled one.
+    KFrameBuffer frameInputCopy_;
+    KFrameBuffer frameModeCopy_;
+    KFrameBuffer frameAuditionScratch_;
+    KMIDIEventQueue midiQueue_;
+    std::atomic<int32_t> latencyRecheck_{kNoLatencyCheck};
+    std::array<KBlockSectionHook*, kBlockHookSlotCount> sectionHooks_{};
+    std::vector<uint8_t> channelEnabled_;
+    std::vector<double> channelFactors_;
+    std::vector<std::unique_ptr<KOversamplerChannel>> oversamplerChannels_;
 };

@@ -11,7 +11,7 @@
 void KAudioPlugin::MixDry(float** inputs, float** outputs, int32_t count, bool useLatencyDelay) {
     const int32_t pairs = inputs != nullptr ? std::min(inputBuses_, outputBuses_) : 0;
     const int32_t used = usedHostChannels_;
-    const bool delayed = useLatencyDelay && !dryDelays_.empty();
+    const bool delayed = useLatencyDelay && !frame_.dryDelays_.empty();
     if (static_cast<double>(frame_.BypassFade()) >= kFadeComplete) {
         for (int32_t b = 0; b < pairs; ++b) {
             for (int32_t c = 0; c < used; ++c) {
@@ -19,8 +19,8 @@ void KAudioPlugin::MixDry(float** inputs, float** outputs, int32_t count, bool u
                 float* out = outputs[b * channelStride_ + c];
                 if (in == nullptr || out == nullptr) continue;
                 const std::size_t line = static_cast<std::size_t>(b * used + c);
-                if (delayed && line < dryDelays_.size()) {
-                    dryDelays_[line]->Process(in, out, count);
+                if (delayed && line < frame_.dryDelays_.size()) {
+                    frame_.dryDelays_[line]->Process(in, out, count);
                 } else {
                     KVec::Move(in, out, count);
                 }
@@ -38,7 +38,8 @@ void KAudioPlugin::MixDry(float** inputs, float** outputs, int32_t count, bool u
                 float* out = outputs[b * channelStride_ + c];
                 if (in == nullptr || out == nullptr) continue;
                 const std::size_t index = static_cast<std::size_t>(b * used + c);
-                KDelayLine* line = delayed && index < dryDelays_.size() ? dryDelays_[index].get() : nullptr;
+                KDelayLine* line =
+                    delayed && index < frame_.dryDelays_.size() ? frame_.dryDelays_[index].get() : nullptr;
                 t = start;
                 if (line != nullptr && line->length > 0 && line->samples.data != nullptr) {
                     float* ring = line->samples.data;
@@ -75,15 +76,15 @@ void KAudioPlugin::MixDry(float** inputs, float** outputs, int32_t count, bool u
 }
 
 void KAudioPlugin::FeedDryDelays(float** inputs, int32_t count) {
-    if (dryDelays_.empty() || inputs == nullptr) return;
+    if (frame_.dryDelays_.empty() || inputs == nullptr) return;
     const int32_t pairs = std::min(inputBuses_, outputBuses_);
     const int32_t used = usedHostChannels_;
     for (int32_t b = 0; b < pairs; ++b) {
         for (int32_t c = 0; c < used; ++c) {
             const std::size_t index = static_cast<std::size_t>(b * used + c);
             const float* in = inputs[b * channelStride_ + c];
-            if (index >= dryDelays_.size() || in == nullptr) continue;
-            KDelayLine& line = *dryDelays_[index];
+            if (index >= frame_.dryDelays_.size() || in == nullptr) continue;
+            KDelayLine& line = *frame_.dryDelays_[index];
             const int32_t length = line.length;
             if (length <= 0 || line.samples.data == nullptr) continue;
             float* ring = line.samples.data;
@@ -110,8 +111,8 @@ void KAudioPlugin::PassExtraChannels(float** inputs, float** outputs, int32_t co
         for (int32_t c = usedHostChannels_; c < last; ++c) {
             float* out = outputs[b * channelStride_ + c];
             const float* in = b < pairs ? inputs[b * channelStride_ + c] : nullptr;
-            if (b < pairs && line < extraChannelDelays_.size()) {
-                KDelayLine& delay = *extraChannelDelays_[line++];
+            if (b < pairs && line < frame_.extraChannelDelays_.size()) {
+                KDelayLine& delay = *frame_.extraChannelDelays_[line++];
                 if (in != nullptr && out != nullptr) delay.Process(in, out, count);
             } else if (out != nullptr) {
                 if (in != nullptr) {

@@ -61,7 +61,7 @@ void TransformInput(float*& left, float*& right, int32_t mode, int32_t count) {
 double KAudioPlugin::GetLastTempo() { return blockframe::g_blockTempo.load(std::memory_order_relaxed); }
 
 void KAudioPlugin::ScheduleMIDIEvent(int32_t offset, const uint8_t* message) {
-    midiQueue_.Push(offset * std::max(factorInUse_, 1) + halfDelay_, message);
+    frame_.midiQueue_.Push(offset * std::max(factorInUse_, 1) + halfDelay_, message);
 }
 
 void KAudioPlugin::SendMIDIEvent(int32_t offset, const uint8_t* message) {
@@ -73,18 +73,18 @@ void KAudioPlugin::SendMIDIEvent(int32_t offset, const uint8_t* message) {
 
 int32_t KAudioPlugin::DeliverDueMIDIEvents(int32_t count, bool limitByAutomation) {
     int32_t delivered = 0;
-    const int32_t queued = midiQueue_.Count();
+    const int32_t queued = frame_.midiQueue_.Count();
     // The processor times each event from its copy of the transport, which
     // is brought up to the block's (and the sub-block's) here, where it is read.
-    if (queued > 0 && midiQueue_[0].offset <= 0) midi_->Transport() = transport_;
-    while (delivered < queued && midiQueue_[delivered].offset <= 0) {
-        const KMIDIQueueEntry entry = midiQueue_[delivered++];
+    if (queued > 0 && frame_.midiQueue_[0].offset <= 0) midi_->Transport() = frame_.transport_;
+    while (delivered < queued && frame_.midiQueue_[delivered].offset <= 0) {
+        const KMIDIQueueEntry entry = frame_.midiQueue_[delivered++];
         midi_->ProcessMIDIEvent(0, entry.message.data());
     }
-    if (delivered < queued) count = std::min(count, midiQueue_[delivered].offset);
+    if (delivered < queued) count = std::min(count, frame_.midiQueue_[delivered].offset);
     if (delivered > 0 && limitByAutomation) count = std::min(count, AutomationEvents().NextBoundary());
     count = std::max(count, 1);
-    midiQueue_.Consume(delivered, count);
+    frame_.midiQueue_.Consume(delivered, count);
     return count;
 }
 
@@ -92,7 +92,7 @@ void KAudioPlugin::ProcessAsleep(int32_t count) {
     KGuardedVoid("KAudioPlugin::ProcessAsleep", [&] {
         // First the meters, so that meter multiparameters read them fallen.
         FeedMetersAsleep(count);
-        KBlockSectionHook* sections = sectionHooks_[static_cast<size_t>(KBlockHookSlot::Sections)];
+        KBlockSectionHook* sections = frame_.sectionHooks_[static_cast<size_t>(KBlockHookSlot::Sections)];
         if (sections != nullptr && sections->BeginBlock()) sections->ProcessSlice(count);
         if (KPluginMIDIRoute* route = GetMIDIRoute()) route->ProcessBlock(count);
     });
@@ -134,15 +134,15 @@ void KAudioPlugin::ProcessAudio_Finish(int32_t count) {
 
 void KAudioPlugin::SizeAnalyzerBuffers(int32_t count) {
     const int32_t channels = std::clamp(std::min(options_.analyzerChannels, processedChannels_), 0,
-                                        static_cast<int32_t>(analyzerBuffers_.size()));
+                                        static_cast<int32_t>(frame_.analyzerBuffers_.size()));
     for (int32_t c = 0; c < channels; ++c) {
-        std::vector<float>& buffer = analyzerBuffers_[static_cast<size_t>(c)];
+        std::vector<float>& buffer = frame_.analyzerBuffers_[static_cast<size_t>(c)];
         // Room for the set-up's block is made there; a longer block grows it.
         if (static_cast<int32_t>(buffer.size()) < count) buffer.resize(static_cast<size_t>(count), 0.0f);
-        analyzerPointers_[static_cast<size_t>(c)] = buffer.data();
+        frame_.analyzerPointers_[static_cast<size_t>(c)] = buffer.data();
     }
-    analyzerLength_ = count;
-    analyzerChannelCount_ = channels;
+    frame_.analyzerLength_ = count;
+    frame_.analyzerChannelCount_ = channels;
 }
 
 void KAudioPlugin::ApplyChannelModeOutput(float** inputs, float** outputs, int32_t mode, int32_t count) {
@@ -155,8 +155,8 @@ void KAudioPlugin::ApplyChannelModeOutput(float** inputs, float** outputs, int32
             const float* in = b < pairs ? inputs[b * channelStride_ + 1] : nullptr;
             if (in == nullptr) {
                 KVec::Zero(second, count);
-            } else if (static_cast<std::size_t>(b) < modeDelays_.size()) {
-                modeDelays_[static_cast<std::size_t>(b)]->Process(in, second, count);
+            } else if (static_cast<std::size_t>(b) < frame_.modeDelays_.size()) {
+                frame_.modeDelays_[static_cast<std::size_t>(b)]->Process(in, second, count);
             } else {
                 KVec::Move(in, second, count);
             }
@@ -174,7 +174,8 @@ void KAudioPlugin::PassSurroundChannels(float** inputs, float** outputs, int32_t
     const int32_t used = usedHostChannels_;
     for (int32_t b = 0; b < outputBuses_; ++b) {
         for (int32_t c = 0; c < used; ++c) {
-            if (static_cast<std::size_t>(c) < channelEnabled_.size() && channelEnabled_[static_cast<std::size_t>(c)]) {
+            if (static_cast<std::size_t>(c) < frame_.channelEnabled_.size() &&
+                frame_.channelEnabled_[static_cast<std::size_t>(c)]) {
                 continue;
             }
             float* out = outputs[b * channelStride_ + c];
@@ -183,8 +184,8 @@ void KAudioPlugin::PassSurroundChannels(float** inputs, float** outputs, int32_t
             const std::size_t line = static_cast<std::size_t>(b * used + c);
             if (in == nullptr) {
                 KVec::Zero(out, count);
-            } else if (line < modeDelays_.size()) {
-                modeDelays_[line]->Process(in, out, count);
+            } else if (line < frame_.modeDelays_.size()) {
+                frame_.modeDelays_[line]->Process(in, out, count);
             } else if (in != out) {
                 KVec::Move(in, out, count);
             }
@@ -196,16 +197,16 @@ void KAudioPlugin::SubtractInput(float** inputs, float** outputs, int32_t count)
     const int32_t pairs = std::min(inputBuses_, outputBuses_);
     const int32_t used = usedHostChannels_;
     std::optional<KFrameRoom> scratch;
-    if (!auditionDelays_.empty()) scratch.emplace(frameAuditionScratch_, static_cast<std::size_t>(count));
+    if (!frame_.auditionDelays_.empty()) scratch.emplace(frame_.frameAuditionScratch_, static_cast<std::size_t>(count));
     for (int32_t b = 0; b < pairs; ++b) {
         for (int32_t c = 0; c < used; ++c) {
             const float* in = inputs[b * channelStride_ + c];
             float* out = outputs[b * channelStride_ + c];
             if (in == nullptr || out == nullptr) continue;
             const std::size_t line = static_cast<std::size_t>(b * used + c);
-            if (scratch && line < auditionDelays_.size()) {
+            if (scratch && line < frame_.auditionDelays_.size()) {
                 float* delayed = scratch->Data();
-                auditionDelays_[line]->Process(in, delayed, count);
+                frame_.auditionDelays_[line]->Process(in, delayed, count);
                 in = delayed;
             }
             KVec::Sub(out, in, out, count);
@@ -219,7 +220,7 @@ void KAudioPlugin::SettleAtOnce() {
     // value nobody heard.
     for (int32_t i = 0; i < GetParameterCount(); ++i) GetParameter(i)->ResetRamp();
     SettleOwnStateAtOnce();
-    for (KBlockSectionHook* hook : sectionHooks_) {
+    for (KBlockSectionHook* hook : frame_.sectionHooks_) {
         if (hook != nullptr) hook->SettleAtOnce();
     }
 }
@@ -229,7 +230,7 @@ void KAudioPlugin::SettleAutomation(int32_t count) {
     // on: each parameter ends the block at the value the host asked for
     // there, and no point is left behind for a later block to replay.
     SetLastBlockTime(BlockClock());
-    if (blockframe::TakeFlag(applyAtOnce_)) SettleAtOnce();
+    if (blockframe::TakeFlag(frame_.applyAtOnce_)) SettleAtOnce();
     int32_t maxStep = count;
     InterpolationPrepare(count, maxStep, count);
     InterpolationProcess(count, count);
@@ -237,9 +238,9 @@ void KAudioPlugin::SettleAutomation(int32_t count) {
 }
 
 void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t count) {
-    blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
+    blockframe::g_blockTempo.store(frame_.transport_.tempo, std::memory_order_relaxed);
     SetLastBlockTime(BlockClock());
-    if (blockframe::TakeFlag(applyAtOnce_)) SettleAtOnce();
+    if (blockframe::TakeFlag(frame_.applyAtOnce_)) SettleAtOnce();
 
     const int32_t buses = std::max(inputBuses_, outputBuses_);
     const int32_t slots = buses * channelStride_;
@@ -274,7 +275,7 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     // dry mixing read them).
     std::optional<KFrameRoom> modeCopy;
     if (stereoMode && hasInputs && mode >= 3 && in[0] != nullptr && in[1] != nullptr) {
-        modeCopy.emplace(frameModeCopy_, 2 * static_cast<std::size_t>(count));
+        modeCopy.emplace(frame_.frameModeCopy_, 2 * static_cast<std::size_t>(count));
         float* base = modeCopy->Data();
         KVec::Copy(in[0], base, count);
         KVec::Copy(in[1], base + count, count);
@@ -300,8 +301,8 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
         for (int32_t b = 0; b < buses; ++b) {
             int32_t k = 0;
             for (int32_t c = 0; c < used; ++c) {
-                if (static_cast<std::size_t>(c) >= channelEnabled_.size() ||
-                    !channelEnabled_[static_cast<std::size_t>(c)]) {
+                if (static_cast<std::size_t>(c) >= frame_.channelEnabled_.size() ||
+                    !frame_.channelEnabled_[static_cast<std::size_t>(c)]) {
                     continue;
                 }
                 if (hasInputs && b < inputBuses_) in[b * channelStride_ + k] = inputs[b * channelStride_ + c];
@@ -317,8 +318,8 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
 
     // The interpolation of scheduled parameter changes may lower maxStep to
     // the fine sub-block size (a parameter that asks to be split finely).
-    int32_t maxStep = std::max(modulationBlockSize_, 1);
-    const int32_t minStep = std::max(minModulationBlockSize_, 1);
+    int32_t maxStep = std::max(frame_.modulationBlockSize_, 1);
+    const int32_t minStep = std::max(frame_.minModulationBlockSize_, 1);
     int32_t limit = InterpolationPrepare(count, maxStep, minStep);
     // Every hook sees the block start; those that run in it cut the block
     // into slices and take a step in each.
@@ -327,9 +328,9 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     if (sections) limit = std::min(limit, maxStep);
     if (limit < 2) limit = 1;
     int32_t next = -1;
-    if (!midiQueue_.Empty()) {
-        midiQueue_.Sort();
-        next = midiQueue_.NextPositiveOffset();
+    if (!frame_.midiQueue_.Empty()) {
+        frame_.midiQueue_.Sort();
+        next = frame_.midiQueue_.NextPositiveOffset();
     }
     const int32_t first = next >= 1 ? std::min(limit, next) : limit;
     frame_.SetSubBlockStart(0);
@@ -347,8 +348,8 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
         // start again, so a host without positions is not counted twice.
         // The advance (never negative) leaves every field of the record set
         // that was set before (transportWhole_).
-        const double blockPosition = transport_.position;
-        const int64_t blockSamplePosition = transport_.samplePosition;
+        const double blockPosition = frame_.transport_.position;
+        const int64_t blockSamplePosition = frame_.transport_.samplePosition;
         int32_t remaining = count;
         int32_t length = first;
         while (remaining > 0) {
@@ -362,12 +363,13 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
                 length = std::min(length, maxStep);
             }
             ProcessAudio(hasInputs ? inStep : nullptr, outStep, n);
-            analysisTaps_.Feed();
+            frame_.analysisTaps_.Feed();
             if (SubBlockFinishes()) ProcessAudio_Finish(n);
             remaining -= n;
             if (remaining <= 0) break;
-            transport_.samplePosition += n;
-            if (processingRate_ > 0.0) transport_.position += n * transport_.tempo / 60.0 / processingRate_;
+            frame_.transport_.samplePosition += n;
+            if (processingRate_ > 0.0)
+                frame_.transport_.position += n * frame_.transport_.tempo / 60.0 / processingRate_;
             frame_.SetSubBlockStart(frame_.SubBlockStart() + n);
             for (int32_t b = 0; b < buses; ++b) {
                 for (int32_t c = 0; c < used; ++c) {
@@ -379,8 +381,8 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
             }
         }
         InterpolationFinish();
-        transport_.position = blockPosition;
-        transport_.samplePosition = blockSamplePosition;
+        frame_.transport_.position = blockPosition;
+        frame_.transport_.samplePosition = blockSamplePosition;
         NoteOutputsClampedBy(nullptr);
     }
 
@@ -396,11 +398,11 @@ void KAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     // Surround output gains over the full output table. Whether any of them
     // is not 1 is known since the layout last changed (they usually all rest
     // at 1; see ProcessFrame).
-    const int32_t gains = std::min(used, static_cast<int32_t>(channelFactors_.size()));
-    if (outputGainsScaled_) NoteOutputsClampedBy(nullptr);
-    for (int32_t b = 0; outputGainsScaled_ && b < outputBuses_; ++b) {
+    const int32_t gains = std::min(used, static_cast<int32_t>(frame_.channelFactors_.size()));
+    if (frame_.outputGainsScaled_) NoteOutputsClampedBy(nullptr);
+    for (int32_t b = 0; frame_.outputGainsScaled_ && b < outputBuses_; ++b) {
         for (int32_t c = 0; c < gains; ++c) {
-            const double gain = channelFactors_[static_cast<std::size_t>(c)];
+            const double gain = frame_.channelFactors_[static_cast<std::size_t>(c)];
             float* o = outputs[b * channelStride_ + c];
             if (gain != 1.0 && o != nullptr) KVec::MulCInPlace(static_cast<float>(gain), o, count);
         }

@@ -28,8 +28,8 @@
     // The scan of everything that may modulate costs a pass over the
     // multiparameters: skip it when both answers give the same size.
     const bool modulation = smaller < processingBlockSize_ && sections_ != nullptr && sections_->NeedsBlockModulation();
-    modulationBlockSize_ = modulation ? smaller : processingBlockSize_;
-    minModulationBlockSize_ = smaller;
+    frame_.modulationBlockSize_ = modulation ? smaller : processingBlockSize_;
+    frame_.minModulationBlockSize_ = smaller;
 }
 
 // A record every field of which is set (a nested plug-in's parent's, the
@@ -37,7 +37,7 @@
 // copied, and only the flags are this plug-in's own. Every nested plug-in's
 // block takes it so, and the top's from most hosts.
 [[gnu::always_inline]] inline void KAudioPlugin::TakeWholeTransport(const KTransportInfo& s) {
-    KTransportInfo& p = transport_;
+    KTransportInfo& p = frame_.transport_;
     // The three flags as the record gives them, then what this plug-in finds
     // against its own last block (the same as TakeTransport's, without the
     // branches: the position is compared even where the record says it jumped).
@@ -45,7 +45,7 @@
         KTransportInfo::kPlaying | KTransportInfo::kPlayStateChanged | KTransportInfo::kPositionJumped;
     uint8_t flags = s.flags & kKept;
     if (((s.flags ^ p.flags) & KTransportInfo::kPlaying) != 0) flags |= KTransportInfo::kPlayStateChanged;
-    if (std::fabs(s.position - previousPosition_) > 2.0) flags |= KTransportInfo::kPositionJumped;
+    if (std::fabs(s.position - frame_.previousPosition_) > 2.0) flags |= KTransportInfo::kPositionJumped;
     // The fields before the flags in four vector moves: as one assignment
     // the compiler copied the record a byte at a time, as a memcpy or field
     // by field in more moves than these.
@@ -63,8 +63,8 @@
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), c);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 48), d);
     p.flags = flags;
-    previousPosition_ = p.position;
-    transportWhole_ = true;
+    frame_.previousPosition_ = p.position;
+    frame_.transportWhole_ = true;
 }
 
 // In line in both roads of a block: every nested plug-in's block runs it.
@@ -79,14 +79,14 @@
     // A nested plug-in whose container clamps after it, while
     // nothing reads its record, leaves the first bus to that clamp
     // (one that may sleep keeps it: its sleep reads the record).
-    const bool clampLeft = outputClampLeft_ && !maySleep && child;
+    const bool clampLeft = frame_.outputClampLeft_ && !maySleep && child;
     const KOutputPeaks* kept = clampLeft ? nullptr : OutputsClampedBy();
     const bool firstClamped =
         kept != nullptr && outputBuses_ > 0 && kept->KeptExactly(outputs, count, usedHostChannels_);
     if (clampLeft) {
         // The record stays clear: the container finds nothing to take.
     } else if (firstClamped) {
-        outputPeaks_ = *kept;
+        frame_.outputPeaks_ = *kept;
     } else if (outputBuses_ > 0 && usedHostChannels_ == 2 && outputs[0] != nullptr && outputs[1] != nullptr) {
         // The usual stereo pair written out, its record kept after
         // both clamps: in the loop below every channel paid for the
@@ -98,18 +98,18 @@
             SimdKernels::ClampWithLargestMagnitude(left, left, count, -kFrameOutputLimit, kFrameOutputLimit);
         const float rightPeak =
             SimdKernels::ClampWithLargestMagnitude(right, right, count, -kFrameOutputLimit, kFrameOutputLimit);
-        outputPeaks_.KeepPair(count, left, leftPeak, right, rightPeak);
+        frame_.outputPeaks_.KeepPair(count, left, leftPeak, right, rightPeak);
     } else if (outputBuses_ > 0) {
         // The first bus on its own: every nested plug-in's block
         // clamps it, and in one loop with the other buses each of
         // its channels paid for the tests that tell the buses apart.
-        outputPeaks_.Start(count);
+        frame_.outputPeaks_.Start(count);
         for (int32_t c = 0; c < usedHostChannels_; ++c) {
             float* out = outputs[c];
-            outputPeaks_.Keep(c, out,
-                              out != nullptr ? SimdKernels::ClampWithLargestMagnitude(
-                                                   out, out, count, -kFrameOutputLimit, kFrameOutputLimit)
-                                             : 0.0f);
+            frame_.outputPeaks_.Keep(c, out,
+                                     out != nullptr ? SimdKernels::ClampWithLargestMagnitude(
+                                                          out, out, count, -kFrameOutputLimit, kFrameOutputLimit)
+                                                    : 0.0f);
         }
     }
     for (int32_t b = 1; b < outputBuses_; ++b) {
@@ -124,7 +124,7 @@
         // the scan of the outputs would find first (NaN, or a record
         // of other buffers, scans).
         float peak = 0.0f;
-        if (outputBuses_ > 0 && outputPeaks_.Find(outputs, count, usedHostChannels_, peak) &&
+        if (outputBuses_ > 0 && frame_.outputPeaks_.Find(outputs, count, usedHostChannels_, peak) &&
             peak >= kSilenceThreshold) {
             frame_.Wake(SleepCountdownSamples());
         } else {
@@ -134,8 +134,8 @@
 }
 
 inline void KAudioPlugin::TakePlainTables(float** inputs, float** outputs, int32_t count, bool hasInputs) {
-    float** in = plainInputs_.data();
-    float** out = plainOutputs_.data();
+    float** in = frame_.plainInputs_.data();
+    float** out = frame_.plainOutputs_.data();
     if (hasInputs) blockframe::CopyChannelTable(in, inputs, inputBuses_ * channelStride_);
     blockframe::CopyChannelTable(out, outputs, outputBuses_ * channelStride_);
     PrepareChannelsIfFilled(in, out, count);
@@ -145,12 +145,12 @@ inline void KAudioPlugin::TakePlainTables(float** inputs, float** outputs, int32
 [[gnu::always_inline]] inline void KAudioPlugin::ProcessSubBlockOn(float** inputs, float** outputs, int32_t count) {
     frame_.SetSubBlockStart(0);
     ProcessAudio(inputs, outputs, count);
-    analysisTaps_.Feed();
+    frame_.analysisTaps_.Feed();
     InterpolationFinish();
 }
 
 inline void KAudioPlugin::ProcessPlainSubBlock(int32_t count, bool hasInputs) {
-    ProcessSubBlockOn(hasInputs ? plainInputs_.data() : nullptr, plainOutputs_.data(), count);
+    ProcessSubBlockOn(hasInputs ? frame_.plainInputs_.data() : nullptr, frame_.plainOutputs_.data(), count);
 }
 
 template <bool inRun>
@@ -170,40 +170,42 @@ inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, in
     const KAudioPlugin* const parent = parent_;
     if (count > 0 && EnterBlockLocks()) {
         const bool hasInputs = inputBuses_ > 0 && inputs != nullptr;
-        bool settled =
-            SettledLayoutStands() && frame_.RunsPlain() &&
-            (inRun || (parent->frameClockSet_ && &transport == &parent->transport_ && parent->transportWhole_)) &&
-            !bypass_.Get() && !applyAtOnce_.load(std::memory_order_acquire) && midiQueue_.Empty() &&
-            AutomationEvents().Idle() && !(hasInputs && (inputs[0] == outputs[0] || settings_.auditionDifference));
+        bool settled = SettledLayoutStands() && frame_.RunsPlain() &&
+                       (inRun || (parent->frame_.frameClockSet_ && &transport == &parent->frame_.transport_ &&
+                                  parent->frame_.transportWhole_)) &&
+                       !bypass_.Get() && !frame_.applyAtOnce_.load(std::memory_order_acquire) &&
+                       frame_.midiQueue_.Empty() && AutomationEvents().Idle() &&
+                       !(hasInputs && (inputs[0] == outputs[0] || settings_.auditionDifference));
         if (settled) {
             // The frame's block sizes first: the road holds for a block no
             // longer than one sub-block.
             PrepareBlockSizes(count);
-            settled = count <= std::max(modulationBlockSize_, 1);
+            settled = count <= std::max(frame_.modulationBlockSize_, 1);
         }
         if (settled) {
             // ProcessPlugin's and ProcessFrame's steps for this block, in
             // their order, without the tests the settled state answered.
-            outputPeaks_.Clear();
+            frame_.outputPeaks_.Clear();
             {
                 // The holds end with the block, however it ends (see ProcessPlugin).
                 struct Holds {
                     KAudioPlugin& plugin;
                     [[gnu::always_inline]] ~Holds() {
-                        plugin.frameClockSet_ = false;
+                        plugin.frame_.frameClockSet_ = false;
                         plugin.LeaveBlockLocks();
                     }
                 } holds{*this};
-                frameClock_ = parent->frameClock_;
-                frameClockSet_ = true;
+                frame_.frameClock_ = parent->frame_.frameClock_;
+                frame_.frameClockSet_ = true;
                 NoteOutputsClampedBy(nullptr);
                 try {
                     TakeWholeTransport(transport);
-                    previousBlockLength_ = count;
+                    frame_.previousBlockLength_ = count;
                     // In a run the container's block stored the same tempo
                     // before its sub-block (the child took its record).
-                    if constexpr (!inRun) blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
-                    SetLastBlockTime(frameClock_);
+                    if constexpr (!inRun)
+                        blockframe::g_blockTempo.store(frame_.transport_.tempo, std::memory_order_relaxed);
+                    SetLastBlockTime(frame_.frameClock_);
                     if (options_.blockKeepsTables) {
                         // Nothing of the block can change the container's
                         // tables: they are handed on as they are.
@@ -219,8 +221,8 @@ inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, in
                     // The block ends with what was written so far.
                 }
             }
-            preparedByParent_ = false;
-            if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
+            frame_.preparedByParent_ = false;
+            if (frame_.latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
             return;
         }
         LeaveBlockLocks();
@@ -231,5 +233,5 @@ inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, in
 [[gnu::always_inline]] inline void KAudioPlugin::ProcessNestedInRunInLine(float** inputs, float** outputs,
                                                                           int32_t count) {
     // The record is the container's own, which it holds in its block.
-    ProcessNestedBlock<true>(inputs, outputs, count, parent_->transport_);
+    ProcessNestedBlock<true>(inputs, outputs, count, parent_->frame_.transport_);
 }

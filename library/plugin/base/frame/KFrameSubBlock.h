@@ -18,8 +18,10 @@ static_assert(kBlockHookSlotCount == 2, "the hooks' steps below are written out 
 
 [[gnu::always_inline]] inline bool KAudioPlugin::BeginSectionHooks(RunningHooks& running) {
     // In slot order: the sections' block start before the modulators'.
-    if (KBlockSectionHook* const hook = sectionHooks_[0]; hook != nullptr && hook->BeginBlock()) running[0] = hook;
-    if (KBlockSectionHook* const hook = sectionHooks_[1]; hook != nullptr && hook->BeginBlock()) running[1] = hook;
+    if (KBlockSectionHook* const hook = frame_.sectionHooks_[0]; hook != nullptr && hook->BeginBlock())
+        running[0] = hook;
+    if (KBlockSectionHook* const hook = frame_.sectionHooks_[1]; hook != nullptr && hook->BeginBlock())
+        running[1] = hook;
     return running[0] != nullptr || running[1] != nullptr;
 }
 
@@ -39,7 +41,7 @@ static_assert(kBlockHookSlotCount == 2, "the hooks' steps below are written out 
     if (sections) SliceHooks(running, inputs, usedHostChannels_, count);
     ProcessAudio(inputs, outputs, count);
     // The analysis taps are fed after every sub-block, finished or not.
-    analysisTaps_.Feed();
+    frame_.analysisTaps_.Feed();
     if (SubBlockFinishes()) ProcessAudio_Finish(count);
     InterpolationFinish();
 }
