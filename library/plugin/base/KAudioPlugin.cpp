@@ -210,18 +210,11 @@ void KAudioPlugin::OnStructureChanged() {
     if (parent_ != nullptr) parent_->OnStructureChanged();
 }
 
-void KAudioPlugin::MarkFrameLayoutChanged() {
-    // The children compare their context with this plug-in's, which the
-    // link just changed.
-    NoteFrameLayoutChanged();
-    for (KAudioPlugin* child : children_) child->MarkFrameLayoutChanged();
-}
-
 void KAudioPlugin::AttachChild(KAudioPlugin& child, bool forwardLatency) {
     if (UsesReadWriteLocks()) child.UseReadWriteLocks();
     child.parent_ = this;
     child.topContext_ = topContext_;
-    child.MarkFrameLayoutChanged();
+    child.frame_.MarkFrameLayoutChanged(child);
     child.SetChildFlag();
     child.UndoSuspendCounter().exchange(1, std::memory_order_acq_rel);
     child.options_.multibandOption = options_.multibandOption;
@@ -249,7 +242,7 @@ void KAudioPlugin::DetachChild(KAudioPlugin& child) {
     child.ParameterListChanged().RemoveReceiver(this);
     child.parent_ = nullptr;
     child.topContext_ = child.ownTopContext_.get();
-    child.MarkFrameLayoutChanged();
+    child.frame_.MarkFrameLayoutChanged(child);
 }
 
 namespace {

@@ -482,7 +482,7 @@ protected:
     virtual KAutomationTiming GetAutomationTiming() const { return KAutomationTiming(); }
 
     // The bus counts and the private fields after them are what every
-    // nested plug-in's settled block reads of the base (frame/KFrameNested.h),
+    // nested plug-in's settled block reads of the base (frame/KBlockFrameNested.h),
     // with the automation queue's head: together at the object's start they
     // share a cache line or two, where they were spread over seven, each
     // missed again in a block of short length (the modules' own work evicts

@@ -47,7 +47,7 @@ void KAudioPlugin::Setup_Locked() {
         UpdateParameters();
         TakeParametersChanged();
         UpdateLatencyCompensation();
-        SetupFrame();
+        frame_.SetupFrame(*this);
         if (KPluginMIDIRoute* route = GetMIDIRoute()) route->OnReset(true);
         if (sections_ != nullptr) sections_->SetupSections(processingRate_, GetInputBusCount() > 0);
         if (options_.sleepAllowedAsChild || parent_ == nullptr) ResetSleepState();
@@ -126,17 +126,6 @@ void KAudioPlugin::SetupOversampler() {
     }
 }
 
-void KAudioPlugin::ResizeDelayLines(std::vector<std::unique_ptr<KDelayLine>>& lines, int32_t n, int32_t length) {
-    const std::size_t count = static_cast<std::size_t>(std::max(n, 0));
-    if (lines.size() > count) lines.resize(count);
-    while (lines.size() < count) lines.push_back(std::make_unique<KDelayLine>());
-    for (const auto& line : lines) {
-        line->Free();
-        line->ResetLength(length);
-        KVec::Zero(line->samples.data, line->samples.size);
-    }
-}
-
 void KAudioPlugin::PrepareDelayLines() {
     const int32_t own = GetLatency();
     const int32_t total = GetLatencySamples();
@@ -151,29 +140,23 @@ void KAudioPlugin::PrepareDelayLines() {
     const bool surroundModes =
         mode == static_cast<int32_t>(KChannelMode::Surround) || mode == static_cast<int32_t>(KChannelMode::Ambisonics);
 
-    ResizeDelayLines(frame_.extraChannelDelays_, total > 0 ? std::max(h - u, 0) * pairs : 0, total);
+    KBlockFrame::ResizeDelayLines(frame_.extraChannelDelays_, total > 0 ? std::max(h - u, 0) * pairs : 0, total);
     if (c <= 1 && own > 0) {
-        ResizeDelayLines(frame_.modeDelays_, o, own);
+        KBlockFrame::ResizeDelayLines(frame_.modeDelays_, o, own);
     } else if (surroundModes && own > 0 && u != enabledChannels_) {
-        ResizeDelayLines(frame_.modeDelays_, buses * u, own);
+        KBlockFrame::ResizeDelayLines(frame_.modeDelays_, buses * u, own);
     } else {
-        ResizeDelayLines(frame_.modeDelays_, 0, own);
+        KBlockFrame::ResizeDelayLines(frame_.modeDelays_, 0, own);
     }
-    ResizeDelayLines(frame_.auditionDelays_, settings_.auditionDifference && own > 0 ? buses * u : 0, own);
-    ResizeDelayLines(frame_.dryDelays_, total >= 1 ? u * pairs : 0, total);
+    KBlockFrame::ResizeDelayLines(frame_.auditionDelays_, settings_.auditionDifference && own > 0 ? buses * u : 0, own);
+    KBlockFrame::ResizeDelayLines(frame_.dryDelays_, total >= 1 ? u * pairs : 0, total);
     frame_.agcEnabled_ = settings_.agc;
-}
-
-int32_t KAudioPlugin::SleepCountdownAt(double hostSampleRate) {
-    const double samples = 2.0 * std::nearbyint(hostSampleRate);
-    if (!(samples > 0.0)) return 0;
-    return samples >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(samples);
 }
 
 void KAudioPlugin::ResetSleepState() {
     frame_.SetSleepAllowed(options_.sleepSetting);
     if (options_.sleepSetting) return;
-    frame_.Wake(SleepCountdownSamples());
+    frame_.Wake(frame_.SleepCountdownSamples());
     awake_ = true;
 }
 

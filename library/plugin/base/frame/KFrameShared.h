@@ -1,6 +1,6 @@
 #pragma once
 // What the roads of the block frame share between its files: the tempo the
-// last processed block of any plug-in ran at (KAudioPlugin::GetLastTempo
+// last processed block of any plug-in ran at (KBlockFrame::GetLastTempo
 // reads it), the taking of a flag another thread may set, and the copy of a
 // channel table.
 #include <atomic>

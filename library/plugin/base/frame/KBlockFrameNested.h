@@ -1,5 +1,5 @@
 #pragma once
-// The nested block's road in line, shared by the frame (KAudioPluginFrame.cpp)
+// The nested block's road in line, shared by the frame (KBlockFrameProcess.cpp)
 // and the containers whose block runs their children one after another (the
 // list's and the modular's steps): the settled road with the steps it takes
 // from the frame (the block sizes, the whole transport record, the plain
@@ -19,25 +19,57 @@
 #include <cstddef>
 #include <cstdint>
 
+inline void KBlockFrame::PrepareBlockFromParent(KAudioPlugin& p) {
+    const uint32_t stamp = p.GetChangeStamp();
+    if (!preparationKept_ || stamp != keptPreparationStamp_) {
+        preparationKept_ = false;
+        keptPreparationStamp_ = stamp;
+        p.PrepareBlock();
+    }
+    preparedByParent_ = true;
+}
+
+inline bool KBlockFrame::SubBlockPrepares(const KAudioPlugin& p) const {
+    return p.options_.analyzerBuffers || SyncGroupsToReset(p);
+}
+
+inline bool KBlockFrame::SubBlockFinishes(const KAudioPlugin& p) const {
+    return p.options_.syncReset || (p.parent_ != nullptr && p.options_.analyzerBuffers);
+}
+
+inline void KBlockFrame::PrepareChannelsIfFilled(KAudioPlugin& p, float** inputs, float** outputs, int32_t count) {
+    if (preparesChannels_) [[unlikely]]
+        p.PrepareChannels(inputs, outputs, count);
+}
+
+inline void KBlockFrame::HandOverFeedback(KAudioPlugin& p) {
+    if (p.topContext_->feedbackSent != 0) HandOverSentFeedback(p);
+}
+
+inline bool KBlockFrame::SyncGroupsToReset(const KAudioPlugin& p) const {
+    return (p.parent_ == nullptr || p.parent_->topContext_ != p.topContext_) && p.topContext_->syncGroupsTouched;
+}
+
 // Here, beside the frame's calls, which take it in line (the compiler kept
 // it as a call, which cost a third of what it does).
-[[gnu::always_inline]] inline void KAudioPlugin::PrepareBlockSizes(int32_t) {
-    int32_t b = topContext_->modulationBlockSize;
-    if (offline_) b = std::min(b, topContext_->modulationBlockSizeOffline);
-    const int32_t smaller = std::min(b, processingBlockSize_);
+[[gnu::always_inline]] inline void KBlockFrame::PrepareBlockSizes(KAudioPlugin& p, int32_t) {
+    int32_t b = p.topContext_->modulationBlockSize;
+    if (p.offline_) b = std::min(b, p.topContext_->modulationBlockSizeOffline);
+    const int32_t smaller = std::min(b, p.processingBlockSize_);
     // The scan of everything that may modulate costs a pass over the
     // multiparameters: skip it when both answers give the same size.
-    const bool modulation = smaller < processingBlockSize_ && sections_ != nullptr && sections_->NeedsBlockModulation();
-    frame_.modulationBlockSize_ = modulation ? smaller : processingBlockSize_;
-    frame_.minModulationBlockSize_ = smaller;
+    const bool modulation =
+        smaller < p.processingBlockSize_ && p.sections_ != nullptr && p.sections_->NeedsBlockModulation();
+    modulationBlockSize_ = modulation ? smaller : p.processingBlockSize_;
+    minModulationBlockSize_ = smaller;
 }
 
 // A record every field of which is set (a nested plug-in's parent's, the
 // usual host's) would have each field stored as it stands: the record is
 // copied, and only the flags are this plug-in's own. Every nested plug-in's
 // block takes it so, and the top's from most hosts.
-[[gnu::always_inline]] inline void KAudioPlugin::TakeWholeTransport(const KTransportInfo& s) {
-    KTransportInfo& p = frame_.transport_;
+[[gnu::always_inline]] inline void KBlockFrame::TakeWholeTransport(const KTransportInfo& s) {
+    KTransportInfo& p = transport_;
     // The three flags as the record gives them, then what this plug-in finds
     // against its own last block (the same as TakeTransport's, without the
     // branches: the position is compared even where the record says it jumped).
@@ -45,7 +77,7 @@
         KTransportInfo::kPlaying | KTransportInfo::kPlayStateChanged | KTransportInfo::kPositionJumped;
     uint8_t flags = s.flags & kKept;
     if (((s.flags ^ p.flags) & KTransportInfo::kPlaying) != 0) flags |= KTransportInfo::kPlayStateChanged;
-    if (std::fabs(s.position - frame_.previousPosition_) > 2.0) flags |= KTransportInfo::kPositionJumped;
+    if (std::fabs(s.position - previousPosition_) > 2.0) flags |= KTransportInfo::kPositionJumped;
     // The fields before the flags in four vector moves: as one assignment
     // the compiler copied the record a byte at a time, as a memcpy or field
     // by field in more moves than these.
@@ -63,13 +95,13 @@
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), c);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 48), d);
     p.flags = flags;
-    frame_.previousPosition_ = p.position;
-    frame_.transportWhole_ = true;
+    previousPosition_ = p.position;
+    transportWhole_ = true;
 }
 
 // In line in both roads of a block: every nested plug-in's block runs it.
-[[gnu::always_inline]] inline void KAudioPlugin::ClampBlockOutputs(float** inputs, float** outputs, int32_t count,
-                                                                   bool maySleep, bool child) {
+[[gnu::always_inline]] inline void KBlockFrame::ClampBlockOutputs(KAudioPlugin& p, float** inputs, float** outputs,
+                                                                  int32_t count, bool maySleep, bool child) {
     // Whatever the DSP produced, nothing beyond +-100000 leaves. The
     // first bus keeps its peaks for the container's output meter.
     // Where a child's block clamp wrote the first bus last (a list's
@@ -79,15 +111,15 @@
     // A nested plug-in whose container clamps after it, while
     // nothing reads its record, leaves the first bus to that clamp
     // (one that may sleep keeps it: its sleep reads the record).
-    const bool clampLeft = frame_.outputClampLeft_ && !maySleep && child;
-    const KOutputPeaks* kept = clampLeft ? nullptr : OutputsClampedBy();
+    const bool clampLeft = outputClampLeft_ && !maySleep && child;
+    const KOutputPeaks* kept = clampLeft ? nullptr : p.OutputsClampedBy();
     const bool firstClamped =
-        kept != nullptr && outputBuses_ > 0 && kept->KeptExactly(outputs, count, usedHostChannels_);
+        kept != nullptr && p.outputBuses_ > 0 && kept->KeptExactly(outputs, count, p.usedHostChannels_);
     if (clampLeft) {
         // The record stays clear: the container finds nothing to take.
     } else if (firstClamped) {
-        frame_.outputPeaks_ = *kept;
-    } else if (outputBuses_ > 0 && usedHostChannels_ == 2 && outputs[0] != nullptr && outputs[1] != nullptr) {
+        outputPeaks_ = *kept;
+    } else if (p.outputBuses_ > 0 && p.usedHostChannels_ == 2 && outputs[0] != nullptr && outputs[1] != nullptr) {
         // The usual stereo pair written out, its record kept after
         // both clamps: in the loop below every channel paid for the
         // loop's tests and the record's, which the compiler cannot
@@ -98,23 +130,23 @@
             SimdKernels::ClampWithLargestMagnitude(left, left, count, -kFrameOutputLimit, kFrameOutputLimit);
         const float rightPeak =
             SimdKernels::ClampWithLargestMagnitude(right, right, count, -kFrameOutputLimit, kFrameOutputLimit);
-        frame_.outputPeaks_.KeepPair(count, left, leftPeak, right, rightPeak);
-    } else if (outputBuses_ > 0) {
+        outputPeaks_.KeepPair(count, left, leftPeak, right, rightPeak);
+    } else if (p.outputBuses_ > 0) {
         // The first bus on its own: every nested plug-in's block
         // clamps it, and in one loop with the other buses each of
         // its channels paid for the tests that tell the buses apart.
-        frame_.outputPeaks_.Start(count);
-        for (int32_t c = 0; c < usedHostChannels_; ++c) {
+        outputPeaks_.Start(count);
+        for (int32_t c = 0; c < p.usedHostChannels_; ++c) {
             float* out = outputs[c];
-            frame_.outputPeaks_.Keep(c, out,
-                                     out != nullptr ? SimdKernels::ClampWithLargestMagnitude(
-                                                          out, out, count, -kFrameOutputLimit, kFrameOutputLimit)
-                                                    : 0.0f);
+            outputPeaks_.Keep(c, out,
+                              out != nullptr ? SimdKernels::ClampWithLargestMagnitude(
+                                                   out, out, count, -kFrameOutputLimit, kFrameOutputLimit)
+                                             : 0.0f);
         }
     }
-    for (int32_t b = 1; b < outputBuses_; ++b) {
-        for (int32_t c = 0; c < usedHostChannels_; ++c) {
-            if (float* out = outputs[b * channelStride_ + c])
+    for (int32_t b = 1; b < p.outputBuses_; ++b) {
+        for (int32_t c = 0; c < p.usedHostChannels_; ++c) {
+            if (float* out = outputs[b * p.channelStride_ + c])
                 SimdKernels::ClampBetween(out, out, count, -kFrameOutputLimit, kFrameOutputLimit);
         }
     }
@@ -124,38 +156,40 @@
         // the scan of the outputs would find first (NaN, or a record
         // of other buffers, scans).
         float peak = 0.0f;
-        if (outputBuses_ > 0 && frame_.outputPeaks_.Find(outputs, count, usedHostChannels_, peak) &&
+        if (p.outputBuses_ > 0 && outputPeaks_.Find(outputs, count, p.usedHostChannels_, peak) &&
             peak >= kSilenceThreshold) {
-            frame_.Wake(SleepCountdownSamples());
+            Wake(SleepCountdownSamples());
         } else {
-            UpdateSleepState(inputs, outputs, count);
+            UpdateSleepState(p, inputs, outputs, count);
         }
     }
 }
 
-inline void KAudioPlugin::TakePlainTables(float** inputs, float** outputs, int32_t count, bool hasInputs) {
-    float** in = frame_.plainInputs_.data();
-    float** out = frame_.plainOutputs_.data();
-    if (hasInputs) blockframe::CopyChannelTable(in, inputs, inputBuses_ * channelStride_);
-    blockframe::CopyChannelTable(out, outputs, outputBuses_ * channelStride_);
-    PrepareChannelsIfFilled(in, out, count);
-    SetJumpFlag(false);
+inline void KBlockFrame::TakePlainTables(KAudioPlugin& p, float** inputs, float** outputs, int32_t count,
+                                         bool hasInputs) {
+    float** in = plainInputs_.data();
+    float** out = plainOutputs_.data();
+    if (hasInputs) blockframe::CopyChannelTable(in, inputs, p.inputBuses_ * p.channelStride_);
+    blockframe::CopyChannelTable(out, outputs, p.outputBuses_ * p.channelStride_);
+    PrepareChannelsIfFilled(p, in, out, count);
+    p.SetJumpFlag(false);
 }
 
-[[gnu::always_inline]] inline void KAudioPlugin::ProcessSubBlockOn(float** inputs, float** outputs, int32_t count) {
-    frame_.SetSubBlockStart(0);
-    ProcessAudio(inputs, outputs, count);
-    frame_.analysisTaps_.Feed();
-    InterpolationFinish();
+[[gnu::always_inline]] inline void KBlockFrame::ProcessSubBlockOn(KAudioPlugin& p, float** inputs, float** outputs,
+                                                                  int32_t count) {
+    SetSubBlockStart(0);
+    p.ProcessAudio(inputs, outputs, count);
+    analysisTaps_.Feed();
+    p.InterpolationFinish();
 }
 
-inline void KAudioPlugin::ProcessPlainSubBlock(int32_t count, bool hasInputs) {
-    ProcessSubBlockOn(hasInputs ? frame_.plainInputs_.data() : nullptr, frame_.plainOutputs_.data(), count);
+inline void KBlockFrame::ProcessPlainSubBlock(KAudioPlugin& p, int32_t count, bool hasInputs) {
+    ProcessSubBlockOn(p, hasInputs ? plainInputs_.data() : nullptr, plainOutputs_.data(), count);
 }
 
 template <bool inRun>
-inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, int32_t count,
-                                             const KTransportInfo& transport) {
+inline void KBlockFrame::ProcessNestedBlock(KAudioPlugin& p, float** inputs, float** outputs, int32_t count,
+                                            const KTransportInfo& transport) {
     // Tested under the block locks, as the frame tests them: the layout and
     // the sleep state are a set-up's and a load's. Anything else than the
     // settled block (the first block, a bypass, a fade, a change to apply
@@ -167,25 +201,25 @@ inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, in
     // The parent is read before the holds, whose atomic steps would make
     // the compiler read it again after them (a settled layout is a child's:
     // the parent is there).
-    const KAudioPlugin* const parent = parent_;
-    if (count > 0 && EnterBlockLocks()) {
-        const bool hasInputs = inputBuses_ > 0 && inputs != nullptr;
-        bool settled = SettledLayoutStands() && frame_.RunsPlain() &&
+    const KAudioPlugin* const parent = p.parent_;
+    if (count > 0 && p.EnterBlockLocks()) {
+        const bool hasInputs = p.inputBuses_ > 0 && inputs != nullptr;
+        bool settled = p.SettledLayoutStands() && RunsPlain() &&
                        (inRun || (parent->frame_.frameClockSet_ && &transport == &parent->frame_.transport_ &&
                                   parent->frame_.transportWhole_)) &&
-                       !bypass_.Get() && !frame_.applyAtOnce_.load(std::memory_order_acquire) &&
-                       frame_.midiQueue_.Empty() && AutomationEvents().Idle() &&
-                       !(hasInputs && (inputs[0] == outputs[0] || settings_.auditionDifference));
+                       !p.bypass_.Get() && !applyAtOnce_.load(std::memory_order_acquire) && midiQueue_.Empty() &&
+                       p.AutomationEvents().Idle() &&
+                       !(hasInputs && (inputs[0] == outputs[0] || p.settings_.auditionDifference));
         if (settled) {
             // The frame's block sizes first: the road holds for a block no
             // longer than one sub-block.
-            PrepareBlockSizes(count);
-            settled = count <= std::max(frame_.modulationBlockSize_, 1);
+            PrepareBlockSizes(p, count);
+            settled = count <= std::max(modulationBlockSize_, 1);
         }
         if (settled) {
             // ProcessPlugin's and ProcessFrame's steps for this block, in
             // their order, without the tests the settled state answered.
-            frame_.outputPeaks_.Clear();
+            outputPeaks_.Clear();
             {
                 // The holds end with the block, however it ends (see ProcessPlugin).
                 struct Holds {
@@ -194,44 +228,43 @@ inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, in
                         plugin.frame_.frameClockSet_ = false;
                         plugin.LeaveBlockLocks();
                     }
-                } holds{*this};
-                frame_.frameClock_ = parent->frame_.frameClock_;
-                frame_.frameClockSet_ = true;
-                NoteOutputsClampedBy(nullptr);
+                } holds{p};
+                frameClock_ = parent->frame_.frameClock_;
+                frameClockSet_ = true;
+                p.NoteOutputsClampedBy(nullptr);
                 try {
                     TakeWholeTransport(transport);
-                    frame_.previousBlockLength_ = count;
+                    previousBlockLength_ = count;
                     // In a run the container's block stored the same tempo
                     // before its sub-block (the child took its record).
-                    if constexpr (!inRun)
-                        blockframe::g_blockTempo.store(frame_.transport_.tempo, std::memory_order_relaxed);
-                    SetLastBlockTime(frame_.frameClock_);
-                    if (options_.blockKeepsTables) {
+                    if constexpr (!inRun) blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
+                    p.SetLastBlockTime(frameClock_);
+                    if (p.options_.blockKeepsTables) {
                         // Nothing of the block can change the container's
                         // tables: they are handed on as they are.
-                        PrepareChannelsIfFilled(inputs, outputs, count);
-                        SetJumpFlag(false);
-                        ProcessSubBlockOn(hasInputs ? inputs : nullptr, outputs, count);
+                        PrepareChannelsIfFilled(p, inputs, outputs, count);
+                        p.SetJumpFlag(false);
+                        ProcessSubBlockOn(p, hasInputs ? inputs : nullptr, outputs, count);
                     } else {
-                        TakePlainTables(inputs, outputs, count, hasInputs);
-                        ProcessPlainSubBlock(count, hasInputs);
+                        TakePlainTables(p, inputs, outputs, count, hasInputs);
+                        ProcessPlainSubBlock(p, count, hasInputs);
                     }
-                    ClampBlockOutputs(inputs, outputs, count, false, true);
+                    ClampBlockOutputs(p, inputs, outputs, count, false, true);
                 } catch (const KException&) {
                     // The block ends with what was written so far.
                 }
             }
-            frame_.preparedByParent_ = false;
-            if (frame_.latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
+            preparedByParent_ = false;
+            if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(p, count);
             return;
         }
-        LeaveBlockLocks();
+        p.LeaveBlockLocks();
     }
-    ProcessPlugin(inputs, outputs, count, transport);
+    ProcessPlugin(p, inputs, outputs, count, transport);
 }
 
-[[gnu::always_inline]] inline void KAudioPlugin::ProcessNestedInRunInLine(float** inputs, float** outputs,
-                                                                          int32_t count) {
+[[gnu::always_inline]] inline void KBlockFrame::ProcessNestedInRunInLine(KAudioPlugin& p, float** inputs,
+                                                                         float** outputs, int32_t count) {
     // The record is the container's own, which it holds in its block.
-    ProcessNestedBlock<true>(inputs, outputs, count, parent_->frame_.transport_);
+    ProcessNestedBlock<true>(p, inputs, outputs, count, p.parent_->frame_.transport_);
 }
