@@ -157,6 +157,23 @@ public:
     bool IsAgcEnabled() const { return agcEnabled_; }
     int32_t GetPerChannelCount() const { return static_cast<int32_t>(channelEnabled_.size()); }
 
+    // The first count entries of a channel table (count 0 or less: none). The
+    // usual tables (one or two stereo buses) are written out: as a loop the
+    // copy becomes a library call, which costs several times the four stores,
+    // and every nested plug-in's block copies two tables.
+    [[gnu::always_inline]] static void CopyChannelTable(float** to, float* const* from, int32_t count) {
+        if (count == 2 || count == 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            if (count == 4) {
+                to[2] = from[2];
+                to[3] = from[3];
+            }
+            return;
+        }
+        for (int32_t i = 0; i < count; ++i) to[i] = from[i];
+    }
+
     // --- sleep on silence -----------------------------------------------------
     bool IsAsleep() const { return asleep_.load(std::memory_order_relaxed); }
     int32_t SleepCountdown() const { return sleepCountdown_; }
@@ -253,6 +270,14 @@ public:
     void SetSubBlockStart(int32_t start) { subBlockStart_ = start; }
 
 private:
+    // The tempo the last processed block of any plug-in ran at (GetLastTempo).
+    static inline std::atomic<double> blockTempo_{120.0};
+    // Takes a flag another thread may set. Read before it is taken: almost
+    // every block finds the flag clear, and every nested plug-in's block
+    // asks, where a plain load costs far less than the locked exchange.
+    static bool TakeFlag(std::atomic<bool>& flag) {
+        return flag.load(std::memory_order_acquire) && flag.exchange(false, std::memory_order_acq_rel);
+    }
     // Set-up: every list to n delay lines of the length (surplus lines
     // deleted), each cleared.
     static void ResizeDelayLines(std::vector<std::unique_ptr<KDelayLine>>& lines, int32_t n, int32_t length);

@@ -10,7 +10,6 @@
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/frame/KBlockFrameLimits.h"
-#include "plugin/base/frame/KFrameShared.h"
 
 #include <emmintrin.h>
 #include <algorithm>
@@ -169,8 +168,8 @@ inline void KBlockFrame::TakePlainTables(KAudioPlugin& p, float** inputs, float*
                                          bool hasInputs) {
     float** in = plainInputs_.data();
     float** out = plainOutputs_.data();
-    if (hasInputs) blockframe::CopyChannelTable(in, inputs, p.inputBuses_ * p.channelStride_);
-    blockframe::CopyChannelTable(out, outputs, p.outputBuses_ * p.channelStride_);
+    if (hasInputs) CopyChannelTable(in, inputs, p.inputBuses_ * p.channelStride_);
+    CopyChannelTable(out, outputs, p.outputBuses_ * p.channelStride_);
     PrepareChannelsIfFilled(p, in, out, count);
     p.SetJumpFlag(false);
 }
@@ -237,7 +236,7 @@ inline void KBlockFrame::ProcessNestedBlock(KAudioPlugin& p, float** inputs, flo
                     previousBlockLength_ = count;
                     // In a run the container's block stored the same tempo
                     // before its sub-block (the child took its record).
-                    if constexpr (!inRun) blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
+                    if constexpr (!inRun) blockTempo_.store(transport_.tempo, std::memory_order_relaxed);
                     p.SetLastBlockTime(frameClock_);
                     if (p.options_.blockKeepsTables) {
                         // Nothing of the block can change the container's

@@ -16,7 +16,6 @@
 #include "plugin/base/frame/KBlockFrameNested.h"
 #include "plugin/base/frame/KBlockFrameSubBlock.h"
 #include "plugin/base/frame/KFrameRoom.h"
-#include "plugin/base/frame/KFrameShared.h"
 #include "plugin/host/KHostLink.h"
 
 #include <algorithm>
@@ -400,9 +399,9 @@ void KBlockFrame::PassThrough(KAudioPlugin& p, float** inputs, float** outputs, 
     if (plainFrameLayout_ && RunsPlain() &&
         !(hasInputs && (inputs[0] == outputs[0] || p.settings_.auditionDifference)) && midiQueue_.Empty() &&
         p.AutomationEvents().Idle() && count <= std::max(modulationBlockSize_, 1)) {
-        blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
+        blockTempo_.store(transport_.tempo, std::memory_order_relaxed);
         p.SetLastBlockTime(BlockClock());
-        if (blockframe::TakeFlag(applyAtOnce_)) SettleAtOnce(p);
+        if (TakeFlag(applyAtOnce_)) SettleAtOnce(p);
         TakePlainTables(p, inputs, outputs, count, hasInputs);
         if (plainWithHooks_) {
             ProcessPlainBlockWithHooks(p, hasInputs ? plainInputs_.data() : nullptr, plainOutputs_.data(), count);

@@ -11,7 +11,6 @@
 #include "plugin/base/frame/KBlockFrameLimits.h"
 #include "plugin/base/frame/KBlockFrameSubBlock.h"
 #include "plugin/base/frame/KFrameRoom.h"
-#include "plugin/base/frame/KFrameShared.h"
 #include "plugin/host/KHostLink.h"
 
 #include <algorithm>
@@ -58,7 +57,7 @@ void TransformInput(float*& left, float*& right, int32_t mode, int32_t count) {
 
 }  // namespace
 
-double KBlockFrame::GetLastTempo() { return blockframe::g_blockTempo.load(std::memory_order_relaxed); }
+double KBlockFrame::GetLastTempo() { return blockTempo_.load(std::memory_order_relaxed); }
 
 void KBlockFrame::ScheduleMIDIEvent(KAudioPlugin& p, int32_t offset, const uint8_t* message) {
     midiQueue_.Push(offset * std::max(p.factorInUse_, 1) + p.halfDelay_, message);
@@ -232,7 +231,7 @@ void KBlockFrame::SettleAutomation(KAudioPlugin& p, int32_t count) {
     // on: each parameter ends the block at the value the host asked for
     // there, and no point is left behind for a later block to replay.
     p.SetLastBlockTime(BlockClock());
-    if (blockframe::TakeFlag(applyAtOnce_)) SettleAtOnce(p);
+    if (TakeFlag(applyAtOnce_)) SettleAtOnce(p);
     int32_t maxStep = count;
     p.InterpolationPrepare(count, maxStep, count);
     p.InterpolationProcess(count, count);
@@ -240,9 +239,9 @@ void KBlockFrame::SettleAutomation(KAudioPlugin& p, int32_t count) {
 }
 
 void KBlockFrame::ProcessSubBlocks(KAudioPlugin& p, float** inputs, float** outputs, int32_t count) {
-    blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
+    blockTempo_.store(transport_.tempo, std::memory_order_relaxed);
     p.SetLastBlockTime(BlockClock());
-    if (blockframe::TakeFlag(applyAtOnce_)) SettleAtOnce(p);
+    if (TakeFlag(applyAtOnce_)) SettleAtOnce(p);
 
     const int32_t buses = std::max(p.inputBuses_, p.outputBuses_);
     const int32_t slots = buses * p.channelStride_;
@@ -269,8 +268,8 @@ void KBlockFrame::ProcessSubBlocks(KAudioPlugin& p, float** inputs, float** outp
         std::fill(out, out + cleared, nullptr);
     }
     // The tables passed in hold the slots of their own buses only.
-    if (hasInputs) blockframe::CopyChannelTable(in, inputs, p.inputBuses_ * p.channelStride_);
-    blockframe::CopyChannelTable(out, outputs, p.outputBuses_ * p.channelStride_);
+    if (hasInputs) CopyChannelTable(in, inputs, p.inputBuses_ * p.channelStride_);
+    CopyChannelTable(out, outputs, p.outputBuses_ * p.channelStride_);
 
     // The in-place transforms of the first bus work on a copy, so the
     // buffers the frame passed in keep the input ("AuditionDifference" and
