@@ -25,8 +25,8 @@ apt_lock_await() {
   echo "setup: another package manager holds the apt/dpkg lock; waiting for it (up to ${apt_lock_wait} s)"
   local waited=0
   while apt_lock_busy && [ "$waited" -lt "$apt_lock_wait" ]; do
-    sleep 2
-    waited=$((waited + 2))
+    sleep 1
+    waited=$((waited + 1))
   done
   if apt_lock_busy; then
     echo "setup: the apt/dpkg lock is still held after ${apt_lock_wait} s" >&2
