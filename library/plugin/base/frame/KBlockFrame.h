@@ -463,6 +463,21 @@ private:
     std::array<float*, kPlainFrameTable> plainOutputs_{};
     // OutputGainsScaled's answer since then (the sub-blocks' gain stage).
     bool outputGainsScaled_ = false;
+    // The rest of what every block reads, before the set-up's delay lines,
+    // automatic gain and analyzer buffers.
+    KTransportInfo transport_;
+    // Every field of transport_ is set (tempo, positions and bar start at 0
+    // or more, a time signature above 0): a child handed the record takes
+    // it as it stands (TakeTransport). The advance between sub-blocks keeps it.
+    bool transportWhole_ = false;
+    // The thread that holds the host block (TryEnterHostBlock), or null:
+    // set and cleared by that thread while it holds both block locks, so
+    // only the holder ever finds its own identity here.
+    std::atomic<const void*> hostBlockThread_{nullptr};
+    // The deferred latency re-check's countdown (kNoLatencyCheck: idle),
+    // and the section and modulator hooks, in their slots' order.
+    std::atomic<int32_t> latencyRecheck_{kNoLatencyCheck};
+    std::array<KBlockSectionHook*, kBlockHookSlotCount> sectionHooks_{};
     std::vector<std::unique_ptr<KDelayLine>> extraChannelDelays_;
     std::vector<std::unique_ptr<KDelayLine>> modeDelays_;
     std::vector<std::unique_ptr<KDelayLine>> dryDelays_;
@@ -475,15 +490,6 @@ private:
     int32_t analyzerLength_ = 0;
     int32_t analyzerChannelCount_ = 0;
     KAnalysisTaps analysisTaps_;
-    KTransportInfo transport_;
-    // Every field of transport_ is set (tempo, positions and bar start at 0
-    // or more, a time signature above 0): a child handed the record takes
-    // it as it stands (TakeTransport). The advance between sub-blocks keeps it.
-    bool transportWhole_ = false;
-    // The thread that holds the host block (TryEnterHostBlock), or null:
-    // set and cleared by that thread while it holds both block locks, so
-    // only the holder ever finds its own identity here.
-    std::atomic<const void*> hostBlockThread_{nullptr};
     // The frame's copies of the input (in-place hosts, channel modes that
     // rewrite it) and of the first bus for the mid/side transforms, and the
     // scratch of the delayed input the audition subtracts: sized at set-up
@@ -493,8 +499,6 @@ private:
     KFrameBuffer frameModeCopy_;
     KFrameBuffer frameAuditionScratch_;
     KMIDIEventQueue midiQueue_;
-    std::atomic<int32_t> latencyRecheck_{kNoLatencyCheck};
-    std::array<KBlockSectionHook*, kBlockHookSlotCount> sectionHooks_{};
     std::vector<uint8_t> channelEnabled_;
     std::vector<double> channelFactors_;
     std::vector<std::unique_ptr<KOversamplerChannel>> oversamplerChannels_;
