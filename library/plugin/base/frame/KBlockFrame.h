@@ -478,6 +478,9 @@ private:
     // and the section and modulator hooks, in their slots' order.
     std::atomic<int32_t> latencyRecheck_{kNoLatencyCheck};
     std::array<KBlockSectionHook*, kBlockHookSlotCount> sectionHooks_{};
+    // The latency-aligned delay lines (set-up): the host channels beyond
+    // the used ones, the channel modes' passed slots, the audition's input
+    // and the bypass mixer's dry signal; then the automatic gain.
     std::vector<std::unique_ptr<KDelayLine>> extraChannelDelays_;
     std::vector<std::unique_ptr<KDelayLine>> modeDelays_;
     std::vector<std::unique_ptr<KDelayLine>> dryDelays_;
@@ -498,8 +501,13 @@ private:
     KFrameBuffer frameInputCopy_;
     KFrameBuffer frameModeCopy_;
     KFrameBuffer frameAuditionScratch_;
+    // The MIDI events the host scheduled (processing samples), delivered
+    // as the sub-blocks reach them.
     KMIDIEventQueue midiQueue_;
+    // The surround mask (which channels the DSP sees) and the surround
+    // output gains, as the set-up and the store leave them.
     std::vector<uint8_t> channelEnabled_;
     std::vector<double> channelFactors_;
+    // One up- and down-sampling state per bus channel while oversampling.
     std::vector<std::unique_ptr<KOversamplerChannel>> oversamplerChannels_;
 };
