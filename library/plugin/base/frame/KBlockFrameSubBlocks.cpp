@@ -88,7 +88,7 @@ int32_t KBlockFrame::DeliverDueMIDIEvents(KAudioPlugin& p, int32_t count, bool l
 }
 
 void KBlockFrame::ProcessAsleep(KAudioPlugin& p, int32_t count) {
-    KGuardedVoid("KAudioPlugin::ProcessAsleep", [&] {
+    KGuardedVoid("KBlockFrame::ProcessAsleep", [&] {
         // First the meters, so that meter multiparameters read them fallen.
         p.FeedMetersAsleep(count);
         KBlockSectionHook* sections = sectionHooks_[static_cast<size_t>(KBlockHookSlot::Sections)];
