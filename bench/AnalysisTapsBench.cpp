@@ -21,7 +21,7 @@ class TappedPlugin : public testsupport::PassThroughPlugin {
 public:
     void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
         PassThroughPlugin::ProcessBasicPlugin(inputs, outputs, count);
-        if (tapped) AnalysisTaps().Capture(1, outputs, GetUsedHostChannelCount(), count);
+        if (tapped) Frame().AnalysisTaps().Capture(1, outputs, GetUsedHostChannelCount(), count);
     }
     bool tapped = true;
 };
@@ -40,7 +40,7 @@ void Run(benchmark::State& state, Variant variant) {
     analyzer.SetBackgroundAnalysis(false);
     analyzer.SetDisplayed(true);
     KSpectrumAnalyzerTap tap(analyzer);
-    if (variant == Variant::Analyzer) plugin->AnalysisTaps().Attach(1, &tap, nullptr);
+    if (variant == Variant::Analyzer) plugin->Frame().AnalysisTaps().Attach(1, &tap, nullptr);
     std::vector<float> l = benchsupport::Noise(n, 7u), r = benchsupport::Noise(n, 9u), ol(l.size()), orr(r.size());
     const std::vector<float*> ins{l.data(), r.data()}, outs{ol.data(), orr.data()};
     host.Process(ins, outs, n);
@@ -55,7 +55,7 @@ void Run(benchmark::State& state, Variant variant) {
             state.ResumeTiming();
         }
     }
-    plugin->AnalysisTaps().DetachAll();
+    plugin->Frame().AnalysisTaps().DetachAll();
     benchsupport::SetNsPerFrame(state, n);
 }
 

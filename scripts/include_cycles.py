@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """Include cycles among the files of one area of library/ (default: plugin).
 
 A file's header and source count as one node (a class's definition belongs
@@ -44,7 +44,7 @@ for folder, _, files in os.walk(os.path.join(root, area)):
                     if target != node:
                         targets.add(target)
 
-#Tarjan's strongly connected components, without recursion.
+# Tarjan's strongly connected components, without recursion.
 index, low, on_stack, stack, cycles = {}, {}, set(), [], []
 for start in sorted(edges):
     if start in index:

@@ -4,6 +4,7 @@
 # the Windows variant needs instead: the MinGW-w64 cross compiler, Debian's
 # MinGW zlib and Wine, and builds the other libraries from Debian's sources.
 set -euo pipefail
+. "$(dirname "$0")/apt_lock.sh"
 if [ "${1:-}" = windows ]; then
   packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 libgtest-dev cmake ninja-build pkg-config dpkg-dev)
   missing=()
@@ -15,8 +16,8 @@ if [ "${1:-}" = windows ]; then
     SUDO=""
     [ "$(id -u)" -ne 0 ] && SUDO="sudo"
     export DEBIAN_FRONTEND=noninteractive
-    $SUDO apt-get update -q
-    $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+    apt_get update -q
+    apt_get install -y -q --no-install-recommends "${missing[@]}"
   fi
   exec bash "$(dirname "$0")/windows_deps.sh"
 fi
@@ -47,8 +48,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+  apt_get update -q
+  apt_get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 # Third-party Linux plug-ins the render host is tested against (a VST 2 and a
@@ -66,7 +67,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" ||
-    { $SUDO apt-get update -q && $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"; } ||
+  apt_get install -y -q --no-install-recommends "${missing[@]}" ||
+    { apt_get update -q && apt_get install -y -q --no-install-recommends "${missing[@]}"; } ||
     echo "setup: could not install ${missing[*]}; the tests that need them will be skipped"
 fi

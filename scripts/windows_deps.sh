@@ -16,6 +16,7 @@
 # libraries), libpng, libjpeg-turbo (without its assembler parts: no nasm
 # here), libmad, GLEW and GoogleTest (from the sources libgtest-dev ships).
 set -euo pipefail
+. "$(dirname "$0")/apt_lock.sh"
 cd "$(dirname "$0")/.."
 root="$PWD/build/windows-deps"
 src="$root/src"
@@ -34,7 +35,7 @@ if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-s
   echo "windows deps: adding the source package lists"
   sed -n '/^Types: deb$/,/^$/p' /etc/apt/sources.list.d/debian.sources | sed 's/^Types: deb$/Types: deb-src/' |
     $SUDO tee /etc/apt/sources.list.d/vexholt-deb-src.sources >/dev/null
-  $SUDO apt-get update -q
+  apt_get update -q
 fi
 
 sources=(kissfft bzip2 flac freetype libpng1.6 libjpeg-turbo libmad glew)

@@ -235,7 +235,7 @@ void KAudioPluginMB::ProcessBlock(float** inputs, float** outputs, int32_t n) {
                 if (out[i] != nullptr && outputs[i] != nullptr && out[i] != outputs[i])
                     KVec::Copy(out[i], outputs[i], n);
         } else {
-            master_->ProcessPlugin(out, outputs, n, GetTransport());
+            master_->ProcessPlugin(out, outputs, n, Frame().GetTransport());
         }
     } else if (B >= 2 && activeMode_ != kSerial) {
         for (int32_t i = 0; i < stride * outBuses; ++i)
@@ -437,7 +437,7 @@ void KAudioPluginMB::ProcessBand(const KMultiBandBlockGains& gains, int32_t b, f
             return;
         }
     } else {
-        bands_[static_cast<std::size_t>(b)]->ProcessPlugin(in, out, n, GetTransport());
+        bands_[static_cast<std::size_t>(b)]->ProcessPlugin(in, out, n, Frame().GetTransport());
         if ((parameterOptions_ & kDefineDryWet) != 0) MixDryWet(gains, b, in, out, n);
     }
     if (sum == out || serial) return;

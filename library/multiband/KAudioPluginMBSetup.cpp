@@ -323,10 +323,10 @@ int32_t KAudioPluginMB::GetTailSize() {
 
 void KAudioPluginMB::ResetSleepState() {
     KAudioPlugin::ResetSleepState();
-    if (!SleepAllowed()) return;
+    if (!Frame().SleepAllowed()) return;
     auto keepsAwake = [](KAudioPlugin& part) {
         part.ResetSleepState();
-        return !part.SleepAllowed();
+        return !part.Frame().SleepAllowed();
     };
     bool awake = false;
     for (int32_t b = 0; b < activeBands_ && b < GetBandPluginCount() && !awake; ++b)

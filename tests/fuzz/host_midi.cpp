@@ -70,7 +70,7 @@ intptr_t Host(vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
 }
 
 void CheckQueue(KAudioPlugin& plugin) {
-    const KMIDIEventQueue& queue = plugin.MIDIQueue();
+    const KMIDIEventQueue& queue = plugin.Frame().MIDIQueue();
     for (int32_t i = 0; i < queue.Count(); ++i) Check(queue[i].offset >= 0);
 }
 

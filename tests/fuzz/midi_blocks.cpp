@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (plugin->subBlockCount <= static_cast<int32_t>(plugin->subBlocks.size()) && plugin->subBlockCount > 0) {
             Check(total == n);
         }
-        const KMIDIEventQueue& queue = plugin->MIDIQueue();
+        const KMIDIEventQueue& queue = plugin->Frame().MIDIQueue();
         for (int32_t i = 0; i < queue.Count(); ++i) Check(queue[i].offset >= 0);
         const KMIDIProcessor& midi = plugin->MIDIProcessor();
         for (int32_t i = 0; i < KMIDIProcessorBase::kCountTableSize; ++i) Check(midi.GetCount(i) >= 0);

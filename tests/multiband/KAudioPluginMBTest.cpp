@@ -542,11 +542,11 @@ TEST(KAudioPluginMB, ABandThatMustStayAwakeKeepsThePlugInAwake) {
     TestMB mb(3);
     Prepare(mb);
     mb.ResetSleepState();
-    EXPECT_TRUE(mb.SleepAllowed());
+    EXPECT_TRUE(mb.Frame().SleepAllowed());
     mb.Band(1).Options().sleepSetting = false;
     for (int32_t b = 0; b < 3; ++b) mb.Band(b).sleepResets = 0;
     mb.ResetSleepState();
-    EXPECT_FALSE(mb.SleepAllowed());
+    EXPECT_FALSE(mb.Frame().SleepAllowed());
     EXPECT_EQ(mb.Band(0).sleepResets, 1);
     EXPECT_EQ(mb.Band(1).sleepResets, 1);
     EXPECT_EQ(mb.Band(2).sleepResets, 0);

@@ -30,8 +30,8 @@ public:
     void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
         ++blocks;
         if (subBlockCount < static_cast<int32_t>(subBlocks.size())) {
-            subBlocks[static_cast<std::size_t>(subBlockCount)] = {GetSubBlockStart(), count, notes,
-                                                                  GetTransport().position};
+            subBlocks[static_cast<std::size_t>(subBlockCount)] = {Frame().SubBlockStart(), count, notes,
+                                                                  Frame().GetTransport().position};
         }
         ++subBlockCount;
         if (throwAt == subBlockCount - 1) throw KException(KString("DSP failure"), KException::InvalidData);

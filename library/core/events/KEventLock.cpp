@@ -16,11 +16,11 @@ KCriticalSectionLock& EventLock() { return gEventLock; }
 }  // namespace
 
 void LockEvents() {
-    if (gEventLocking.load(std::memory_order_acquire)) EventLock().Lock(true, true, false);
+    if (gEventLocking.load(std::memory_order_acquire)) EventLock().Enter();
 }
 
 void UnlockEvents() {
-    if (gEventLocking.load(std::memory_order_acquire)) EventLock().Unlock(true);
+    if (gEventLocking.load(std::memory_order_acquire)) EventLock().Leave();
 }
 
 void SetEventLockingEnabled(bool enabled) { gEventLocking.store(enabled, std::memory_order_release); }
@@ -29,15 +29,15 @@ bool IsEventLockingEnabled() { return gEventLocking.load(std::memory_order_acqui
 
 bool LockEventsIfEnabled() {
     if (!gEventLocking.load(std::memory_order_acquire)) return false;
-    EventLock().Lock(true, true, false);
+    EventLock().Enter();
     return true;
 }
 
 bool TryLockEventsIfEnabled(bool& entered) {
     entered = false;
     if (!gEventLocking.load(std::memory_order_acquire)) return true;
-    entered = EventLock().Lock(false, true, false);
+    entered = EventLock().TryEnter();
     return entered;
 }
 
-void LeaveEventLock() { EventLock().Unlock(true); }
+void LeaveEventLock() { EventLock().Leave(); }

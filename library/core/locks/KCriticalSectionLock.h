@@ -21,6 +21,12 @@ public:
         return section_.TryEnter();
     }
     [[gnu::always_inline]] void Unlock(bool /*exclusive*/ = true) override { section_.Leave(); }
+    // The same under their own names, for a hold that outlives one scope
+    // (a lock taken by one call and released by another): waits, only
+    // tries, and releases one hold.
+    [[gnu::always_inline]] void Enter() { section_.Enter(); }
+    [[gnu::always_inline]] bool TryEnter() { return section_.TryEnter(); }
+    [[gnu::always_inline]] void Leave() { section_.Leave(); }
 
 private:
     platform::PlatformCriticalSection section_;

@@ -23,6 +23,11 @@ public:
     static KTryLockHold TryExclusive(KLock* lock) { return KTryLockHold(lock, false, true); }
     static KTryLockHold TryShared(KLock* lock) { return KTryLockHold(lock, false, false); }
 
+    // The hold outlives the scope: the lock stays taken, and whoever took it
+    // releases it later through the lock (a pair of calls such as a block's
+    // enter and leave).
+    void Keep() { lock_ = nullptr; }
+
     // True when a lock was given and could not be taken.
     bool Failed() const { return failed_; }
     bool Held() const { return !failed_; }

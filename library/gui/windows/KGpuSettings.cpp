@@ -113,7 +113,7 @@ void KGpuSettings::Reset() {
 }
 
 void KGpuSettings::Publish() const {
-    KAudioPlugin::SetPluginSleepOnSilence(pluginSleepOnSilence);
+    KBlockFrame::SetPluginSleepOnSilence(pluginSleepOnSilence);
     SaturationAntialiasing.store(saturationAntialiasing ? 1 : 0, std::memory_order_relaxed);
     SetDisableKBX(disableKBX ? 1 : 0);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// An adapter's hold of one host block (KAudioPlugin::TryEnterHostBlock): taken
+// An adapter's hold of one host block (KBlockFrame::TryEnterHostBlock): taken
 // on entry to the host's process call, before any parameter point, bypass,
 // MIDI event or channel layout is touched, and released when the call ends.
 // Not held: a set-up or load has the plug-in, and the block passes the host's
@@ -8,9 +8,9 @@
 
 class KHostBlockHold {
 public:
-    explicit KHostBlockHold(KAudioPlugin& plugin) : plugin_(plugin), held_(plugin.TryEnterHostBlock()) {}
+    explicit KHostBlockHold(KAudioPlugin& plugin) : plugin_(plugin), held_(plugin.Frame().TryEnterHostBlock(plugin)) {}
     ~KHostBlockHold() {
-        if (held_) plugin_.LeaveHostBlock();
+        if (held_) plugin_.Frame().LeaveHostBlock(plugin_);
     }
     KHostBlockHold(const KHostBlockHold&) = delete;
     KHostBlockHold& operator=(const KHostBlockHold&) = delete;

@@ -8,7 +8,7 @@
 #include "hosts/vst2/KVst2Transport.h"
 #include "platform/vst2/Vst2Opcodes.h"
 #include "plugin/base/KAudioPlugin.h"
-#include "plugin/base/frame/KFrameShared.h"
+#include "plugin/base/frame/KBlockFrame.h"
 #include "plugin/host/KInterfaceBlock.h"
 
 #include <array>
@@ -64,8 +64,8 @@ void KAudioPluginVSTAdapter::ProcessReplacing(float** inputs, float** outputs, i
     // keeps the tables as they are, so the tables are the host's first slots.
     if (channels == stride && inputSlots <= hostInputTotal_ && outputSlots <= hostOutputTotal_ &&
         (inputs != nullptr || inputSlots == 0)) {
-        if (inputSlots > 0) blockframe::CopyChannelTable(in.data(), inputs, inputSlots);
-        blockframe::CopyChannelTable(out.data(), outputs, outputSlots);
+        if (inputSlots > 0) KBlockFrame::CopyChannelTable(in.data(), inputs, inputSlots);
+        KBlockFrame::CopyChannelTable(out.data(), outputs, outputSlots);
         if (ConformKeeps(inTable, out.data(),
                          ConformLayout{stride, channels, plugin->GetInputBusCount(), plugin->GetOutputBusCount()})) {
             ProcessConformedAudioInLine(inTable, out.data(), frames);

@@ -33,7 +33,7 @@ void KPluginMIDIRouting::ProcessBlock(int32_t count) {
     // first test alone: it is asked here, before the transport is gathered
     // for it and the guarded call is made.
     if (arp_ == nullptr || !arp_->Enabled().Get()) return;
-    const KTransportInfo& t = plugin_.GetTransport();
+    const KTransportInfo& t = plugin_.Frame().GetTransport();
     KArpTransport transport;
     transport.tempo = t.tempo;
     transport.position = t.position;

@@ -18,7 +18,7 @@ bool KModulatorBlockHook::BeginBlock() {
 }
 
 void KModulatorBlockHook::ProcessSliceInput(const float* const* inputs, int32_t channels, int32_t count) {
-    const KTransportInfo& transport = plugin_.GetTransport();
+    const KTransportInfo& transport = plugin_.Frame().GetTransport();
     if (running_.load(std::memory_order_relaxed)) {
         // The side-chain bus follows the main bus in the slice's channel
         // slots, one bus stride on.

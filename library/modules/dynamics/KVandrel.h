@@ -151,7 +151,7 @@ public:
     // prepares the module again only once they changed.
     void PrepareBlock() override {
         TakeParameterChanges();
-        KeepPreparationWhileParametersStay(true);
+        Frame().KeepPreparationWhileParametersStay(true);
     }
     // One block: input gain, input meters, EQ before, input saturator,
     // followers and their combines, compressor stage, EQ after, output

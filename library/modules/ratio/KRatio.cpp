@@ -97,7 +97,7 @@ void KRatio::PrepareBlock() {
     }
     // Kept, it holds while the parameters stay: a parent prepares the module
     // again only once they changed.
-    KeepPreparationWhileParametersStay(preparation_.Kept());
+    Frame().KeepPreparationWhileParametersStay(preparation_.Kept());
 }
 
 // In line, as MixConstant is: every block asks, and a frame of its own costs

@@ -62,7 +62,7 @@ public:
         blockPlans_ = on;
         mixKept_ = false;
         preparation_.Forget();
-        KeepPreparationWhileParametersStay(false);
+        Frame().KeepPreparationWhileParametersStay(false);
     }
 
 private:

@@ -76,7 +76,7 @@ void KSFVolumePanorama::PrepareBlock() {
     }
     // Kept, it holds while the parameters stay: a parent prepares the module
     // again only once they changed.
-    KeepPreparationWhileParametersStay(preparation_.Kept());
+    Frame().KeepPreparationWhileParametersStay(preparation_.Kept());
 }
 
 void KSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
@@ -172,7 +172,7 @@ int32_t KSFVolumePanorama::ProcessModule(float** inputs, float** outputs, int32_
     if (n < 2) return 0;
     MultiplyChannelByParameter(gainRight_, gainRightRest_, outputs[1], outputs[1], count, 1.0, false);
     ApplyModulatedWidth(n, rendered(wideningBlock_, widening_, 4), wideningBlock_.GetBlockStartValue(widening_),
-                        outputs, count, GetModulationBlockSize());
+                        outputs, count, Frame().GetModulationBlockSize());
     return 0;
 }
 

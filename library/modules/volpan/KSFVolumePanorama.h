@@ -49,7 +49,7 @@ public:
         blockPlans_ = on;
         passes_ = false;
         preparation_.Forget();
-        KeepPreparationWhileParametersStay(false);
+        Frame().KeepPreparationWhileParametersStay(false);
     }
 
 private:

@@ -63,7 +63,7 @@ KAudioPlugin::~KAudioPlugin() {
     // Neither side of a parent link may outlive the other's pointer to it.
     if (parent_ != nullptr) parent_->DetachChild(*this);
     while (!children_.empty()) DetachChild(*children_.back());
-    oversamplerChannels_.clear();
+    frame_.oversamplerChannels_.clear();
     oversampler_.reset();
     DisconnectAll();
 }
@@ -116,8 +116,8 @@ void KAudioPlugin::DefineParameters() {
 
 void KAudioPlugin::CreateStandardSections() {
     const std::size_t channels = static_cast<std::size_t>(std::max(options_.maxChannels, 0));
-    channelEnabled_.assign(channels, 1);
-    channelFactors_.assign(channels, 1.0);
+    frame_.channelEnabled_.assign(channels, 1);
+    frame_.channelFactors_.assign(channels, 1.0);
     if (options_.noSections) {
         if (IsChild() && parent_ != nullptr && !parent_->options_.keepChildParameterLists) {
             SetKeepsParameterList(false);
@@ -210,18 +210,11 @@ void KAudioPlugin::OnStructureChanged() {
     if (parent_ != nullptr) parent_->OnStructureChanged();
 }
 
-void KAudioPlugin::MarkFrameLayoutChanged() {
-    // The children compare their context with this plug-in's, which the
-    // link just changed.
-    NoteFrameLayoutChanged();
-    for (KAudioPlugin* child : children_) child->MarkFrameLayoutChanged();
-}
-
 void KAudioPlugin::AttachChild(KAudioPlugin& child, bool forwardLatency) {
     if (UsesReadWriteLocks()) child.UseReadWriteLocks();
     child.parent_ = this;
     child.topContext_ = topContext_;
-    child.MarkFrameLayoutChanged();
+    child.frame_.MarkFrameLayoutChanged(child);
     child.SetChildFlag();
     child.UndoSuspendCounter().exchange(1, std::memory_order_acq_rel);
     child.options_.multibandOption = options_.multibandOption;
@@ -249,7 +242,7 @@ void KAudioPlugin::DetachChild(KAudioPlugin& child) {
     child.ParameterListChanged().RemoveReceiver(this);
     child.parent_ = nullptr;
     child.topContext_ = child.ownTopContext_.get();
-    child.MarkFrameLayoutChanged();
+    child.frame_.MarkFrameLayoutChanged(child);
 }
 
 namespace {
@@ -287,8 +280,8 @@ void KAudioPlugin::OnMaxBlockSizeChanged(const KPluginEventPayload&) { UpdateMax
 
 void KAudioPlugin::OnLatencyChanged(const KPluginEventPayload& payload) {
     // A quarter of a second at the host rate before the latency is asked again.
-    latencyRecheck_.store(payload.flag != 0 ? static_cast<int32_t>(std::nearbyint(hostSampleRate_ / 4.0)) : 0,
-                          std::memory_order_relaxed);
+    frame_.latencyRecheck_.store(payload.flag != 0 ? static_cast<int32_t>(std::nearbyint(hostSampleRate_ / 4.0)) : 0,
+                                 std::memory_order_relaxed);
 }
 
 int32_t KAudioPlugin::RebuildParameters(bool showLog) {

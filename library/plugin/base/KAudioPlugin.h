@@ -4,9 +4,9 @@
 // the host-facing interface and the containers drive. On KAudioPluginBase it
 // adds the options, the global parameters ("Oversampling (normal)",
 // "Oversampling (offline)", "HQ oversampling", "Bypass") and settings, the
-// channel and rate state, set-up, block sizes, latency and tail, sleep on
-// silence, the limiter and delay-line state, the oversampler, and parent and
-// child plug-ins.
+// channel and rate state, set-up, block sizes, latency and tail, the
+// oversampler, and parent and child plug-ins. The per-block frame (sleep on
+// silence, the limiter, the delay lines, the sub-blocks) is its KBlockFrame.
 //
 // Threads: set-up, attach and the option setters run on the host's GUI or
 // main thread under the plug-in's locks; ProcessPlugin runs on the audio
@@ -15,9 +15,6 @@
 // tries: a busy lock means that block's displays are skipped.
 #include "core/errors/KGuard.h"
 #include "core/threads/KAudioBlockThread.h"
-#include "dsp/dynamics/KAutoGainControl.h"
-#include "dsp/filters/KDelayLine.h"
-#include "plugin/base/KAnalysisTaps.h"
 #include "plugin/base/KAudioPluginBase.h"
 #include "plugin/base/KBlockSectionHook.h"
 #include "plugin/base/KChannelModes.h"
@@ -29,12 +26,9 @@
 #include "plugin/base/KProcessContext.h"
 #include "plugin/base/editor/KPluginEditorHooks.h"
 #include "plugin/base/frame/KBlockFrame.h"
-#include "plugin/base/frame/KFrameRoom.h"
 #include "plugin/host/KTransportInfo.h"
 #include "plugin/hostparams/KAutomationList.h"
 #include "plugin/hostparams/KSyncGroup.h"
-#include "plugin/meters/KOutputPeaks.h"
-#include "plugin/midi/KMIDIEventQueue.h"
 #include "plugin/options/KGlobalSettings.h"
 #include "plugin/options/KPluginOptions.h"
 #include "plugin/oversampling/KOversampler.h"
@@ -98,12 +92,10 @@ class KAudioPlugin : public KAudioPluginBase,
                      public KChunkStateOwner,
                      private KMIDIEventSender,
                      private KPluginEditorSubject {
-public:
-    // A latency re-check countdown of this value is idle.
-    static constexpr int32_t kNoLatencyCheck = -1;
-    // The sleep countdown of a confirmed sleep.
-    static constexpr int32_t kConfirmedSleep = KBlockFrame::kConfirmedSleep;
+    // The frame's steps read and drive the plug-in they run for.
+    friend class KBlockFrame;
 
+public:
     explicit KAudioPlugin(const KPluginConstruction& construction);
     ~KAudioPlugin() override;
 
@@ -123,7 +115,9 @@ public:
     virtual void AfterInitialize() {}
     // Appends this plug-in; containers also append their modules.
     virtual void CollectPlugins(std::vector<KAudioPlugin*>& list) { list.push_back(this); }
-    virtual void CancelLatencyCheck() { latencyRecheck_.store(kNoLatencyCheck, std::memory_order_relaxed); }
+    virtual void CancelLatencyCheck() {
+        frame_.latencyRecheck_.store(KBlockFrame::kNoLatencyCheck, std::memory_order_relaxed);
+    }
     virtual void ResetSleepState();
     virtual void SetBypass(bool on);
     // The factor from the two oversampling lists (the larger while offline).
@@ -157,9 +151,6 @@ public:
     // Whether public parameter row r is in use now; hosts are told an unused
     // row cannot be automated. Every row is, in the base.
     virtual bool IsParameterActive(int32_t /*row*/) { return true; }
-    // Not virtual (no plug-in changes it): every nested plug-in's block
-    // takes it in line from the frame's header (frame/KFrameNested.h).
-    void PrepareBlockSizes(int32_t count);
     // A hook before every block's channel-mode transform: the input table,
     // the output table and the length. The base does nothing; the frame
     // calls it only for a class that fills it (PrepareChannelsIfFilled).
@@ -180,29 +171,6 @@ public:
     [[gnu::always_inline]] void TakeParameterChanges() {
         if (TakeParametersChanged()) UpdateParameters();
     }
-    // A container's per-block preparation of a child: PrepareBlock, after
-    // which the child's own next sub-block only checks for changed
-    // parameters (running the rest again would repeat it, and would take a
-    // modulated parameter's ramp, already moved on, for none). A child whose
-    // last preparation said it holds while the parameters stay
-    // (KeepPreparationWhileParametersStay) is not prepared again while its
-    // change stamp stands where it stood before that preparation: nothing
-    // was marked changed since, so its PrepareBlock would take up nothing
-    // and find its work holding (a change marked meanwhile is taken up by
-    // the child's own sub-block, as one after a preparation always is).
-    void PrepareBlockFromParent() {
-        const uint32_t stamp = GetChangeStamp();
-        if (!preparationKept_ || stamp != keptPreparationStamp_) {
-            preparationKept_ = false;
-            keptPreparationStamp_ = stamp;
-            PrepareBlock();
-        }
-        preparedByParent_ = true;
-    }
-    // For a PrepareBlock that knows its whole work, as it did it now, holds
-    // until the change stamp moves (true), or does not (false: a parent
-    // prepares the module in every block).
-    void KeepPreparationWhileParametersStay(bool holds) { preparationKept_ = holds; }
     // --- process contexts (KAudioPluginContext.cpp) ------------------------------
     // The bytes the plug-in's context needs (0: none of its own); with
     // memory, lays the record out there.
@@ -299,7 +267,7 @@ public:
     void StoreEngineOptions(KXmlNode& node, const KStoreContext& context);
     // "SurroundChannelsEnable", the ambisonics choices and "SurroundVolume".
     void StoreSurround(KXmlNode& node, const KStoreContext& context) {
-        StoreSurroundSettings(node, context, surround_, channelFactors_);
+        StoreSurroundSettings(node, context, surround_, frame_.channelFactors_);
         NoteFrameLayoutChanged();
     }
     // The sections between the global settings and the engine options: the
@@ -431,71 +399,40 @@ public:
     // Sets "Oversampling (normal)" to the item a factor selects.
     void SetOversampling(int32_t factor);
 
-    // --- the block road (the frame; containers call it for each child) -----------
+    // --- the block road, run by the frame (frame/KBlockFrame.h) -------------------
+    // Not virtual (no plug-in changes it): every nested plug-in's block
+    // takes it in line from the frame's header (frame/KBlockFrameNested.h).
+    void PrepareBlockSizes(int32_t count) { frame_.PrepareBlockSizes(*this, count); }
     // Processes one block at the host rate: inputs and outputs are channel
     // pointer arrays laid out bus by bus with the channel stride. When the
     // processing lock is busy the dry input passes through.
-    void ProcessPlugin(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport);
-    // A container's block of this plug-in, its child (transport: the
-    // container's record, as ProcessPlugin takes it): ProcessPlugin, or, while the child is settled (its last
-    // block took the frame's short road and nothing that road tests has
-    // changed since), the same block without the frame's other roads and
-    // their tests. Either gives the same output and leaves the same state.
-    void ProcessNested(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport);
-    // ProcessNested for a container that runs the child inside its own
-    // block with its own record, which it found whole (ChildrenRunInBlock,
-    // asked once for the run of its children): the settled test leaves out
-    // the parent's part, answered so, and the record is the parent's, taken
-    // from it (no argument to hand on through every child's call).
-    void ProcessNestedInRun(float** inputs, float** outputs, int32_t count);
-    // The same in line, for a container's step (frame/KFrameNested.h).
-    [[gnu::always_inline]] inline void ProcessNestedInRunInLine(float** inputs, float** outputs, int32_t count);
-    // Whether this plug-in's block runs now with a record every field of
-    // which is set: its children's blocks may take ProcessNestedInRun.
-    bool ChildrenRunInBlock() const { return frameClockSet_ && transportWhole_; }
-    // Whether a settled block may take that road (on by default; a
-    // comparison of the two roads switches it off): a plug-in takes the
-    // switch as it stands at its next layout change (a set-up, a load).
-    static void SetSettledRoads(bool on);
-    // Whether this plug-in's next blocks may take the settled road, as far
-    // as its layout goes (each block still tests the rest).
-    bool SettledLayout() const { return SettledLayoutStands(); }
+    void ProcessPlugin(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport) {
+        frame_.ProcessPlugin(*this, inputs, outputs, count, transport);
+    }
     // Copies the host's transport into the plug-in's own record.
-    void ApplyTransport(const KTransportInfo& transport);
-    const KTransportInfo& GetTransport() const { return transport_; }
-
-    // --- inside the frame (KBlockFrame*.cpp) ------------------------------------------
+    void ApplyTransport(const KTransportInfo& transport) { frame_.ApplyTransport(*this, transport); }
     // The bypass mixer: the dry input (delayed by the latency when asked and
     // dry delay lines exist) into the output, crossfaded with what the output
     // holds while a bypass transition runs (50 ms).
-    void MixDry(float** inputs, float** outputs, int32_t count, bool useLatencyDelay);
+    void MixDry(float** inputs, float** outputs, int32_t count, bool useLatencyDelay) {
+        frame_.MixDry(*this, inputs, outputs, count, useLatencyDelay);
+    }
     // Silence detection after a processed block; true when the plug-in fell asleep.
-    bool UpdateSleepState(float** inputs, float** outputs, int32_t count);
+    bool UpdateSleepState(float** inputs, float** outputs, int32_t count) {
+        return frame_.UpdateSleepState(*this, inputs, outputs, count);
+    }
     // Recomputes the latency; with rebuild the delay lines are rebuilt under
     // both locks (taken without waiting: false when they are busy, or when
     // PrepareLatencyUpdate says no).
-    bool UpdateLatencyIfChanged(bool rebuild, bool force);
+    bool UpdateLatencyIfChanged(bool rebuild, bool force) {
+        return frame_.UpdateLatencyIfChanged(*this, rebuild, force);
+    }
     // The block at the processing rate: channel mode, then the one sub-block
     // scheduler: sub-blocks end at MIDI events, at the points of the host's
     // scheduled parameter changes (whose interpolation runs before each
     // sub-block) and at the modulation block size; output options.
-    void ProcessSubBlocks(float** inputs, float** outputs, int32_t count);
-    // One sub-block: PrepareBlock (the parameter update), then
-    // ProcessBasicPlugin. Never lets an exception out. In line: every
-    // nested plug-in's block runs it, and as a call its frame cost more
-    // than the preparation.
-    [[gnu::always_inline]] void ProcessAudio(float** inputs, float** outputs, int32_t count) {
-        K_GUARD_BEGIN
-        if (preparedByParent_) {
-            // The parent prepared this block; a parameter changed since is
-            // still taken up.
-            preparedByParent_ = false;
-            TakeParameterChanges();
-        } else {
-            PrepareBlock();
-        }
-        ProcessBasicPlugin(inputs, outputs, count);
-        K_GUARD_END_VOID("KAudioPlugin::ProcessAudio")
+    void ProcessSubBlocks(float** inputs, float** outputs, int32_t count) {
+        frame_.ProcessSubBlocks(*this, inputs, outputs, count);
     }
     // Before a sub-block's hooks and DSP: the analyzer buffers at the
     // sub-block's length (with the analyzer-buffer option), the tree's sync
@@ -503,44 +440,47 @@ public:
     // the groups reset again (with the sync-reset option), and a child's
     // PrepareAnalyzerInput while its editor link can be had at once. Neither
     // lets an exception out.
-    void ProcessAudio_Prepare(int32_t count);
-    void ProcessAudio_Finish(int32_t count);
-    // A child fills its analyzer buffers for the editor (channels of them,
-    // count samples); nothing here.
-    virtual void PrepareAnalyzerInput(int32_t /*channels*/, int32_t /*count*/) {}
-    // The analyzer buffers as the last sub-block sized them.
-    float* const* GetAnalyzerBuffers() const { return analyzerPointers_.data(); }
-    int32_t GetAnalyzerBufferLength() const { return analyzerLength_; }
-    int32_t GetAnalyzerBufferCount() const { return analyzerChannelCount_; }
-    // The points of the DSP an editor's analyzers and tuners show: the DSP
-    // captures a sub-block's channels into a tap, and the tap is fed to its
-    // displays right after the sub-block.
-    KAnalysisTaps& AnalysisTaps() { return analysisTaps_; }
+    void ProcessAudio_Prepare(int32_t count) { frame_.ProcessAudio_Prepare(*this, count); }
+    void ProcessAudio_Finish(int32_t count) { frame_.ProcessAudio_Finish(*this, count); }
     // Delivers the MIDI events due now; answers the length of the next
     // sub-block, with limitByAutomation no longer than the next point of a
     // scheduled parameter change. An empty queue (most blocks) changes
     // nothing.
     int32_t TakeDueMIDIEvents(int32_t count, bool limitByAutomation) {
-        return midiQueue_.Empty() ? count : DeliverDueMIDIEvents(count, limitByAutomation);
+        return frame_.TakeDueMIDIEvents(*this, count, limitByAutomation);
     }
-    // The host adapter's hold of one whole block, taken before it hands the
-    // block its parameter points, bypass and MIDI and reads the channel
-    // layout, so that none of these meets a set-up or a load half done. The
-    // calling thread is marked as one that runs audio first (a host may give
-    // every block a new thread), so what the adapter calls only tries locks
-    // too; both block locks are tried, never waited for. False: a set-up or
-    // load holds the plug-in, nothing is held, and the adapter passes its
-    // host's buffers through without reading the plug-in's layout.
-    // While held, the plug-in's own block on the holding thread takes
-    // neither lock again (it holds both); on any other thread it tries them.
-    bool TryEnterHostBlock();
-    void LeaveHostBlock();
     // Queues an incoming event at a host sample offset (processing samples:
     // offset x factor + half the up-filter delay).
-    void ScheduleMIDIEvent(int32_t offset, const uint8_t* message);
+    void ScheduleMIDIEvent(int32_t offset, const uint8_t* message) { frame_.ScheduleMIDIEvent(*this, offset, message); }
     // Sends MIDI to the host at an offset (processing samples) of the current
     // sub-block; the host gets it in its own samples.
-    void SendMIDIEvent(int32_t offset, const uint8_t* message);
+    void SendMIDIEvent(int32_t offset, const uint8_t* message) { frame_.SendMIDIEvent(*this, offset, message); }
+    // The block frame: its steps, its state and the roads containers drive
+    // for a child (child.Frame().ProcessNested(child, ...)).
+    KBlockFrame& Frame() { return frame_; }
+    const KBlockFrame& Frame() const { return frame_; }
+
+    // --- the sub-block the frame runs, and the MIDI processor --------------------
+    // One sub-block: PrepareBlock (the parameter update), then
+    // ProcessBasicPlugin. Never lets an exception out. In line: every
+    // nested plug-in's block runs it, and as a call its frame cost more
+    // than the preparation.
+    [[gnu::always_inline]] void ProcessAudio(float** inputs, float** outputs, int32_t count) {
+        K_GUARD_BEGIN
+        if (frame_.preparedByParent_) {
+            // The parent prepared this block; a parameter changed since is
+            // still taken up.
+            frame_.preparedByParent_ = false;
+            TakeParameterChanges();
+        } else {
+            PrepareBlock();
+        }
+        ProcessBasicPlugin(inputs, outputs, count);
+        K_GUARD_END_VOID("KAudioPlugin::ProcessAudio")
+    }
+    // A child fills its analyzer buffers for the editor (channels of them,
+    // count samples); nothing here.
+    virtual void PrepareAnalyzerInput(int32_t /*channels*/, int32_t /*count*/) {}
     KMIDIProcessor& MIDIProcessor() { return *midi_; }
     // The controllers and the arpeggiator the MIDI processor drives (nullptr:
     // none); a route outlives its registration.
@@ -549,18 +489,11 @@ public:
         NoteFrameLayoutChanged();
     }
     KPluginMIDIRoute* GetMIDIRoute() const { return midi_->GetRoute(); }
-    // True while this thread runs the block of any plug-in: what would set
-    // the plug-in up again waits for ApplyRequestedSetup instead.
-    static bool InAudioBlock() { return ::InAudioBlock(); }
     // Off the audio thread (the host link's timer, or whoever owns the
     // plug-in): runs the set-up that a change inside a block asked for, with
     // the latency recomputed and reported. True when one ran.
     bool ApplyRequestedSetup();
     bool IsSetupRequested() const { return setupRequested_.load(std::memory_order_acquire); }
-    KMIDIEventQueue& MIDIQueue() { return midiQueue_; }
-    int32_t GetSubBlockStart() const { return frame_.SubBlockStart(); }
-    float GetBypassFade() const { return frame_.BypassFade(); }
-    bool GetBypassState() const { return frame_.BypassState(); }
     // The channel mode in effect (surround modes count as 0 without room for them).
     int32_t GetEffectiveChannelMode() const {
         const int32_t mode = channelMode_;
@@ -572,13 +505,8 @@ public:
     // of a nested block looks at.
     std::vector<double>& SurroundOutputGains() {
         NoteFrameLayoutChanged();
-        return channelFactors_;
+        return frame_.channelFactors_;
     }
-    // The framework-wide "PluginSleepOnSilence" option (on by default).
-    static void SetPluginSleepOnSilence(bool on);
-    static bool GetPluginSleepOnSilence();
-    // The tempo the last processed block of any plug-in ran at.
-    static double GetLastTempo();
 
     // --- global parameters ---------------------------------------------------------
     // None is in the parameter list or public; the global settings store
@@ -627,7 +555,7 @@ public:
     double GetHostSampleRate() const { return hostSampleRate_; }
     void SetHostSampleRate(double rate) {
         hostSampleRate_ = rate;
-        sleepCountdownSamples_ = SleepCountdownAt(rate);
+        frame_.sleepCountdownSamples_ = KBlockFrame::SleepCountdownAt(rate);
     }
     double GetProcessingRate() const { return processingRate_; }
     int32_t GetHostChannelCount() const { return hostChannels_; }
@@ -637,17 +565,6 @@ public:
         NoteFrameLayoutChanged();
     }
     int32_t GetUsedHostChannelCount() const { return usedHostChannels_; }
-    // The first output bus's channel peaks as the last block's clamp stored
-    // them (nothing kept after a block that ended otherwise).
-    const KOutputPeaks& LastOutputPeaks() const { return outputPeaks_; }
-    // A container's word before each block of a module it runs: true when
-    // its own frame (or an outer one) clamps what the module's first bus
-    // becomes before it leaves the product, and nothing reads the module's
-    // clamp record this block (no output meter feeds from it, no send takes
-    // the samples). The module's block then leaves that clamp out and keeps
-    // no record, so the container clamps its own outputs itself. Only a
-    // value beyond the limit (or a NaN) the next module takes in differs.
-    void LeaveOutputClampToParent(bool left) { outputClampLeft_ = left; }
     int32_t GetProcessedChannelCount() const { return processedChannels_; }
     int32_t GetChannelsByMode() const { return channelsByMode_; }
     int32_t GetEnabledChannelCount() const { return enabledChannels_; }
@@ -663,45 +580,18 @@ public:
     int32_t GetFactorInUse() const { return factorInUse_; }
     int32_t GetOversamplerHalfDelay() const { return halfDelay_; }
     KOversampler* GetOversampler() const { return oversampler_.get(); }
-    int32_t GetOversamplerChannelCount() const { return static_cast<int32_t>(oversamplerChannels_.size()); }
     int32_t GetRequestedBlockSize() const { return requestedBlockSize_; }
     void SetRequestedBlockSize(int32_t size) { requestedBlockSize_ = size; }
     int32_t GetProcessingBlockSize() const { return processingBlockSize_; }
     // The per-block and per-slice steps of the sections or the modulators
     // (nullptr: none); a hook outlives its registration.
     void SetBlockSectionHook(KBlockSectionHook* hook, KBlockHookSlot slot = KBlockHookSlot::Sections) {
-        sectionHooks_[static_cast<size_t>(slot)] = hook;
+        frame_.sectionHooks_[static_cast<size_t>(slot)] = hook;
         NoteFrameLayoutChanged();
     }
-    int32_t GetModulationBlockSize() const { return modulationBlockSize_; }
-    int32_t GetMinModulationBlockSize() const { return minModulationBlockSize_; }
     int32_t GetTotalLatency() const { return totalLatency_.load(std::memory_order_relaxed); }
     void SetTotalLatency(int32_t samples) { totalLatency_.store(samples, std::memory_order_relaxed); }
-    int32_t GetLatencyRecheck() const { return latencyRecheck_.load(std::memory_order_relaxed); }
     void SetOutputCeiling(double ceiling) { outputCeiling_ = ceiling; }
-
-    // Sleep on silence.
-    bool IsAsleep() const { return frame_.IsAsleep(); }
-    int32_t GetSleepCountdown() const { return frame_.SleepCountdown(); }
-    bool GetSleepPhase() const { return frame_.SleepPhase(); }
-    bool SleepAllowed() const { return frame_.SleepAllowed(); }
-    // Two seconds of the host sample rate, in samples: the silence after
-    // which an awake plug-in may fall asleep. Kept with the rate: every
-    // block with a sound starts the countdown again.
-    int32_t SleepCountdownSamples() const { return sleepCountdownSamples_; }
-    static int32_t SleepCountdownAt(double hostSampleRate);
-
-    // Limiter and delay lines as the set-up left them.
-    bool IsLimiterActive() const { return frame_.LimiterActive(); }
-    double GetLimiterRelease() const { return frame_.LimiterRelease(); }
-    int32_t GetLimiterChannelCount() const { return frame_.LimiterChannelCount(); }
-    int32_t GetExtraChannelDelayCount() const { return static_cast<int32_t>(extraChannelDelays_.size()); }
-    int32_t GetModeDelayCount() const { return static_cast<int32_t>(modeDelays_.size()); }
-    int32_t GetDryDelayCount() const { return static_cast<int32_t>(dryDelays_.size()); }
-    int32_t GetAuditionDelayCount() const { return static_cast<int32_t>(auditionDelays_.size()); }
-    const KDelayLine* GetDryDelay(int32_t i) const { return dryDelays_[static_cast<std::size_t>(i)].get(); }
-    bool IsAgcEnabled() const { return agcEnabled_; }
-    int32_t GetPerChannelCount() const { return static_cast<int32_t>(channelEnabled_.size()); }
 
 protected:
     KPluginOptions options_;
@@ -723,138 +613,15 @@ private:
     // What the host chunk asks of the plug-in.
     const KString& ChunkDisplayName() const override { return GetDisplayName(); }
     bool StoreChunkState(KXmlNode& node, const KStoreContext& context) override { return StoreLock(node, context); }
-    // The millisecond clock for this block: read by the outermost block on
-    // the thread, taken over by the plug-ins nested in it.
-    uint32_t BlockClock();
     void PrepareDelayLines();
     void SetupChannels();
-    // Sets every list to n delay lines of the length (surplus lines deleted).
-    static void ResizeDelayLines(std::vector<std::unique_ptr<KDelayLine>>& lines, int32_t n, int32_t length);
     void OnMaxBlockSizeChanged(const KPluginEventPayload&);
     void OnLatencyChanged(const KPluginEventPayload& payload);
     void ForwardParametersInvalidated(const KPluginEventPayload& payload);
     void ForwardMaxBlockSizeChanged(const KPluginEventPayload& payload);
     void ForwardLatencyChanged(const KPluginEventPayload& payload);
     void ForwardParameterListChanged(const KPluginEventPayload& payload);
-    // The block with both locks held (oversampling around the plug-in's DSP).
-    void ProcessFrame(float** inputs, float** outputs, int32_t count);
-    // ApplyTransport's body.
-    void TakeTransport(const KTransportInfo& transport);
-    // Its road for a record whose every field is set (a parent's, or a
-    // host's that gives them all).
-    void TakeWholeTransport(const KTransportInfo& transport);
-    // The block's clamp of the outputs to +-100000 and the record of the
-    // first bus's peaks, and the sleep test after it (ProcessPlugin's step
-    // after the frame; both roads in line). child: whether this plug-in has
-    // a parent, which the settled road knows without reading it again after
-    // the module's block.
-    void ClampBlockOutputs(float** inputs, float** outputs, int32_t count, bool maySleep, bool child);
-    // What ProcessFrame's short road asks of the state that changes only
-    // with a set-up, a load or a setter (see frameLayoutChanged_): true when
-    // none of the frame's own stages is on.
-    bool PlainFrameLayout() const;
-    // The short road's block where it runs more than the DSP: the hooks'
-    // block and slice, the MIDI route's step and what it delivers, the sync
-    // groups' reset of the plug-in that owns them (the root's usual block).
-    // In line (frame/KFrameSubBlock.h), as the sub-block it runs.
-    [[gnu::always_inline]] inline void ProcessPlainBlockWithHooks(float** inputs, float** outputs, int32_t count);
-    // The hooks that run in a block, in their slots' order.
-    using RunningHooks = std::array<KBlockSectionHook*, kBlockHookSlotCount>;
-    // Every hook sees the block start; those that run in it are kept in
-    // running. True when one runs. Both in line in the scheduler and the
-    // short road, whose blocks run them.
-    [[gnu::always_inline]] inline bool BeginSectionHooks(RunningHooks& running);
-    // The running hooks' step over a slice (inputs: its main input channels).
-    [[gnu::always_inline]] static inline void SliceHooks(const RunningHooks& running, float* const* inputs,
-                                                         int32_t channels, int32_t count);
-    // The scheduler's one sub-block as long as the block, from the MIDI due
-    // at its start to the interpolation's end (inputs null without input).
-    [[gnu::always_inline]] inline void ProcessWholeSubBlock(float** inputs, float** outputs, int32_t count,
-                                                            const RunningHooks& running, bool sections);
-    // Whether a sub-block has anything to prepare or finish (the same tests
-    // ProcessAudio_Prepare and ProcessAudio_Finish begin with).
-    bool SubBlockPrepares() const { return options_.analyzerBuffers || SyncGroupsToReset(); }
-    bool SubBlockFinishes() const { return options_.syncReset || (parent_ != nullptr && options_.analyzerBuffers); }
-    // The answers kept for the layout, taken again after frameLayoutChanged_
-    // (out of line: it runs after a change only, and in line its loops made
-    // every block's frame longer).
-    [[gnu::noinline]] void TakeFrameLayout();
-    // Whether a surround output gain of a used channel is not 1.
-    bool OutputGainsScaled() const;
-    // Sets frameLayoutChanged_ here and in every plug-in below.
-    void MarkFrameLayoutChanged();
-    // The short road's two halves, which the settled road of a nested block
-    // runs too: the channel tables the sub-block is handed (the slots of the
-    // buses passed in, null up to a main and a side-chain bus, the null
-    // ones kept so since the layout changed) with the channels prepared and
-    // what InterpolationPrepare does with nothing scheduled; then the one
-    // whole sub-block, with what InterpolationProcess does then.
-    [[gnu::always_inline]] inline void TakePlainTables(float** inputs, float** outputs, int32_t count, bool hasInputs);
-    [[gnu::always_inline]] inline void ProcessPlainSubBlock(int32_t count, bool hasInputs);
-    // The two's body; inRun: the caller answered the parent's part of the
-    // settled test (ProcessNestedInRun). In line (frame/KFrameNested.h) in
-    // the frame and in the containers' steps, which run it for each child.
-    template <bool inRun>
-    [[gnu::always_inline]] inline void ProcessNestedBlock(float** inputs, float** outputs, int32_t count,
-                                                          const KTransportInfo& transport);
-    // The one whole sub-block on the tables given (the plain tables, or a
-    // container's own for a class whose block keeps them: blockKeepsTables).
-    [[gnu::always_inline]] inline void ProcessSubBlockOn(float** inputs, float** outputs, int32_t count);
-    // The rest of ProcessFrame, for every block the short road does not
-    // take: out of line, so that the short road does not pay for its room.
-    [[gnu::noinline]] void ProcessFrameStages(float** inputs, float** outputs, int32_t count, bool hasInputs);
-    // The dry input into the output (lock busy).
-    void PassThrough(float** inputs, float** outputs, int32_t count);
-    // Under the block locks: a sleeping plug-in whose input stays silent
-    // writes silence and keeps time; false when the block must run.
-    bool ProcessAsleepIfSilent(float** inputs, float** outputs, int32_t count, const KTransportInfo& transport);
     KAutomationTiming GetAutomationTiming() const override;
-    bool SleepPermitted() const;
-    // True when no used channel of the buses holds a sample above 1e-8
-    // (a null table counts as silent).
-    bool BusesSilent(float** channels, int32_t buses, int32_t count) const;
-    void SetupFrame();
-    // Whether this object's class overrides PrepareChannels.
-    bool FillsPrepareChannels();
-    [[gnu::always_inline]] void PrepareChannelsIfFilled(float** inputs, float** outputs, int32_t count) {
-        if (preparesChannels_) [[unlikely]]
-            PrepareChannels(inputs, outputs, count);
-    }
-    void RecheckLatency(int32_t count);
-    // The top plug-in's end of a block: held feedback to the tap, emptied.
-    // In line: a tree with feedback channels asks it after every block, and
-    // most blocks sent nothing (a channel holds something only after a send,
-    // which marks it).
-    void HandOverFeedback() {
-        if (topContext_->feedbackSent != 0) HandOverSentFeedback();
-    }
-    void HandOverSentFeedback();
-    void PassExtraChannels(float** inputs, float** outputs, int32_t count);
-    // TakeDueMIDIEvents with something queued.
-    int32_t DeliverDueMIDIEvents(int32_t count, bool limitByAutomation);
-    void FeedDryDelays(float** inputs, int32_t count);
-    void ApplyChannelModeOutput(float** inputs, float** outputs, int32_t mode, int32_t count);
-    void PassSurroundChannels(float** inputs, float** outputs, int32_t count);
-    void SubtractInput(float** inputs, float** outputs, int32_t count);
-    // The scheduled parameter changes over a block (processing samples)
-    // that runs no sub-blocks (fully bypassed, or too many channels).
-    void SettleAutomation(int32_t count);
-    // The first block after a set-up or a load: every own parameter's ramp
-    // starts where its processing value is, and the section hooks end their
-    // glides (KBlockSectionHook::SettleAtOnce).
-    void SettleAtOnce();
-    // A block skipped asleep (processing samples): the multiparameters'
-    // block and meter step and the arpeggiator's.
-    void ProcessAsleep(int32_t count);
-    // Resets the tree's sync groups, unless none was touched since the last
-    // reset (which would leave them as they are).
-    void ResetSyncGroups();
-    // Whether a sub-block of this plug-in resets the groups: it owns the
-    // tree's context, and a modulator took a turn in them since.
-    bool SyncGroupsToReset() const {
-        return (parent_ == nullptr || parent_->topContext_ != topContext_) && topContext_->syncGroupsTouched;
-    }
-    void SizeAnalyzerBuffers(int32_t count);
 
     // UpdateLatency now, or (inside a block) at the next ApplyRequestedSetup.
     void RequestLatencyUpdate();
@@ -875,13 +642,9 @@ private:
     std::vector<KAudioPlugin*> children_;
     KAutomationList automationList_;
     int32_t phaseSyncIndex_ = -1;
-    std::vector<uint8_t> channelEnabled_;
-    std::vector<double> channelFactors_;
 
     // Channels and rates.
     double hostSampleRate_ = 0.0;
-    // SleepCountdownAt(hostSampleRate_), set with it.
-    int32_t sleepCountdownSamples_ = 0;
     int32_t hostChannels_ = 2;
     int32_t usedHostChannels_ = 2;
     int32_t processedChannels_ = 1;
@@ -898,16 +661,10 @@ private:
     // Block sizes.
     int32_t requestedBlockSize_ = 1024;
     int32_t processingBlockSize_ = 1024;
-    std::array<KBlockSectionHook*, kBlockHookSlotCount> sectionHooks_{};
     KPluginSections* sections_ = nullptr;
     // The running store's missing resources (of this plug-in as a top) and
     // its section passes.
     KPluginStoreState storeState_;
-    int32_t modulationBlockSize_ = 1024;
-    int32_t minModulationBlockSize_ = 256;
-    int32_t previousBlockLength_ = 0;
-    double previousPosition_ = -1.0;
-    std::atomic<bool> applyAtOnce_{false};
     int32_t controllerSmoothing_ = 0;
 
     // Latency, tail, ceiling.
@@ -916,51 +673,11 @@ private:
     std::atomic<int32_t> ownLatency_{0};
     // Written by the audio thread's re-check and by the set-up side.
     std::atomic<int32_t> totalLatency_{0};
-    std::atomic<int32_t> latencyRecheck_{kNoLatencyCheck};
     std::atomic<bool> setupRequested_{false};
     double outputCeiling_ = -1.0;
 
-    // Set by PrepareBlockFromParent, used up by the next sub-block or the
-    // end of the next block.
-    bool preparedByParent_ = false;
-    // The kept preparation a parent's next one may skip, and the change
-    // stamp it was made at.
-    bool preparationKept_ = false;
-    uint32_t keptPreparationStamp_ = 0;
-    KOutputPeaks outputPeaks_;
-    // See LeaveOutputClampToParent; never set for a top plug-in.
-    bool outputClampLeft_ = false;
-    // The block clock as ProcessPlugin read it, while its block runs.
-    uint32_t frameClock_ = 0;
-    bool frameClockSet_ = false;
-
-    // Sleep, limiter, bypass transition and the sub-block position.
+    // The block frame: its steps and their state.
     KBlockFrame frame_;
-    // PlainFrameLayout's answer since frameLayoutChanged_ was last cleared,
-    // and whether its block runs more than the DSP (hooks, a MIDI route, or
-    // the tree's sync groups to own): ProcessPlainBlockWithHooks.
-    bool plainFrameLayout_ = false;
-    bool plainWithHooks_ = false;
-    // Whether the class fills PrepareChannels (FillsPrepareChannels, taken
-    // at set-up; until then the hook is called). No class in the product
-    // does, and an empty call through the table in every nested block was
-    // a cost every module paid.
-    bool preparesChannels_ = true;
-    // The tables the short road hands its block (a main and a side-chain
-    // bus): each block writes the slots of the buses passed in, which the
-    // layout fixes; the others stay null from the layout's last change
-    // (TakeFrameLayout), so no block clears them again.
-    static constexpr int32_t kPlainFrameTable = 8;
-    std::array<float*, kPlainFrameTable> plainInputs_{};
-    std::array<float*, kPlainFrameTable> plainOutputs_{};
-    // OutputGainsScaled's answer since then (the sub-blocks' gain stage).
-    bool outputGainsScaled_ = false;
-
-    std::vector<std::unique_ptr<KDelayLine>> extraChannelDelays_;
-    std::vector<std::unique_ptr<KDelayLine>> modeDelays_;
-    std::vector<std::unique_ptr<KDelayLine>> dryDelays_;
-    std::vector<std::unique_ptr<KDelayLine>> auditionDelays_;
-    bool agcEnabled_ = false;
 
     std::unique_ptr<KOversampler> oversampler_;
     // What the oversampler adds, in host samples, as its last configuration
@@ -969,40 +686,13 @@ private:
     // they never touch the oversampler a set-up may be making or designing.
     std::atomic<int32_t> oversamplerLatency_{0};
     std::atomic<int32_t> oversamplerTail_{0};
-    std::vector<std::unique_ptr<KOversamplerChannel>> oversamplerChannels_;
 
     KCriticalSectionLock displayLock_;
     KGainSignalOutputs gainSignalOutputs_;
-    // One buffer per analyzer channel and the table of them (sized at set-up).
-    std::vector<std::vector<float>> analyzerBuffers_;
-    std::vector<float*> analyzerPointers_;
-    int32_t analyzerLength_ = 0;
-    int32_t analyzerChannelCount_ = 0;
-    KAnalysisTaps analysisTaps_;
 
-    KTransportInfo transport_;
-    // Every field of transport_ is set (tempo, positions and bar start at 0
-    // or more, a time signature above 0): a child handed the record takes
-    // it as it stands (TakeTransport). The advance between sub-blocks keeps it.
-    bool transportWhole_ = false;
-    // The thread that holds the host block (TryEnterHostBlock), or null:
-    // set and cleared by that thread while it holds both block locks, so
-    // only the holder ever finds its own identity here.
-    std::atomic<const void*> hostBlockThread_{nullptr};
     KEvent<KParameterChangedPayload> parameterChanged_;
 
-    // The frame's copies of the input (in-place hosts, channel modes that
-    // rewrite it) and of the first bus for the mid/side transforms, and the
-    // scratch of the delayed input the audition subtracts: sized at set-up
-    // for the host's largest block, so the audio thread takes no pooled
-    // block and no pool lock. A longer block takes a pooled one.
-    KFrameBuffer frameInputCopy_;
-    KFrameBuffer frameModeCopy_;
-    KFrameBuffer frameAuditionScratch_;
-
-    KMIDIEventQueue midiQueue_;
     std::unique_ptr<KPluginMIDIProcessor> midi_;
-    KAutoGainControl agc_;
     // Last, so that an editor root still standing goes before the rest.
     KPluginEditorHooks editor_;
 };

@@ -15,6 +15,7 @@
 #include "core/events/KEventReceiver.h"
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/locks/KReadWriteLock.h"
+#include "core/locks/KTryLockHold.h"
 #include "core/text/strings/KString.h"
 #include "platform/system/PlatformThread.h"
 #include "plugin/base/KParameterMenu.h"
@@ -331,10 +332,14 @@ public:
     [[gnu::always_inline]] bool EnterBlockLocks() {
         if (sections_ != nullptr) [[likely]]
             return sections_->TryEnterBoth();
-        if (!processingLock_->Lock(false, false, false)) return false;
-        if (stateLock_->Lock(false, false, false)) return true;
-        processingLock_->Unlock(false);
-        return false;
+        KTryLockHold processing = KTryLockHold::TryShared(processingLock_);
+        if (!processing.Held()) return false;
+        KTryLockHold state = KTryLockHold::TryShared(stateLock_);
+        if (!state.Held()) return false;
+        // LeaveBlockLocks releases both.
+        processing.Keep();
+        state.Keep();
+        return true;
     }
     // In line for the same reason; the sections are read once, before the
     // release: its atomic step made the compiler read them again after it.
@@ -482,7 +487,7 @@ protected:
     virtual KAutomationTiming GetAutomationTiming() const { return KAutomationTiming(); }
 
     // The bus counts and the private fields after them are what every
-    // nested plug-in's settled block reads of the base (frame/KFrameNested.h),
+    // nested plug-in's settled block reads of the base (frame/KBlockFrameNested.h),
     // with the automation queue's head: together at the object's start they
     // share a cache line or two, where they were spread over seven, each
     // missed again in a block of short length (the modules' own work evicts

@@ -36,17 +36,3 @@ KFeedbackChannel* KAudioPlugin::EnsureFeedbackChannels() {
     }
     return shared.feedbackChannels.get();
 }
-
-void KAudioPlugin::HandOverSentFeedback() {
-    KPluginTopContext& shared = TopContext();
-    if (!shared.feedbackChannels) return;
-    uint32_t sent = shared.feedbackSent;
-    shared.feedbackSent = 0;
-    for (; sent != 0; sent &= sent - 1) {
-        const int32_t i = std::countr_zero(sent);
-        KFeedbackChannel& channel = shared.feedbackChannels[static_cast<std::size_t>(i)];
-        if (channel.HeldCount() == 0) continue;
-        if (shared.feedbackTap != nullptr) shared.feedbackTap->OnFeedback(i, channel);
-        channel.Empty();
-    }
-}

@@ -26,16 +26,16 @@ void KAudioPlugin::Setup_Locked() {
         NoteFrameLayoutChanged();
         UpdateOversamplingFactor();
         processingRate_ = oversamplingFactor_ * hostSampleRate_;
-        applyAtOnce_ = true;
-        transport_ = KTransportInfo{};
-        transport_.tempo = 120.0;
-        transport_.position = 0.0;
-        transport_.barStart = 0.0;
-        transport_.samplePosition = 0;
-        transportWhole_ = false;
+        frame_.applyAtOnce_ = true;
+        frame_.transport_ = KTransportInfo{};
+        frame_.transport_.tempo = 120.0;
+        frame_.transport_.position = 0.0;
+        frame_.transport_.barStart = 0.0;
+        frame_.transport_.samplePosition = 0;
+        frame_.transportWhole_ = false;
         controllerSmoothing_ = static_cast<int32_t>(processingRate_ * 0.02);
-        previousBlockLength_ = 0;
-        previousPosition_ = -1.0;
+        frame_.previousBlockLength_ = 0;
+        frame_.previousPosition_ = -1.0;
 
         SetupChannels();
         if (!IsChild()) topContext_->midSide = ChannelModeInfo(channelMode_).midSide;
@@ -47,13 +47,13 @@ void KAudioPlugin::Setup_Locked() {
         UpdateParameters();
         TakeParametersChanged();
         UpdateLatencyCompensation();
-        SetupFrame();
+        frame_.SetupFrame(*this);
         if (KPluginMIDIRoute* route = GetMIDIRoute()) route->OnReset(true);
         if (sections_ != nullptr) sections_->SetupSections(processingRate_, GetInputBusCount() > 0);
         if (options_.sleepAllowedAsChild || parent_ == nullptr) ResetSleepState();
         frame_.ArmSleep();
         UpdateMaxBlockSize();
-        analysisTaps_.SetSampleRate(processingRate_, &ProcessingLock());
+        frame_.analysisTaps_.SetSampleRate(processingRate_, &ProcessingLock());
         KAudioPluginBase::Setup_Locked();
         TakeParameterChanges();
     });
@@ -85,12 +85,13 @@ void KAudioPlugin::SetupChannels() {
         enabledChannels_ = 0;
         for (int32_t c = 0; c < n; ++c) {
             const uint8_t on = surround_.channelEnabled[c];
-            if (static_cast<std::size_t>(c) < channelEnabled_.size()) channelEnabled_[static_cast<std::size_t>(c)] = on;
+            if (static_cast<std::size_t>(c) < frame_.channelEnabled_.size())
+                frame_.channelEnabled_[static_cast<std::size_t>(c)] = on;
             if (on != 0) ++enabledChannels_;
         }
         if (enabledChannels_ == 0) {
             surround_.channelEnabled[0] = 1;
-            if (!channelEnabled_.empty()) channelEnabled_[0] = 1;
+            if (!frame_.channelEnabled_.empty()) frame_.channelEnabled_[0] = 1;
             enabledChannels_ = 1;
         }
         channelsByMode_ = std::min(channelsByMode_, enabledChannels_);
@@ -113,25 +114,15 @@ void KAudioPlugin::SetupOversampler() {
     halfDelay_ = oversampler_->GetLatency() * oversamplingFactor_ / 2;
     const std::size_t count =
         static_cast<std::size_t>(std::max(inputBuses_, outputBuses_)) * static_cast<std::size_t>(usedHostChannels_);
-    if (oversamplerChannels_.size() > count) oversamplerChannels_.resize(count);
-    while (oversamplerChannels_.size() < count) oversamplerChannels_.push_back(std::make_unique<KOversamplerChannel>());
+    if (frame_.oversamplerChannels_.size() > count) frame_.oversamplerChannels_.resize(count);
+    while (frame_.oversamplerChannels_.size() < count)
+        frame_.oversamplerChannels_.push_back(std::make_unique<KOversamplerChannel>());
     // The buffers and filter FIFOs get their room for the host's blocks now,
     // so that the audio thread does not allocate for them.
     const int32_t block = std::max(requestedBlockSize_, processingBlockSize_);
-    for (const auto& channel : oversamplerChannels_) {
+    for (const auto& channel : frame_.oversamplerChannels_) {
         oversampler_->ResetChannel(*channel);
         oversampler_->PrepareChannel(*channel, block);
-    }
-}
-
-void KAudioPlugin::ResizeDelayLines(std::vector<std::unique_ptr<KDelayLine>>& lines, int32_t n, int32_t length) {
-    const std::size_t count = static_cast<std::size_t>(std::max(n, 0));
-    if (lines.size() > count) lines.resize(count);
-    while (lines.size() < count) lines.push_back(std::make_unique<KDelayLine>());
-    for (const auto& line : lines) {
-        line->Free();
-        line->ResetLength(length);
-        KVec::Zero(line->samples.data, line->samples.size);
     }
 }
 
@@ -149,29 +140,23 @@ void KAudioPlugin::PrepareDelayLines() {
     const bool surroundModes =
         mode == static_cast<int32_t>(KChannelMode::Surround) || mode == static_cast<int32_t>(KChannelMode::Ambisonics);
 
-    ResizeDelayLines(extraChannelDelays_, total > 0 ? std::max(h - u, 0) * pairs : 0, total);
+    KBlockFrame::ResizeDelayLines(frame_.extraChannelDelays_, total > 0 ? std::max(h - u, 0) * pairs : 0, total);
     if (c <= 1 && own > 0) {
-        ResizeDelayLines(modeDelays_, o, own);
+        KBlockFrame::ResizeDelayLines(frame_.modeDelays_, o, own);
     } else if (surroundModes && own > 0 && u != enabledChannels_) {
-        ResizeDelayLines(modeDelays_, buses * u, own);
+        KBlockFrame::ResizeDelayLines(frame_.modeDelays_, buses * u, own);
     } else {
-        ResizeDelayLines(modeDelays_, 0, own);
+        KBlockFrame::ResizeDelayLines(frame_.modeDelays_, 0, own);
     }
-    ResizeDelayLines(auditionDelays_, settings_.auditionDifference && own > 0 ? buses * u : 0, own);
-    ResizeDelayLines(dryDelays_, total >= 1 ? u * pairs : 0, total);
-    agcEnabled_ = settings_.agc;
-}
-
-int32_t KAudioPlugin::SleepCountdownAt(double hostSampleRate) {
-    const double samples = 2.0 * std::nearbyint(hostSampleRate);
-    if (!(samples > 0.0)) return 0;
-    return samples >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(samples);
+    KBlockFrame::ResizeDelayLines(frame_.auditionDelays_, settings_.auditionDifference && own > 0 ? buses * u : 0, own);
+    KBlockFrame::ResizeDelayLines(frame_.dryDelays_, total >= 1 ? u * pairs : 0, total);
+    frame_.agcEnabled_ = settings_.agc;
 }
 
 void KAudioPlugin::ResetSleepState() {
     frame_.SetSleepAllowed(options_.sleepSetting);
     if (options_.sleepSetting) return;
-    frame_.Wake(SleepCountdownSamples());
+    frame_.Wake(frame_.SleepCountdownSamples());
     awake_ = true;
 }
 

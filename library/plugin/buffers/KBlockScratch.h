@@ -6,6 +6,7 @@
 // goes back on every exit path. After the pools are warm no heap call is
 // made; a count of 0 or less gives buffers of length 0.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/memory/KPooledBuffer.h"
@@ -25,17 +26,18 @@ public:
             pooled_ = AllocatePooledBuffer(static_cast<int32_t>(static_cast<int64_t>(stride) * K * 4));
             base = static_cast<float*>(pooled_->data);
         }
-        for (int32_t k = 0; k < K; ++k) buffers_[static_cast<size_t>(k)] = base + static_cast<size_t>(k) * stride;
+        for (int32_t k = 0; k < K; ++k)
+            buffers_[static_cast<std::size_t>(k)] = base + static_cast<std::size_t>(k) * stride;
     }
     ~KBlockScratch() { ReleasePooledBuffer(pooled_); }
     KBlockScratch(const KBlockScratch&) = delete;
     KBlockScratch& operator=(const KBlockScratch&) = delete;
 
-    float* operator[](int32_t k) const { return buffers_[static_cast<size_t>(k)]; }
+    float* operator[](int32_t k) const { return buffers_[static_cast<std::size_t>(k)]; }
     bool IsPooled() const { return pooled_ != nullptr; }
 
 private:
-    alignas(32) std::array<float, static_cast<size_t>(kStackFrames) * K> stack_;
+    alignas(32) std::array<float, static_cast<std::size_t>(kStackFrames) * K> stack_;
     std::array<float*, K> buffers_{};
     KPooledBuffer* pooled_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "plugin/containers/KAudioPluginContainer.h"
 
+#include "plugin/base/frame/KBlockFrameNested.h"
 #include "plugin/containers/KChildEntry.h"
 #include "plugin/containers/KContainerContext.h"
 
@@ -100,5 +101,5 @@ void KAudioPluginContainer::ContextHook4(const KContextNote* note, KProcessConte
 void KAudioPluginContainer::PrepareBlock() {
     KAudioPlugin::PrepareBlock();
     // The bounds once: a module's preparation never changes the slot list.
-    for (const auto& slot : Slots()) slot->Module().PrepareBlockFromParent();
+    for (const auto& slot : Slots()) slot->Module().Frame().PrepareBlockFromParent(slot->Module());
 }

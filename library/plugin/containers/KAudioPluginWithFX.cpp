@@ -162,12 +162,12 @@ void KAudioPluginWithFX::CancelLatencyCheck() {
 
 void KAudioPluginWithFX::ResetSleepState() {
     KAudioPlugin::ResetSleepState();
-    if (!SleepAllowed()) return;
+    if (!Frame().SleepAllowed()) return;
     for (auto& slot : slots_) {
         if (!slot->IsActive()) continue;
         KAudioPlugin& module = slot->Module();
         module.ResetSleepState();
-        if (module.SleepAllowed()) continue;
+        if (module.Frame().SleepAllowed()) continue;
         // One module that must stay awake keeps the whole container awake.
         const bool setting = options_.sleepSetting;
         options_.sleepSetting = false;

@@ -296,7 +296,7 @@ public:
     static double OutputPeak(const KAudioPlugin& module, const float* const* buffers, int32_t count,
                              int32_t bufferCount) {
         float kept = 0.0f;
-        if (module.LastOutputPeaks().Find(buffers, count, bufferCount, kept)) return kept;
+        if (module.Frame().LastOutputPeaks().Find(buffers, count, bufferCount, kept)) return kept;
         return Peak(buffers, count, bufferCount);
     }
 

@@ -272,7 +272,7 @@ void KAudioPluginInterface::ReportPendingLatency() {
     // While the plug-in's own re-check is due, its delay lines are still
     // those of the old latency: the host hears of the new one once the
     // re-check has rebuilt them (it sets the flag again then).
-    if (plugin_->GetLatencyRecheck() >= 0) return;
+    if (plugin_->Frame().GetLatencyRecheck() >= 0) return;
     // Whoever takes the flag reports: the timer and the block's end never both.
     const uint8_t check = TakeLatencyCheck();
     if (check == 0) return;

@@ -4,7 +4,7 @@
 #include "core/errors/KGuard.h"
 #include "core/locks/KLockGuard.h"
 #include "platform/vector/KVec.h"
-#include "plugin/base/frame/KFrameNested.h"
+#include "plugin/base/frame/KBlockFrameNested.h"
 
 #include <algorithm>
 #include <array>
@@ -380,7 +380,7 @@ void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, i
     if (offset == 0 && offer.Covers(inputs, channels, n))
         carried = KModuleSlot::Level{offer.peak, offer.decibels, offer.decibelsKnown, offer.fed, offer.fedCount};
     const auto runs = [](const KModuleSlot& slot) { return slot.IsEnabled(); };
-    const bool inRun = ChildrenRunInBlock();
+    const bool inRun = Frame().ChildrenRunInBlock();
     // The module that ran last and the table it wrote.
     const KAudioPlugin* last = nullptr;
     float** lastOut = nullptr;
@@ -399,13 +399,13 @@ void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, i
                      slot.FeedChainedInput(feeding, in, n, channels,
                                            [&] { return carried.peak >= 0.0 ? &carried : nullptr; });
                  // The list's own block clamps its outputs after the chain.
-                 module.LeaveOutputClampToParent(bypassed || !KModuleSlot::OutputClampRead(feeding));
+                 module.Frame().LeaveOutputClampToParent(bypassed || !KModuleSlot::OutputClampRead(feeding));
                  {
                      const RunningSlot running(*this, slot);
                      if (inRun) {
-                         module.ProcessNestedInRunInLine(in, out, n);
+                         module.Frame().ProcessNestedInRunInLine(module, in, out, n);
                      } else {
-                         module.ProcessNested(in, out, n, GetTransport());
+                         module.Frame().ProcessNested(module, in, out, n, Frame().GetTransport());
                      }
                  }
                  last = &module;
@@ -420,7 +420,7 @@ void KAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, i
     // followed) and no fade: that module's block clamp is the last that
     // touched them.
     const bool clamped = offset == 0 && n == remaining && !fading && last != nullptr && lastOut == tables.a;
-    NoteOutputsClampedBy(clamped ? &last->LastOutputPeaks() : nullptr);
+    NoteOutputsClampedBy(clamped ? &last->Frame().LastOutputPeaks() : nullptr);
     if (!fading) return n;
     // A raised-cosine fade: its slope is 0 at both ends, so the fade bends
     // the signal without a corner.
@@ -484,7 +484,7 @@ int32_t KAudioPluginListBase::ProcessModule(void* passThrough, KProcessContext* 
             [&](int32_t index, KModuleSlot& slot, bool runs, float** in, float** out) {
                 if (!runs) return StepResult::Skipped;
                 KAudioPlugin& module = slot.Module();
-                module.ApplyTransport(GetTransport());
+                module.ApplyTransport(Frame().GetTransport());
                 // The record's table follows the list order, not the processing order.
                 const int32_t result =
                     module.ProcessModuleLocked(passThrough, record->Child(index), in, out, n, ownBuffers);

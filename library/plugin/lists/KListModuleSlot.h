@@ -7,6 +7,8 @@
 #include "plugin/containers/KModuleSlot.h"
 #include "plugin/modular/KModuleTypeRegistry.h"
 
+class KAudioPluginWithFX;
+
 class KListModuleSlot : public KModuleSlot {
 public:
     // Builds the module through the type's factory (KException when it

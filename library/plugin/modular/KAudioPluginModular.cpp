@@ -5,7 +5,7 @@
 #include "core/locks/KTryLockHold.h"
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "platform/vector/KVec.h"
-#include "plugin/base/frame/KFrameNested.h"
+#include "plugin/base/frame/KBlockFrameNested.h"
 #include "plugin/modular/KColumnBuffers.h"
 
 #include <algorithm>
@@ -528,12 +528,13 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
                             before.level.known, before.level.fed, before.level.fedCount);
             // This plug-in's own block clamps its outputs after the steps;
             // a send takes the samples as the module left them.
-            child.LeaveOutputClampToParent((bypassed || !step.hasOutputs || !KModuleSlot::OutputClampRead(feeding)) &&
-                                           slot.GetFeedbackChannel() < 0);
+            child.Frame().LeaveOutputClampToParent(
+                (bypassed || !step.hasOutputs || !KModuleSlot::OutputClampRead(feeding)) &&
+                slot.GetFeedbackChannel() < 0);
             if (piece.childrenInRun) {
-                child.ProcessNestedInRunInLine(in, out, count);
+                child.Frame().ProcessNestedInRunInLine(child, in, out, count);
             } else {
-                child.ProcessNested(in, out, count, GetTransport());
+                child.Frame().ProcessNested(child, in, out, count, Frame().GetTransport());
             }
             const bool muted = slot.IsMuted();
             if (muted) {
@@ -574,8 +575,14 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
     if (graph_.PassInput()) CopyBuses(inputs, outputs, offset, count, true);
     const int32_t hostStride = GetChannelStride();
     const int32_t channels = Channels();
-    const PieceFrame piece{
-        inputs, outputs, offset, count, hostStride, channels, HostLayout(hostStride, channels), ChildrenRunInBlock()};
+    const PieceFrame piece{inputs,
+                           outputs,
+                           offset,
+                           count,
+                           hostStride,
+                           channels,
+                           HostLayout(hostStride, channels),
+                           Frame().ChildrenRunInBlock()};
     // The last measured output peak and where it was measured: a chained
     // module reading those same buffers has that peak as its input. Two
     // records take turns, so that no step copies one.
@@ -598,7 +605,7 @@ void KAudioPluginModular::ProcessStep(Step& step, int32_t index, const PieceFram
     // outputs over this count (the frame compares the buffers and the count).
     const Step* last = steps_.Count() > 0 ? &steps_[steps_.Count() - 1] : nullptr;
     const bool kept = last != nullptr && last->unclampedPiece != piece_ && last->delayIndex < 0;
-    NoteOutputsClampedBy(kept ? &last->module->LastOutputPeaks() : nullptr);
+    NoteOutputsClampedBy(kept ? &last->module->Frame().LastOutputPeaks() : nullptr);
 }
 
 void KAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {

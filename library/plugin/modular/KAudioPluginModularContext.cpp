@@ -130,7 +130,7 @@ int32_t KAudioPluginModular::ProcessContextStep(std::size_t index, void* passThr
                     KVec::Zero(out[k * stride + static_cast<std::size_t>(ch)], count);
         };
         if (context->active && !bypassed) {
-            child.ApplyTransport(GetTransport());
+            child.ApplyTransport(Frame().GetTransport());
             const int32_t result = child.ProcessModuleLocked(
                 passThrough, context, planned.inputs.IsEmpty() ? nullptr : in.data(), out.data(), count, own);
             if (slot.IsMuted()) clearOutputs();

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <memory>
 
+class KAudioPluginWithFX;
+
 // What a slot asks of the modular container that holds it: the column count
 // its routing is sized to, and a graph rebuilt after "Enabled" changed.
 class KModularSlotOwner {

@@ -50,11 +50,11 @@ TEST(KGpuSettings, ReadValuesReachTheLayersThatUseThem) {
     HeadlessWindowRig rig([](DataHome& home) {
         WriteGpuFile(home, "<GPU PluginSleepOnSilence=\"0\" SaturationAntialiasing=\"0\" DisableKBX=\"1\"/>");
     });
-    EXPECT_FALSE(KAudioPlugin::GetPluginSleepOnSilence());
+    EXPECT_FALSE(KBlockFrame::GetPluginSleepOnSilence());
     EXPECT_EQ(SaturationAntialiasing.load(), 0);
     EXPECT_EQ(GetDisableKBX(), 1);
     GpuSettings().Reset();
-    EXPECT_TRUE(KAudioPlugin::GetPluginSleepOnSilence());
+    EXPECT_TRUE(KBlockFrame::GetPluginSleepOnSilence());
     EXPECT_EQ(GetDisableKBX(), 0);
 }
 

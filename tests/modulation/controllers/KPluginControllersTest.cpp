@@ -165,7 +165,7 @@ TEST(KPluginControllers, ATriggerSchedulesItsRelease) {
     m.Controller().Value().Set(20);
     rig.controllers->ProcessMIDIController(3, 20, 1.0);
     EXPECT_DOUBLE_EQ(rig.Gain(), 1.0);
-    const KMIDIEventQueue& queue = rig.plugin->MIDIQueue();
+    const KMIDIEventQueue& queue = rig.plugin->Frame().MIDIQueue();
     ASSERT_EQ(queue.Count(), 1);
     EXPECT_EQ(queue[0].offset, KPluginControllers::kTriggerReleaseOffset);
     EXPECT_EQ(queue[0].message, (std::array<uint8_t, 4>{0xB3, 20, 0, 1}));

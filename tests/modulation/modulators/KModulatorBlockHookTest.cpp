@@ -31,7 +31,7 @@ TEST(KModulatorBlockHook, EverySliceRendersTheSourcesAfresh) {
     r.source.renders = 0;
     const int64_t slicesBefore = r.hook->GetSliceCount();
     r.Run(kLongest);
-    const int32_t slice = r.plugin->GetModulationBlockSize();
+    const int32_t slice = r.plugin->Frame().GetModulationBlockSize();
     ASSERT_GT(slice, 0);
     ASSERT_LT(slice, kLongest);
     EXPECT_EQ(r.plugin->pieces, (kLongest + slice - 1) / slice);

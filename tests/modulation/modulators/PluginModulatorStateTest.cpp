@@ -194,7 +194,7 @@ TEST(PluginModulatorState, LinkedTargetsMoveOnRenderedBlocks) {
     Instance a;
     const int32_t processing = a.plugin->GetProcessingBlockSize();
     a.Run(512);
-    EXPECT_EQ(a.plugin->GetModulationBlockSize(), processing);  // nothing to modulate
+    EXPECT_EQ(a.plugin->Frame().GetModulationBlockSize(), processing);  // nothing to modulate
 
     a.Lfo(0).SetFrequency(5.0);
     a.Link(0, "Gain");
@@ -203,12 +203,12 @@ TEST(PluginModulatorState, LinkedTargetsMoveOnRenderedBlocks) {
     std::set<double> seen;
     for (int block = 0; block < 8; ++block) {
         a.Run(512);
-        EXPECT_EQ(a.plugin->GetModulationBlockSize(), a.plugin->GetMinModulationBlockSize());
+        EXPECT_EQ(a.plugin->Frame().GetModulationBlockSize(), a.plugin->Frame().GetMinModulationBlockSize());
         EXPECT_NEAR(gain.GetNormalizedValue(), 0.5 * a.Lfo(0).GetValue() + 0.5, 1e-12) << block;
         seen.insert(gain.GetNormalizedValue());
     }
     EXPECT_GT(seen.size(), 6u);
-    EXPECT_LT(a.plugin->GetMinModulationBlockSize(), processing);
+    EXPECT_LT(a.plugin->Frame().GetMinModulationBlockSize(), processing);
 
     testsupport::AllocationCounter counter;
     for (int block = 0; block < 8; ++block) a.Run(512);
@@ -218,7 +218,7 @@ TEST(PluginModulatorState, LinkedTargetsMoveOnRenderedBlocks) {
     const double still = gain.GetNormalizedValue();
     a.Run(512);
     EXPECT_EQ(gain.GetNormalizedValue(), still);
-    EXPECT_EQ(a.plugin->GetModulationBlockSize(), processing);
+    EXPECT_EQ(a.plugin->Frame().GetModulationBlockSize(), processing);
 }
 
 TEST(PluginModulatorState, TheEnabledParameterDecidesTheModulationBlockSize) {
@@ -242,7 +242,8 @@ TEST(PluginModulatorState, TheEnabledParameterDecidesTheModulationBlockSize) {
         enabled.SetNormalizedValue(s.on ? 1.0 : 0.0);
         a.Run(512);
         EXPECT_EQ(a.Modulators().IsActive(), s.active) << s.what;
-        EXPECT_EQ(a.plugin->GetModulationBlockSize(), s.active ? a.plugin->GetMinModulationBlockSize() : processing)
+        EXPECT_EQ(a.plugin->Frame().GetModulationBlockSize(),
+                  s.active ? a.plugin->Frame().GetMinModulationBlockSize() : processing)
             << s.what;
     }
     a.Modulators().SetOn(false);

@@ -62,9 +62,9 @@ TEST(PluginMultiParameters, BlockProcessingRunsTheGlide) {
     h.plugin->pieces = 0;
     h.Run(512);
     // The block is cut into slices of at most the modulation block size.
-    const int32_t slice = h.plugin->GetModulationBlockSize();
+    const int32_t slice = h.plugin->Frame().GetModulationBlockSize();
     EXPECT_EQ(h.plugin->pieces, (512 + slice - 1) / slice);
-    EXPECT_LE(h.plugin->lastPieceLength, h.plugin->GetModulationBlockSize());
+    EXPECT_LE(h.plugin->lastPieceLength, h.plugin->Frame().GetModulationBlockSize());
     EXPECT_NEAR(gain.GetProcessingValue(), 512.0 / 48000.0, 1e-9);
     for (int i = 1; i < 94; ++i) h.Run(512);  // 48128 samples in all
     EXPECT_DOUBLE_EQ(gain.GetProcessingValue(), 1.0);
@@ -275,14 +275,14 @@ TEST(PluginMultiParameters, GlidesAndMetersGoOnWhileThePluginSleeps) {
     h.plugin->Options().sleepSetting = true;
     h.plugin->ResetSleepState();
     // Two seconds of silence and the plug-in sleeps.
-    for (int32_t i = 0; i < 200 && !h.plugin->IsAsleep(); ++i) silent(512);
-    ASSERT_TRUE(h.plugin->IsAsleep());
+    for (int32_t i = 0; i < 200 && !h.plugin->Frame().IsAsleep(); ++i) silent(512);
+    ASSERT_TRUE(h.plugin->Frame().IsAsleep());
     const int32_t pieces = h.plugin->pieces;
     automate(glide, 1.0);
     auto& gain = h.plugin->ValueAt(0);
     const double before = gain.GetProcessingValue();
     for (int32_t i = 0; i < 10; ++i) silent(480);
-    EXPECT_TRUE(h.plugin->IsAsleep());
+    EXPECT_TRUE(h.plugin->Frame().IsAsleep());
     EXPECT_EQ(h.plugin->pieces, pieces);  // no DSP ran
     // A tenth of the one-second glide; the meter reads the target before
     // each step, so it is one block's step behind.

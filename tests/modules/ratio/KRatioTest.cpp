@@ -4,6 +4,7 @@
 // the stack or the pools, the missing side chain, mono, the editor refresh
 // of a Mode change, and no heap call per block.
 #include "modules/ratio/KRatio.h"
+#include "plugin/base/frame/KBlockFrameNested.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ void RunBlock(KRatio& m, Path path, ModuleBlockBuffers& b) {
         m.PrepareBlock();
         m.ProcessBasicPlugin(b.Inputs(), b.Outputs(), b.Count());
     } else {
-        m.PrepareBlockFromParent();
+        m.Frame().PrepareBlockFromParent(m);
         EXPECT_EQ(m.ProcessModule(b.Inputs(), b.Outputs(), b.Count()), 0);
     }
 }

@@ -4,6 +4,7 @@
 // stand-alone path, the step of the modular path, modulated rendering, the
 // volume's typed text, and no heap call per block.
 #include "modules/volpan/KSFVolumePanorama.h"
+#include "plugin/base/frame/KBlockFrameNested.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ void RunBlock(KSFVolumePanorama& m, VolPanPath path, ModuleBlockBuffers& b) {
         m.PrepareBlock();
         m.ProcessBasicPlugin(b.Inputs(), b.Outputs(), b.Count());
     } else {
-        m.PrepareBlockFromParent();
+        m.Frame().PrepareBlockFromParent(m);
         EXPECT_EQ(m.ProcessModule(b.Inputs(), b.Outputs(), b.Count()), 0);
     }
 }
@@ -329,7 +330,7 @@ TEST(KSFVolumePanorama, StandAloneLawChangeAppliesAtOnce) {
 // with the width of its first sample.
 TEST(KSFVolumePanorama, ModularModulatedWideningWorksInChunks) {
     auto m = Settled(2, Settings{}, VolPanPath::Modular);
-    const int32_t chunk = m->GetModulationBlockSize();
+    const int32_t chunk = m->Frame().GetModulationBlockSize();
     ASSERT_GT(chunk, 1);
     const int32_t n = 2 * chunk;
     // Position 1/3 (width 0) moving by 1 / (3n) per sample: width t / n.

@@ -28,7 +28,7 @@ class TappedPlugin : public testsupport::PassThroughPlugin {
 public:
     void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
         PassThroughPlugin::ProcessBasicPlugin(inputs, outputs, count);
-        AnalysisTaps().Capture(3, outputs, GetUsedHostChannelCount(), count);
+        Frame().AnalysisTaps().Capture(3, outputs, GetUsedHostChannelCount(), count);
     }
 };
 
@@ -57,7 +57,7 @@ protected:
             }
         }
     }
-    KAnalysisTaps& Taps() { return plugin->AnalysisTaps(); }
+    KAnalysisTaps& Taps() { return plugin->Frame().AnalysisTaps(); }
 
     TappedPlugin* plugin = nullptr;
     std::unique_ptr<testsupport::TestHostAdapter> adapter;

@@ -196,11 +196,11 @@ TEST(KAudioPluginSetupTest, DelayLines) {
         host.plugin->SetChannelMode(c.mode);
         host.plugin->Settings().auditionDifference = c.audition;
         host.adapter->Configure(48000.0, c.hostChannels, c.hostChannels);
-        EXPECT_EQ(host.plugin->GetExtraChannelDelayCount(), c.extra);
-        EXPECT_EQ(host.plugin->GetModeDelayCount(), c.modeLines);
-        EXPECT_EQ(host.plugin->GetDryDelayCount(), c.dry);
-        EXPECT_EQ(host.plugin->GetAuditionDelayCount(), c.auditionLines);
-        if (c.dry > 0) { EXPECT_EQ(host.plugin->GetDryDelay(0)->length, c.latency); }
+        EXPECT_EQ(host.plugin->Frame().GetExtraChannelDelayCount(), c.extra);
+        EXPECT_EQ(host.plugin->Frame().GetModeDelayCount(), c.modeLines);
+        EXPECT_EQ(host.plugin->Frame().GetDryDelayCount(), c.dry);
+        EXPECT_EQ(host.plugin->Frame().GetAuditionDelayCount(), c.auditionLines);
+        if (c.dry > 0) { EXPECT_EQ(host.plugin->Frame().GetDryDelay(0)->length, c.latency); }
     }
 }
 
@@ -208,9 +208,9 @@ TEST(KAudioPluginSetupTest, LimiterFollowsTheSetting) {
     Host host;
     host.plugin->Settings().limiter = true;
     host.adapter->Configure(48000.0, 2, 2);
-    EXPECT_TRUE(host.plugin->IsLimiterActive());
-    EXPECT_DOUBLE_EQ(host.plugin->GetLimiterRelease(), std::exp(-100.0 / 48000.0));
-    EXPECT_EQ(host.plugin->GetLimiterChannelCount(), 2);
+    EXPECT_TRUE(host.plugin->Frame().LimiterActive());
+    EXPECT_DOUBLE_EQ(host.plugin->Frame().LimiterRelease(), std::exp(-100.0 / 48000.0));
+    EXPECT_EQ(host.plugin->Frame().LimiterChannelCount(), 2);
 }
 
 // Two seconds of the host rate, not four: the countdown an awake plug-in
@@ -220,17 +220,17 @@ TEST(KAudioPluginSetupTest, SleepCountdownIsTwoSecondsOfTheHostRate) {
         Host host;
         host.plugin->Options().sleepSetting = false;
         host.adapter->Configure(rate, 2, 2);
-        EXPECT_EQ(host.plugin->SleepCountdownSamples(), static_cast<int32_t>(2 * rate));
+        EXPECT_EQ(host.plugin->Frame().SleepCountdownSamples(), static_cast<int32_t>(2 * rate));
         host.plugin->ResetSleepState();
-        EXPECT_FALSE(host.plugin->IsAsleep());
-        EXPECT_FALSE(host.plugin->SleepAllowed());
-        EXPECT_EQ(host.plugin->GetSleepCountdown(), static_cast<int32_t>(2 * rate));
+        EXPECT_FALSE(host.plugin->Frame().IsAsleep());
+        EXPECT_FALSE(host.plugin->Frame().SleepAllowed());
+        EXPECT_EQ(host.plugin->Frame().SleepCountdown(), static_cast<int32_t>(2 * rate));
     }
     // A plug-in that may sleep ends its set-up with a confirmed sleep.
     Host host;
     host.adapter->Configure(48000.0, 2, 2);
-    EXPECT_EQ(host.plugin->GetSleepCountdown(), KAudioPlugin::kConfirmedSleep);
-    EXPECT_TRUE(host.plugin->GetSleepPhase());
+    EXPECT_EQ(host.plugin->Frame().SleepCountdown(), KBlockFrame::kConfirmedSleep);
+    EXPECT_TRUE(host.plugin->Frame().SleepPhase());
 }
 
 TEST(KAudioPluginSetupTest, SetupBeforeARateIsKnownDoesNothing) {
@@ -295,7 +295,7 @@ TEST(KAudioPluginSetupTest, AttachChildGivesReadWriteLocksAndDropsTheSidechain) 
     EXPECT_EQ(child.GetProcessedChannelCount(), 2);
     // A child's latency change reaches the container's re-check.
     child.Fire(child.LatencyChanged(), 1);
-    EXPECT_EQ(container.GetLatencyRecheck(), 11025);
+    EXPECT_EQ(container.Frame().GetLatencyRecheck(), 11025);
     EXPECT_EQ(child.RebuildParameters(false), 0);
 }
 

@@ -103,10 +103,10 @@ TEST_F(BlockFrameTest, OutputClampKeepsEachChannelsPeak) {
         l[5] = -2e5f;
         std::array<float*, 2> in{l.data(), r.data()};
         std::array<float*, 2> out{ol.data(), c.rightPassed ? orr.data() : nullptr};
-        plugin->ProcessPlugin(in.data(), out.data(), 64, plugin->GetTransport());
+        plugin->ProcessPlugin(in.data(), out.data(), 64, plugin->Frame().GetTransport());
         EXPECT_EQ(ol[0], 100000.0f) << c.what;
         EXPECT_EQ(ol[5], -100000.0f) << c.what;
-        const KOutputPeaks& kept = plugin->LastOutputPeaks();
+        const KOutputPeaks& kept = plugin->Frame().LastOutputPeaks();
         const int32_t passed = c.channels == 2 && c.rightPassed ? 2 : 1;
         EXPECT_TRUE(kept.KeptExactly(out.data(), 64, c.channels)) << c.what;
         float peak = -1.0f;
@@ -177,7 +177,7 @@ TEST_F(BlockFrameTest, BypassWithLatencyGivesTheDryInputDelayed) {
     Make();
     plugin->latency = kLatency;
     Configure();
-    ASSERT_EQ(plugin->GetDryDelayCount(), 2);
+    ASSERT_EQ(plugin->Frame().GetDryDelayCount(), 2);
     plugin->SetBypass(true);
     std::vector<float> input, output;
     int32_t t = 0;
@@ -211,12 +211,12 @@ TEST_F(BlockFrameTest, SleepsAfterTwoSecondsOfSilenceAndWakesOnSound) {
     Make();
     Configure();
     Run(480, 0.5f, 0.5f);
-    EXPECT_FALSE(plugin->IsAsleep());
+    EXPECT_FALSE(plugin->Frame().IsAsleep());
     const int32_t perTwoSeconds = 96000 / 480;
     for (int32_t k = 0; k < perTwoSeconds - 1; ++k) Run(480, 0.0f, 0.0f);
-    EXPECT_FALSE(plugin->IsAsleep());
+    EXPECT_FALSE(plugin->Frame().IsAsleep());
     Run(480, 0.0f, 0.0f);
-    EXPECT_TRUE(plugin->IsAsleep());
+    EXPECT_TRUE(plugin->Frame().IsAsleep());
     // Asleep: the DSP is skipped and the outputs are silence.
     const int32_t blocks = plugin->blocks;
     plugin->fixedOutput = true;
@@ -229,7 +229,7 @@ TEST_F(BlockFrameTest, SleepsAfterTwoSecondsOfSilenceAndWakesOnSound) {
     EXPECT_EQ(plugin->blocks, blocks);
     Run(480, 1e-8f, 0.0f);
     EXPECT_EQ(plugin->blocks, blocks + 1);
-    EXPECT_FALSE(plugin->IsAsleep());
+    EXPECT_FALSE(plugin->Frame().IsAsleep());
     EXPECT_EQ(outL[7], 0.25f);
 }
 
@@ -254,14 +254,14 @@ TEST_F(BlockFrameTest, ASoundStartsTheSilenceAgainAtTheRateOfTheSetUp) {
         Configure();  // at 48 kHz first: the rate below is a change
         adapter->Configure(c.rate, 2, 2);
         Run(kBlock, 0.5f, 0.5f);
-        ASSERT_FALSE(plugin->IsAsleep());
+        ASSERT_FALSE(plugin->Frame().IsAsleep());
         const int32_t perTwoSeconds = static_cast<int32_t>(2.0 * c.rate) / kBlock;
         for (int32_t k = 0; k < perTwoSeconds / 2; ++k) Run(kBlock, 0.0f, 0.0f);
         plugin->gain = c.gain;
         Run(kBlock, c.input, c.input);
         plugin->gain = 1.0f;
         int32_t silent = 0;
-        while (!plugin->IsAsleep() && silent < 2 * perTwoSeconds) {
+        while (!plugin->Frame().IsAsleep() && silent < 2 * perTwoSeconds) {
             Run(kBlock, 0.0f, 0.0f);
             ++silent;
         }
@@ -273,7 +273,7 @@ TEST_F(BlockFrameTest, ASoundStartsTheSilenceAgainAtTheRateOfTheSetUp) {
 TEST_F(BlockFrameTest, QueuedMidiWakesASleepingPlugin) {
     Make();
     Configure();
-    ASSERT_TRUE(plugin->IsAsleep());  // a new plug-in starts asleep
+    ASSERT_TRUE(plugin->Frame().IsAsleep());  // a new plug-in starts asleep
     Run(64, 0.0f, 0.0f);
     EXPECT_EQ(plugin->blocks, 0);
     const uint8_t on[4] = {0x90, 60, 100, 0};
@@ -321,7 +321,7 @@ TEST_F(BlockFrameTest, AHostHoldCoversTheBlocksOfItsOwnThreadOnly) {
         std::thread([&] { taken = KTryLockHold::TryExclusive(&lock).Held(); }).join();
         return taken;
     };
-    ASSERT_TRUE(plugin->TryEnterHostBlock());
+    ASSERT_TRUE(plugin->Frame().TryEnterHostBlock(*plugin));
     Run(64, 1.0f, 1.0f);
     EXPECT_EQ(plugin->blocks, blocks + 1);
     EXPECT_EQ(outL[0], 0.5f);
@@ -330,7 +330,7 @@ TEST_F(BlockFrameTest, AHostHoldCoversTheBlocksOfItsOwnThreadOnly) {
     std::thread([&] { Run(64, 1.0f, 1.0f); }).join();
     EXPECT_EQ(plugin->blocks, blocks + 1);
     EXPECT_EQ(outL[0], 1.0f);  // the dry input
-    plugin->LeaveHostBlock();
+    plugin->Frame().LeaveHostBlock(*plugin);
     EXPECT_TRUE(takenElsewhere(plugin->ProcessingLock()));
     EXPECT_TRUE(takenElsewhere(plugin->StateLock()));
     Run(64, 1.0f, 1.0f);
@@ -345,7 +345,7 @@ TEST_F(BlockFrameTest, BusyLockPassesTheInputThroughAndKeepsTheFade) {
     Run(64, 1.0f, 1.0f);
     plugin->SetBypass(true);
     Run(600, 1.0f, 1.0f);  // a quarter into the fade
-    const float fade = plugin->GetBypassFade();
+    const float fade = plugin->Frame().BypassFade();
     ASSERT_GT(fade, 0.2f);
     ASSERT_LT(fade, 0.3f);
     const int32_t blocks = plugin->blocks;
@@ -359,7 +359,7 @@ TEST_F(BlockFrameTest, BusyLockPassesTheInputThroughAndKeepsTheFade) {
         EXPECT_EQ(orr, r);
     }
     EXPECT_EQ(plugin->blocks, blocks);
-    EXPECT_EQ(plugin->GetBypassFade(), fade);
+    EXPECT_EQ(plugin->Frame().BypassFade(), fade);
     // Processing resumes the fade where it stopped.
     Run(64, 1.0f, 1.0f);
     EXPECT_NEAR(outL[0], fade, 1e-3f);
@@ -534,7 +534,7 @@ TEST_F(BlockFrameTest, SubBlocksSplitAtMidiEvents) {
             EXPECT_EQ(plugin->subBlocks[i].notesBefore, c.notesBefore[i]) << i;
             start += c.lengths[i];
         }
-        EXPECT_EQ(plugin->MIDIQueue().Count(), c.stillQueued);
+        EXPECT_EQ(plugin->Frame().MIDIQueue().Count(), c.stillQueued);
         EXPECT_FLOAT_EQ(outL[static_cast<std::size_t>(c.block - 1)], 0.5f);
     }
 }
@@ -591,7 +591,7 @@ TEST(BlockFrameScheduler, SplitsAtMIDIEventsAndAtAutomationPoints) {
         EXPECT_NEAR(plugin->levels[static_cast<std::size_t>(i)], e.level, 1e-12) << i;
     }
     EXPECT_EQ(plugin->AutomationEvents().ActiveCount(), 0);
-    EXPECT_EQ(plugin->MIDIQueue().Count(), 0);
+    EXPECT_EQ(plugin->Frame().MIDIQueue().Count(), 0);
 }
 
 TEST(BlockFrameScheduler, ABypassedBlockStillMovesScheduledChangesOn) {
@@ -619,8 +619,8 @@ TEST_F(BlockFrameTest, LateEventStaysQueuedWithItsRemainingOffset) {
     const uint8_t on[4] = {0x90, 60, 100, 0};
     plugin->ScheduleMIDIEvent(700, on);
     Run(512, 0.5f, 0.5f);
-    ASSERT_EQ(plugin->MIDIQueue().Count(), 1);
-    EXPECT_EQ(plugin->MIDIQueue()[0].offset, 188);
+    ASSERT_EQ(plugin->Frame().MIDIQueue().Count(), 1);
+    EXPECT_EQ(plugin->Frame().MIDIQueue()[0].offset, 188);
     EXPECT_EQ(plugin->notes, 0);
     plugin->ClearLog();
     Run(512, 0.5f, 0.5f);
@@ -747,18 +747,18 @@ namespace {
 TEST_F(BlockFrameTest, LatencyChangeRebuildsTheDelayLinesAfterAQuarterSecond) {
     Make();
     Configure();
-    ASSERT_EQ(plugin->GetDryDelayCount(), 0);
+    ASSERT_EQ(plugin->Frame().GetDryDelayCount(), 0);
     plugin->latency = 64;
     plugin->Fire(plugin->LatencyChanged(), 1);
-    ASSERT_EQ(plugin->GetLatencyRecheck(), 12000);
+    ASSERT_EQ(plugin->Frame().GetLatencyRecheck(), 12000);
     for (int32_t k = 0; k < 187; ++k) Run(64, 0.5f, 0.5f);
-    EXPECT_EQ(plugin->GetDryDelayCount(), 0);  // 11968 samples: not yet
+    EXPECT_EQ(plugin->Frame().GetDryDelayCount(), 0);  // 11968 samples: not yet
     EXPECT_EQ(adapter->GetReportedLatency(), 0);
     Run(64, 0.5f, 0.5f);
-    EXPECT_EQ(plugin->GetDryDelayCount(), 2);
-    EXPECT_EQ(plugin->GetDryDelay(0)->length, 64);
+    EXPECT_EQ(plugin->Frame().GetDryDelayCount(), 2);
+    EXPECT_EQ(plugin->Frame().GetDryDelay(0)->length, 64);
     EXPECT_EQ(plugin->GetTotalLatency(), 64);
-    EXPECT_EQ(plugin->GetLatencyRecheck(), KAudioPlugin::kNoLatencyCheck);
+    EXPECT_EQ(plugin->Frame().GetLatencyRecheck(), KBlockFrame::kNoLatencyCheck);
     // The host hears of it at the end of that block, not before.
     EXPECT_EQ(adapter->GetLatencyCheck(), 0);
     EXPECT_EQ(adapter->GetReportedLatency(), 64);
@@ -773,7 +773,7 @@ TEST_F(BlockFrameTest, AutomaticGainSwitchedOnAfterTheSetUpWaitsForTheNext) {
     for (bool on : {false, true}) {
         Make();
         Configure();
-        ASSERT_FALSE(plugin->IsAgcEnabled());
+        ASSERT_FALSE(plugin->Frame().IsAgcEnabled());
         plugin->Settings().agc = on;
         plugin->latency = 64;
         plugin->Fire(plugin->LatencyChanged(), 1);
@@ -784,9 +784,9 @@ TEST_F(BlockFrameTest, AutomaticGainSwitchedOnAfterTheSetUpWaitsForTheNext) {
             heapCalls[on] = counter.Allocations();
         }
         ASSERT_EQ(plugin->GetTotalLatency(), 64);  // the re-check ran in that block
-        EXPECT_FALSE(plugin->IsAgcEnabled());
+        EXPECT_FALSE(plugin->Frame().IsAgcEnabled());
         Configure();
-        EXPECT_EQ(plugin->IsAgcEnabled(), on);
+        EXPECT_EQ(plugin->Frame().IsAgcEnabled(), on);
     }
     EXPECT_EQ(heapCalls[1], heapCalls[0]);
 }
@@ -800,11 +800,11 @@ TEST_F(BlockFrameTest, LatencyRebuildWaitsWhileTheLocksAreBusy) {
     {
         ForeignHold hold(*plugin);
         Run(64, 0.5f, 0.5f);
-        EXPECT_EQ(plugin->GetDryDelayCount(), 0);
-        EXPECT_EQ(plugin->GetLatencyRecheck(), 0);  // tried again at the next block
+        EXPECT_EQ(plugin->Frame().GetDryDelayCount(), 0);
+        EXPECT_EQ(plugin->Frame().GetLatencyRecheck(), 0);  // tried again at the next block
     }
     Run(64, 0.5f, 0.5f);
-    EXPECT_EQ(plugin->GetDryDelayCount(), 2);
+    EXPECT_EQ(plugin->Frame().GetDryDelayCount(), 2);
 }
 
 }  // namespace
@@ -901,9 +901,9 @@ TEST_F(BlockFrameTest, HostWithoutPositionsCountsEachBlockOnce) {
     t.samplePosition = -1;
     for (int32_t k = 0; k < 4; ++k) Run(1000, 0.5f, 0.5f);
     // Four blocks were applied; the fourth starts after three of them.
-    EXPECT_NEAR(plugin->GetTransport().position, 3 * 1000 * 2.0 / 48000.0, 1e-9);
-    EXPECT_EQ(plugin->GetTransport().samplePosition, 3000);
-    EXPECT_EQ(plugin->GetTransport().flags & KTransportInfo::kPositionJumped, 0);
+    EXPECT_NEAR(plugin->Frame().GetTransport().position, 3 * 1000 * 2.0 / 48000.0, 1e-9);
+    EXPECT_EQ(plugin->Frame().GetTransport().samplePosition, 3000);
+    EXPECT_EQ(plugin->Frame().GetTransport().flags & KTransportInfo::kPositionJumped, 0);
 }
 
 // The top plug-in's record, block by block, from a host that gives every
@@ -959,7 +959,7 @@ TEST_F(BlockFrameTest, TheTopTakesTheHostsRecordFieldByField) {
     for (const Row& row : rows) {
         adapter->Transport() = row.host;
         Run(1000, 0.5f, 0.5f);
-        const KTransportInfo& t = plugin->GetTransport();
+        const KTransportInfo& t = plugin->Frame().GetTransport();
         const KTransportInfo& e = row.expected;
         EXPECT_EQ(t.tempo, e.tempo) << block;
         EXPECT_EQ(t.position, e.position) << block;
@@ -983,7 +983,7 @@ TEST_F(BlockFrameTest, PassedChannelOfAModeIsDelayedByTheLatency) {
     plugin->latency = 10;
     plugin->SetChannelMode(1);  // "Left": the right channel passes through
     Configure();
-    ASSERT_EQ(plugin->GetModeDelayCount(), 1);
+    ASSERT_EQ(plugin->Frame().GetModeDelayCount(), 1);
     std::vector<float> l(64, 0.0f), r(64), ol(64), orr(64);
     for (int32_t i = 0; i < 64; ++i) r[static_cast<std::size_t>(i)] = 1.0f + i;
     adapter->Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
@@ -1001,7 +1001,7 @@ public:
         SetupChild(child, true);
     }
     void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
-        child.ProcessPlugin(inputs, outputs, count, GetTransport());
+        child.ProcessPlugin(inputs, outputs, count, Frame().GetTransport());
     }
     Child child;
 };
@@ -1126,11 +1126,11 @@ TEST(BlockFrameNested, ALayoutSetterClosesTheSettledRoadUntilTheNextBlock) {
         adapter.Configure(48000.0, 2, 2);
         std::vector<float> l(64, 1.0f), r(64, 0.5f), ol(64), orr(64);
         adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
-        ASSERT_TRUE(child.SettledLayout()) << c.what;
+        ASSERT_TRUE(child.Frame().SettledLayout(child)) << c.what;
         c.set(child);
-        EXPECT_FALSE(child.SettledLayout()) << c.what;
+        EXPECT_FALSE(child.Frame().SettledLayout(child)) << c.what;
         adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
-        EXPECT_TRUE(child.SettledLayout()) << c.what;
+        EXPECT_TRUE(child.Frame().SettledLayout(child)) << c.what;
     }
 }
 
@@ -1334,7 +1334,7 @@ TEST(BlockFrameMeters, AChangeInsideTheBlockLeavesTheQueueAloneAndArrivesWithThe
 class BlockNotingChild : public testsupport::PassThroughPlugin {
 public:
     void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
-        inBlock = KAudioPlugin::InAudioBlock();
+        inBlock = InAudioBlock();
         PassThroughPlugin::ProcessBasicPlugin(inputs, outputs, count);
     }
     bool inBlock = false;
@@ -1367,10 +1367,10 @@ TEST(BlockFrameClock, ANestedBlockTakesTheOutermostBlocksClockReading) {
     // it reads the clock itself, and the thread is in no block afterwards.
     std::array<float*, 2> in{l.data(), r.data()}, out{ol.data(), orr.data()};
     plugin->child.inBlock = false;
-    plugin->child.ProcessPlugin(in.data(), out.data(), 64, plugin->GetTransport());
+    plugin->child.ProcessPlugin(in.data(), out.data(), 64, plugin->Frame().GetTransport());
     EXPECT_GT(plugin->child.GetLastBlockTime(), last);
     EXPECT_TRUE(plugin->child.inBlock);
-    EXPECT_FALSE(KAudioPlugin::InAudioBlock());
+    EXPECT_FALSE(InAudioBlock());
     adapter.Process({l.data(), r.data()}, {ol.data(), orr.data()}, 64);
     EXPECT_EQ(plugin->child.GetLastBlockTime(), plugin->GetLastBlockTime());
     EXPECT_GT(plugin->GetLastBlockTime(), last);
@@ -1381,7 +1381,7 @@ TEST(BlockFrameClock, ANestedBlockTakesTheOutermostBlocksClockReading) {
 class TransportNotingChild : public testsupport::PassThroughPlugin {
 public:
     void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
-        if (noted < static_cast<int32_t>(seen.size())) seen[static_cast<std::size_t>(noted++)] = GetTransport();
+        if (noted < static_cast<int32_t>(seen.size())) seen[static_cast<std::size_t>(noted++)] = Frame().GetTransport();
         PassThroughPlugin::ProcessBasicPlugin(inputs, outputs, count);
     }
     std::array<KTransportInfo, 64> seen{};
@@ -1407,9 +1407,9 @@ public:
             PassThroughPlugin::ProcessBasicPlugin(inputs, outputs, count);
             return;
         }
-        const KTransportInfo copy = GetTransport();
+        const KTransportInfo copy = Frame().GetTransport();
         copied.ProcessPlugin(inputs, outputs, count, copy);
-        handed.ProcessPlugin(inputs, outputs, count, GetTransport());
+        handed.ProcessPlugin(inputs, outputs, count, Frame().GetTransport());
     }
     bool runChildren = true;
     TransportNotingChild handed;

@@ -87,8 +87,8 @@ TEST_F(InterfaceTest, TheTransportIsMovedBackByTheLatency) {
         t.position = c.position;
         t.numerator = c.numerator;
         Block(64);
-        EXPECT_NEAR(plugin->GetTransport().position, c.seen, 1e-12);
-        if (c.barStart >= 0.0) { EXPECT_EQ(plugin->GetTransport().barStart, c.barStart); }
+        EXPECT_NEAR(plugin->Frame().GetTransport().position, c.seen, 1e-12);
+        if (c.barStart >= 0.0) { EXPECT_EQ(plugin->Frame().GetTransport().barStart, c.barStart); }
         // The adapter's own record is left as the host gave it.
         EXPECT_EQ(adapter->Transport().position, c.position);
     }
@@ -115,8 +115,8 @@ TEST_F(InterfaceTest, OnlyAReportedLatencyMovesTheTransport) {
     for (const Case& c : cases) {
         adapter->ReportLatency(c.latency);
         Block(64);
-        EXPECT_NEAR(plugin->GetTransport().position, c.position, 1e-12) << c.latency;
-        EXPECT_EQ(plugin->GetTransport().barStart, c.barStart) << c.latency;
+        EXPECT_NEAR(plugin->Frame().GetTransport().position, c.position, 1e-12) << c.latency;
+        EXPECT_EQ(plugin->Frame().GetTransport().barStart, c.barStart) << c.latency;
         EXPECT_EQ(adapter->Transport().position, 10.0) << c.latency;
         EXPECT_EQ(adapter->Transport().barStart, 7.5) << c.latency;
     }
@@ -142,7 +142,7 @@ TEST_F(InterfaceTest, LatencyIsReportedOnATimerTick) {
     // that block (a host without an editor runs no timer of ours).
     plugin->latency = 96;
     plugin->Fire(plugin->LatencyChanged(), 1);
-    EXPECT_EQ(plugin->GetLatencyRecheck(), 12000);
+    EXPECT_EQ(plugin->Frame().GetLatencyRecheck(), 12000);
     for (int i = 0; i < 23; ++i) Block(512);
     Tick(100);
     EXPECT_EQ(adapter->latencyReports.size(), 1u);  // not yet: 11776 samples processed
@@ -151,7 +151,7 @@ TEST_F(InterfaceTest, LatencyIsReportedOnATimerTick) {
     EXPECT_EQ(adapter->GetLatencyCheck(), 0);
     Tick(100);
     EXPECT_EQ(adapter->latencyReports.size(), 2u);
-    EXPECT_EQ(plugin->GetLatencyRecheck(), KAudioPlugin::kNoLatencyCheck);
+    EXPECT_EQ(plugin->Frame().GetLatencyRecheck(), KBlockFrame::kNoLatencyCheck);
 
     // An unchanged latency is not reported again.
     adapter->SetLatencyCheck(1);

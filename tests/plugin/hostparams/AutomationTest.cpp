@@ -198,7 +198,7 @@ TEST(ParameterInterpolation, SchedulingAndBlocksAllocateNothing) {
         h.plugin->ScheduleParameterChange(64 + b, 0, 0.1 * b);
         h.plugin->ScheduleParameterChange(300, 1, 0.05 * b);
         h.plugin->ScheduleMIDIEvent(10, note);
-        h.plugin->MIDIQueue().Clear();
+        h.plugin->Frame().MIDIQueue().Clear();
         h.host->ProcessAudio(ins.data(), outs.data(), 512);
     }
     EXPECT_EQ(counter.Allocations(), 0u);

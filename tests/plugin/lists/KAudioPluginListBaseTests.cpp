@@ -23,6 +23,10 @@
 
 namespace {
 
+// Whether the module's next blocks may take the settled road, as far as its
+// layout goes.
+bool SettledLayoutOf(const KAudioPlugin& module) { return module.Frame().SettledLayout(module); }
+
 using testsupport::HostBlock;
 using testsupport::OrderTestModule;
 
@@ -172,16 +176,16 @@ TEST(KAudioPluginListBase, SettledModulesLeaveWhatTheFullFrameLeaves) {
             for (int32_t t = 0; t < 2; ++t) {
                 KOrder& list = *lists[t];
                 HostBlock& block = blocks[t];
-                KAudioPlugin::SetSettledRoads(t == 1);
+                KBlockFrame::SetSettledRoads(t == 1);
                 c.before(list, b);
                 for (int32_t ch = 0; ch < 2; ++ch)
                     for (int32_t i = 0; i < c.length; ++i)
                         block.In(ch)[i] = 0.01f * std::sin(0.01f * static_cast<float>(b * c.length + i + 7 * ch));
                 list.ProcessPlugin(block.Ins(), c.inPlace ? block.Ins() : block.Outs(), c.length, transport);
                 // The tempo the block ran at, whichever plug-in's block ran last.
-                ASSERT_EQ(KAudioPlugin::GetLastTempo(), list.GetTransport().tempo) << c.what << " block " << b;
+                ASSERT_EQ(KBlockFrame::GetLastTempo(), list.Frame().GetTransport().tempo) << c.what << " block " << b;
             }
-            KAudioPlugin::SetSettledRoads(true);
+            KBlockFrame::SetSettledRoads(true);
             for (int32_t ch = 0; ch < 2; ++ch) {
                 const float* full = c.inPlace ? blocks[0].In(ch) : blocks[0].Out(ch);
                 const float* settled = c.inPlace ? blocks[1].In(ch) : blocks[1].Out(ch);
@@ -192,9 +196,11 @@ TEST(KAudioPluginListBase, SettledModulesLeaveWhatTheFullFrameLeaves) {
                 const OrderTestModule& full = ModuleOf(*lists[0], m);
                 const OrderTestModule& settled = ModuleOf(*lists[1], m);
                 ASSERT_EQ(full.blocks, settled.blocks) << c.what << " block " << b << " module " << m;
-                ASSERT_EQ(full.GetTransport().samplePosition, settled.GetTransport().samplePosition) << c.what;
-                ASSERT_EQ(full.GetTransport().position, settled.GetTransport().position) << c.what;
-                ASSERT_EQ(full.GetTransport().flags, settled.GetTransport().flags) << c.what << " block " << b;
+                ASSERT_EQ(full.Frame().GetTransport().samplePosition, settled.Frame().GetTransport().samplePosition)
+                    << c.what;
+                ASSERT_EQ(full.Frame().GetTransport().position, settled.Frame().GetTransport().position) << c.what;
+                ASSERT_EQ(full.Frame().GetTransport().flags, settled.Frame().GetTransport().flags)
+                    << c.what << " block " << b;
                 for (const KModuleMeter meter : {KModuleMeter::In, KModuleMeter::Out})
                     ASSERT_EQ(lists[0]->GetSlot(m)->GetMeterValue(meter), lists[1]->GetSlot(m)->GetMeterValue(meter))
                         << c.what << " block " << b << " module " << m;
@@ -204,10 +210,10 @@ TEST(KAudioPluginListBase, SettledModulesLeaveWhatTheFullFrameLeaves) {
         // without sections may take the settled road, the other's never (nor
         // does a module whose sections' hooks run in its blocks).
         for (const int32_t m : {0, 1}) {
-            EXPECT_FALSE(ModuleOf(*lists[0], m).SettledLayout()) << c.what;
-            EXPECT_TRUE(ModuleOf(*lists[1], m).SettledLayout()) << c.what;
+            EXPECT_FALSE(SettledLayoutOf(ModuleOf(*lists[0], m))) << c.what;
+            EXPECT_TRUE(SettledLayoutOf(ModuleOf(*lists[1], m))) << c.what;
         }
-        EXPECT_FALSE(ModuleOf(*lists[1], 2).SettledLayout()) << c.what;
+        EXPECT_FALSE(SettledLayoutOf(ModuleOf(*lists[1], 2))) << c.what;
     }
 }
 
@@ -227,7 +233,7 @@ TEST(KAudioPluginListBase, ModulesOfAListRunOutsideItsBlockReadTheClock) {
         transport.samplePosition = 32 * b;
         list->ProcessPlugin(block.Ins(), block.Outs(), 32, transport);
     }
-    ASSERT_TRUE(ModuleOf(*list, 0).SettledLayout());
+    ASSERT_TRUE(SettledLayoutOf(ModuleOf(*list, 0)));
     EXPECT_EQ(ModuleOf(*list, 0).GetLastBlockTime(), 1030u);
     clock.now = 2000;
     list->ProcessBasicPlugin(block.Ins(), block.Outs(), 32);

@@ -749,7 +749,7 @@ TEST(KAudioPluginModular, ItsBlockClampKeepsThePeaksOfWhatItsOutputsHold) {
                 ASSERT_LE(largest, 1e5f) << c.what << " block " << k;
                 const float* one[] = {ch == 0 ? block.Out(0) : nullptr, ch == 1 ? block.Out(1) : nullptr};
                 float kept = -1.0f;
-                ASSERT_TRUE(modular->LastOutputPeaks().Find(one, 16, 2, kept)) << c.what << " block " << k;
+                ASSERT_TRUE(modular->Frame().LastOutputPeaks().Find(one, 16, 2, kept)) << c.what << " block " << k;
                 EXPECT_EQ(kept, largest) << c.what << " block " << k << " channel " << ch;
             }
         }
@@ -760,7 +760,7 @@ TEST(KAudioPluginModular, ItsBlockClampKeepsThePeaksOfWhatItsOutputsHold) {
 bool KeptAClampRecord(const KAudioPlugin& module, int32_t count) {
     const float* none[] = {nullptr, nullptr};
     float peak = 0.0f;
-    return module.LastOutputPeaks().FindFolding(none, count, 2, peak);
+    return module.Frame().LastOutputPeaks().FindFolding(none, count, 2, peak);
 }
 
 // Nested modules whose output meters nothing reads leave their output clamps
@@ -817,7 +817,7 @@ TEST(KAudioPluginModular, NestedClampsNothingReadsLeaveTheOutputClampedAsBefore)
             }
             const float* one[] = {ch == 0 ? leftBlock.Out(0) : nullptr, ch == 1 ? leftBlock.Out(1) : nullptr};
             float kept = -1.0f;
-            ASSERT_TRUE(left.modular->LastOutputPeaks().Find(one, 16, 2, kept)) << "block " << k;
+            ASSERT_TRUE(left.modular->Frame().LastOutputPeaks().Find(one, 16, 2, kept)) << "block " << k;
             float largest = 0.0f;
             for (int32_t i = 0; i < 16; ++i) largest = std::max(largest, std::fabs(leftBlock.Out(ch)[i]));
             EXPECT_EQ(kept, largest) << "block " << k << " channel " << ch;
@@ -961,7 +961,7 @@ public:
     void PrepareBlock() override {
         ++prepares;
         TakeParameterChanges();
-        KeepPreparationWhileParametersStay(keeps);
+        Frame().KeepPreparationWhileParametersStay(keeps);
     }
     int32_t prepares = 0;
     bool keeps = true;

@@ -81,12 +81,12 @@ TEST(ModuleTriggers, ANoteOffPlaysANoteOfTheHeldLengthAndEndsItASecondLater) {
     rig.Note(true, 64, 0.7);
     ASSERT_EQ(rig.module->notes, 1);
     rig.clock.now += 2000;
-    const int32_t queued = rig.module->MIDIQueue().Count();
+    const int32_t queued = rig.module->Frame().MIDIQueue().Count();
     rig.Note(false, 64, 0.0);
     EXPECT_EQ(rig.module->notes, 2);  // the triggered note-on
-    ASSERT_EQ(rig.module->MIDIQueue().Count(), queued + 1);
+    ASSERT_EQ(rig.module->Frame().MIDIQueue().Count(), queued + 1);
     // Its note-off, a second of the module's rate later, velocity 0.8 x 127.
-    const KMIDIQueueEntry& off = rig.module->MIDIQueue()[queued];
+    const KMIDIQueueEntry& off = rig.module->Frame().MIDIQueue()[queued];
     EXPECT_EQ(off.offset, 48000);
     EXPECT_EQ(off.message, (std::array<uint8_t, 4>{0x80, 64, 102, 1}));
     EXPECT_EQ(rig.module->MIDIProcessor().SoundingCount(0, 64), 2);  // the incoming note-off was withheld

@@ -28,7 +28,7 @@ uint32_t Distance(uint32_t a, uint32_t b) {
 KNoteToFrequencyControl::KNoteToFrequencyControl(KControl* spacer, KValueEntryField& field, TempoSource tempo)
     : KControl(spacer, KString("NoteToFrequency")),
       field_(field),
-      tempo_(tempo != nullptr ? tempo : &KAudioPlugin::GetLastTempo),
+      tempo_(tempo != nullptr ? tempo : &KBlockFrame::GetLastTempo),
       noteLength_(knotelengths::Texts(), knotelengths::kCount, knotelengths::kQuarter) {
     tap_ = new KButton(this, KString("Tap"), KTextLabel(KString("Tap")), this, &KNoteToFrequencyControl::OnTapClicked);
     tap_->SetLayoutRatio(KPoint{0, tap_->GetLayoutRatio().y});

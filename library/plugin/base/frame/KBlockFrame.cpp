@@ -1,10 +1,12 @@
 #include "plugin/base/frame/KBlockFrame.h"
 
+#include "platform/vector/KVec.h"
 #include "plugin/base/frame/KBlockFrameLimits.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 
 void KBlockFrame::SetupLimiter(bool on, double hostSampleRate, int32_t channels) {
     limiterActive_ = on;
@@ -51,5 +53,16 @@ void KBlockFrame::ApplyLimiter(float** outputs, int32_t channels, int32_t count)
             if (e >= kLimiterCeiling) out[i] = static_cast<float>(out[i] * (kLimiterCeiling / e));
         }
         limiterState_[static_cast<std::size_t>(2 * c + 1)] = e;
+    }
+}
+
+void KBlockFrame::ResizeDelayLines(std::vector<std::unique_ptr<KDelayLine>>& lines, int32_t n, int32_t length) {
+    const std::size_t count = static_cast<std::size_t>(std::max(n, 0));
+    if (lines.size() > count) lines.resize(count);
+    while (lines.size() < count) lines.push_back(std::make_unique<KDelayLine>());
+    for (const auto& line : lines) {
+        line->Free();
+        line->ResetLength(length);
+        KVec::Zero(line->samples.data, line->samples.size);
     }
 }

@@ -8,15 +8,15 @@
 
 #include <algorithm>
 
-void KAudioPlugin::MixDry(float** inputs, float** outputs, int32_t count, bool useLatencyDelay) {
-    const int32_t pairs = inputs != nullptr ? std::min(inputBuses_, outputBuses_) : 0;
-    const int32_t used = usedHostChannels_;
+void KBlockFrame::MixDry(KAudioPlugin& p, float** inputs, float** outputs, int32_t count, bool useLatencyDelay) {
+    const int32_t pairs = inputs != nullptr ? std::min(p.inputBuses_, p.outputBuses_) : 0;
+    const int32_t used = p.usedHostChannels_;
     const bool delayed = useLatencyDelay && !dryDelays_.empty();
-    if (static_cast<double>(frame_.BypassFade()) >= kFadeComplete) {
+    if (static_cast<double>(BypassFade()) >= kFadeComplete) {
         for (int32_t b = 0; b < pairs; ++b) {
             for (int32_t c = 0; c < used; ++c) {
-                const float* in = inputs[b * channelStride_ + c];
-                float* out = outputs[b * channelStride_ + c];
+                const float* in = inputs[b * p.channelStride_ + c];
+                float* out = outputs[b * p.channelStride_ + c];
                 if (in == nullptr || out == nullptr) continue;
                 const std::size_t line = static_cast<std::size_t>(b * used + c);
                 if (delayed && line < dryDelays_.size()) {
@@ -28,14 +28,14 @@ void KAudioPlugin::MixDry(float** inputs, float** outputs, int32_t count, bool u
         }
     } else {
         // A full transition takes 50 ms; t is the weight of the wet signal.
-        float step = static_cast<float>(20.0 / hostSampleRate_);
-        if (frame_.BypassState()) step = -step;
-        const float start = frame_.FadeStart();
+        float step = static_cast<float>(20.0 / p.hostSampleRate_);
+        if (BypassState()) step = -step;
+        const float start = FadeStart();
         float t = start;
         for (int32_t b = 0; b < pairs; ++b) {
             for (int32_t c = 0; c < used; ++c) {
-                const float* in = inputs[b * channelStride_ + c];
-                float* out = outputs[b * channelStride_ + c];
+                const float* in = inputs[b * p.channelStride_ + c];
+                float* out = outputs[b * p.channelStride_ + c];
                 if (in == nullptr || out == nullptr) continue;
                 const std::size_t index = static_cast<std::size_t>(b * used + c);
                 KDelayLine* line = delayed && index < dryDelays_.size() ? dryDelays_[index].get() : nullptr;
@@ -65,23 +65,23 @@ void KAudioPlugin::MixDry(float** inputs, float** outputs, int32_t count, bool u
             // No channel to mix: the transition still runs its course in time.
             t = std::clamp(start + step * static_cast<float>(count), 0.0f, 1.0f);
         }
-        frame_.EndFade(t);
+        EndFade(t);
     }
-    for (int32_t b = pairs; b < outputBuses_; ++b) {
+    for (int32_t b = pairs; b < p.outputBuses_; ++b) {
         for (int32_t c = 0; c < used; ++c) {
-            if (float* out = outputs[b * channelStride_ + c]) KVec::Zero(out, count);
+            if (float* out = outputs[b * p.channelStride_ + c]) KVec::Zero(out, count);
         }
     }
 }
 
-void KAudioPlugin::FeedDryDelays(float** inputs, int32_t count) {
+void KBlockFrame::FeedDryDelays(KAudioPlugin& p, float** inputs, int32_t count) {
     if (dryDelays_.empty() || inputs == nullptr) return;
-    const int32_t pairs = std::min(inputBuses_, outputBuses_);
-    const int32_t used = usedHostChannels_;
+    const int32_t pairs = std::min(p.inputBuses_, p.outputBuses_);
+    const int32_t used = p.usedHostChannels_;
     for (int32_t b = 0; b < pairs; ++b) {
         for (int32_t c = 0; c < used; ++c) {
             const std::size_t index = static_cast<std::size_t>(b * used + c);
-            const float* in = inputs[b * channelStride_ + c];
+            const float* in = inputs[b * p.channelStride_ + c];
             if (index >= dryDelays_.size() || in == nullptr) continue;
             KDelayLine& line = *dryDelays_[index];
             const int32_t length = line.length;
@@ -101,15 +101,15 @@ void KAudioPlugin::FeedDryDelays(float** inputs, int32_t count) {
     }
 }
 
-void KAudioPlugin::PassExtraChannels(float** inputs, float** outputs, int32_t count) {
-    if (hostChannels_ <= usedHostChannels_) return;
-    const int32_t pairs = inputs != nullptr ? std::min(inputBuses_, outputBuses_) : 0;
-    const int32_t last = std::min(hostChannels_, channelStride_);
+void KBlockFrame::PassExtraChannels(KAudioPlugin& p, float** inputs, float** outputs, int32_t count) {
+    if (p.hostChannels_ <= p.usedHostChannels_) return;
+    const int32_t pairs = inputs != nullptr ? std::min(p.inputBuses_, p.outputBuses_) : 0;
+    const int32_t last = std::min(p.hostChannels_, p.channelStride_);
     std::size_t line = 0;
-    for (int32_t b = 0; b < outputBuses_; ++b) {
-        for (int32_t c = usedHostChannels_; c < last; ++c) {
-            float* out = outputs[b * channelStride_ + c];
-            const float* in = b < pairs ? inputs[b * channelStride_ + c] : nullptr;
+    for (int32_t b = 0; b < p.outputBuses_; ++b) {
+        for (int32_t c = p.usedHostChannels_; c < last; ++c) {
+            float* out = outputs[b * p.channelStride_ + c];
+            const float* in = b < pairs ? inputs[b * p.channelStride_ + c] : nullptr;
             if (b < pairs && line < extraChannelDelays_.size()) {
                 KDelayLine& delay = *extraChannelDelays_[line++];
                 if (in != nullptr && out != nullptr) delay.Process(in, out, count);
@@ -124,23 +124,23 @@ void KAudioPlugin::PassExtraChannels(float** inputs, float** outputs, int32_t co
     }
 }
 
-bool KAudioPlugin::BusesSilent(float** channels, int32_t buses, int32_t count) const {
+bool KBlockFrame::BusesSilent(const KAudioPlugin& p, float** channels, int32_t buses, int32_t count) const {
     if (channels == nullptr) return true;
     for (int32_t b = 0; b < buses; ++b) {
-        for (int32_t c = 0; c < usedHostChannels_; ++c) {
-            const float* x = channels[b * channelStride_ + c];
+        for (int32_t c = 0; c < p.usedHostChannels_; ++c) {
+            const float* x = channels[b * p.channelStride_ + c];
             if (x != nullptr && SimdKernels::VectorF32_01(x, count, kSilenceThreshold) != 0) return false;
         }
     }
     return true;
 }
 
-bool KAudioPlugin::UpdateSleepState(float** inputs, float** outputs, int32_t count) {
-    const bool silent = BusesSilent(outputs, outputBuses_, count) && BusesSilent(inputs, inputBuses_, count);
+bool KBlockFrame::UpdateSleepState(KAudioPlugin& p, float** inputs, float** outputs, int32_t count) {
+    const bool silent = BusesSilent(p, outputs, p.outputBuses_, count) && BusesSilent(p, inputs, p.inputBuses_, count);
     if (!silent) {
-        frame_.Wake(SleepCountdownSamples());
+        Wake(SleepCountdownSamples());
         return false;
     }
-    return frame_.CountSilence(
-        count, [this] { return GetSleepTail(); }, [this] { return IsReady(); });
+    return CountSilence(
+        count, [&] { return p.GetSleepTail(); }, [&] { return p.IsReady(); });
 }

@@ -85,6 +85,6 @@ KAutomationTiming KAudioPlugin::GetAutomationTiming() const {
     timing.halfDelay = halfDelay_;
     timing.controllerSmoothing = controllerSmoothing_;
     timing.asleep = frame_.IsAsleep();
-    timing.applyAtOnce = applyAtOnce_.load(std::memory_order_acquire);
+    timing.applyAtOnce = frame_.applyAtOnce_.load(std::memory_order_acquire);
     return timing;
 }

@@ -105,7 +105,7 @@ void DrawStretchedBackground(KDrawer& drawer, const KRect& content, KBitmap* ima
 
 KCustomPluginEditor::KCustomPluginEditor(KControl* parent, const KString& name, CustomPlugin& plugin)
     : KPluginEditorControl(parent, name, plugin), plugin_(plugin) {
-    analyzers_.SetTaps(&plugin.AnalysisTaps());
+    analyzers_.SetTaps(&plugin.Frame().AnalysisTaps());
     SetCaptionType(0);
     // The editor sizes itself; its children and layouts do not.
     SetStateBit(2, 6, false);

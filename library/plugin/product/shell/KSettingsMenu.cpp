@@ -159,11 +159,12 @@ void KSettingsMenu::Fill(KPopupMenu& menu) {
 
     const KGpuSettings& gpu = GpuSettings();
     AddMenuRow(menu, MenuCaption("GPU acceleration"), MenuCheckIcon(EditorPaintsThroughOpenGL(editor_)), kGpu);
-    if (plugin_.SleepAllowed()) {
+    if (plugin_.Frame().SleepAllowed()) {
         AddMenuRow(menu, MenuCaption("Intelligent sleep on silence"), MenuCheckIcon(gpu.pluginSleepOnSilence),
                    kSleepOnSilence);
         if (gpu.pluginSleepOnSilence)
-            AddMenuRow(menu, KString("Current status: ") + MenuCaption(plugin_.IsAsleep() ? "Disabled" : "Active"),
+            AddMenuRow(menu,
+                       KString("Current status: ") + MenuCaption(plugin_.Frame().IsAsleep() ? "Disabled" : "Active"),
                        kMenuIconSignal, kSleepStatus);
     }
     AddMenuRow(menu, MenuCaption("Tablet mode"), MenuCheckIcon(gpu.tabletMode), kTabletMode);

@@ -27,8 +27,8 @@ struct Queued {
 
 std::vector<Queued> QueuedMidi(KAudioPlugin& plugin) {
     std::vector<Queued> out;
-    for (int32_t i = 0; i < plugin.MIDIQueue().Count(); ++i) {
-        const KMIDIQueueEntry& e = plugin.MIDIQueue()[i];
+    for (int32_t i = 0; i < plugin.Frame().MIDIQueue().Count(); ++i) {
+        const KMIDIQueueEntry& e = plugin.Frame().MIDIQueue()[i];
         out.push_back({e.offset, {e.message[0], e.message[1], e.message[2], e.message[3]}});
     }
     return out;
@@ -196,7 +196,7 @@ TEST(Vst3Process, AnEmptyBlockAppliesItsParameterPointsAndNothingElse) {
     events->addEvent(e);
     EXPECT_EQ(f.Block(0, changes.Get(), events.Get()), kResultOk);
     EXPECT_EQ(f.Plugin().blocks, 0);
-    EXPECT_EQ(f.Plugin().MIDIQueue().Count(), 0);
+    EXPECT_EQ(f.Plugin().Frame().MIDIQueue().Count(), 0);
     EXPECT_EQ(f.Plugin().ValueAt(1).GetNormalizedValue(), 0.25);
     EXPECT_TRUE(f.Plugin().GetBypass());
     EXPECT_EQ(f.Adapter().PendingHostValueCount(), 0);

@@ -248,7 +248,7 @@ TEST(KLFO, TwoModulatorsMoveTheirTargetsEverySlice) {
     double phase = 1.0;
     for (int block = 0; block < 6; ++block) {
         r.Run(n);
-        const int32_t slice = r.plugin->GetModulationBlockSize();
+        const int32_t slice = r.plugin->Frame().GetModulationBlockSize();
         ASSERT_GT(slice, 0);
         for (int32_t at = 0; at < n; at += slice) {
             // The gain of a slice is the shape value at the slice's start phase.

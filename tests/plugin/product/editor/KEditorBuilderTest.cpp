@@ -541,7 +541,7 @@ TEST_F(EditorBuild, TheAnalyzersAndTunersHangOnThePluginsTapOfTheirSourceUntilTh
     Build(
         "<plugin Background='bg'><control type='analyzer' source='2' size='100,50'/>"
         "<control type='tuner' source='2' size='60,40'/></plugin>");
-    KAnalysisTaps& taps = product.plugin->AnalysisTaps();
+    KAnalysisTaps& taps = product.plugin->Frame().AnalysisTaps();
     ASSERT_TRUE(taps.IsActive());
     KSpectrumAnalyzer& analyzer = *editor->Analyzers().Analyzer(2);
     KTunerElement& tuner = *editor->Analyzers().Tuner(2);

@@ -618,11 +618,11 @@ TEST_F(Product, AsleepItsMetersFallAsTheyDoOnSilence) {
         const std::vector<float> silence(512, 0.0f);
         Render(silence);
         awake.Render(silence);
-        slept = slept || plugin->IsAsleep();
+        slept = slept || plugin->Frame().IsAsleep();
     }
     ASSERT_TRUE(slept);
-    EXPECT_TRUE(plugin->IsAsleep());
-    EXPECT_FALSE(awake.plugin->IsAsleep());
+    EXPECT_TRUE(plugin->Frame().IsAsleep());
+    EXPECT_FALSE(awake.plugin->Frame().IsAsleep());
     for (int32_t index = 17; index < 23; ++index) {
         const KMultiParameter& meter = *plugin->MultiParameters().GetMultiParameter(index);
         const KMultiParameter& reference = *awake.plugin->MultiParameters().GetMultiParameter(index);

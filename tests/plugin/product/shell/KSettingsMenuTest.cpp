@@ -290,11 +290,11 @@ TEST_F(SettingsMenu, TheWindowSystemsOptionsToggleAndAreWrittenAtOnce) {
 
     Choose(kSleepOnSilence);
     EXPECT_FALSE(GpuSettings().pluginSleepOnSilence);
-    EXPECT_FALSE(KAudioPlugin::GetPluginSleepOnSilence());
+    EXPECT_FALSE(KBlockFrame::GetPluginSleepOnSilence());
     Choose(kEscape);
     EXPECT_EQ(RowOf(kSleepStatus), nullptr);
     Choose(kSleepOnSilence);
-    EXPECT_TRUE(KAudioPlugin::GetPluginSleepOnSilence());
+    EXPECT_TRUE(KBlockFrame::GetPluginSleepOnSilence());
 }
 
 // The tick shows what the editor's window paints with, whatever "Enable"
@@ -366,14 +366,14 @@ TEST_F(SettingsMenu, TheGpuEntryShowsWhatTheWindowPaintsWithAndAClickTurnsItOver
 
 TEST_F(SettingsMenu, TheSleepStatusLineTellsWhetherThePlugInSleeps) {
     product.Render(std::vector<float>(4096, 0.25f));
-    ASSERT_FALSE(product.plugin->IsAsleep());
+    ASSERT_FALSE(product.plugin->Frame().IsAsleep());
     Choose(kEscape);
     EXPECT_EQ(RowOf(kSleepStatus)->markup, BuildMenuRowMarkup(KString("Current status: Active"), KString(), 134));
     product.Render(std::vector<float>(48000 * 3, 0.0f));
-    ASSERT_TRUE(product.plugin->IsAsleep());
+    ASSERT_TRUE(product.plugin->Frame().IsAsleep());
     Choose(kSleepStatus);  // no action
     EXPECT_EQ(RowOf(kSleepStatus)->markup, BuildMenuRowMarkup(KString("Current status: Disabled"), KString(), 134));
-    EXPECT_TRUE(product.plugin->IsAsleep());
+    EXPECT_TRUE(product.plugin->Frame().IsAsleep());
 }
 
 TEST_F(SettingsMenu, LinksReachTheDesktopsOpenerAsOneArgument) {

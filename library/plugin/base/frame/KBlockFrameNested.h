@@ -1,5 +1,5 @@
 #pragma once
-// The nested block's road in line, shared by the frame (KAudioPluginFrame.cpp)
+// The nested block's road in line, shared by the frame (KBlockFrameProcess.cpp)
 // and the containers whose block runs their children one after another (the
 // list's and the modular's steps): the settled road with the steps it takes
 // from the frame (the block sizes, the whole transport record, the plain
@@ -10,7 +10,6 @@
 #include "dsp/simd/vector/VectorF32Kernels.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/base/frame/KBlockFrameLimits.h"
-#include "plugin/base/frame/KFrameShared.h"
 
 #include <emmintrin.h>
 #include <algorithm>
@@ -19,16 +18,48 @@
 #include <cstddef>
 #include <cstdint>
 
+inline void KBlockFrame::PrepareBlockFromParent(KAudioPlugin& p) {
+    const uint32_t stamp = p.GetChangeStamp();
+    if (!preparationKept_ || stamp != keptPreparationStamp_) {
+        preparationKept_ = false;
+        keptPreparationStamp_ = stamp;
+        p.PrepareBlock();
+    }
+    preparedByParent_ = true;
+}
+
+inline bool KBlockFrame::SubBlockPrepares(const KAudioPlugin& p) const {
+    return p.options_.analyzerBuffers || SyncGroupsToReset(p);
+}
+
+inline bool KBlockFrame::SubBlockFinishes(const KAudioPlugin& p) const {
+    return p.options_.syncReset || (p.parent_ != nullptr && p.options_.analyzerBuffers);
+}
+
+inline void KBlockFrame::PrepareChannelsIfFilled(KAudioPlugin& p, float** inputs, float** outputs, int32_t count) {
+    if (preparesChannels_) [[unlikely]]
+        p.PrepareChannels(inputs, outputs, count);
+}
+
+inline void KBlockFrame::HandOverFeedback(KAudioPlugin& p) {
+    if (p.topContext_->feedbackSent != 0) HandOverSentFeedback(p);
+}
+
+inline bool KBlockFrame::SyncGroupsToReset(const KAudioPlugin& p) const {
+    return (p.parent_ == nullptr || p.parent_->topContext_ != p.topContext_) && p.topContext_->syncGroupsTouched;
+}
+
 // Here, beside the frame's calls, which take it in line (the compiler kept
 // it as a call, which cost a third of what it does).
-[[gnu::always_inline]] inline void KAudioPlugin::PrepareBlockSizes(int32_t) {
-    int32_t b = topContext_->modulationBlockSize;
-    if (offline_) b = std::min(b, topContext_->modulationBlockSizeOffline);
-    const int32_t smaller = std::min(b, processingBlockSize_);
+[[gnu::always_inline]] inline void KBlockFrame::PrepareBlockSizes(KAudioPlugin& p, int32_t) {
+    int32_t b = p.topContext_->modulationBlockSize;
+    if (p.offline_) b = std::min(b, p.topContext_->modulationBlockSizeOffline);
+    const int32_t smaller = std::min(b, p.processingBlockSize_);
     // The scan of everything that may modulate costs a pass over the
     // multiparameters: skip it when both answers give the same size.
-    const bool modulation = smaller < processingBlockSize_ && sections_ != nullptr && sections_->NeedsBlockModulation();
-    modulationBlockSize_ = modulation ? smaller : processingBlockSize_;
+    const bool modulation =
+        smaller < p.processingBlockSize_ && p.sections_ != nullptr && p.sections_->NeedsBlockModulation();
+    modulationBlockSize_ = modulation ? smaller : p.processingBlockSize_;
     minModulationBlockSize_ = smaller;
 }
 
@@ -36,7 +67,7 @@
 // usual host's) would have each field stored as it stands: the record is
 // copied, and only the flags are this plug-in's own. Every nested plug-in's
 // block takes it so, and the top's from most hosts.
-[[gnu::always_inline]] inline void KAudioPlugin::TakeWholeTransport(const KTransportInfo& s) {
+[[gnu::always_inline]] inline void KBlockFrame::TakeWholeTransport(const KTransportInfo& s) {
     KTransportInfo& p = transport_;
     // The three flags as the record gives them, then what this plug-in finds
     // against its own last block (the same as TakeTransport's, without the
@@ -68,8 +99,8 @@
 }
 
 // In line in both roads of a block: every nested plug-in's block runs it.
-[[gnu::always_inline]] inline void KAudioPlugin::ClampBlockOutputs(float** inputs, float** outputs, int32_t count,
-                                                                   bool maySleep, bool child) {
+[[gnu::always_inline]] inline void KBlockFrame::ClampBlockOutputs(KAudioPlugin& p, float** inputs, float** outputs,
+                                                                  int32_t count, bool maySleep, bool child) {
     // Whatever the DSP produced, nothing beyond +-100000 leaves. The
     // first bus keeps its peaks for the container's output meter.
     // Where a child's block clamp wrote the first bus last (a list's
@@ -80,14 +111,14 @@
     // nothing reads its record, leaves the first bus to that clamp
     // (one that may sleep keeps it: its sleep reads the record).
     const bool clampLeft = outputClampLeft_ && !maySleep && child;
-    const KOutputPeaks* kept = clampLeft ? nullptr : OutputsClampedBy();
+    const KOutputPeaks* kept = clampLeft ? nullptr : p.OutputsClampedBy();
     const bool firstClamped =
-        kept != nullptr && outputBuses_ > 0 && kept->KeptExactly(outputs, count, usedHostChannels_);
+        kept != nullptr && p.outputBuses_ > 0 && kept->KeptExactly(outputs, count, p.usedHostChannels_);
     if (clampLeft) {
         // The record stays clear: the container finds nothing to take.
     } else if (firstClamped) {
         outputPeaks_ = *kept;
-    } else if (outputBuses_ > 0 && usedHostChannels_ == 2 && outputs[0] != nullptr && outputs[1] != nullptr) {
+    } else if (p.outputBuses_ > 0 && p.usedHostChannels_ == 2 && outputs[0] != nullptr && outputs[1] != nullptr) {
         // The usual stereo pair written out, its record kept after
         // both clamps: in the loop below every channel paid for the
         // loop's tests and the record's, which the compiler cannot
@@ -99,12 +130,12 @@
         const float rightPeak =
             SimdKernels::ClampWithLargestMagnitude(right, right, count, -kFrameOutputLimit, kFrameOutputLimit);
         outputPeaks_.KeepPair(count, left, leftPeak, right, rightPeak);
-    } else if (outputBuses_ > 0) {
+    } else if (p.outputBuses_ > 0) {
         // The first bus on its own: every nested plug-in's block
         // clamps it, and in one loop with the other buses each of
         // its channels paid for the tests that tell the buses apart.
         outputPeaks_.Start(count);
-        for (int32_t c = 0; c < usedHostChannels_; ++c) {
+        for (int32_t c = 0; c < p.usedHostChannels_; ++c) {
             float* out = outputs[c];
             outputPeaks_.Keep(c, out,
                               out != nullptr ? SimdKernels::ClampWithLargestMagnitude(
@@ -112,9 +143,9 @@
                                              : 0.0f);
         }
     }
-    for (int32_t b = 1; b < outputBuses_; ++b) {
-        for (int32_t c = 0; c < usedHostChannels_; ++c) {
-            if (float* out = outputs[b * channelStride_ + c])
+    for (int32_t b = 1; b < p.outputBuses_; ++b) {
+        for (int32_t c = 0; c < p.usedHostChannels_; ++c) {
+            if (float* out = outputs[b * p.channelStride_ + c])
                 SimdKernels::ClampBetween(out, out, count, -kFrameOutputLimit, kFrameOutputLimit);
         }
     }
@@ -124,38 +155,40 @@
         // the scan of the outputs would find first (NaN, or a record
         // of other buffers, scans).
         float peak = 0.0f;
-        if (outputBuses_ > 0 && outputPeaks_.Find(outputs, count, usedHostChannels_, peak) &&
+        if (p.outputBuses_ > 0 && outputPeaks_.Find(outputs, count, p.usedHostChannels_, peak) &&
             peak >= kSilenceThreshold) {
-            frame_.Wake(SleepCountdownSamples());
+            Wake(SleepCountdownSamples());
         } else {
-            UpdateSleepState(inputs, outputs, count);
+            UpdateSleepState(p, inputs, outputs, count);
         }
     }
 }
 
-inline void KAudioPlugin::TakePlainTables(float** inputs, float** outputs, int32_t count, bool hasInputs) {
+inline void KBlockFrame::TakePlainTables(KAudioPlugin& p, float** inputs, float** outputs, int32_t count,
+                                         bool hasInputs) {
     float** in = plainInputs_.data();
     float** out = plainOutputs_.data();
-    if (hasInputs) blockframe::CopyChannelTable(in, inputs, inputBuses_ * channelStride_);
-    blockframe::CopyChannelTable(out, outputs, outputBuses_ * channelStride_);
-    PrepareChannelsIfFilled(in, out, count);
-    SetJumpFlag(false);
+    if (hasInputs) CopyChannelTable(in, inputs, p.inputBuses_ * p.channelStride_);
+    CopyChannelTable(out, outputs, p.outputBuses_ * p.channelStride_);
+    PrepareChannelsIfFilled(p, in, out, count);
+    p.SetJumpFlag(false);
 }
 
-[[gnu::always_inline]] inline void KAudioPlugin::ProcessSubBlockOn(float** inputs, float** outputs, int32_t count) {
-    frame_.SetSubBlockStart(0);
-    ProcessAudio(inputs, outputs, count);
+[[gnu::always_inline]] inline void KBlockFrame::ProcessSubBlockOn(KAudioPlugin& p, float** inputs, float** outputs,
+                                                                  int32_t count) {
+    SetSubBlockStart(0);
+    p.ProcessAudio(inputs, outputs, count);
     analysisTaps_.Feed();
-    InterpolationFinish();
+    p.InterpolationFinish();
 }
 
-inline void KAudioPlugin::ProcessPlainSubBlock(int32_t count, bool hasInputs) {
-    ProcessSubBlockOn(hasInputs ? plainInputs_.data() : nullptr, plainOutputs_.data(), count);
+inline void KBlockFrame::ProcessPlainSubBlock(KAudioPlugin& p, int32_t count, bool hasInputs) {
+    ProcessSubBlockOn(p, hasInputs ? plainInputs_.data() : nullptr, plainOutputs_.data(), count);
 }
 
 template <bool inRun>
-inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, int32_t count,
-                                             const KTransportInfo& transport) {
+inline void KBlockFrame::ProcessNestedBlock(KAudioPlugin& p, float** inputs, float** outputs, int32_t count,
+                                            const KTransportInfo& transport) {
     // Tested under the block locks, as the frame tests them: the layout and
     // the sleep state are a set-up's and a load's. Anything else than the
     // settled block (the first block, a bypass, a fade, a change to apply
@@ -167,18 +200,19 @@ inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, in
     // The parent is read before the holds, whose atomic steps would make
     // the compiler read it again after them (a settled layout is a child's:
     // the parent is there).
-    const KAudioPlugin* const parent = parent_;
-    if (count > 0 && EnterBlockLocks()) {
-        const bool hasInputs = inputBuses_ > 0 && inputs != nullptr;
-        bool settled =
-            SettledLayoutStands() && frame_.RunsPlain() &&
-            (inRun || (parent->frameClockSet_ && &transport == &parent->transport_ && parent->transportWhole_)) &&
-            !bypass_.Get() && !applyAtOnce_.load(std::memory_order_acquire) && midiQueue_.Empty() &&
-            AutomationEvents().Idle() && !(hasInputs && (inputs[0] == outputs[0] || settings_.auditionDifference));
+    const KAudioPlugin* const parent = p.parent_;
+    if (count > 0 && p.EnterBlockLocks()) {
+        const bool hasInputs = p.inputBuses_ > 0 && inputs != nullptr;
+        bool settled = p.SettledLayoutStands() && RunsPlain() &&
+                       (inRun || (parent->frame_.frameClockSet_ && &transport == &parent->frame_.transport_ &&
+                                  parent->frame_.transportWhole_)) &&
+                       !p.bypass_.Get() && !applyAtOnce_.load(std::memory_order_acquire) && midiQueue_.Empty() &&
+                       p.AutomationEvents().Idle() &&
+                       !(hasInputs && (inputs[0] == outputs[0] || p.settings_.auditionDifference));
         if (settled) {
             // The frame's block sizes first: the road holds for a block no
             // longer than one sub-block.
-            PrepareBlockSizes(count);
+            PrepareBlockSizes(p, count);
             settled = count <= std::max(modulationBlockSize_, 1);
         }
         if (settled) {
@@ -190,46 +224,46 @@ inline void KAudioPlugin::ProcessNestedBlock(float** inputs, float** outputs, in
                 struct Holds {
                     KAudioPlugin& plugin;
                     [[gnu::always_inline]] ~Holds() {
-                        plugin.frameClockSet_ = false;
+                        plugin.frame_.frameClockSet_ = false;
                         plugin.LeaveBlockLocks();
                     }
-                } holds{*this};
-                frameClock_ = parent->frameClock_;
+                } holds{p};
+                frameClock_ = parent->frame_.frameClock_;
                 frameClockSet_ = true;
-                NoteOutputsClampedBy(nullptr);
+                p.NoteOutputsClampedBy(nullptr);
                 try {
                     TakeWholeTransport(transport);
                     previousBlockLength_ = count;
                     // In a run the container's block stored the same tempo
                     // before its sub-block (the child took its record).
-                    if constexpr (!inRun) blockframe::g_blockTempo.store(transport_.tempo, std::memory_order_relaxed);
-                    SetLastBlockTime(frameClock_);
-                    if (options_.blockKeepsTables) {
+                    if constexpr (!inRun) blockTempo_.store(transport_.tempo, std::memory_order_relaxed);
+                    p.SetLastBlockTime(frameClock_);
+                    if (p.options_.blockKeepsTables) {
                         // Nothing of the block can change the container's
                         // tables: they are handed on as they are.
-                        PrepareChannelsIfFilled(inputs, outputs, count);
-                        SetJumpFlag(false);
-                        ProcessSubBlockOn(hasInputs ? inputs : nullptr, outputs, count);
+                        PrepareChannelsIfFilled(p, inputs, outputs, count);
+                        p.SetJumpFlag(false);
+                        ProcessSubBlockOn(p, hasInputs ? inputs : nullptr, outputs, count);
                     } else {
-                        TakePlainTables(inputs, outputs, count, hasInputs);
-                        ProcessPlainSubBlock(count, hasInputs);
+                        TakePlainTables(p, inputs, outputs, count, hasInputs);
+                        ProcessPlainSubBlock(p, count, hasInputs);
                     }
-                    ClampBlockOutputs(inputs, outputs, count, false, true);
+                    ClampBlockOutputs(p, inputs, outputs, count, false, true);
                 } catch (const KException&) {
                     // The block ends with what was written so far.
                 }
             }
             preparedByParent_ = false;
-            if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(count);
+            if (latencyRecheck_.load(std::memory_order_relaxed) >= 0) RecheckLatency(p, count);
             return;
         }
-        LeaveBlockLocks();
+        p.LeaveBlockLocks();
     }
-    ProcessPlugin(inputs, outputs, count, transport);
+    ProcessPlugin(p, inputs, outputs, count, transport);
 }
 
-[[gnu::always_inline]] inline void KAudioPlugin::ProcessNestedInRunInLine(float** inputs, float** outputs,
-                                                                          int32_t count) {
+[[gnu::always_inline]] inline void KBlockFrame::ProcessNestedInRunInLine(KAudioPlugin& p, float** inputs,
+                                                                         float** outputs, int32_t count) {
     // The record is the container's own, which it holds in its block.
-    ProcessNestedBlock<true>(inputs, outputs, count, parent_->transport_);
+    ProcessNestedBlock<true>(p, inputs, outputs, count, p.parent_->frame_.transport_);
 }
