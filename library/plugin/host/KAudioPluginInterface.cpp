@@ -4,6 +4,7 @@
 #include "core/errors/KWarningBox.h"
 #include "core/events/KEventQueue.h"
 #include "core/locks/KLockGuard.h"
+#include "core/locks/KTryLockHold.h"
 #include "io/module/KModule.h"
 #include "platform/system/MillisecondClock.h"
 #include "platform/vector/KVec.h"
@@ -256,23 +257,35 @@ void KAudioPluginInterface::OnTimer() {
                 }
             }
         }
-        ReportPendingLatency();
+        ReportPendingLatency(true);
     });
 }
 
-void KAudioPluginInterface::ReportPendingLatency() {
+void KAudioPluginInterface::ReportPendingLatency(bool mayWait) {
     if (!plugin_ || GetLatencyCheck() == 0) return;
     // While the plug-in's own re-check is due, its delay lines are still
     // those of the old latency: the host hears of the new one once the
     // re-check has rebuilt them (it sets the flag again then).
     if (plugin_->GetLatencyRecheck() >= 0) return;
+    // The latency comes from what a set-up made (the oversampling factor,
+    // the plug-in's own look-ahead), which a set-up or load on another
+    // thread rewrites under the plug-in's locks: it is read under them too.
+    // The audio thread only tries them; busy, the check waits for the next
+    // block or tick. The host hears of it after they are let go.
+    int32_t total = 0;
+    {
+        const KTryLockHold processing(&plugin_->ProcessingLock(), mayWait, false);
+        if (!processing.Held()) return;
+        const KTryLockHold state(&plugin_->StateLock(), mayWait, false);
+        if (!state.Held()) return;
+        total = plugin_->GetLatencySamples();
+    }
     // Whoever takes the flag reports: the timer and the block's end never both.
     const uint8_t check = TakeLatencyCheck();
     if (check == 0) return;
-    const bool reporting = plugin_->Settings().enableLatencyReporting;
-    const int32_t latency = reporting ? plugin_->GetLatencySamples() : 0;
+    const int32_t latency = plugin_->Settings().enableLatencyReporting ? total : 0;
     if (check == 1 && latency == GetReportedLatency()) return;
-    plugin_->SetTotalLatency(plugin_->GetLatencySamples());
+    plugin_->SetTotalLatency(total);
     ReportLatency(latency);
     plugin_->CancelLatencyCheck();
 }

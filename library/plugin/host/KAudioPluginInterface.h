@@ -171,9 +171,9 @@ public:
     // 1 when the latency differs from the one the host was told last, so a
     // set-up's own report is not repeated) the plug-in's latency goes to
     // ReportLatency; nothing while the plug-in's latency
-    // re-check is still due. Runs from the timer and at the end of each
-    // block.
-    void ReportPendingLatency();
+    // re-check is still due. Runs from the timer (mayWait: it waits for the
+    // plug-in's locks) and at the end of each block (it only tries them).
+    void ReportPendingLatency(bool mayWait);
 
     int32_t GetHostInputChannels() const { return hostInputs_; }
     int32_t GetHostOutputChannels() const { return hostOutputs_; }

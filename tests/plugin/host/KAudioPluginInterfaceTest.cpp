@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -417,4 +418,30 @@ TEST_F(InterfaceTest, OversampledPassThroughIsDelayedByTheReportedLatency) {
         }
         EXPECT_LT(worst, 1e-5);
     }
+}
+
+// The timer asks the latency on the GUI thread while a set-up on another
+// thread (a load that changes the oversampling) rewrites what it is made of:
+// the race checker runs it in CI, and the last report is the last set-up's.
+TEST_F(InterfaceTest, TheTimersLatencyQueryBesideASetUpOnAnotherThread) {
+    Make(64);
+    plugin->SetOversampling(2);
+    adapter->Configure(48000.0, 2, 2);
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int32_t i = 0; i < 40; ++i) {
+            plugin->SetOversampling(i % 2 == 0 ? 4 : 2);
+            plugin->Setup();
+            plugin->CancelLatencyCheck();
+        }
+        done.store(true);
+    });
+    for (int32_t i = 0; i < 20 || !done.load(); ++i) {
+        adapter->SetLatencyCheck(2);
+        adapter->ReportPendingLatency(true);
+    }
+    loader.join();
+    adapter->SetLatencyCheck(2);
+    adapter->ReportPendingLatency(true);
+    EXPECT_EQ(adapter->latencyReports.back(), plugin->GetLatencySamples());
 }
