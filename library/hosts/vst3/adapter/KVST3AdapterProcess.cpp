@@ -61,12 +61,11 @@ bool ToMessage(const Event& e, uint8_t message[4]) {
         message[1] = static_cast<uint8_t>(e.polyPressure.pitch & 0x7F);
         message[2] = Scale127(e.polyPressure.pressure);
         return true;
-    case kDataEvent: {
-        if (e.data.bytes == nullptr) return false;
-        const uint32_t n = std::min<uint32_t>(e.data.size, 4);
-        for (uint32_t i = 0; i < 4; ++i) message[i] = i < n ? e.data.bytes[i] : 0;
-        return true;
-    }
+    // A data event is a block of system-exclusive bytes (the one data type
+    // there is), never a short message: its first bytes read as one would
+    // put a lone 0xF0 into the queue, or play the notes a block happens to
+    // start with. The plug-in takes no system-exclusive data.
+    case kDataEvent:
     default: return false;
     }
 }

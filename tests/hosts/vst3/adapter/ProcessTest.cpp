@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 using namespace vst3;
 using vst3test::AdapterFixture;
@@ -131,27 +132,31 @@ TEST(Vst3Process, HostEventsBecomeShortMessagesAtTheirOffsets) {
     pressure.polyPressure.pitch = 63;
     pressure.polyPressure.pressure = 2.0f;  // beyond the range: clamped
     events->addEvent(pressure);
-    const uint8_t sysex[2] = {0xF0, 0x7E};
-    Event data{};
-    data.type = kDataEvent;
-    data.sampleOffset = 9;
-    data.data.size = 2;
-    data.data.bytes = sysex;
-    events->addEvent(data);
+    // Data events are system-exclusive blocks, never short messages: neither
+    // a lone 0xF0 nor the note a block happens to start with is queued.
+    const uint8_t sysex[6] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    const uint8_t noteBytes[3] = {0x90, 64, 100};
+    for (const auto& [bytes, size] : {std::pair<const uint8_t*, uint32_t>{sysex, 6}, {noteBytes, 3}}) {
+        Event data{};
+        data.type = kDataEvent;
+        data.sampleOffset = 9;
+        data.data.size = size;
+        data.data.type = kMidiSysEx;
+        data.data.bytes = bytes;
+        events->addEvent(data);
+    }
     Event expression{};
     expression.type = kNoteExpressionValueEvent;
     events->addEvent(expression);
     // No audio: the block schedules but does not run, so the queue keeps it all.
     EXPECT_EQ(f.Block(64, nullptr, events.Get(), nullptr, nullptr, true), kResultOk);
     const std::vector<Queued> q = QueuedMidi(f.Plugin());
-    ASSERT_EQ(q.size(), 5u);
+    ASSERT_EQ(q.size(), 4u);
     EXPECT_EQ(q[0].offset, 5);
     EXPECT_EQ(q[0].bytes, (Message{0x82, 60, 0, 1}));
     EXPECT_EQ(q[1].bytes, (Message{0x91, 61, 127, 1}));
     EXPECT_EQ(q[2].bytes, (Message{0x83, 62, 64, 1}));
     EXPECT_EQ(q[3].bytes, (Message{0xAF, 63, 127, 1}));
-    EXPECT_EQ(q[4].bytes, (Message{0xF0, 0x7E, 0, 0}));
-    EXPECT_EQ(q[4].offset, 9);
 }
 
 TEST(Vst3Process, ParameterPointsOfControllersProgramsAndBypass) {
