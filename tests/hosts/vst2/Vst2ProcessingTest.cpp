@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 using namespace vst2test;
@@ -87,6 +89,43 @@ TEST_F(Vst2ProcessingTest, MidiWaitsForABlockThatProcessesAndSysexIsDropped) {
     a->processReplacing(a, in, out, kFrames);
     EXPECT_EQ(Plugin().notes, 2);
     EXPECT_NE(outLeft[0], 9.0f);
+}
+
+// A host's MIDI record is as long as its byteSize says (hosts count the full
+// record as 24 bytes or as 32): nothing past it is read (the records here are
+// allocated at exactly that length, so the address checker sees any byte
+// read beyond), and one too short for the message bytes plays nothing.
+TEST_F(Vst2ProcessingTest, MidiRecordsAreReadNoFurtherThanTheirByteSize) {
+    Start();
+    struct Case {
+        int32_t byteSize;
+        int32_t notes;
+    };
+    // 19: the three message bytes end at 27; 16: they are not there at all.
+    const Case cases[] = {{24, 1}, {32, 1}, {20, 1}, {19, 1}, {16, 0}, {-8, 0}};
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    int32_t expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.byteSize);
+        const vst2::VstMidiEvent note = NoteOn(5);
+        const std::size_t size = static_cast<std::size_t>(std::max(8 + c.byteSize, 8));
+        std::vector<uint8_t> record(std::min(size, sizeof note));
+        std::memcpy(record.data(), &note, record.size());
+        std::memcpy(record.data() + 4, &c.byteSize, 4);
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[size]());
+        std::memcpy(exact.get(), record.data(), record.size());
+        struct Block {
+            int32_t numEvents;
+            intptr_t reserved;
+            vst2::VstEvent* events[2];
+        } block{1, 0, {reinterpret_cast<vst2::VstEvent*>(exact.get()), nullptr}};
+        EXPECT_EQ(a->dispatcher(a, vst2::kEffProcessEvents, 0, 0, &block, 0.0f), 1);
+        exact.reset();
+        a->processReplacing(a, in, out, kFrames);
+        expected += c.notes;
+        EXPECT_EQ(Plugin().notes, expected);
+    }
 }
 
 // The block asks the host for its level and switches the plug-in's offline
