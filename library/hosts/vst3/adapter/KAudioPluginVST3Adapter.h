@@ -66,8 +66,15 @@ public:
     // inflate to, since no stored form is larger than its tree.
     static constexpr std::int64_t kMaxStateBytes = kHostChunkInflateCap;
     // MIDI kept from blocks that met the plug-in held by a set-up or load,
-    // for the first block that runs; more is dropped.
-    static constexpr int32_t kHeldMidiCapacity = 1024;
+    // for the blocks that run next. Sized for a load of a second and more
+    // at a dense host's rate: a point or event every 4 samples at 48 kHz
+    // (12,000 a second, eight in every block of 32). Beyond it a message is
+    // not kept and is counted (HeldMidiLost).
+    static constexpr int32_t kHeldMidiCapacity = 16384;
+    // Of the held MIDI, at most this much goes to the plug-in's queue in one
+    // block (half its room: that block's own MIDI has the rest); what is
+    // still held after it keeps that block's MIDI behind it, in order.
+    static constexpr int32_t kHeldMidiPerBlock = 512;
 
     // Attaches the plug-in (its Initialize runs) with the host type "VST3";
     // with a module, holds a reference on it for the instance's life. The
@@ -225,6 +232,8 @@ public:
     bool IsProcessing() const { return isProcessing_; }
     int32_t PendingHostValueCount();
     int32_t QueuedOutputEventCount() const { return static_cast<int32_t>(outputEvents_.size()); }
+    // Messages that met the held MIDI's room full since construction.
+    uint32_t HeldMidiLost() const { return heldMidiLost_.load(std::memory_order_relaxed); }
 
 private:
     struct PendingValue {
@@ -253,6 +262,11 @@ private:
     // A block that met the plug-in held: its MIDI events and MIDI controller
     // points are kept, its input is passed through on the host's buffers.
     void HoldMidi(vst3::ProcessData& data);
+    void KeepHeldMidi(const uint8_t message[4]);
+    // Gives the plug-in the next of the held MIDI; true while some is still held.
+    bool ReleaseHeldMidi(KAudioPlugin& plugin);
+    // To the plug-in at its offset, or behind the MIDI still held.
+    void ScheduleOrHoldMidi(KAudioPlugin& plugin, int32_t offset, const uint8_t message[4]);
     void PassHostBuffers(const vst3::ProcessData& data);
     bool PluginHasInputs() const;
 
@@ -264,8 +278,11 @@ private:
     vst3::Vst3Ptr<vst3::IComponentHandler> componentHandler_;
     KCriticalSectionLock outputEventsLock_;
     std::vector<QueuedEvent> outputEvents_;  // room for kOutputEventCapacity from construction
-    // Only the processing thread touches it; room for kHeldMidiCapacity from construction.
+    // Only the processing thread touches it; room for kHeldMidiCapacity from
+    // construction. heldMidiNext_: the first one not yet given to the plug-in.
     std::vector<std::array<uint8_t, 4>> heldMidi_;
+    std::size_t heldMidiNext_ = 0;
+    std::atomic<uint32_t> heldMidiLost_{0};
     // A bypass point that met the parameter lock busy (a save reads the
     // bypass under it): 0 or 1, set at the next block that has the lock.
     // Written by the processing thread, read by the controller's

@@ -339,6 +339,60 @@ TEST(Vst3Process, ChannelTablesTakeOnlyWhatThePluginHasRoomFor) {
 // MIDI controller points of every block while another thread loads the state
 // back to back: each value reaches the plug-in once, in order, whether its
 // block ran or met the plug-in held by a load.
+// A load that holds the plug-in for a long time while the host goes on
+// sending dense MIDI (eight controller points in every block of 32 samples,
+// 1,500 blocks: one second at 48 kHz): every message reaches the plug-in
+// once, in order, after the load, also where that is more than the plug-in's
+// own queue takes in one block; none is counted lost.
+TEST(Vst3Process, DenseMidiHeldByALongLoadComesOutWholeAndInOrder) {
+    static constexpr int8_t kController = 80;
+    struct Recorder : KMIDIProcessorBase {
+        bool ProcessMIDIController(int32_t, double, uint8_t, int8_t controller, double value) override {
+            if (controller == kController) values.push_back(static_cast<int32_t>(std::lrint(value * 126.0)) + 1);
+            return true;
+        }
+        std::vector<int32_t> values;
+    };
+    AdapterFixture f(PluginShape{3, 1, 1, true, false});
+    f.Start();
+    Recorder recorder;
+    recorder.values.reserve(16384);
+    f.Plugin().MIDIProcessor().AddChild(recorder);
+    // The load's thread holds the processing until it is told to let go.
+    std::atomic<int32_t> phase{0};
+    std::thread load([&] {
+        KLock& processing = f.Plugin().ProcessingLock();
+        processing.Lock(true, true, false);
+        phase.store(1);
+        while (phase.load() != 2) std::this_thread::yield();
+        processing.Unlock(true);
+    });
+    while (phase.load() != 1) std::this_thread::yield();
+    auto changes = Vst3Ptr<render::ParameterChangeList>::Adopt(new render::ParameterChangeList);
+    std::vector<int32_t> sent;
+    const auto sendBlock = [&](int32_t b) {
+        changes->Clear();
+        for (int32_t k = 0; k < 8; ++k) {
+            const int32_t value = 1 + (b * 8 + k) % 127;
+            AddPoint(*changes.Get(), KAudioPluginVST3Adapter::kMidiControllerBase + kController, k * 4, value / 127.0);
+            sent.push_back(value);
+        }
+        EXPECT_EQ(f.Block(32, changes.Get(), nullptr), kResultOk);
+    };
+    int32_t b = 0;
+    for (; b < 1500; ++b) sendBlock(b);
+    EXPECT_TRUE(recorder.values.empty());
+    phase.store(2);
+    load.join();
+    // The host goes on sending while the held MIDI comes out.
+    for (int32_t i = 0; i < 40; ++i) sendBlock(b++);
+    for (int32_t i = 0; i < 40; ++i) ASSERT_EQ(f.Block(32, nullptr, nullptr), kResultOk);
+    f.Plugin().MIDIProcessor().RemoveChild(recorder);
+    EXPECT_EQ(f.Adapter().HeldMidiLost(), 0u);
+    ASSERT_EQ(recorder.values.size(), sent.size());
+    EXPECT_EQ(recorder.values, sent);
+}
+
 TEST(Vst3Process, MidiAcrossLoadsIsNeitherLostNorRepeated) {
     // A general-purpose controller: no 14-bit pair, no meaning of its own.
     static constexpr int8_t kController = 80;
