@@ -51,7 +51,15 @@ void KAudioPluginVSTAdapter::ProcessReplacing(float** inputs, float** outputs, i
 
     // Events move out whole; a busy queue (the host appending right now)
     // keeps them for the next block rather than making this thread wait.
-    for (const vst2::VstMidiEvent& event : incoming_.Take(false)) {
+    // What a long hold gathered goes on over the next blocks, so that the
+    // plug-in's queue never overflows; nothing newer is taken before it.
+    if (takenMidiNext_ >= takenMidi_.size()) {
+        takenMidi_ = incoming_.Take(false);
+        takenMidiNext_ = 0;
+    }
+    const std::size_t midiEnd = std::min(takenMidi_.size(), takenMidiNext_ + kIncomingMidiPerBlock);
+    for (; takenMidiNext_ < midiEnd; ++takenMidiNext_) {
+        const vst2::VstMidiEvent& event = takenMidi_[takenMidiNext_];
         const uint8_t bytes[4] = {static_cast<uint8_t>(event.midiData[0]), static_cast<uint8_t>(event.midiData[1]),
                                   static_cast<uint8_t>(event.midiData[2]), static_cast<uint8_t>(event.midiData[3])};
         plugin->ScheduleMIDIEvent(event.deltaFrames, bytes);
