@@ -12,6 +12,7 @@
 // reported for that parameter.
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/text/strings/KString.h"
+#include "hosts/shared/KHeldMidi.h"
 #include "hosts/shared/KHostParameterReader.h"
 #include "hosts/shared/editor/KHostEditor.h"
 #include "hosts/vst3/sdk/KVst3Bus.h"
@@ -65,16 +66,9 @@ public:
     // The longest state stream setState reads: what a host chunk may
     // inflate to, since no stored form is larger than its tree.
     static constexpr std::int64_t kMaxStateBytes = kHostChunkInflateCap;
-    // MIDI kept from blocks that met the plug-in held by a set-up or load,
-    // for the blocks that run next. Sized for a load of a second and more
-    // at a dense host's rate: a point or event every 4 samples at 48 kHz
-    // (12,000 a second, eight in every block of 32). Beyond it a message is
-    // not kept and is counted (HeldMidiLost).
-    static constexpr int32_t kHeldMidiCapacity = 16384;
-    // Of the held MIDI, at most this much goes to the plug-in's queue in one
-    // block (half its room: that block's own MIDI has the rest); what is
-    // still held after it keeps that block's MIDI behind it, in order.
-    static constexpr int32_t kHeldMidiPerBlock = 512;
+    // MIDI kept from blocks that met the plug-in held by a set-up or load
+    // (KHeldMidi).
+    static constexpr int32_t kHeldMidiCapacity = KHeldMidi::kCapacity;
 
     // Attaches the plug-in (its Initialize runs) with the host type "VST3";
     // with a module, holds a reference on it for the instance's life. The
@@ -233,7 +227,7 @@ public:
     int32_t PendingHostValueCount();
     int32_t QueuedOutputEventCount() const { return static_cast<int32_t>(outputEvents_.size()); }
     // Messages that met the held MIDI's room full since construction.
-    uint32_t HeldMidiLost() const { return heldMidiLost_.load(std::memory_order_relaxed); }
+    uint32_t HeldMidiLost() const { return heldMidi_.Lost(); }
 
 private:
     struct PendingValue {
@@ -262,11 +256,6 @@ private:
     // A block that met the plug-in held: its MIDI events and MIDI controller
     // points are kept, its input is passed through on the host's buffers.
     void HoldMidi(vst3::ProcessData& data);
-    void KeepHeldMidi(const uint8_t message[4]);
-    // Gives the plug-in the next of the held MIDI; true while some is still held.
-    bool ReleaseHeldMidi(KAudioPlugin& plugin);
-    // To the plug-in at its offset, or behind the MIDI still held.
-    void ScheduleOrHoldMidi(KAudioPlugin& plugin, int32_t offset, const uint8_t message[4]);
     void PassHostBuffers(const vst3::ProcessData& data);
     bool PluginHasInputs() const;
 
@@ -278,11 +267,8 @@ private:
     vst3::Vst3Ptr<vst3::IComponentHandler> componentHandler_;
     KCriticalSectionLock outputEventsLock_;
     std::vector<QueuedEvent> outputEvents_;  // room for kOutputEventCapacity from construction
-    // Only the processing thread touches it; room for kHeldMidiCapacity from
-    // construction. heldMidiNext_: the first one not yet given to the plug-in.
-    std::vector<std::array<uint8_t, 4>> heldMidi_;
-    std::size_t heldMidiNext_ = 0;
-    std::atomic<uint32_t> heldMidiLost_{0};
+    // Only the processing thread touches it.
+    KHeldMidi heldMidi_;
     // A bypass point that met the parameter lock busy (a save reads the
     // bypass under it): 0 or 1, set at the next block that has the lock.
     // Written by the processing thread, read by the controller's

@@ -99,40 +99,8 @@ bool ControllerMessage(ParamID id, double value, uint8_t message[4]) {
 
 }  // namespace
 
-void KAudioPluginVST3Adapter::KeepHeldMidi(const uint8_t message[4]) {
-    if (heldMidi_.size() >= static_cast<std::size_t>(kHeldMidiCapacity)) {
-        // Given out already: the room is made again at the front.
-        if (heldMidiNext_ > 0) {
-            heldMidi_.erase(heldMidi_.begin(), heldMidi_.begin() + static_cast<std::ptrdiff_t>(heldMidiNext_));
-            heldMidiNext_ = 0;
-        }
-        if (heldMidi_.size() >= static_cast<std::size_t>(kHeldMidiCapacity)) {
-            heldMidiLost_.fetch_add(1, std::memory_order_relaxed);
-            return;
-        }
-    }
-    heldMidi_.push_back({message[0], message[1], message[2], message[3]});
-}
-
-bool KAudioPluginVST3Adapter::ReleaseHeldMidi(KAudioPlugin& plugin) {
-    const std::size_t end = std::min(heldMidi_.size(), heldMidiNext_ + static_cast<std::size_t>(kHeldMidiPerBlock));
-    for (; heldMidiNext_ < end; ++heldMidiNext_) plugin.ScheduleMIDIEvent(0, heldMidi_[heldMidiNext_].data());
-    if (heldMidiNext_ < heldMidi_.size()) return true;
-    heldMidi_.clear();
-    heldMidiNext_ = 0;
-    return false;
-}
-
-void KAudioPluginVST3Adapter::ScheduleOrHoldMidi(KAudioPlugin& plugin, int32_t offset, const uint8_t message[4]) {
-    if (heldMidiNext_ < heldMidi_.size()) {
-        KeepHeldMidi(message);
-    } else {
-        plugin.ScheduleMIDIEvent(offset, message);
-    }
-}
-
 void KAudioPluginVST3Adapter::HoldMidi(ProcessData& data) {
-    const auto keep = [this](const uint8_t message[4]) { KeepHeldMidi(message); };
+    const auto keep = [this](const uint8_t message[4]) { heldMidi_.Keep(message); };
     if (IParameterChanges* changes = data.inputParameterChanges) {
         const int32_t queues = changes->getParameterCount();
         for (int32_t q = 0; q < queues; ++q) {
@@ -209,8 +177,8 @@ tresult KAudioPluginVST3Adapter::process(ProcessData& data) {
     // What came while the plug-in was held plays first, at the block's
     // start, before this block's controller points; so much of it that the
     // plug-in's queue would overflow goes on over the next blocks, and this
-    // block's MIDI waits behind it (ScheduleOrHoldMidi).
-    if (!heldMidi_.empty()) ReleaseHeldMidi(*plugin);
+    // block's MIDI waits behind it (ScheduleOrKeep).
+    if (heldMidi_.Pending()) heldMidi_.Release(*plugin);
     if (const int8_t held = heldBypass_.load(std::memory_order_relaxed); held != kNoHeldBypass) {
         TryHold parameters(plugin->ParameterLock());
         if (parameters.Held()) {
@@ -250,7 +218,7 @@ tresult KAudioPluginVST3Adapter::process(ProcessData& data) {
             Event e{};
             uint8_t message[4] = {};
             if (events->getEvent(i, e) != kResultOk || !ToMessage(e, message)) continue;
-            ScheduleOrHoldMidi(*plugin, e.sampleOffset, message);
+            heldMidi_.ScheduleOrKeep(*plugin, e.sampleOffset, message);
         }
     }
     if (data.numInputs == 0 && data.numOutputs == 0) return kResultOk;
@@ -304,7 +272,7 @@ void KAudioPluginVST3Adapter::ApplyHostParameterChange(ParamID id, int32_t offse
             }
         } else if (id >= kMidiControllerBase) {
             uint8_t message[4];
-            if (ControllerMessage(id, value, message)) ScheduleOrHoldMidi(plugin, offset, message);
+            if (ControllerMessage(id, value, message)) heldMidi_.ScheduleOrKeep(plugin, offset, message);
         } else {
             // The host's echo of automation the plug-in is sending.
             if (KEchoGuard::IsHostEcho(plugin.AutomationSuppression())) return;
