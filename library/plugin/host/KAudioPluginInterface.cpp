@@ -214,10 +214,7 @@ void KAudioPluginInterface::SendAutomation(int32_t index, double normalized) {
     if (counter.fetch_sub(1, std::memory_order_acq_rel) - 1 < 0) counter.store(0, std::memory_order_release);
 }
 
-void KAudioPluginInterface::UpdateHostValue(int32_t index, double normalized) {
-    OpenHostEdit(index);
-    PerformEdit(index, normalized);
-}
+void KAudioPluginInterface::UpdateHostValue(int32_t index, double normalized) { PerformEdit(index, normalized); }
 
 void KAudioPluginInterface::FlushHostEdits() {
     KLockGuard hold(interfaceLock_);

@@ -47,9 +47,9 @@ public:
     virtual void BeginEdit(int32_t index) = 0;
     virtual void PerformEdit(int32_t index, double normalized) = 0;
     // A value without a gesture of the user's (a sweep after a load, a
-    // preset, an A/B switch, undo): performed inside an edit bracket of its
-    // own, which the sweep's FlushHostEdits closes, since hosts take values
-    // only between a begin and an end edit.
+    // preset, an A/B switch, undo): performed outside any edit bracket, so
+    // that a host writing automation in touch or latch mode does not take
+    // it for the user touching the control.
     void UpdateHostValue(int32_t index, double normalized) override;
     virtual void EndEdit(int32_t index) = 0;
     virtual void SendBypassAutomation() {}
