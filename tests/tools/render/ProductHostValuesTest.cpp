@@ -214,8 +214,8 @@ protected:
     void ExpectNoGestureSince(size_t from) {
         const std::vector<render::HostEdit>& edits = session_->Edits();
         for (size_t k = from; k < edits.size(); ++k) {
-            EXPECT_FALSE(edits[k].bracketed) << "a value of \"" << instance_->ParameterName(edits[k].index)
-                                             << "\" came inside an edit gesture";
+            EXPECT_FALSE(edits[k].bracketed)
+                << "a value of \"" << instance_->ParameterName(edits[k].index) << "\" came inside an edit gesture";
         }
     }
 
