@@ -6,11 +6,11 @@
 //
 // Threads: Push from any number of host threads at once, without a lock or
 // a heap call; Take from one thread at a time (the plug-in's parameter lock
-// holder). The room is made at construction: a change beyond it is not
-// kept, and is counted (Lost).
-#include <atomic>
+// holder). The room is fixed (a KSequencedRing, its pages resident only as
+// changes are held): a change beyond it is not kept, and is counted (Lost).
+#include "core/containers/KSequencedRing.h"
+
 #include <cstdint>
-#include <memory>
 
 class KHeldParameterChanges {
 public:
@@ -25,28 +25,14 @@ public:
         double value;
     };
 
-    KHeldParameterChanges();
-    ~KHeldParameterChanges();
-    KHeldParameterChanges(const KHeldParameterChanges&) = delete;
-    KHeldParameterChanges& operator=(const KHeldParameterChanges&) = delete;
-
     // False (and counted) when the room is full.
-    bool Push(const Change& change);
+    bool Push(const Change& change) { return ring_.Push(change); }
     // The oldest change, if any.
-    bool Take(Change& change);
-    bool Empty() const {
-        return dequeue_.load(std::memory_order_acquire) == enqueue_.load(std::memory_order_acquire);
-    }
+    bool Take(Change& change) { return ring_.Pop(change); }
+    bool Empty() const { return ring_.Empty(); }
     // Changes that found the room full since construction.
-    int64_t Lost() const { return lost_.load(std::memory_order_relaxed); }
+    int64_t Lost() const { return ring_.LostCount(); }
 
 private:
-    struct Cell {
-        std::atomic<uint64_t> sequence;
-        Change change;
-    };
-    std::unique_ptr<Cell[]> cells_;
-    std::atomic<uint64_t> enqueue_{0};
-    std::atomic<uint64_t> dequeue_{0};
-    std::atomic<int64_t> lost_{0};
+    KSequencedRing<Change, kCapacity> ring_;
 };
