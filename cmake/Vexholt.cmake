@@ -230,7 +230,8 @@ set(VEXHOLT_THREAD_CHECKED_TESTS
     ${PROJECT_SOURCE_DIR}/tests/dsp/eq/processing/KEqOwnerLockTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/hosts/aax/EntryThreadsTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/tools/render/HostEntryThreadsTest.cpp
-    ${PROJECT_SOURCE_DIR}/tests/tools/render/ProductEditorTest.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/tools/render/ProductEditorTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/tools/render/RenderHostThreadsTest.cpp)
 function(vexholt_thread_checked_sources list_var)
   if(NOT VEXHOLT_SANITIZE STREQUAL "thread")
     return()

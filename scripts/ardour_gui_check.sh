@@ -323,6 +323,93 @@ stop_gui() {
   ardour_pid=""
 }
 
+# --- touch mode: values the plug-in restores are no touch of the user's.
+# With every setting's automation lane in Touch mode and the transport
+# rolling, a host-side state load (an Ardour preset of the plug-in, the
+# road of a session's restore), the plug-in's own preset arrow and an A/B
+# switch must write no automation; a drag of a knob still writes its lane.
+# Leaves the lanes empty and in Manual, and the transport stopped.
+vexholt_lua='local r = Session:route_by_name("Tone") local p for i = 0, 8 do local q = r:nth_plugin(i) if q:isnil() then break end if q:display_name() == "Vexholt" then p = q end end
+local function lane(k) return p:to_automatable():automation_control(Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, k), false) end'
+# Lanes grown from the first list of lane_events lines to the second:
+# "index before after" lines.
+lanes_grown() { awk 'NR == FNR {b[$1] = $2; next} $2 > b[$1] {print $1, b[$1], $2}' <(echo "$1") <(echo "$2"); }
+# "index events" lines: how many automation events each setting's lane holds.
+lane_events() {
+  { echo "$vexholt_lua"; echo 'for k = 0, 16 do local ac = lane(k) if not ac:isnil() then out:write(k, " ", ac:alist():events():size(), "\n") end end'; } | run_lua
+  cat "$work/lua.out"
+}
+touch_mode_check() {  # touch_mode_check KIND EDITOR_WINDOW EDITOR_WIDTH
+  local kind=$1 editor=$2 ew=$3 base events written
+  tpx() { echo $(($1 * ew / 1280)); }
+  { echo "$vexholt_lua"; cat << 'EOF'
+for k = 0, 16 do local ac = lane(k) if not ac:isnil() then ac:alist():clear_list() ac:set_automation_state(ARDOUR.AutoState.Touch) end end
+p:to_insert():plugin(0):save_preset("touch check")
+Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+out:write("rolling\n")
+EOF
+  } | run_lua
+  grep -q rolling "$work/lua.out" || { fail "$kind: touch mode: the lanes were not set up ($(cat "$work/lua.out"))"; return; }
+  sleep 1
+  # Ardour puts guard points into each lane as the transport starts in
+  # Touch mode: what follows is counted from there.
+  base=$(lane_events)
+  # The plug-in's next preset, then slot B and back to A.
+  click_in "$editor" "$(tpx 825)" "$(tpx 103)"
+  sleep 1
+  click_in "$editor" "$(tpx 167)" "$(tpx 103)"
+  sleep 1
+  click_in "$editor" "$(tpx 99)" "$(tpx 103)"
+  sleep 1
+  # The state the host saved, loaded by the host.
+  { echo "$vexholt_lua"; cat << 'EOF'
+local pl = p:to_insert():plugin(0)
+local ps = pl:preset_by_label("touch check")
+assert(ps and ps.valid, "no preset")
+pl:load_preset(ps)
+out:write("loaded\n")
+EOF
+  } | run_lua
+  grep -q loaded "$work/lua.out" || fail "$kind: touch mode: the host's preset did not load ($(cat "$work/lua.out"))"
+  sleep 1.5
+  events=$(lane_events)
+  written=$(lanes_grown "$base" "$events" | wc -l)
+  shot "$kind-touch-mode"
+  if [ -z "$events" ] || grep -q ERROR <<< "$events"; then
+    fail "$kind: touch mode: the lanes could not be read ($events)"
+  elif [ "$written" -eq 0 ]; then
+    ok "$kind: touch mode: a host state load, a preset and an A/B switch wrote no automation"
+  else
+    fail "$kind: touch mode: loads and switches wrote automation into $written lane(s) (index, events before, after): $(lanes_grown "$base" "$events" | tr '\n' ' ')"
+  fi
+  # A drag of the Turbo knob writes its lane. Not for VST 2: Ardour 7.3
+  # crashes in its tempo map when a VST 2 editor's begin edit, which comes
+  # on Ardour's own VST 2 event-loop thread, starts a touch while the
+  # transport rolls (any plug-in's; found here, left to Ardour).
+  if [ "$kind" = vst2 ]; then
+    echo "   $kind: touch mode: the drag is not tried (Ardour 7.3 crashes on a VST 2 editor's touch while rolling)"
+    touch_mode_end
+    return
+  fi
+  drag_in "$editor" "$(tpx 821)" "$(tpx 890)" 0 -50
+  sleep 1
+  events=$(lane_events)
+  if lanes_grown "$base" "$events" | awk '$1 == 5 {found = 1} END {exit found ? 0 : 1}'; then
+    ok "$kind: touch mode: a drag of Turbo still writes its lane ($(awk '$1 == 5 {print $2}' <<< "$events") events)"
+  else
+    fail "$kind: touch mode: the drag of Turbo wrote no automation ($(tr '\n' ' ' <<< "$events"))"
+  fi
+  touch_mode_end
+}
+# The transport stopped, the lanes empty and in Manual again.
+touch_mode_end() {
+  { echo "$vexholt_lua"; cat << 'EOF'
+Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+for k = 0, 16 do local ac = lane(k) if not ac:isnil() then ac:set_automation_state(ARDOUR.AutoState.Off) ac:alist():clear_list() end end
+EOF
+  } | run_lua
+}
+
 scenario() {  # scenario vst3|vst2
   local kind=$1 dir="$work/$1"
   mkdir -p "$dir"
@@ -461,6 +548,8 @@ EOF
   sleep 0.6
   echo 'Session:save_state("", false, false, false, false, false)' | run_lua
   grep -q ERROR "$work/lua.out" && fail "$kind: the GUI did not save the session ($(cat "$work/lua.out"))"
+  # After the save: what it changes stays out of the session reloaded below.
+  touch_mode_check "$kind" "$editor" "$ew"
   # The first-run sequence: the editor closed, the generic controls opened
   # from the processor's context menu and closed, the editor opened again.
   close_window "$plugin_window"

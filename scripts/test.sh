@@ -34,7 +34,7 @@ if [ ${#only[@]} -gt 0 ]; then
     "build/tsan/tests/test_dsp" --gtest_brief=1 --gtest_filter='KEqOwnerLock.*'
     # The product's two libraries, loaded as hosts load them, with a
     # processing thread beside a thread that sets, saves and loads.
-    "build/tsan/tools/render/test_tools_render" --gtest_brief=1 --gtest_filter='Entries/HostEntryThreads.*'
+    "build/tsan/tools/render/test_tools_render" --gtest_brief=1 --gtest_filter='Entries/HostEntryThreads.*:RenderHostThreads.*'
     # The product's AAX library through the fake AAX host: blocks beside a
     # main thread that sets, reads, saves and loads.
     "build/tsan/tests/test_hosts_aax" --gtest_brief=1 --gtest_filter='AaxEntryThreads.*'

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace render {
@@ -248,6 +249,7 @@ public:
             }
         }
         pending_.reserve(parameterIds_.size() + 16);
+        taken_.reserve(parameterIds_.size() + 16);
         return SetUpBuses(error);
     }
 
@@ -313,6 +315,9 @@ public:
         value = std::clamp(value, 0.0, 1.0);
         const vst3::ParamID id = parameterIds_[static_cast<std::size_t>(index)];
         controller_->setParamNormalized(id, value);
+        // A host's editor or automation thread sets values while its audio
+        // thread runs blocks: the queue is shared with Process.
+        const std::lock_guard<std::mutex> hold(pendingLock_);
         pending_.push_back({id, value});
         return true;
     }
@@ -346,7 +351,16 @@ public:
         outputChanges_->Clear();
         inputEvents_->Clear();
         outputEvents_->Clear();
-        for (const Pending& p : pending_) {
+        // The values set since the last block, in the order they were set;
+        // while the setting thread holds the queue they wait for the next
+        // block, as the audio thread never waits. Swapped, not copied: both
+        // vectors keep their capacity, so the audio thread never allocates.
+        taken_.clear();
+        {
+            std::unique_lock<std::mutex> hold(pendingLock_, std::try_to_lock);
+            if (hold.owns_lock()) taken_.swap(pending_);
+        }
+        for (const Pending& p : taken_) {
             int32_t q = 0, at = 0;
             if (vst3::IParamValueQueue* queue = inputChanges_->addParameterData(p.id, q))
                 queue->addPoint(0, p.value, at);
@@ -359,13 +373,12 @@ public:
             // after the host's automation point it would undo that point.)
             for (const ComponentHandler::Edit& e : handler_->TakeForProcessor()) {
                 const bool hostSets =
-                    std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.id == e.id; });
+                    std::any_of(taken_.begin(), taken_.end(), [&](const Pending& p) { return p.id == e.id; });
                 int32_t q = 0, at = 0;
                 if (vst3::IParamValueQueue* queue = hostSets ? nullptr : inputChanges_->addParameterData(e.id, q))
                     queue->addPoint(0, e.value, at);
             }
         }
-        pending_.clear();  // keeps its capacity
         // Main input bus: copies of our channels (repeated for a wider bus), so a
         // plug-in that writes into its inputs cannot change what the next
         // instance is fed; other inputs silent.
@@ -657,7 +670,9 @@ private:
     bool processing_ = false;
     double sampleRate_ = 48000.0;
     std::vector<vst3::ParamID> parameterIds_;
-    std::vector<Pending> pending_;
+    std::mutex pendingLock_;
+    std::vector<Pending> pending_;  // under pendingLock_
+    std::vector<Pending> taken_;    // the audio thread's
     std::vector<Bus> inputBuses_, outputBuses_;
     std::vector<vst3::AudioBusBuffers> inputBusBuffers_, outputBusBuffers_;
     std::vector<float> silence_;

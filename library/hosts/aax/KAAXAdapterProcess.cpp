@@ -57,24 +57,31 @@ void KAudioPluginAAXAdapter::Process(void* const* context) {
     // block's hold, so that a load or set-up on the host's main thread never
     // meets a half-taken block.
     KHostBlockHold hold(*plugin);
+    // The block's MIDI packets, none when the plug-in takes none.
+    const AAX_CMidiStream* stream = nullptr;
+    if (plugin->Options().midiInput) {
+        if (auto* node = Field<AAX_IMIDINode>(context, kFieldMidiInput)) stream = node->GetNodeBuffer();
+        if (stream != nullptr && stream->mBuffer == nullptr) stream = nullptr;
+    }
     if (!hold.Held()) {
-        // A set-up or load has the plug-in: the input goes out as it came.
+        // A set-up or load has the plug-in: the input goes out as it came,
+        // the MIDI waits for the blocks that run.
+        if (stream != nullptr) {
+            for (uint32_t i = 0; i < stream->mBufferSize; ++i) heldMidi_.Keep(stream->mBuffer[i].mData);
+        }
         PassHostChannels(Field<float* const>(context, kFieldInputs), std::max(inputChannels_, 0),
                          Field<float* const>(context, kFieldOutputs), std::max(outputChannels_, 0), n);
         return;
     }
     GetPlaybackInfo();
 
-    if (plugin->Options().midiInput) {
-        if (auto* node = Field<AAX_IMIDINode>(context, kFieldMidiInput)) {
-            const AAX_CMidiStream* stream = node->GetNodeBuffer();
-            if (stream != nullptr && stream->mBuffer != nullptr) {
-                for (uint32_t i = 0; i < stream->mBufferSize; ++i) {
-                    const AAX_CMidiPacket& packet = stream->mBuffer[i];
-                    plugin->ScheduleMIDIEvent(static_cast<int32_t>(std::min<uint32_t>(packet.mTimestamp, INT32_MAX)),
-                                              packet.mData);
-                }
-            }
+    // What came while the plug-in was held plays first.
+    if (heldMidi_.Pending()) heldMidi_.Release(*plugin);
+    if (stream != nullptr) {
+        for (uint32_t i = 0; i < stream->mBufferSize; ++i) {
+            const AAX_CMidiPacket& packet = stream->mBuffer[i];
+            heldMidi_.ScheduleOrKeep(*plugin, static_cast<int32_t>(std::min<uint32_t>(packet.mTimestamp, INT32_MAX)),
+                                     packet.mData);
         }
     }
 

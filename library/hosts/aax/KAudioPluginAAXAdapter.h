@@ -11,6 +11,7 @@
 // allocates and no lock is waited for. Values the host sets reach the plug-in
 // only through KAudioPluginBase::ScheduleParameterChange.
 #include "hosts/aax/KAaxMidiQueue.h"
+#include "hosts/shared/KHeldMidi.h"
 #include "hosts/shared/KHostParameterReader.h"
 #include "hosts/shared/editor/KHostEditor.h"
 #include "io/streams/KMemoryStream.h"
@@ -112,6 +113,8 @@ public:
     const KString& GetTrackName() const { return trackName_; }
     const KString& GetSessionPath() const { return sessionPath_; }
     const KAaxMidiQueue& OutgoingMidi() const { return midiOut_; }
+    // Messages that met the held MIDI's room full since construction.
+    uint32_t HeldMidiLost() const { return heldMidi_.Lost(); }
     // The row an identifier addresses: a decimal number of digits only, or -1.
     static int32_t ParseRow(const char* identifier);
     static bool IsMasterBypass(const char* identifier);
@@ -129,6 +132,8 @@ private:
     int32_t outputChannels_ = 0;
     bool constructed_ = false;
     KAaxMidiQueue midiOut_;
+    // The host's MIDI of blocks that met the plug-in held; the processing thread's.
+    KHeldMidi heldMidi_;
     KString trackName_;
     KString sessionPath_;
     KAAXGUI* gui_ = nullptr;

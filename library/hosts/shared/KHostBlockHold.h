@@ -8,7 +8,10 @@
 
 class KHostBlockHold {
 public:
-    explicit KHostBlockHold(KAudioPlugin& plugin) : plugin_(plugin), held_(plugin.Frame().TryEnterHostBlock(plugin)) {}
+    // Held, the host's changes that met the plug-in busy come first, in order.
+    explicit KHostBlockHold(KAudioPlugin& plugin) : plugin_(plugin), held_(plugin.Frame().TryEnterHostBlock(plugin)) {
+        if (held_) plugin_.ApplyHeldParameterChanges();
+    }
     ~KHostBlockHold() {
         if (held_) plugin_.Frame().LeaveHostBlock(plugin_);
     }

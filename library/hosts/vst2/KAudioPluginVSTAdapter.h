@@ -154,7 +154,17 @@ private:
     int32_t parkedCount_ = 0;
     std::atomic<bool> anyParked_{false};
     KMemoryStream chunk_;
-    KVst2MidiQueue incoming_;
+    // The host's MIDI waits here while a set-up or load holds the plug-in:
+    // room for a second and more of a dense host's MIDI (eight events in
+    // every block of 32 samples at 48 kHz); beyond it an event is counted
+    // (Dropped). Pages are written only as far as events go.
+    static constexpr int32_t kIncomingMidiCapacity = 16384;
+    // At most this much goes to the plug-in's queue in one block (half its
+    // room); the rest of what was taken, and what came since, follows.
+    static constexpr std::size_t kIncomingMidiPerBlock = 512;
+    KVst2MidiQueue incoming_{kIncomingMidiCapacity};
+    std::span<const vst2::VstMidiEvent> takenMidi_;
+    std::size_t takenMidiNext_ = 0;
     KVst2MidiQueue outgoing_;
     KUntouchedBlock outgoingRoom_ = KUntouchedBlock::Pages(sizeof(OutgoingEvents));
     std::vector<KString> inputNames_;

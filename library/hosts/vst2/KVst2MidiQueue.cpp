@@ -2,10 +2,11 @@
 
 #include <utility>
 
-KVst2MidiQueue::KVst2MidiQueue()
-    : room_(KUntouchedBlock::Pages(2 * kCapacity * sizeof(vst2::VstMidiEvent))),
+KVst2MidiQueue::KVst2MidiQueue(int32_t capacity)
+    : room_(KUntouchedBlock::Pages(2 * static_cast<std::size_t>(capacity) * sizeof(vst2::VstMidiEvent))),
       pending_(reinterpret_cast<vst2::VstMidiEvent*>(room_.get())),
-      taken_(pending_ + kCapacity) {}
+      taken_(pending_ + capacity),
+      capacity_(capacity) {}
 
 bool KVst2MidiQueue::Append(const vst2::VstMidiEvent& event, bool wait) {
     if (!lock_.Lock(wait)) {
@@ -13,7 +14,7 @@ bool KVst2MidiQueue::Append(const vst2::VstMidiEvent& event, bool wait) {
         return false;
     }
     const int32_t n = count_.load(std::memory_order_relaxed);
-    const bool room = n < kCapacity;
+    const bool room = n < capacity_;
     if (room) {
         pending_[static_cast<std::size_t>(n)] = event;
         count_.store(n + 1, std::memory_order_release);

@@ -19,7 +19,7 @@ public:
     // More events than one block of any host delivers.
     static constexpr int32_t kCapacity = 1024;
 
-    KVst2MidiQueue();
+    explicit KVst2MidiQueue(int32_t capacity = kCapacity);
     KVst2MidiQueue(const KVst2MidiQueue&) = delete;
     KVst2MidiQueue& operator=(const KVst2MidiQueue&) = delete;
 
@@ -54,4 +54,5 @@ private:
     // meanwhile waits for the next Take, as one appended just after would).
     std::atomic<int32_t> count_{0};
     std::atomic<uint32_t> dropped_{0};
+    int32_t capacity_;
 };

@@ -57,7 +57,8 @@ void KAudioPluginVSTAdapter::SetParameter(int32_t index, float value) {
         // Values parked before this one are older: they go first.
         ApplyParkedValues();
         // A set-up or load holding the processing (a host's audio thread
-        // setting values during a save) parks it the same way.
+        // setting values during a save): the plug-in holds the change
+        // itself, in order; only a full room leaves it to be parked here.
         if (!plugin->ScheduleParameterChange(kNoSampleOffset, index, v)) Park(index, v);
     });
 }

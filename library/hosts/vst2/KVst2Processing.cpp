@@ -11,9 +11,17 @@
 #include "plugin/base/frame/KBlockFrame.h"
 #include "plugin/host/KInterfaceBlock.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
+
+namespace {
+// The type and byteSize fields, which byteSize does not count.
+constexpr int64_t kEventHeadBytes = 2 * sizeof(int32_t);
+// Where a MIDI record's three message bytes end.
+constexpr int64_t kMidiMessageEnd = offsetof(vst2::VstMidiEvent, midiData) + 3;
+}  // namespace
 
 static_assert(offsetof(vst2::VstEvents, numEvents) == 0 && offsetof(vst2::VstEvents, events) == 16,
               "the outgoing block begins like the host's event block");
@@ -43,7 +51,15 @@ void KAudioPluginVSTAdapter::ProcessReplacing(float** inputs, float** outputs, i
 
     // Events move out whole; a busy queue (the host appending right now)
     // keeps them for the next block rather than making this thread wait.
-    for (const vst2::VstMidiEvent& event : incoming_.Take(false)) {
+    // What a long hold gathered goes on over the next blocks, so that the
+    // plug-in's queue never overflows; nothing newer is taken before it.
+    if (takenMidiNext_ >= takenMidi_.size()) {
+        takenMidi_ = incoming_.Take(false);
+        takenMidiNext_ = 0;
+    }
+    const std::size_t midiEnd = std::min(takenMidi_.size(), takenMidiNext_ + kIncomingMidiPerBlock);
+    for (; takenMidiNext_ < midiEnd; ++takenMidiNext_) {
+        const vst2::VstMidiEvent& event = takenMidi_[takenMidiNext_];
         const uint8_t bytes[4] = {static_cast<uint8_t>(event.midiData[0]), static_cast<uint8_t>(event.midiData[1]),
                                   static_cast<uint8_t>(event.midiData[2]), static_cast<uint8_t>(event.midiData[3])};
         plugin->ScheduleMIDIEvent(event.deltaFrames, bytes);
@@ -98,9 +114,17 @@ int32_t KAudioPluginVSTAdapter::ProcessEvents(vst2::VstEvents* events) {
         vst2::VstEvent* const* list = &events->events[0];
         for (int32_t i = 0; i < events->numEvents; ++i) {
             const vst2::VstEvent* event = list[i];
+            // Only MIDI records are read (a system-exclusive record, of its
+            // own layout and size, is dropped by its type alone).
             if (event == nullptr || event->type != vst2::kVstMidiType) continue;
-            vst2::VstMidiEvent midi;
-            std::memcpy(&midi, event, sizeof midi);
+            // A record is its two head fields and byteSize bytes more: no
+            // byte past that is read. Hosts count the full MIDI record as
+            // 24 or as 32; one too short to hold the three message bytes
+            // carries no message.
+            const int64_t size = kEventHeadBytes + static_cast<int64_t>(event->byteSize);
+            if (size < kMidiMessageEnd) continue;
+            vst2::VstMidiEvent midi{};
+            std::memcpy(&midi, event, static_cast<std::size_t>(std::min<int64_t>(size, sizeof midi)));
             incoming_.Append(midi, true);
         }
     });

@@ -20,6 +20,7 @@
 #include "platform/system/PlatformThread.h"
 #include "plugin/base/KParameterMenu.h"
 #include "plugin/base/frame/KOfferedInputLevel.h"
+#include "plugin/hostparams/KHeldParameterChanges.h"
 #include "plugin/hostparams/KHostAutomation.h"
 #include "plugin/hostparams/KHostParameter.h"
 #include "plugin/hostparams/KHostParameterTable.h"
@@ -228,13 +229,19 @@ public:
     // settings): on the thread that made the change, never the audio thread.
     void SendAllAutomation();
     // The host's way in. On a thread that runs audio blocks it never waits
-    // for the plug-in's locks: a change that meets busy locks is not taken
-    // and the answer is false, so that the adapter keeps it for its next
-    // block (hosts set a value once: a lost change would leave the sound
-    // behind the host's automation). Any other thread (a host's editor or
+    // for the plug-in's locks: a change that meets busy locks is held, in
+    // order, and applied before the next change or block that has them
+    // (hosts set a value once: a lost change would leave the sound behind
+    // the host's automation). Only when that room is full is the answer
+    // false (and the change counted, HeldParameterChangesLost), so that an
+    // adapter can keep it itself. Any other thread (a host's editor or
     // script thread) waits for a running block. True when the change was
-    // taken (or has no row to go to).
+    // taken or held (or has no row to go to).
     bool ScheduleParameterChange(int32_t offset, int32_t row, double value);
+    // The held changes, oldest first, when the locks are free (never
+    // waiting): an adapter's block calls it on entry.
+    void ApplyHeldParameterChanges();
+    int64_t HeldParameterChangesLost() const { return heldChanges_.Lost(); }
     // Marks the calling thread as one that runs audio blocks (for good).
     static void MarkAudioThread() { KHostAutomation::MarkAudioThread(); }
     void SetParameterEdited(int32_t offset, int32_t row, double value);
@@ -510,7 +517,12 @@ private:
     // the plug-in, beside these fields: every block's first step takes it.
     KCriticalSectionPair* sections_ = nullptr;
     const KOutputPeaks* outputsClampedBy_ = nullptr;
+    // ScheduleParameterChange's work with both locks held; the held
+    // changes first.
+    bool ApplyHostChange(int32_t offset, int32_t row, double value);
+    void ApplyHeldChangesLocked();
     KHostAutomation automation_;
+    KHeldParameterChanges heldChanges_;
     KCriticalSectionPair ownSections_;
 
 protected:

@@ -214,10 +214,7 @@ void KAudioPluginInterface::SendAutomation(int32_t index, double normalized) {
     if (counter.fetch_sub(1, std::memory_order_acq_rel) - 1 < 0) counter.store(0, std::memory_order_release);
 }
 
-void KAudioPluginInterface::UpdateHostValue(int32_t index, double normalized) {
-    OpenHostEdit(index);
-    PerformEdit(index, normalized);
-}
+void KAudioPluginInterface::UpdateHostValue(int32_t index, double normalized) { PerformEdit(index, normalized); }
 
 void KAudioPluginInterface::FlushHostEdits() {
     KLockGuard hold(interfaceLock_);
@@ -257,29 +254,35 @@ void KAudioPluginInterface::OnTimer() {
                 }
             }
         }
-        ReportPendingLatency();
+        ReportPendingLatency(true);
     });
 }
 
-void KAudioPluginInterface::ReportPendingLatency() {
+void KAudioPluginInterface::ReportPendingLatency(bool mayWait) {
     if (!plugin_ || GetLatencyCheck() == 0) return;
-    // The latency is read from what a set-up writes (the oversampling
-    // factor): while one runs on another thread (a host's state load holds
-    // the processing lock to its end) the report waits for a later tick or
-    // block, the flag kept. Only tried, as the blocks try it.
-    const KTryLockHold setup = KTryLockHold::TryShared(&plugin_->ProcessingLock());
-    if (!setup.Held()) return;
     // While the plug-in's own re-check is due, its delay lines are still
     // those of the old latency: the host hears of the new one once the
     // re-check has rebuilt them (it sets the flag again then).
     if (plugin_->Frame().GetLatencyRecheck() >= 0) return;
+    // The latency comes from what a set-up made (the oversampling factor,
+    // the plug-in's own look-ahead), which a set-up or load on another
+    // thread rewrites under the plug-in's locks: it is read under them too.
+    // The audio thread only tries them; busy, the check waits for the next
+    // block or tick. The host hears of it after they are let go.
+    int32_t total = 0;
+    {
+        const KTryLockHold processing(&plugin_->ProcessingLock(), mayWait, false);
+        if (!processing.Held()) return;
+        const KTryLockHold state(&plugin_->StateLock(), mayWait, false);
+        if (!state.Held()) return;
+        total = plugin_->GetLatencySamples();
+    }
     // Whoever takes the flag reports: the timer and the block's end never both.
     const uint8_t check = TakeLatencyCheck();
     if (check == 0) return;
-    const bool reporting = plugin_->Settings().enableLatencyReporting;
-    const int32_t latency = reporting ? plugin_->GetLatencySamples() : 0;
+    const int32_t latency = plugin_->Settings().enableLatencyReporting ? total : 0;
     if (check == 1 && latency == GetReportedLatency()) return;
-    plugin_->SetTotalLatency(plugin_->GetLatencySamples());
+    plugin_->SetTotalLatency(total);
     ReportLatency(latency);
     plugin_->CancelLatencyCheck();
 }

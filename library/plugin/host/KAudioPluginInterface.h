@@ -47,9 +47,9 @@ public:
     virtual void BeginEdit(int32_t index) = 0;
     virtual void PerformEdit(int32_t index, double normalized) = 0;
     // A value without a gesture of the user's (a sweep after a load, a
-    // preset, an A/B switch, undo): performed inside an edit bracket of its
-    // own, which the sweep's FlushHostEdits closes, since hosts take values
-    // only between a begin and an end edit.
+    // preset, an A/B switch, undo): performed outside any edit bracket, so
+    // that a host writing automation in touch or latch mode does not take
+    // it for the user touching the control.
     void UpdateHostValue(int32_t index, double normalized) override;
     virtual void EndEdit(int32_t index) = 0;
     virtual void SendBypassAutomation() {}
@@ -171,9 +171,9 @@ public:
     // 1 when the latency differs from the one the host was told last, so a
     // set-up's own report is not repeated) the plug-in's latency goes to
     // ReportLatency; nothing while the plug-in's latency
-    // re-check is still due. Runs from the timer and at the end of each
-    // block.
-    void ReportPendingLatency();
+    // re-check is still due. Runs from the timer (mayWait: it waits for the
+    // plug-in's locks) and at the end of each block (it only tries them).
+    void ReportPendingLatency(bool mayWait);
 
     int32_t GetHostInputChannels() const { return hostInputs_; }
     int32_t GetHostOutputChannels() const { return hostOutputs_; }

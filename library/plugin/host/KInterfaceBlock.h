@@ -43,7 +43,7 @@
     }
     // A host without an editor open runs no GUI loop of ours: a latency the
     // block found changed (or a load asked to report) reaches it here.
-    if (GetLatencyCheck() != 0) ReportPendingLatency();
+    if (GetLatencyCheck() != 0) ReportPendingLatency(false);
 }
 
 // Both entries' one body, in line in each: flush-to-zero, the tests and the

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -167,6 +169,42 @@ TEST_F(AaxProcess, Transport) {
         EXPECT_DOUBLE_EQ(t.tempo, 120.0);
         EXPECT_EQ(t.flags & KTransportInfo::kPlaying, KTransportInfo::kPlaying);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A load holds the plug-in for a long time while the host goes on sending
+// dense MIDI (eight notes with every block of 32 samples, 1,500 blocks: one
+// second at 48 kHz): after it every note plays, none is counted lost, also
+// where that is more than the plug-in's own queue takes in one block.
+TEST_F(AaxProcess, DenseMidiHeldByALongLoadAllPlays) {
+    Session session;
+    auto instance = session.Create(2, 2);
+    ASSERT_TRUE(instance->effect);
+    constexpr int32_t kFrames = 32, kHeldBlocks = 1500, kAfter = 40;
+    std::atomic<int32_t> phase{0};
+    std::thread load([&] {
+        KLock& processing = instance->Adapter().GetPlugin()->ProcessingLock();
+        processing.Lock(true, true, false);
+        phase.store(1);
+        while (phase.load() != 2) std::this_thread::yield();
+        processing.Unlock(true);
+    });
+    while (phase.load() != 1) std::this_thread::yield();
+    for (uint32_t k = 0; k < 8; ++k) instance->midiIn.input.push_back(NoteOn(k * 4, static_cast<uint8_t>(60 + k)));
+    auto in = Tone(2, kFrames, 0.5f);
+    auto out = Tone(2, kFrames, 0.0f);
+    for (int32_t b = 0; b < kHeldBlocks; ++b) instance->Run(session.process, in, out, kFrames);
+    EXPECT_EQ(Compressor(*instance).notes, 0);
+    phase.store(2);
+    load.join();
+    for (int32_t b = 0; b < kAfter; ++b) instance->Run(session.process, in, out, kFrames);
+    instance->midiIn.input.clear();
+    for (int32_t b = 0; b < kAfter; ++b) instance->Run(session.process, in, out, kFrames);
+    EXPECT_EQ(instance->Adapter().HeldMidiLost(), 0u);
+    EXPECT_EQ(Compressor(*instance).notes, 8 * (kHeldBlocks + kAfter));
 }
 
 }  // namespace

@@ -143,8 +143,14 @@ TEST_F(Vst2ParametersTest, AChunkRestoresEveryParameterInASecondInstance) {
     EffectPtr second(Create());
     Start(second.get());
     vst2::AEffect* b = second->GetEffect();
+    host.opcodes.clear();
     EXPECT_EQ(b->dispatcher(b, vst2::kEffSetChunk, 0, size, const_cast<uint8_t*>(bytes.data()), 0.0f), 1);
     for (int32_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(b->getParameter(b, i), values[i]) << i;
+    // The restored values reach the host without an edit gesture (a host
+    // writing automation in touch mode must not take the load for a touch).
+    EXPECT_GE(host.Count(vst2::kAudioMasterAutomate), 4);
+    EXPECT_EQ(host.Count(vst2::kAudioMasterBeginEdit), 0);
+    EXPECT_EQ(host.Count(vst2::kAudioMasterEndEdit), 0);
     // A damaged chunk changes nothing and says so.
     std::vector<uint8_t> damaged(bytes.begin(), bytes.begin() + size / 2);
     EXPECT_EQ(b->dispatcher(b, vst2::kEffSetChunk, 0, static_cast<intptr_t>(damaged.size()), damaged.data(), 0.0f), 0);

@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstring>
 #include <initializer_list>
+#include <memory>
+#include <thread>
 #include <vector>
 
 using namespace vst2test;
@@ -87,6 +91,87 @@ TEST_F(Vst2ProcessingTest, MidiWaitsForABlockThatProcessesAndSysexIsDropped) {
     a->processReplacing(a, in, out, kFrames);
     EXPECT_EQ(Plugin().notes, 2);
     EXPECT_NE(outLeft[0], 9.0f);
+}
+
+// A host's MIDI record is as long as its byteSize says (hosts count the full
+// record as 24 bytes or as 32): nothing past it is read (the records here are
+// allocated at exactly that length, so the address checker sees any byte
+// read beyond), and one too short for the message bytes plays nothing.
+TEST_F(Vst2ProcessingTest, MidiRecordsAreReadNoFurtherThanTheirByteSize) {
+    Start();
+    struct Case {
+        int32_t byteSize;
+        int32_t notes;
+    };
+    // 19: the three message bytes end at 27; 16: they are not there at all.
+    const Case cases[] = {{24, 1}, {32, 1}, {20, 1}, {19, 1}, {16, 0}, {-8, 0}};
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    int32_t expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.byteSize);
+        const vst2::VstMidiEvent note = NoteOn(5);
+        const std::size_t size = static_cast<std::size_t>(std::max(8 + c.byteSize, 8));
+        std::vector<uint8_t> record(std::min(size, sizeof note));
+        std::memcpy(record.data(), &note, record.size());
+        std::memcpy(record.data() + 4, &c.byteSize, 4);
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[size]());
+        std::memcpy(exact.get(), record.data(), record.size());
+        struct Block {
+            int32_t numEvents;
+            intptr_t reserved;
+            vst2::VstEvent* events[2];
+        } block{1, 0, {reinterpret_cast<vst2::VstEvent*>(exact.get()), nullptr}};
+        EXPECT_EQ(a->dispatcher(a, vst2::kEffProcessEvents, 0, 0, &block, 0.0f), 1);
+        exact.reset();
+        a->processReplacing(a, in, out, kFrames);
+        expected += c.notes;
+        EXPECT_EQ(Plugin().notes, expected);
+    }
+}
+
+// A load holds the plug-in for a long time while the host goes on sending
+// dense MIDI (eight notes with every block of 32 samples, 1,500 blocks: one
+// second at 48 kHz): after it every note plays, none is counted dropped,
+// also where that is more than the plug-in's own queue takes in one block.
+TEST_F(Vst2ProcessingTest, DenseMidiHeldByALongLoadAllPlays) {
+    Start();
+    std::atomic<int32_t> phase{0};
+    std::thread load([&] {
+        KLock& processing = Plugin().ProcessingLock();
+        processing.Lock(true, true, false);
+        phase.store(1);
+        while (phase.load() != 2) std::this_thread::yield();
+        processing.Unlock(true);
+    });
+    while (phase.load() != 1) std::this_thread::yield();
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    std::array<vst2::VstMidiEvent, 8> notes{};
+    struct Block {
+        int32_t numEvents;
+        intptr_t reserved;
+        vst2::VstEvent* events[8];
+    } block{8, 0, {}};
+    for (int32_t k = 0; k < 8; ++k) {
+        notes[static_cast<std::size_t>(k)] = NoteOn(k * 4);
+        block.events[k] = reinterpret_cast<vst2::VstEvent*>(&notes[static_cast<std::size_t>(k)]);
+    }
+    constexpr int32_t kHeldBlocks = 1500, kAfter = 40;
+    for (int32_t b = 0; b < kHeldBlocks; ++b) {
+        a->dispatcher(a, vst2::kEffProcessEvents, 0, 0, &block, 0.0f);
+        a->processReplacing(a, in, out, 32);
+    }
+    EXPECT_EQ(Plugin().notes, 0);
+    phase.store(2);
+    load.join();
+    for (int32_t b = 0; b < kAfter; ++b) {
+        a->dispatcher(a, vst2::kEffProcessEvents, 0, 0, &block, 0.0f);
+        a->processReplacing(a, in, out, 32);
+    }
+    for (int32_t b = 0; b < kAfter; ++b) a->processReplacing(a, in, out, 32);
+    EXPECT_EQ(AsAdapter(effect.get())->IncomingMidi().Dropped(), 0u);
+    EXPECT_EQ(Plugin().notes, 8 * (kHeldBlocks + kAfter));
 }
 
 // The block asks the host for its level and switches the plug-in's offline

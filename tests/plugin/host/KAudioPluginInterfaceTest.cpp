@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -417,4 +418,25 @@ TEST_F(InterfaceTest, OversampledPassThroughIsDelayedByTheReportedLatency) {
         }
         EXPECT_LT(worst, 1e-5);
     }
+}
+
+// The timer asks the latency on the GUI thread while set-ups on another
+// thread (a load's) make again what it is made of (the oversampling factor,
+// the oversampler): the race checker runs it in CI.
+TEST_F(InterfaceTest, TheTimersLatencyQueryBesideASetUpOnAnotherThread) {
+    Make(64);
+    plugin->SetOversampling(2);
+    adapter->Configure(48000.0, 2, 2);
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        // Each set-up makes the factor and the oversampler again.
+        for (int32_t i = 0; i < 40; ++i) plugin->Setup();
+        done.store(true);
+    });
+    for (int32_t i = 0; i < 20 || !done.load(); ++i) {
+        adapter->SetLatencyCheck(2);
+        adapter->ReportPendingLatency(true);
+    }
+    loader.join();
+    EXPECT_EQ(adapter->latencyReports.back(), plugin->GetLatencySamples());
 }

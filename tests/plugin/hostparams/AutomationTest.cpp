@@ -411,3 +411,25 @@ TEST(ParameterChanges, ControllerMovesOnTheAudioThreadAllocateNothing) {
     EXPECT_GT(host.performs, 16 * 3);
     EXPECT_GT(plugin->QueuedUndoChanges(), 0u);
 }
+
+// A host's audio thread sets values while a save or set-up on another thread
+// holds the plug-in's parameters: each change is kept and applied, in the
+// order the host sent them, as soon as the locks are free; none is lost.
+TEST(ParameterChanges, ChangesThatMeetTheLocksBusyOnAnAudioThreadAreKeptInOrder) {
+    GainHost h;
+    KCriticalSectionLock& parameters = h.plugin->ParameterLock();
+    ASSERT_TRUE(parameters.Lock(true));
+    std::thread audio([&] {
+        KAudioPluginBase::MarkAudioThread();
+        for (double v : {0.3, 0.9, 0.6}) EXPECT_TRUE(h.plugin->ScheduleParameterChange(kEnd, 0, v));
+        EXPECT_TRUE(h.plugin->ScheduleParameterChange(kEnd, 1, 0.2));
+    });
+    audio.join();
+    EXPECT_EQ(h.plugin->ValueAt(0).GetNormalizedValue(), 0.0);
+    parameters.Unlock();
+    // The next block's entry applies them (a later change of the host would too).
+    h.plugin->ApplyHeldParameterChanges();
+    EXPECT_DOUBLE_EQ(h.plugin->ValueAt(0).GetNormalizedValue(), 0.6);
+    EXPECT_DOUBLE_EQ(h.plugin->ValueAt(1).GetNormalizedValue(), 0.2);
+    EXPECT_EQ(h.plugin->HeldParameterChangesLost(), 0);
+}

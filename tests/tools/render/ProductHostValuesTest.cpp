@@ -3,8 +3,9 @@
 // input (the pad's vertical axis, A and B, the preset arrows, undo and
 // redo). After each step the value the host holds for every setting (the
 // values it read at load, then every edit the plug-in sent it, and the ones
-// it set itself) must be the plug-in's own, each value must have come inside
-// a begin and end edit, and a new instance given only the host's values must
+// it set itself) must be the plug-in's own, a drag's values must have come
+// inside a begin and end edit and a slot switch's, a preset's and undo's
+// without one, and a new instance given only the host's values must
 // sound as one given the plug-in's whole state.
 //
 // It writes presets into the user's preset folder, so it runs only with a
@@ -205,8 +206,16 @@ protected:
             const render::HostEdit& e = edits[seen_];
             if (e.index < 0 || e.index >= kSettings) continue;
             host_[static_cast<size_t>(e.index)] = e.value;
-            EXPECT_TRUE(e.bracketed) << "a value of \"" << instance_->ParameterName(e.index)
-                                     << "\" came outside a begin and end edit";
+        }
+    }
+    // The values since the edit count from came as a sweep does (a slot
+    // switch, a preset, undo): without an edit gesture, which a host writing
+    // automation in touch mode would take for the user's touch.
+    void ExpectNoGestureSince(size_t from) {
+        const std::vector<render::HostEdit>& edits = session_->Edits();
+        for (size_t k = from; k < edits.size(); ++k) {
+            EXPECT_FALSE(edits[k].bracketed)
+                << "a value of \"" << instance_->ParameterName(edits[k].index) << "\" came inside an edit gesture";
         }
     }
 
@@ -282,7 +291,11 @@ TEST_P(ProductHostValues, ThePadsVerticalAxisReachesTheHost) {
     Drag(kPadMiddle, 0, -80, [&] { return instance_->GetParameter(y) > before + 0.1; });
     EXPECT_GT(instance_->GetParameter(y), before + 0.1) << "the drag did not move Y";
     int32_t edits = 0;
-    for (const render::HostEdit& e : session_->Edits()) edits += e.index == y ? 1 : 0;
+    for (const render::HostEdit& e : session_->Edits()) {
+        if (e.index != y) continue;
+        ++edits;
+        EXPECT_TRUE(e.bracketed) << "a dragged value of Y came outside a begin and end edit";
+    }
     EXPECT_GE(edits, 2) << "the host saw no edits of Y";
     ExpectHostHoldsWhatPlays("Y drag");
 }
@@ -296,8 +309,10 @@ TEST_P(ProductHostValues, ABPresetsUndoAndRedoReachTheHost) {
     Drag(kPadMiddle, 40, -60, Moves(defaults));
     ExpectHostHoldsWhatPlays("pad in B");
     std::vector<double> before = PluginValues();
+    size_t from = session_->Edits().size();
     Click(kSlotA, Moves(before));
     ExpectHostHoldsWhatPlays("A");
+    ExpectNoGestureSince(from);
     // The host moves a value in A itself; B keeps the one it had, which
     // the host must hear again when B plays.
     HostSets(output, 0.2);
@@ -310,17 +325,21 @@ TEST_P(ProductHostValues, ABPresetsUndoAndRedoReachTheHost) {
     ExpectHostHoldsWhatPlays("A again");
 
     before = PluginValues();
+    from = session_->Edits().size();
     Click(kPresetNext, Moves(before));
     ExpectHostHoldsWhatPlays("next preset");
+    ExpectNoGestureSince(from);
     const std::vector<double> first = PluginValues();
     Click(kPresetNext, Moves(first));
     ExpectHostHoldsWhatPlays("next preset again");
     const std::vector<double> second = PluginValues();
 
     // Undo of the preset load (a settings step), and its redo.
+    from = session_->Edits().size();
     Click(kUndo, Returns(first));
     EXPECT_FALSE(Moved(first)) << "undo did not bring the first preset back";
     ExpectHostHoldsWhatPlays("undo");
+    ExpectNoGestureSince(from);
     Click(kRedo, Returns(second));
     EXPECT_FALSE(Moved(second)) << "redo did not bring the second preset back";
     ExpectHostHoldsWhatPlays("redo");

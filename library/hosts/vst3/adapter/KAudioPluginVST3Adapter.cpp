@@ -16,7 +16,6 @@ using namespace vst3;
 
 KAudioPluginVST3Adapter::KAudioPluginVST3Adapter(std::unique_ptr<KAudioPlugin> plugin, KModule* module) {
     outputEvents_.reserve(kOutputEventCapacity);
-    heldMidi_.reserve(kHeldMidiCapacity);
     AttachPlugin(std::move(plugin), KString("VST3"), module);
     if (GetPlugin() != nullptr) reader_ = std::make_unique<KHostParameterReader>(*GetPlugin());
     SizeChannelTables();

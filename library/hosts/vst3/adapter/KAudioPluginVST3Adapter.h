@@ -12,6 +12,7 @@
 // reported for that parameter.
 #include "core/locks/KCriticalSectionLock.h"
 #include "core/text/strings/KString.h"
+#include "hosts/shared/KHeldMidi.h"
 #include "hosts/shared/KHostParameterReader.h"
 #include "hosts/shared/editor/KHostEditor.h"
 #include "hosts/vst3/sdk/KVst3Bus.h"
@@ -65,9 +66,9 @@ public:
     // The longest state stream setState reads: what a host chunk may
     // inflate to, since no stored form is larger than its tree.
     static constexpr std::int64_t kMaxStateBytes = kHostChunkInflateCap;
-    // MIDI kept from blocks that met the plug-in held by a set-up or load,
-    // for the first block that runs; more is dropped.
-    static constexpr int32_t kHeldMidiCapacity = 1024;
+    // MIDI kept from blocks that met the plug-in held by a set-up or load
+    // (KHeldMidi).
+    static constexpr int32_t kHeldMidiCapacity = KHeldMidi::kCapacity;
 
     // Attaches the plug-in (its Initialize runs) with the host type "VST3";
     // with a module, holds a reference on it for the instance's life. The
@@ -225,6 +226,8 @@ public:
     bool IsProcessing() const { return isProcessing_; }
     int32_t PendingHostValueCount();
     int32_t QueuedOutputEventCount() const { return static_cast<int32_t>(outputEvents_.size()); }
+    // Messages that met the held MIDI's room full since construction.
+    uint32_t HeldMidiLost() const { return heldMidi_.Lost(); }
 
 private:
     struct PendingValue {
@@ -264,8 +267,8 @@ private:
     vst3::Vst3Ptr<vst3::IComponentHandler> componentHandler_;
     KCriticalSectionLock outputEventsLock_;
     std::vector<QueuedEvent> outputEvents_;  // room for kOutputEventCapacity from construction
-    // Only the processing thread touches it; room for kHeldMidiCapacity from construction.
-    std::vector<std::array<uint8_t, 4>> heldMidi_;
+    // Only the processing thread touches it.
+    KHeldMidi heldMidi_;
     // A bypass point that met the parameter lock busy (a save reads the
     // bypass under it): 0 or 1, set at the next block that has the lock.
     // Written by the processing thread, read by the controller's

@@ -61,12 +61,11 @@ bool ToMessage(const Event& e, uint8_t message[4]) {
         message[1] = static_cast<uint8_t>(e.polyPressure.pitch & 0x7F);
         message[2] = Scale127(e.polyPressure.pressure);
         return true;
-    case kDataEvent: {
-        if (e.data.bytes == nullptr) return false;
-        const uint32_t n = std::min<uint32_t>(e.data.size, 4);
-        for (uint32_t i = 0; i < 4; ++i) message[i] = i < n ? e.data.bytes[i] : 0;
-        return true;
-    }
+    // A data event is a block of system-exclusive bytes (the one data type
+    // there is), never a short message: its first bytes read as one would
+    // put a lone 0xF0 into the queue, or play the notes a block happens to
+    // start with. The plug-in takes no system-exclusive data.
+    case kDataEvent:
     default: return false;
     }
 }
@@ -101,10 +100,7 @@ bool ControllerMessage(ParamID id, double value, uint8_t message[4]) {
 }  // namespace
 
 void KAudioPluginVST3Adapter::HoldMidi(ProcessData& data) {
-    const auto keep = [this](const uint8_t message[4]) {
-        if (heldMidi_.size() >= static_cast<std::size_t>(kHeldMidiCapacity)) return;
-        heldMidi_.push_back({message[0], message[1], message[2], message[3]});
-    };
+    const auto keep = [this](const uint8_t message[4]) { heldMidi_.Keep(message); };
     if (IParameterChanges* changes = data.inputParameterChanges) {
         const int32_t queues = changes->getParameterCount();
         for (int32_t q = 0; q < queues; ++q) {
@@ -179,9 +175,10 @@ tresult KAudioPluginVST3Adapter::process(ProcessData& data) {
         return kResultOk;
     }
     // What came while the plug-in was held plays first, at the block's
-    // start, before this block's controller points.
-    for (const std::array<uint8_t, 4>& message : heldMidi_) plugin->ScheduleMIDIEvent(0, message.data());
-    heldMidi_.clear();
+    // start, before this block's controller points; so much of it that the
+    // plug-in's queue would overflow goes on over the next blocks, and this
+    // block's MIDI waits behind it (ScheduleOrKeep).
+    if (heldMidi_.Pending()) heldMidi_.Release(*plugin);
     if (const int8_t held = heldBypass_.load(std::memory_order_relaxed); held != kNoHeldBypass) {
         TryHold parameters(plugin->ParameterLock());
         if (parameters.Held()) {
@@ -221,7 +218,7 @@ tresult KAudioPluginVST3Adapter::process(ProcessData& data) {
             Event e{};
             uint8_t message[4] = {};
             if (events->getEvent(i, e) != kResultOk || !ToMessage(e, message)) continue;
-            plugin->ScheduleMIDIEvent(e.sampleOffset, message);
+            heldMidi_.ScheduleOrKeep(*plugin, e.sampleOffset, message);
         }
     }
     if (data.numInputs == 0 && data.numOutputs == 0) return kResultOk;
@@ -275,7 +272,7 @@ void KAudioPluginVST3Adapter::ApplyHostParameterChange(ParamID id, int32_t offse
             }
         } else if (id >= kMidiControllerBase) {
             uint8_t message[4];
-            if (ControllerMessage(id, value, message)) plugin.ScheduleMIDIEvent(offset, message);
+            if (ControllerMessage(id, value, message)) heldMidi_.ScheduleOrKeep(plugin, offset, message);
         } else {
             // The host's echo of automation the plug-in is sending.
             if (KEchoGuard::IsHostEcho(plugin.AutomationSuppression())) return;

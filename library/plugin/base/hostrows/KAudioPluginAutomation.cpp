@@ -83,33 +83,57 @@ void KAudioPluginBase::SendAllAutomation() {
 bool KAudioPluginBase::ScheduleParameterChange(int32_t offset, int32_t row, double value) {
     return KGuarded("KAudioPluginBase::ScheduleParameterChange", true, [&] {
         const bool wait = !KHostAutomation::RunsAudio();
+        const KHeldParameterChanges::Change change{offset, row, value};
         const KTryLockHold parameters(&ParameterLock(), wait, true);
-        if (!parameters.Held()) return false;
+        if (!parameters.Held()) return heldChanges_.Push(change);
         const KTryLockHold processing(&ProcessingLock(), wait, false);
-        if (!processing.Held()) return false;
-        if (GetHostLink() != nullptr && (row < 0 || row >= hostTable_.GetPublicCount())) return true;
-        KHostParameter* entry = hostTable_.Row(row);
-        if (entry == nullptr) return true;
-        KParameter& parameter = entry->GetParameter();
-        KParameterOwner* owner = parameter.GetOwner();
-        if (owner != nullptr && owner != static_cast<KParameterOwner*>(this)) {
-            if (auto* plugin = dynamic_cast<KAudioPluginBase*>(owner)) {
-                return plugin->ScheduleParameterChange(offset, parameter.GetHostIndex(), value);
-            }
-        }
-        const bool changed = parameter.SetNormalizedValue(value);
-        // The host has this value now: a later sweep compares against it
-        // (an atomic store, so the audio thread can make it).
-        entry->SetLastValue(parameter.GetNormalizedValue());
-        if (!changed) return true;
-        if (parameter.HasFlagA(KParameterBase::kDiscrete) || GetAutomationTiming().applyAtOnce) {
-            parameter.NotifyChanged(parameter.GetNormalizedValue());
-            parameter.PostDeferredChange();
-        } else {
-            SetParameterEdited(offset, row, value);
-        }
-        return true;
+        if (!processing.Held()) return heldChanges_.Push(change);
+        ApplyHeldChangesLocked();
+        return ApplyHostChange(offset, row, value);
     });
+}
+
+void KAudioPluginBase::ApplyHeldParameterChanges() {
+    if (heldChanges_.Empty()) return;
+    KGuardedVoid("KAudioPluginBase::ApplyHeldParameterChanges", [&] {
+        const KTryLockHold parameters = KTryLockHold::TryExclusive(&ParameterLock());
+        if (!parameters.Held()) return;
+        const KTryLockHold processing = KTryLockHold::TryShared(&ProcessingLock());
+        if (!processing.Held()) return;
+        ApplyHeldChangesLocked();
+    });
+}
+
+void KAudioPluginBase::ApplyHeldChangesLocked() {
+    KHeldParameterChanges::Change held{};
+    // One that a child's busy locks hold again goes back into the room
+    // behind the others: the child's own room, through its own call.
+    while (heldChanges_.Take(held)) ApplyHostChange(held.offset, held.row, held.value);
+}
+
+bool KAudioPluginBase::ApplyHostChange(int32_t offset, int32_t row, double value) {
+    if (GetHostLink() != nullptr && (row < 0 || row >= hostTable_.GetPublicCount())) return true;
+    KHostParameter* entry = hostTable_.Row(row);
+    if (entry == nullptr) return true;
+    KParameter& parameter = entry->GetParameter();
+    KParameterOwner* owner = parameter.GetOwner();
+    if (owner != nullptr && owner != static_cast<KParameterOwner*>(this)) {
+        if (auto* plugin = dynamic_cast<KAudioPluginBase*>(owner)) {
+            return plugin->ScheduleParameterChange(offset, parameter.GetHostIndex(), value);
+        }
+    }
+    const bool changed = parameter.SetNormalizedValue(value);
+    // The host has this value now: a later sweep compares against it
+    // (an atomic store, so the audio thread can make it).
+    entry->SetLastValue(parameter.GetNormalizedValue());
+    if (!changed) return true;
+    if (parameter.HasFlagA(KParameterBase::kDiscrete) || GetAutomationTiming().applyAtOnce) {
+        parameter.NotifyChanged(parameter.GetNormalizedValue());
+        parameter.PostDeferredChange();
+    } else {
+        SetParameterEdited(offset, row, value);
+    }
+    return true;
 }
 
 void KAudioPluginBase::SetParameterEdited(int32_t offset, int32_t row, double value) {

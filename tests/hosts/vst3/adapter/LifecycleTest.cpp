@@ -184,6 +184,34 @@ TEST(Vst3Lifecycle, StateRoundTripThroughHostStreams) {
     EXPECT_EQ(stream->reads.back(), 0);
 }
 
+// The values a state load restores reach the host without an edit gesture:
+// a host writing automation in touch or latch mode must not take a load for
+// the user's touch.
+TEST(Vst3Lifecycle, ALoadsValuesReachTheHostWithoutAGesture) {
+    AdapterFixture a;
+    a.Start();
+    a.Plugin().ValueAt(1).SetNormalizedValue(0.625);
+    auto saved = Vst3Ptr<render::MemoryStream>::Adopt(new render::MemoryStream);
+    ASSERT_EQ(a.Adapter().getState(saved.Get()), kResultOk);
+
+    AdapterFixture b;
+    b.Start();
+    b.Adapter().setComponentHandler(&b.Handler());
+    b.Handler().calls.clear();
+    auto stream = Vst3Ptr<ScriptedStream>::Adopt(new ScriptedStream(saved->Bytes()));
+    ASSERT_EQ(b.Adapter().setState(stream.Get()), kResultOk);
+    int32_t performs = 0;
+    for (const vst3test::RecordingHandler::Call& call : b.Handler().calls) {
+        EXPECT_NE(call.kind, 'b') << call.id;
+        EXPECT_NE(call.kind, 'e') << call.id;
+        if (call.kind == 'p' && call.id == 1) {
+            ++performs;
+            EXPECT_EQ(call.value, 0.625);
+        }
+    }
+    EXPECT_EQ(performs, 1);
+}
+
 TEST(Vst3Lifecycle, StateReadsStopAtTheEndAndAtAFailingRead) {
     AdapterFixture f;
     f.Start();

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 using namespace vst3;
 using vst3test::AdapterFixture;
@@ -131,27 +132,31 @@ TEST(Vst3Process, HostEventsBecomeShortMessagesAtTheirOffsets) {
     pressure.polyPressure.pitch = 63;
     pressure.polyPressure.pressure = 2.0f;  // beyond the range: clamped
     events->addEvent(pressure);
-    const uint8_t sysex[2] = {0xF0, 0x7E};
-    Event data{};
-    data.type = kDataEvent;
-    data.sampleOffset = 9;
-    data.data.size = 2;
-    data.data.bytes = sysex;
-    events->addEvent(data);
+    // Data events are system-exclusive blocks, never short messages: neither
+    // a lone 0xF0 nor the note a block happens to start with is queued.
+    const uint8_t sysex[6] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    const uint8_t noteBytes[3] = {0x90, 64, 100};
+    for (const auto& [bytes, size] : {std::pair<const uint8_t*, uint32_t>{sysex, 6}, {noteBytes, 3}}) {
+        Event data{};
+        data.type = kDataEvent;
+        data.sampleOffset = 9;
+        data.data.size = size;
+        data.data.type = kMidiSysEx;
+        data.data.bytes = bytes;
+        events->addEvent(data);
+    }
     Event expression{};
     expression.type = kNoteExpressionValueEvent;
     events->addEvent(expression);
     // No audio: the block schedules but does not run, so the queue keeps it all.
     EXPECT_EQ(f.Block(64, nullptr, events.Get(), nullptr, nullptr, true), kResultOk);
     const std::vector<Queued> q = QueuedMidi(f.Plugin());
-    ASSERT_EQ(q.size(), 5u);
+    ASSERT_EQ(q.size(), 4u);
     EXPECT_EQ(q[0].offset, 5);
     EXPECT_EQ(q[0].bytes, (Message{0x82, 60, 0, 1}));
     EXPECT_EQ(q[1].bytes, (Message{0x91, 61, 127, 1}));
     EXPECT_EQ(q[2].bytes, (Message{0x83, 62, 64, 1}));
     EXPECT_EQ(q[3].bytes, (Message{0xAF, 63, 127, 1}));
-    EXPECT_EQ(q[4].bytes, (Message{0xF0, 0x7E, 0, 0}));
-    EXPECT_EQ(q[4].offset, 9);
 }
 
 TEST(Vst3Process, ParameterPointsOfControllersProgramsAndBypass) {
@@ -334,6 +339,60 @@ TEST(Vst3Process, ChannelTablesTakeOnlyWhatThePluginHasRoomFor) {
 // MIDI controller points of every block while another thread loads the state
 // back to back: each value reaches the plug-in once, in order, whether its
 // block ran or met the plug-in held by a load.
+// A load that holds the plug-in for a long time while the host goes on
+// sending dense MIDI (eight controller points in every block of 32 samples,
+// 1,500 blocks: one second at 48 kHz): every message reaches the plug-in
+// once, in order, after the load, also where that is more than the plug-in's
+// own queue takes in one block; none is counted lost.
+TEST(Vst3Process, DenseMidiHeldByALongLoadComesOutWholeAndInOrder) {
+    static constexpr int8_t kController = 80;
+    struct Recorder : KMIDIProcessorBase {
+        bool ProcessMIDIController(int32_t, double, uint8_t, int8_t controller, double value) override {
+            if (controller == kController) values.push_back(static_cast<int32_t>(std::lrint(value * 126.0)) + 1);
+            return true;
+        }
+        std::vector<int32_t> values;
+    };
+    AdapterFixture f(PluginShape{3, 1, 1, true, false});
+    f.Start();
+    Recorder recorder;
+    recorder.values.reserve(16384);
+    f.Plugin().MIDIProcessor().AddChild(recorder);
+    // The load's thread holds the processing until it is told to let go.
+    std::atomic<int32_t> phase{0};
+    std::thread load([&] {
+        KLock& processing = f.Plugin().ProcessingLock();
+        processing.Lock(true, true, false);
+        phase.store(1);
+        while (phase.load() != 2) std::this_thread::yield();
+        processing.Unlock(true);
+    });
+    while (phase.load() != 1) std::this_thread::yield();
+    auto changes = Vst3Ptr<render::ParameterChangeList>::Adopt(new render::ParameterChangeList);
+    std::vector<int32_t> sent;
+    const auto sendBlock = [&](int32_t b) {
+        changes->Clear();
+        for (int32_t k = 0; k < 8; ++k) {
+            const int32_t value = 1 + (b * 8 + k) % 127;
+            AddPoint(*changes.Get(), KAudioPluginVST3Adapter::kMidiControllerBase + kController, k * 4, value / 127.0);
+            sent.push_back(value);
+        }
+        EXPECT_EQ(f.Block(32, changes.Get(), nullptr), kResultOk);
+    };
+    int32_t b = 0;
+    for (; b < 1500; ++b) sendBlock(b);
+    EXPECT_TRUE(recorder.values.empty());
+    phase.store(2);
+    load.join();
+    // The host goes on sending while the held MIDI comes out.
+    for (int32_t i = 0; i < 40; ++i) sendBlock(b++);
+    for (int32_t i = 0; i < 40; ++i) ASSERT_EQ(f.Block(32, nullptr, nullptr), kResultOk);
+    f.Plugin().MIDIProcessor().RemoveChild(recorder);
+    EXPECT_EQ(f.Adapter().HeldMidiLost(), 0u);
+    ASSERT_EQ(recorder.values.size(), sent.size());
+    EXPECT_EQ(recorder.values, sent);
+}
+
 TEST(Vst3Process, MidiAcrossLoadsIsNeitherLostNorRepeated) {
     // A general-purpose controller: no 14-bit pair, no meaning of its own.
     static constexpr int8_t kController = 80;
