@@ -610,3 +610,41 @@ TEST(KAudioPluginMB, BandLevelsStopHere) {
     mb.PublishLevelSignalAndPeak(mb, channels, 16, 2, 0.5f);
     EXPECT_EQ(owner.levels, 1);
 }
+
+namespace {
+
+// Sections whose modulators listen to the side-chain input or not.
+class SideChainSections final : public KPluginSections {
+public:
+    void PrepareLoad() override {}
+    void StoreMultiParameterSettings(KXmlNode&, const KStoreContext&) override {}
+    void StoreMultiParameterLinks(KXmlNode&, const KStoreContext&) override {}
+    void AddHostParameters(KAudioPluginBase&) override {}
+    void PublishMultiParameters() override {}
+    bool UpdateLinkValues() override { return false; }
+    bool ModulatorsUseSideChain() const override { return listens; }
+    bool listens = false;
+};
+
+}  // namespace
+
+TEST(KAudioPluginMB, AModulatorOnTheSideChainPutsTheSideChainInUse) {
+    struct Case {
+        int32_t inputBuses;
+        bool listens;
+        bool inUse;
+    };
+    for (const Case c : {Case{2, true, true}, Case{2, false, false}, Case{1, true, false}}) {
+        TestMB mb(2);
+        mb.SetBusCounts(c.inputBuses, 1);
+        SideChainSections sections;
+        sections.listens = c.listens;
+        mb.SetSections(&sections);
+        Prepare(mb);
+        EXPECT_EQ(mb.IsSideChainInUse(), c.inUse) << c.inputBuses << c.listens;
+        sections.listens = !c.listens;
+        mb.UpdateLatencyCompensation();
+        EXPECT_EQ(mb.IsSideChainInUse(), c.inputBuses == 2 && !c.listens) << c.inputBuses << c.listens;
+        mb.SetSections(nullptr);
+    }
+}
