@@ -134,4 +134,3 @@ int32_t KAudioPluginVSTAdapter::GetMidiKeyName(int32_t channel, vst2::MidiKeyNam
 bool KAudioPluginVSTAdapter::CanParameterBeAutomated(int32_t index) {
     return KGuarded("KAudioPluginVSTAdapter::canBeAutomated", false, [&] { return reader_->IsActive(index); });
 }
-
