@@ -16,6 +16,7 @@
 #include "io/xml/KXmlNode.h"
 #include "support/ModuleBlockBuffers.h"
 #include "support/PassThroughPlugin.h"
+#include "support/QuietSections.h"
 #include "support/TestBlockModulation.h"
 #include "support/TestHostAdapter.h"
 
@@ -614,14 +615,8 @@ TEST(KAudioPluginMB, BandLevelsStopHere) {
 namespace {
 
 // Sections whose modulators listen to the side-chain input or not.
-class SideChainSections final : public KPluginSections {
+class SideChainSections final : public testsupport::QuietSections {
 public:
-    void PrepareLoad() override {}
-    void StoreMultiParameterSettings(KXmlNode&, const KStoreContext&) override {}
-    void StoreMultiParameterLinks(KXmlNode&, const KStoreContext&) override {}
-    void AddHostParameters(KAudioPluginBase&) override {}
-    void PublishMultiParameters() override {}
-    bool UpdateLinkValues() override { return false; }
     bool ModulatorsUseSideChain() const override { return listens; }
     bool listens = false;
 };
