@@ -145,7 +145,9 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
     };
     // Layouts own themselves into the parent's list (KLayout's constructor).
     layout("grid", [](KControl* parent, KXmlNode& node) -> KLayout* {
-        return new KGridLayout(parent, IntegerAttribute(node, KXmlName("columns"), 2));
+        auto* grid = new KGridLayout(parent, IntegerAttribute(node, KXmlName("columns"), 2));
+        grid->SetVerticalFill(IntegerAttribute(node, KXmlName("verticalfill"), 0) != 0);
+        return grid;
     });
     layout("top", MakeSide<2>);
     layout("left", MakeSide<0>);
