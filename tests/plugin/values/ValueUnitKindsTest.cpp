@@ -52,6 +52,7 @@ TEST(ValueLogFrequency, OffersTheNoteEntryPanelForAudibleRanges) {
             low = minimum;
             high = maximum;
         }
+        void AddNotePicker() override {}
         int panels = 0;
         double low = 0.0, high = 0.0;
     };

@@ -10,6 +10,8 @@ public:
     // A note-entry panel (a piano that writes the frequency of a key) for a
     // frequency in hertz within minimum .. maximum.
     virtual void AddNoteEntryPanel(double minimum, double maximum) = 0;
+    // A piano that writes the number and name of a key (a MIDI note number).
+    virtual void AddNotePicker() = 0;
 
 protected:
     ~KValueEditorHost() = default;
