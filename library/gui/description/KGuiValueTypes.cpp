@@ -6,6 +6,7 @@
 #include "gui/description/KGuiEnumValues.h"
 #include "gui/description/KGuiTypeRegistry.h"
 #include "gui/description/KThreadPriorityValue.h"
+#include "gui/description/KValueSignalGeneratorShape.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/curves/KValueLogDouble.h"
 #include "plugin/values/curves/KValueTime.h"
@@ -58,8 +59,9 @@ void RegisterBuiltInValueTypes(KGuiTypeRegistry& registry) {
     AddType<KValueDouble>(registry, "double", 0.0, 0.0, 1.0);
     AddType<KValueStepDouble>(registry, "stepdouble", 0.0, 0.0, 1.0);
     AddType<KValuePercent>(registry, "percents", 0.0, 0.0, 1.0);
-    // The signal generator's shape: 0 to 15 in steps, starting at 5.
-    AddType<KValueStepDouble>(registry, "signalgeneratorshape", 5.0, 0.0, 15.0);
+    // The signal generator's shape: 0 to 15 in steps, starting at 5, shown
+    // as the mix of its two neighbouring waveforms.
+    AddType<KValueSignalGeneratorShape>(registry, "signalgeneratorshape", 5.0);
     AddType<KValueLogDouble>(registry, "frequency", 1000.0, 20.0, 20000.0);
     // The decimal logarithm of 20 Hz .. 20 kHz, starting at 440 Hz.
     AddType<KValueLogFrequency>(registry, "frequencylog", std::log10(440.0), std::log10(20.0), std::log10(20000.0));

@@ -1,9 +1,9 @@
 #include "gui/description/KGuiTypeRegistry.h"
+#include "gui/description/KValueSignalGeneratorShape.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/base/KRangedValue.h"
 #include "plugin/values/curves/KValueLogDouble.h"
 #include "plugin/values/numbers/KValueInt.h"
-#include "plugin/values/numbers/KValueStepDouble.h"
 #include "support/ExpectThrows.h"
 
 #include <gtest/gtest.h>
@@ -96,12 +96,14 @@ TEST(KGuiTypeRegistry, ValuesAreMadeByTheirTypeAndATypelessValueIsRefused) {
     EXPECT_DOUBLE_EQ(log->GetMax(), 20000.0);
     KXmlNode shape(KString("value"));
     auto shapeValue = registry.CreateValue(Typed(shape, "signalgeneratorshape"));
-    auto* stepped = dynamic_cast<KValueStepDouble*>(shapeValue.get());
+    auto* stepped = dynamic_cast<KValueSignalGeneratorShape*>(shapeValue.get());
     ASSERT_NE(stepped, nullptr);
     EXPECT_DOUBLE_EQ(stepped->GetMin(), 0.0);
     EXPECT_DOUBLE_EQ(stepped->GetMax(), 15.0);
     EXPECT_DOUBLE_EQ(stepped->GetDefault(), 5.0);
-    EXPECT_DOUBLE_EQ(stepped->GetStepSize(), 0.01);
+    EXPECT_DOUBLE_EQ(stepped->GetStep(), 0.01);
+    // Its text names the waveform it stands on, not a number.
+    EXPECT_EQ(stepped->GetText().ToUtf8(), "Sine");
     KXmlNode unknown(KString("value"));
     EXPECT_EQ(registry.CreateValue(Typed(unknown, "nosuchtype")), nullptr);
     // A range that cannot hold is refused, whatever kind of number it is.
