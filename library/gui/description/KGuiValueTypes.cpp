@@ -5,6 +5,7 @@
 #include "gui/controls/values/KParameterControl.h"
 #include "gui/description/KGuiEnumValues.h"
 #include "gui/description/KGuiTypeRegistry.h"
+#include "gui/description/KIsoCodeValues.h"
 #include "gui/description/KThreadPriorityValue.h"
 #include "gui/description/KValueSignalGeneratorShape.h"
 #include "io/xml/KXmlNode.h"
@@ -71,8 +72,7 @@ void RegisterBuiltInValueTypes(KGuiTypeRegistry& registry) {
     AddType<KValueDoubleSigned>(registry, "pitch", 0.0, -1.0, 1.0);
     // Seconds, shown in milliseconds.
     AddType<KValueLinearTime>(registry, "timems", 1.0, 0.0, 1.0);
-    // The enumerations start at their fallback item. "language" and
-    // "country" have no item lists here and stay unregistered.
+    // The enumerations start at their fallback item.
     AddType<KStdIconValue>(registry, "stdicon");
     AddType<KStdBitmapValue>(registry, "stdbitmap");
     AddType<KStdCursorValue>(registry, "stdcursor");
@@ -80,6 +80,8 @@ void RegisterBuiltInValueTypes(KGuiTypeRegistry& registry) {
     AddType<KStdColorValue>(registry, "stdcolor");
     AddType<KHorizontalLayoutValue>(registry, "horizontalobjectlayout");
     AddType<KVerticalLayoutValue>(registry, "verticalobjectlayout");
+    AddType<KIsoCodeValue>(registry, "language", KIsoCodeValue::Kind::Language);
+    AddType<KIsoCodeValue>(registry, "country", KIsoCodeValue::Kind::Country);
     // Starts at "Idle" with "Normal" as its default: a node without
     // attributes leaves index 0.
     AddType<KThreadPriorityValue>(registry, "threadpriority", 0, kThreadPriorityDefault);

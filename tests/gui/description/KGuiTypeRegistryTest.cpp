@@ -4,6 +4,7 @@
 #include "plugin/values/base/KRangedValue.h"
 #include "plugin/values/curves/KValueLogDouble.h"
 #include "plugin/values/numbers/KValueInt.h"
+#include "plugin/values/numbers/KValueList.h"
 #include "support/ExpectThrows.h"
 
 #include <gtest/gtest.h>
@@ -175,11 +176,11 @@ TEST(KGuiTypeRegistry, EveryVariableTypeStartsAtItsOwnDefaultAndReadsTheNode) {
     pitch.SetAttribute(KXmlName("min"), v);
     auto signedValue = registry.CreateValue(Typed(pitch, "pitch"));
     EXPECT_DOUBLE_EQ(dynamic_cast<KRangedValue*>(signedValue.get())->GetCenterNormalized(), 0.75);
-    // The fullest bucket, sorted ("language" would stand after "int").
+    // The fullest bucket, sorted.
     std::vector<std::string> bucket2;
     for (const auto& f : registry.ValueBucket(2)) bucket2.push_back(f->GetName().ToUtf8());
-    EXPECT_EQ(bucket2,
-              (std::vector<std::string>{"captiontype", "frequencylinear", "int", "percents", "stdcursor", "volume"}));
+    EXPECT_EQ(bucket2, (std::vector<std::string>{"captiontype", "frequencylinear", "int", "language", "percents",
+                                                 "stdcursor", "volume"}));
 }
 
 TEST(KGuiTypeRegistry, AddKeepsABucketSortedAndPutsAnEqualNameInFront) {
@@ -211,4 +212,33 @@ TEST(KGuiTypeRegistry, ThreadsAskingAtOnceShareOneRegistry) {
         });
     for (std::thread& t : threads) t.join();
     for (const KGuiTypeRegistry* r : seen) EXPECT_EQ(r, seen[0]);
+}
+
+// "language" and "country" list the ISO 639-1 languages and ISO 3166-1
+// countries by name; a "value" names its item, an unknown name the first.
+TEST(KGuiTypeRegistry, LanguageAndCountryListTheIsoItems) {
+    const KGuiTypeRegistry& registry = GetGuiTypeRegistry();
+    struct Case {
+        const char* type;
+        const char* value;
+        const char* shown;
+        int32_t atLeast;
+    };
+    for (const Case c : {Case{"language", "German", "German", 180}, Case{"Country", "germany", "Germany", 240}}) {
+        KXmlNode node(KString("value"));
+        KVariant v;
+        v.SetText(KString::FromLatin1(c.value));
+        node.SetAttribute(KXmlName("value"), v);
+        auto value = registry.CreateValue(Typed(node, c.type));
+        auto* list = dynamic_cast<KValueList*>(value.get());
+        ASSERT_NE(list, nullptr) << c.type;
+        EXPECT_GE(list->GetCount(), c.atLeast) << c.type;
+        EXPECT_EQ(list->GetText().ToUtf8(), c.shown) << c.type;
+        EXPECT_EQ(list->GetDefault(), list->Get());
+        KXmlNode unknown(KString("value"));
+        v.SetText(KString("Atlantis"));
+        unknown.SetAttribute(KXmlName("value"), v);
+        auto other = registry.CreateValue(Typed(unknown, c.type));
+        EXPECT_EQ(dynamic_cast<KValueList*>(other.get())->Get(), 0) << c.type;
+    }
 }
