@@ -18,7 +18,6 @@
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/files/KFileListBox.h"
 #include "gui/controls/files/KFileSelector.h"
-#include "gui/controls/image/KImageControlTypes.h"
 #include "gui/controls/keyboard/KRepeaterButton.h"
 #include "gui/controls/lists/trees/KDirectoryTree.h"
 #include "gui/controls/pickers/KColorButton.h"
@@ -65,17 +64,6 @@ public:
 
 private:
     Make make_;
-};
-
-// The image controls by their type names: unbound, pictures from the global
-// library.
-class KImageControlFactory final : public KGuiElementFactory {
-public:
-    explicit KImageControlFactory(const char* name) : KGuiElementFactory(KString::FromLatin1(name)) {}
-    void Create(KControl* parent, KXmlNode& node, bool) const override {
-        if (!parent) throw KException(KString("A control of a description needs a parent control."));
-        CreateDescriptionImageControl(GetName(), parent, node);
-    }
 };
 
 const KString kUnnamed("IDNotDefined");
@@ -225,5 +213,4 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
     });
     control("vector2deditor", [](KControl* parent) -> KControl* { return new KVectorEditor(parent, kUnnamed); });
     RegisterListAndMenuElements(registry);
-    for (const char* name : ImageControlTypeNames()) registry.AddElement(std::make_unique<KImageControlFactory>(name));
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <utility>
@@ -241,4 +242,64 @@ TEST(KGuiTypeRegistry, LanguageAndCountryListTheIsoItems) {
         auto other = registry.CreateValue(Typed(unknown, c.type));
         EXPECT_EQ(dynamic_cast<KValueList*>(other.get())->Get(), 0) << c.type;
     }
+}
+// The element table holds the description language's names: layouts and
+// controls, and the scroller's inner container; the editors add their two
+// when they are installed. The image control types of the editor
+// definition's "control" element are no elements of their own.
+TEST(KGuiTypeRegistry, TheElementTableHoldsTheLanguagesNames) {
+    const KGuiTypeRegistry& registry = GetGuiTypeRegistry();
+    std::vector<std::string> names;
+    for (int32_t b = 0; b < KGuiTypeRegistry::kElementBuckets; ++b)
+        for (const auto& f : registry.ElementBucket(b)) names.push_back(f->GetName().ToUtf8());
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected = {"ScrollerContainer",
+                                               "bottom",
+                                               "button",
+                                               "checkbox",
+                                               "coloreditor",
+                                               "colorselectbutton",
+                                               "comboedit",
+                                               "container",
+                                               "control",
+                                               "corner",
+                                               "directorytree",
+                                               "display",
+                                               "edit",
+                                               "editor",
+                                               "filelistbox",
+                                               "fileselector",
+                                               "grid",
+                                               "horizontal",
+                                               "knob",
+                                               "label",
+                                               "left",
+                                               "listbox",
+                                               "menubar",
+                                               "multilineedit",
+                                               "multilinestatic",
+                                               "occupyborder",
+                                               "overlay",
+                                               "panel",
+                                               "progressbar",
+                                               "repeaterbutton",
+                                               "right",
+                                               "rotator",
+                                               "scrollbar",
+                                               "selector",
+                                               "splitter",
+                                               "static",
+                                               "switcher",
+                                               "tabset",
+                                               "top",
+                                               "tracker",
+                                               "treecontrol",
+                                               "valuebutton",
+                                               "vector2deditor",
+                                               "vertical",
+                                               "vtracker",
+                                               "zoomer"};
+    EXPECT_EQ(names, expected);
+    for (const char* type : {"imageknob", "switch", "slider", "xypad", "needle", "set"})
+        EXPECT_EQ(registry.FindElement(KString::FromLatin1(type)), nullptr) << type;
 }
