@@ -7,7 +7,6 @@
 // image library).
 #include "core/text/strings/KString.h"
 
-
 class KControl;
 class KImageLibrary;
 class KParameter;
