@@ -2,10 +2,13 @@
 // rectangle, open into an X11 window id, idle, keys, close; and the editor's
 // size requests, to the host first and then to the host's windows.
 #include "Vst2FakeHost.h"
+#include "gui/style/KStyle.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindowsModule.h"
 #include "hosts/vst2/KVst2Editor.h"
+#include "io/codecs/KVariant.h"
 #include "io/module/KModule.h"
+#include "io/xml/KXmlNode.h"
 #include "platform/window/HostWindowChain.h"
 #include "support/EditorTestPlugin.h"
 
@@ -237,6 +240,35 @@ TEST(Vst2EditorModule, TheGuiTakesTheModulesDataNameForItsOwnStyleSettings) {
     const std::string own = gui->GetStyleSettingsPath(true).ToUtf8();
     EXPECT_NE(own, gui->GetStyleSettingsPath(false).ToUtf8());
     EXPECT_NE(own.find("/Vexholt Editor Test/StyleSettingsV13.cfg"), std::string::npos);
+    effect->dispatcher(effect, vst2::kEffEditClose, 0, 0, nullptr, 0);
+    effect->dispatcher(effect, vst2::kEffClose, 0, 0, nullptr, 0);
+    vst2test::gHost = nullptr;
+}
+
+// The editor's GUI starts with the plug-in's style configuration: the main
+// colours it describes are the style's.
+TEST(Vst2EditorModule, TheGuiStartsWithThePluginsMainColours) {
+    struct ColouredPlugin : EditorTestPlugin {
+        void DescribeStyle(KXmlNode& description) override {
+            KVariant red;
+            red.SetText(KString("C03020FF"));
+            description.SetAttribute(KXmlName("MainColor3"), red);
+        }
+    };
+    HeadlessWindowRig rig;
+    vst2test::FakeHost host;
+    vst2test::gHost = &host;
+    auto owned = std::make_unique<ColouredPlugin>();
+    ColouredPlugin* plugin = owned.get();
+    auto* adapter = new KAudioPluginVSTAdapter(&vst2test::Callback, std::move(owned), 0x56786874);
+    vst2::AEffect* effect = adapter->GetEffect();
+    ASSERT_EQ(effect->dispatcher(effect, vst2::kEffEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t{0x2a00001}), 0),
+              1);
+    ASSERT_NE(plugin->editorRoot, nullptr);
+    KWindowsModule* gui = adapter->EditorGui().GetModule();
+    ASSERT_NE(gui, nullptr);
+    ASSERT_NE(gui->GetStyle(), nullptr);
+    EXPECT_EQ(gui->GetStyle()->GetChosenMainColor(3).argb, 0xFFC03020u);
     effect->dispatcher(effect, vst2::kEffEditClose, 0, 0, nullptr, 0);
     effect->dispatcher(effect, vst2::kEffClose, 0, 0, nullptr, 0);
     vst2test::gHost = nullptr;
