@@ -219,15 +219,30 @@ TEST_F(Vst2Editor, AHostThatRefusesGetsItsWindowsResized) {
 
 // A plug-in from a framework module keeps its own style settings: the
 // editor's GUI module is named after it before the style is loaded.
-TEST(Vst2EditorModule, TheGuiTakesTheModulesDataNameForItsOwnStyleSettings) {
+namespace {
+
+// A plug-in that describes one main colour of its editor's style.
+struct ColouredPlugin : EditorTestPlugin {
+    void DescribeStyle(KXmlNode& description) override {
+        KVariant red;
+        red.SetText(KString("C03020FF"));
+        description.SetAttribute(KXmlName("MainColor3"), red);
+    }
+};
+
+}  // namespace
+
+// The editor's GUI takes the module's data name for its own style settings,
+// and starts with the plug-in's style configuration (its main colours).
+TEST(Vst2EditorModule, TheGuiTakesTheModulesDataNameAndThePluginsStyleConfiguration) {
     HeadlessWindowRig rig;
     vst2test::FakeHost host;
     vst2test::gHost = &host;
     KModule framework;
     framework.AddRef();  // the test's own reference outlives the adapter's
     framework.SetDataName(KString("Vexholt Editor Test"));
-    auto owned = std::make_unique<EditorTestPlugin>();
-    EditorTestPlugin* plugin = owned.get();
+    auto owned = std::make_unique<ColouredPlugin>();
+    ColouredPlugin* plugin = owned.get();
     auto* adapter = new KAudioPluginVSTAdapter(&vst2test::Callback, std::move(owned), 0x56786874, &framework);
     vst2::AEffect* effect = adapter->GetEffect();
     ASSERT_EQ(effect->dispatcher(effect, vst2::kEffEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t{0x2a00001}), 0),
@@ -240,33 +255,6 @@ TEST(Vst2EditorModule, TheGuiTakesTheModulesDataNameForItsOwnStyleSettings) {
     const std::string own = gui->GetStyleSettingsPath(true).ToUtf8();
     EXPECT_NE(own, gui->GetStyleSettingsPath(false).ToUtf8());
     EXPECT_NE(own.find("/Vexholt Editor Test/StyleSettingsV13.cfg"), std::string::npos);
-    effect->dispatcher(effect, vst2::kEffEditClose, 0, 0, nullptr, 0);
-    effect->dispatcher(effect, vst2::kEffClose, 0, 0, nullptr, 0);
-    vst2test::gHost = nullptr;
-}
-
-// The editor's GUI starts with the plug-in's style configuration: the main
-// colours it describes are the style's.
-TEST(Vst2EditorModule, TheGuiStartsWithThePluginsMainColours) {
-    struct ColouredPlugin : EditorTestPlugin {
-        void DescribeStyle(KXmlNode& description) override {
-            KVariant red;
-            red.SetText(KString("C03020FF"));
-            description.SetAttribute(KXmlName("MainColor3"), red);
-        }
-    };
-    HeadlessWindowRig rig;
-    vst2test::FakeHost host;
-    vst2test::gHost = &host;
-    auto owned = std::make_unique<ColouredPlugin>();
-    ColouredPlugin* plugin = owned.get();
-    auto* adapter = new KAudioPluginVSTAdapter(&vst2test::Callback, std::move(owned), 0x56786874);
-    vst2::AEffect* effect = adapter->GetEffect();
-    ASSERT_EQ(effect->dispatcher(effect, vst2::kEffEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t{0x2a00001}), 0),
-              1);
-    ASSERT_NE(plugin->editorRoot, nullptr);
-    KWindowsModule* gui = adapter->EditorGui().GetModule();
-    ASSERT_NE(gui, nullptr);
     ASSERT_NE(gui->GetStyle(), nullptr);
     EXPECT_EQ(gui->GetStyle()->GetChosenMainColor(3).argb, 0xFFC03020u);
     effect->dispatcher(effect, vst2::kEffEditClose, 0, 0, nullptr, 0);

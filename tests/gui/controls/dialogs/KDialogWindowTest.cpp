@@ -120,6 +120,20 @@ const KControl* ChildNamed(const KControl& parent, const char* name) {
     return nullptr;
 }
 
+// A knob over value in the rig's window, its value dialog opened: the one
+// window that opening added, or null.
+KDialogWindow* OpenValueDialogOf(OwnerWindowRig& rig, KRangedValue& value, const char* name, KValueControl*& knob) {
+    knob = new KValueControl(rig.owner.get(), KString::FromLatin1(name), &value, 0);
+    knob->SetPosition(KPoint{20, 20});
+    knob->SetSize(40, 40);
+    rig.Pump();
+    const size_t before = rig.owner->OwnedWindows().size();
+    knob->OpenValueDialog();
+    rig.Pump();
+    if (rig.owner->OwnedWindows().size() != before + 1) return nullptr;
+    return dynamic_cast<KDialogWindow*>(rig.owner->OwnedWindows().back());
+}
+
 }  // namespace
 
 // The value-entry dialog of a frequency, opened from its control: the
@@ -129,15 +143,9 @@ TEST(KDialogWindow, TheValueDialogOfAFrequencyHasThePianoAndOkAppliesTheText) {
     // Outlives the knob, which the rig's window deletes.
     KValueLogFrequency frequency(std::log10(1000.0), std::log10(20.0), std::log10(20000.0));
     OwnerWindowRig rig;
-    auto* knob = new KValueControl(rig.owner.get(), KString("Knob"), &frequency, 0);
-    knob->SetPosition(KPoint{20, 20});
-    knob->SetSize(40, 40);
-    rig.Pump();
     const size_t before = rig.owner->OwnedWindows().size();
-    knob->OpenValueDialog();
-    rig.Pump();
-    ASSERT_EQ(rig.owner->OwnedWindows().size(), before + 1);
-    auto* dialog = dynamic_cast<KDialogWindow*>(rig.owner->OwnedWindows().back());
+    KValueControl* knob = nullptr;
+    KDialogWindow* dialog = OpenValueDialogOf(rig, frequency, "Knob", knob);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetName(), KString("ValueByText"));
     EXPECT_EQ(dialog->GetEditor()->GetText(), frequency.GetDisplayText());
@@ -162,15 +170,9 @@ TEST(KDialogWindow, TheValueDialogOfAFrequencyHasThePianoAndOkAppliesTheText) {
 TEST(KDialogWindow, TheValueDialogOfANoteNumberHasThePianoNotePicker) {
     KNoteNumberValue note(64);
     OwnerWindowRig rig;
-    auto* knob = new KValueControl(rig.owner.get(), KString("Note"), &note, 0);
-    knob->SetPosition(KPoint{20, 20});
-    knob->SetSize(40, 40);
-    rig.Pump();
     const size_t before = rig.owner->OwnedWindows().size();
-    knob->OpenValueDialog();
-    rig.Pump();
-    ASSERT_EQ(rig.owner->OwnedWindows().size(), before + 1);
-    auto* dialog = dynamic_cast<KDialogWindow*>(rig.owner->OwnedWindows().back());
+    KValueControl* knob = nullptr;
+    KDialogWindow* dialog = OpenValueDialogOf(rig, note, "Note", knob);
     ASSERT_NE(dialog, nullptr);
     const KControl* picker = ChildNamed(*dialog->GetSpacer(), "NoteToFrequency");
     ASSERT_NE(picker, nullptr);
