@@ -36,6 +36,8 @@ packages=(
   dpkg-dev file
   fonts-dejavu-core fonts-roboto
   python3-cairo python3-pil
+  # the ISO language and country lists the description language's item lists are generated from
+  iso-codes
   libx11-dev libxtst-dev xvfb x11-utils xdotool
   libgl1-mesa-dev libegl-dev libglew-dev libgl1-mesa-dri libegl-mesa0
 )

@@ -223,6 +223,7 @@ void KAudioPluginMB::UpdateSideChainInUse() {
     sideChainInUse_ = false;
     if (GetInputBusCount() < 2) return;
     if (master_ != nullptr && MasterInUse() && master_->GetInputBusCount() > 1) sideChainInUse_ = true;
+    if (GetSections() != nullptr && GetSections()->ModulatorsUseSideChain()) sideChainInUse_ = true;
     for (int32_t b = 0; b < activeBands_ && b < GetBandPluginCount(); ++b)
         if (bands_[static_cast<std::size_t>(b)]->GetInputBusCount() >= 2) sideChainInUse_ = true;
 }

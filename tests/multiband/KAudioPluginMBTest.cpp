@@ -16,6 +16,7 @@
 #include "io/xml/KXmlNode.h"
 #include "support/ModuleBlockBuffers.h"
 #include "support/PassThroughPlugin.h"
+#include "support/QuietSections.h"
 #include "support/TestBlockModulation.h"
 #include "support/TestHostAdapter.h"
 
@@ -609,4 +610,36 @@ TEST(KAudioPluginMB, BandLevelsStopHere) {
     EXPECT_EQ(owner.levels, 0);
     mb.PublishLevelSignalAndPeak(mb, channels, 16, 2, 0.5f);
     EXPECT_EQ(owner.levels, 1);
+}
+
+namespace {
+
+// Sections whose modulators listen to the side-chain input or not.
+class SideChainSections final : public testsupport::QuietSections {
+public:
+    bool ModulatorsUseSideChain() const override { return listens; }
+    bool listens = false;
+};
+
+}  // namespace
+
+TEST(KAudioPluginMB, AModulatorOnTheSideChainPutsTheSideChainInUse) {
+    struct Case {
+        int32_t inputBuses;
+        bool listens;
+        bool inUse;
+    };
+    for (const Case c : {Case{2, true, true}, Case{2, false, false}, Case{1, true, false}}) {
+        TestMB mb(2);
+        mb.SetBusCounts(c.inputBuses, 1);
+        SideChainSections sections;
+        sections.listens = c.listens;
+        mb.SetSections(&sections);
+        Prepare(mb);
+        EXPECT_EQ(mb.IsSideChainInUse(), c.inUse) << c.inputBuses << c.listens;
+        sections.listens = !c.listens;
+        mb.UpdateLatencyCompensation();
+        EXPECT_EQ(mb.IsSideChainInUse(), c.inputBuses == 2 && !c.listens) << c.inputBuses << c.listens;
+        mb.SetSections(nullptr);
+    }
 }

@@ -129,6 +129,10 @@ void KControl::UpdateMinimalSize() {
     }
     minimal.width = std::max(minimal.width, lowerBound.width);
     minimal.height = std::max(minimal.height, lowerBound.height);
+    // The style's smallest size of a control of this type.
+    const KSize typeMinimum = painter.GetMinimalSize(this);
+    minimal.width = std::max(minimal.width, typeMinimum.width);
+    minimal.height = std::max(minimal.height, typeMinimum.height);
     AdjustMinimalSize(minimal);
     if (maxWidth_ != 0x7FFFFFFF) minimal.width = std::min(minimal.width, painter.ToPixelsX(maxWidth_));
     if (maxHeight_ != 0x7FFFFFFF) minimal.height = std::min(minimal.height, painter.ToPixelsY(maxHeight_));

@@ -54,9 +54,10 @@ KLayout* KGridLayout::CloneFor(KControl* owner, const ControlMap& map) const {
         KControl* counterpart = map(cell.control);
         if (!counterpart || copy->IndexOf(counterpart) >= 0) continue;
         copy->KLayout::AddControl(counterpart);
-        copy->cells_.push_back(Cell{counterpart, cell.column, cell.row, cell.span});
+        copy->cells_.push_back(Cell{counterpart, cell.column, cell.row, cell.span, cell.rows, cell.advance});
     }
     copy->nextCell_ = nextCell_;
+    copy->verticalFill_ = verticalFill_;
     return copy;
 }
 
@@ -149,8 +150,8 @@ KGridLayout::KGridLayout(KControl* owner, int32_t columns) : KLayout(owner), col
 void KGridLayout::AddControl(KControl* control) {
     if (!control || IndexOf(control) >= 0) return;
     KLayout::AddControl(control);
-    cells_.push_back(Cell{control, nextCell_ % columns_, nextCell_ / columns_, 1});
-    ++nextCell_;
+    cells_.push_back(Cell{control, 0, 0, 1});
+    Relayout();
 }
 
 void KGridLayout::RemoveControl(KControl* control) {
@@ -160,11 +161,26 @@ void KGridLayout::RemoveControl(KControl* control) {
 }
 
 void KGridLayout::Relayout() {
+    // The cells below a control's own row that it covers (a row span), by
+    // cell index; its own row is passed by the insertion cell.
+    std::vector<bool> covered;
+    const auto isCovered = [&](int32_t index) {
+        return index < static_cast<int32_t>(covered.size()) && covered[static_cast<size_t>(index)];
+    };
     nextCell_ = 0;
     for (Cell& cell : cells_) {
+        while (isCovered(nextCell_)) ++nextCell_;
         cell.column = nextCell_ % columns_;
         cell.row = nextCell_ / columns_;
-        nextCell_ += cell.span;
+        const int32_t lastColumn = std::min(cell.column + cell.span, columns_);
+        for (int32_t r = cell.row + 1; r < cell.row + cell.rows; ++r) {
+            for (int32_t c = cell.column; c < lastColumn; ++c) {
+                const size_t index = static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c);
+                if (index >= covered.size()) covered.resize(index + 1, false);
+                covered[index] = true;
+            }
+        }
+        nextCell_ += cell.advance ? cell.span : 1;
     }
 }
 
@@ -172,7 +188,18 @@ void KGridLayout::SetSpan(KControl* control, int32_t span, bool advance) {
     for (Cell& cell : cells_) {
         if (cell.control != control) continue;
         cell.span = std::clamp(span, 1, columns_);
-        if (advance) nextCell_ += cell.span - 1;
+        cell.advance = advance;
+        Relayout();
+        return;
+    }
+}
+
+void KGridLayout::SetRowSpan(KControl* control, int32_t rows) {
+    for (Cell& cell : cells_) {
+        if (cell.control != control) continue;
+        // A description's row span stays within what a grid could show.
+        cell.rows = std::clamp(rows, 1, 1024);
+        Relayout();
         return;
     }
 }
@@ -183,40 +210,60 @@ KPoint KGridLayout::CellOf(const KControl* control) const {
     return KPoint{-1, -1};
 }
 
-void KGridLayout::Measure(KControl*, KLayoutMeasure& measure) {
-    std::vector<int32_t> widths(static_cast<size_t>(columns_), 0);
+std::vector<int32_t> KGridLayout::RowHeights(bool visibleOnly) const {
     std::vector<int32_t> heights;
     for (const Cell& cell : cells_) {
+        const size_t end = static_cast<size_t>(cell.row) + static_cast<size_t>(cell.rows);
+        if (end > heights.size()) heights.resize(end, 0);
+    }
+    for (const bool single : {true, false}) {
+        for (const Cell& cell : cells_) {
+            if ((cell.rows == 1) != single || (visibleOnly && !cell.control->IsVisible())) continue;
+            const int32_t h = OuterSize(cell.control).height;
+            const size_t first = static_cast<size_t>(cell.row);
+            const size_t last = first + static_cast<size_t>(cell.rows) - 1;
+            int32_t have = 0;
+            for (size_t r = first; r <= last; ++r) have += heights[r];
+            if (have < h) heights[last] += h - have;
+        }
+    }
+    return heights;
+}
+
+void KGridLayout::Measure(KControl*, KLayoutMeasure& measure) {
+    std::vector<int32_t> widths(static_cast<size_t>(columns_), 0);
+    for (const Cell& cell : cells_) {
         if (!cell.control->IsVisible()) continue;
-        const KSize s = OuterSize(cell.control);
-        if (static_cast<size_t>(cell.row) >= heights.size()) heights.resize(static_cast<size_t>(cell.row) + 1, 0);
-        heights[static_cast<size_t>(cell.row)] = std::max(heights[static_cast<size_t>(cell.row)], s.height);
         if (cell.span == 1)
-            widths[static_cast<size_t>(cell.column)] = std::max(widths[static_cast<size_t>(cell.column)], s.width);
+            widths[static_cast<size_t>(cell.column)] =
+                std::max(widths[static_cast<size_t>(cell.column)], OuterSize(cell.control).width);
     }
     int32_t w = 0;
     int32_t h = 0;
     for (int32_t v : widths) w += v;
-    for (int32_t v : heights) h += v;
+    for (int32_t v : RowHeights(true)) h += v;
     measure.clientMinimum.width = std::max(measure.clientMinimum.width, w);
     measure.clientMinimum.height = std::max(measure.clientMinimum.height, h);
 }
 
 void KGridLayout::Place(KRect& rect, KControl*) {
     std::vector<int32_t> widths(static_cast<size_t>(columns_), 0);
-    std::vector<int32_t> heights;
     for (const Cell& cell : cells_) {
-        const KSize s = OuterSize(cell.control);
-        if (static_cast<size_t>(cell.row) >= heights.size()) heights.resize(static_cast<size_t>(cell.row) + 1, 0);
-        heights[static_cast<size_t>(cell.row)] = std::max(heights[static_cast<size_t>(cell.row)], s.height);
         if (cell.span == 1)
-            widths[static_cast<size_t>(cell.column)] = std::max(widths[static_cast<size_t>(cell.column)], s.width);
+            widths[static_cast<size_t>(cell.column)] =
+                std::max(widths[static_cast<size_t>(cell.column)], OuterSize(cell.control).width);
     }
+    std::vector<int32_t> heights = RowHeights(false);
     // The last column takes what is left of the width.
     int32_t used = 0;
     for (int32_t i = 0; i + 1 < columns_; ++i) used += widths[static_cast<size_t>(i)];
     widths[static_cast<size_t>(columns_ - 1)] =
         std::max(widths[static_cast<size_t>(columns_ - 1)], static_cast<int32_t>(rect.Width()) - used);
+    if (verticalFill_ && !heights.empty()) {
+        int32_t above = 0;
+        for (size_t i = 0; i + 1 < heights.size(); ++i) above += heights[i];
+        heights.back() = std::max(heights.back(), static_cast<int32_t>(rect.Height()) - above);
+    }
     for (const Cell& cell : cells_) {
         if (!cell.control->IsVisible()) continue;
         int32_t x = rect.left;
@@ -226,7 +273,9 @@ void KGridLayout::Place(KRect& rect, KControl*) {
             w += widths[static_cast<size_t>(i)];
         int32_t y = rect.top;
         for (int32_t i = 0; i < cell.row; ++i) y += heights[static_cast<size_t>(i)];
-        cell.control->PlaceInRect(KRect{x, y, x + w - 1, y + heights[static_cast<size_t>(cell.row)] - 1});
+        int32_t h = 0;
+        for (int32_t i = cell.row; i < cell.row + cell.rows; ++i) h += heights[static_cast<size_t>(i)];
+        cell.control->PlaceInRect(KRect{x, y, x + w - 1, y + h - 1});
     }
 }
 

@@ -89,7 +89,14 @@ public:
     // Sets the control's horizontal span; with advance the insertion cell
     // moves on by span - 1 cells.
     void SetSpan(KControl* control, int32_t span, bool advance);
+    // Sets the number of rows the control takes (at least 1); the cells it
+    // covers below its own row are skipped by the controls that follow.
+    void SetRowSpan(KControl* control, int32_t rows);
     int32_t GetColumns() const { return columns_; }
+    // With vertical fill the last row takes what is left of the height, as
+    // the last column always takes what is left of the width.
+    void SetVerticalFill(bool on) { verticalFill_ = on; }
+    bool GetVerticalFill() const { return verticalFill_; }
     // The cell (column, row) of an item, or (-1, -1).
     KPoint CellOf(const KControl* control) const;
 
@@ -99,11 +106,17 @@ private:
         int32_t column;
         int32_t row;
         int32_t span;
+        int32_t rows = 1;
+        bool advance = true;
     };
     void Relayout();
+    // Each row's height: the tallest single-row control in it; a control
+    // over several rows adds what it lacks to the last of them.
+    std::vector<int32_t> RowHeights(bool visibleOnly) const;
     int32_t columns_;
     std::vector<Cell> cells_;
     int32_t nextCell_ = 0;
+    bool verticalFill_ = false;
 };
 
 // Its controls in one row (horizontal) or column, filling the whole client

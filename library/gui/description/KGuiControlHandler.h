@@ -1,7 +1,8 @@
 #pragma once
 // The element handler of a control class: it makes the control below the
 // parent, applies the element to it (ReadProperties) and, inside a layout
-// element, adds it to the parent's last layout (with a grid's "span").
+// element, adds it to the parent's last layout (with a grid's "hspan" and
+// "vspan").
 #include "core/errors/KException.h"
 #include "gui/controls/KControl.h"
 #include "gui/controls/KLayout.h"
@@ -27,8 +28,10 @@ public:
         KLayout* layout = parent->Layouts().back();
         layout->AddControl(control);
         // The layout's own keys of its members.
-        if (auto* grid = dynamic_cast<KGridLayout*>(layout))
-            if (node.HasAttribute(KXmlName("span"))) grid->SetSpan(control, node.GetAttribute().GetInteger(), true);
+        if (auto* grid = dynamic_cast<KGridLayout*>(layout)) {
+            if (node.HasAttribute(KXmlName("hspan"))) grid->SetSpan(control, node.GetAttribute().GetInteger(), true);
+            if (node.HasAttribute(KXmlName("vspan"))) grid->SetRowSpan(control, node.GetAttribute().GetInteger());
+        }
     }
 
 private:

@@ -18,7 +18,6 @@
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/files/KFileListBox.h"
 #include "gui/controls/files/KFileSelector.h"
-#include "gui/controls/image/KImageControlTypes.h"
 #include "gui/controls/keyboard/KRepeaterButton.h"
 #include "gui/controls/lists/trees/KDirectoryTree.h"
 #include "gui/controls/pickers/KColorButton.h"
@@ -65,17 +64,6 @@ public:
 
 private:
     Make make_;
-};
-
-// The image controls by their type names: unbound, pictures from the global
-// library.
-class KImageControlFactory final : public KGuiElementFactory {
-public:
-    explicit KImageControlFactory(const char* name) : KGuiElementFactory(KString::FromLatin1(name)) {}
-    void Create(KControl* parent, KXmlNode& node, bool) const override {
-        if (!parent) throw KException(KString("A control of a description needs a parent control."));
-        CreateDescriptionImageControl(GetName(), parent, node);
-    }
 };
 
 const KString kUnnamed("IDNotDefined");
@@ -145,7 +133,9 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
     };
     // Layouts own themselves into the parent's list (KLayout's constructor).
     layout("grid", [](KControl* parent, KXmlNode& node) -> KLayout* {
-        return new KGridLayout(parent, IntegerAttribute(node, KXmlName("columns"), 2));
+        auto* grid = new KGridLayout(parent, IntegerAttribute(node, KXmlName("columns"), 2));
+        grid->SetVerticalFill(IntegerAttribute(node, KXmlName("verticalfill"), 0) != 0);
+        return grid;
     });
     layout("top", MakeSide<2>);
     layout("left", MakeSide<0>);
@@ -223,5 +213,4 @@ void RegisterBuiltInElements(KGuiTypeRegistry& registry) {
     });
     control("vector2deditor", [](KControl* parent) -> KControl* { return new KVectorEditor(parent, kUnnamed); });
     RegisterListAndMenuElements(registry);
-    for (const char* name : ImageControlTypeNames()) registry.AddElement(std::make_unique<KImageControlFactory>(name));
 }

@@ -5,7 +5,9 @@
 #include "gui/controls/values/KParameterControl.h"
 #include "gui/description/KGuiEnumValues.h"
 #include "gui/description/KGuiTypeRegistry.h"
+#include "gui/description/KIsoCodeValues.h"
 #include "gui/description/KThreadPriorityValue.h"
+#include "gui/description/KValueSignalGeneratorShape.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/curves/KValueLogDouble.h"
 #include "plugin/values/curves/KValueTime.h"
@@ -58,8 +60,9 @@ void RegisterBuiltInValueTypes(KGuiTypeRegistry& registry) {
     AddType<KValueDouble>(registry, "double", 0.0, 0.0, 1.0);
     AddType<KValueStepDouble>(registry, "stepdouble", 0.0, 0.0, 1.0);
     AddType<KValuePercent>(registry, "percents", 0.0, 0.0, 1.0);
-    // The signal generator's shape: 0 to 15 in steps, starting at 5.
-    AddType<KValueStepDouble>(registry, "signalgeneratorshape", 5.0, 0.0, 15.0);
+    // The signal generator's shape: 0 to 15 in steps, starting at 5, shown
+    // as the mix of its two neighbouring waveforms.
+    AddType<KValueSignalGeneratorShape>(registry, "signalgeneratorshape", 5.0);
     AddType<KValueLogDouble>(registry, "frequency", 1000.0, 20.0, 20000.0);
     // The decimal logarithm of 20 Hz .. 20 kHz, starting at 440 Hz.
     AddType<KValueLogFrequency>(registry, "frequencylog", std::log10(440.0), std::log10(20.0), std::log10(20000.0));
@@ -69,8 +72,7 @@ void RegisterBuiltInValueTypes(KGuiTypeRegistry& registry) {
     AddType<KValueDoubleSigned>(registry, "pitch", 0.0, -1.0, 1.0);
     // Seconds, shown in milliseconds.
     AddType<KValueLinearTime>(registry, "timems", 1.0, 0.0, 1.0);
-    // The enumerations start at their fallback item. "language" and
-    // "country" have no item lists here and stay unregistered.
+    // The enumerations start at their fallback item.
     AddType<KStdIconValue>(registry, "stdicon");
     AddType<KStdBitmapValue>(registry, "stdbitmap");
     AddType<KStdCursorValue>(registry, "stdcursor");
@@ -78,6 +80,8 @@ void RegisterBuiltInValueTypes(KGuiTypeRegistry& registry) {
     AddType<KStdColorValue>(registry, "stdcolor");
     AddType<KHorizontalLayoutValue>(registry, "horizontalobjectlayout");
     AddType<KVerticalLayoutValue>(registry, "verticalobjectlayout");
+    AddType<KIsoCodeValue>(registry, "language", KIsoCodeValue::Kind::Language);
+    AddType<KIsoCodeValue>(registry, "country", KIsoCodeValue::Kind::Country);
     // Starts at "Idle" with "Normal" as its default: a node without
     // attributes leaves index 0.
     AddType<KThreadPriorityValue>(registry, "threadpriority", 0, kThreadPriorityDefault);

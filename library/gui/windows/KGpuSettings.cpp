@@ -12,6 +12,7 @@ namespace {
 // The key defaults: what a reader assumes for a missing attribute and what a
 // writer leaves out.
 constexpr int32_t kDefaultEnable = 1;
+constexpr int32_t kBuiltInEnable = 2;  // before any file was read
 constexpr bool kDefaultHdpi = true;
 constexpr int32_t kDefaultFps = 40;
 constexpr bool kDefaultEnablePluginKeyboardInput = true;
@@ -66,11 +67,12 @@ uint32_t KGpuSettings::TimerPeriodMs() const {
 }
 
 void KGpuSettings::Store(KXmlNode& node, bool storing) {
-    // An "Enable" nobody chose (the built-in value) is not written: the file
-    // keeps what it had, and a later process still leaves a software
-    // rasteriser to the software drawer.
-    if (!storing || enableChosen) StoreInteger(node, "Enable", enable, kDefaultEnable, storing);
-    if (!storing) enableChosen = node.HasAttribute(KXmlName("Enable"));
+    // "Enable" is written as every key is (the built-in 2 differs from the
+    // default, so it is written). A stored 2 is what a save writes when
+    // nobody chose, so only 0 and 1 count as chosen on reading: a later
+    // process still leaves a software rasteriser to the software drawer.
+    StoreInteger(node, "Enable", enable, kDefaultEnable, storing);
+    if (!storing) enableChosen = node.HasAttribute(KXmlName("Enable")) && enable != kBuiltInEnable;
     StoreBool(node, "HDPI", hdpi, kDefaultHdpi, storing);
     StoreInteger(node, "FPS", fps, kDefaultFps, storing);
     StoreBool(node, "EnablePluginKeyboardInput", enablePluginKeyboardInput, kDefaultEnablePluginKeyboardInput, storing);

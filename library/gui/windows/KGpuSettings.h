@@ -29,10 +29,12 @@ struct KGpuSettings {
     int32_t parallelLoadingThreads = 4;      // "ParallelLoadingThreads"
     KString sampleRoot;                      // "SampleRoot" (empty: the default folder)
     bool tabletMode = false;                 // "TabletMode"
-    // "Enable" was given by the file or by the settings menu: OpenGL even on
-    // a software rasteriser. Left to the built-in or default value, a window
-    // whose OpenGL is a software rasteriser paints through the software
-    // drawer, which draws the same picture for a fraction of the processor.
+    // "Enable" was chosen: by the settings menu in this process, by the
+    // driver's failure, or by a file that holds 0 or 1 (a stored 2 is also
+    // what a save writes unchosen): OpenGL even on a software rasteriser.
+    // Left unchosen, a window whose OpenGL is a software rasteriser paints
+    // through the software drawer, which draws the same picture for a
+    // fraction of the processor.
     bool enableChosen = false;
 
     // The GUI timer's period: 1000 / FPS ms, integer division; an FPS

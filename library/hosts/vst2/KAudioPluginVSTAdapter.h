@@ -83,13 +83,6 @@ public:
     bool GetOutputProperties(int32_t index, vst2::VstPinProperties* pin) override;
     bool SetSpeakerArrangement(vst2::VstSpeakerArrangement* input, vst2::VstSpeakerArrangement* output) override;
     int32_t GetMidiKeyName(int32_t channel, vst2::MidiKeyName* key) override;
-    // The category the entry creates the plug-in under ("Dynamics", ...).
-    void SetCategory(const KString& category) { category_ = category; }
-    // The interface's category for it ("Dynamics": the one the interface
-    // files dynamics processors under); a synth stays a synth.
-    int32_t GetPlugCategory() override;
-    // An on/off parameter is announced as a switch; others give no properties.
-    bool GetParameterProperties(int32_t index, vst2::VstParameterProperties* properties) override;
     // A row the plug-in does not use now (a band above the active ones)
     // cannot be automated.
     bool CanParameterBeAutomated(int32_t index) override;
@@ -169,7 +162,6 @@ private:
     KUntouchedBlock outgoingRoom_ = KUntouchedBlock::Pages(sizeof(OutgoingEvents));
     std::vector<KString> inputNames_;
     std::vector<KString> outputNames_;
-    KString category_;
     int32_t channelsPerBus_ = 2;
     int32_t hostInputTotal_ = 0;
     int32_t hostOutputTotal_ = 0;

@@ -28,7 +28,6 @@ void* KVST2DispatchCreateInstance(const char* name, const char* category, int32_
         } hold(info.module);
         std::unique_ptr<KAudioPlugin> plugin = CreatePluginInstance(info);
         auto adapter = std::make_unique<KAudioPluginVSTAdapter>(host, std::move(plugin), uniqueId, info.module);
-        adapter->SetCategory(pluginCategory);
         return static_cast<vst2::EffectBase*>(adapter.release());
     } catch (const KException&) { return nullptr; } catch (...) {
         ReportUnexpectedException("VST Plugin main");

@@ -13,8 +13,6 @@
 namespace {
 
 const KString kVendor("Tarnwick");
-// The plug-in category of dynamics processors.
-const KString kDynamicsCategory("Dynamics");
 
 bool Is(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
 
@@ -133,25 +131,6 @@ int32_t KAudioPluginVSTAdapter::GetMidiKeyName(int32_t channel, vst2::MidiKeyNam
     });
 }
 
-int32_t KAudioPluginVSTAdapter::GetPlugCategory() {
-    if (HasFlag(vst2::kEffFlagsIsSynth)) return vst2::EffectBase::GetPlugCategory();
-    return category_ == kDynamicsCategory ? vst2::kPlugCategMastering : vst2::EffectBase::GetPlugCategory();
-}
-
 bool KAudioPluginVSTAdapter::CanParameterBeAutomated(int32_t index) {
     return KGuarded("KAudioPluginVSTAdapter::canBeAutomated", false, [&] { return reader_->IsActive(index); });
-}
-
-bool KAudioPluginVSTAdapter::GetParameterProperties(int32_t index, vst2::VstParameterProperties* properties) {
-    return KGuarded("KAudioPluginVSTAdapter::getParameterProperties", false, [&] {
-        if (properties == nullptr || reader_->StepCount(index) != 2) return false;
-        *properties = vst2::VstParameterProperties{};
-        // Hosts that take the properties show their label as the name.
-        const KString name = Shorten(reader_->Name(index), kParameterNameLength);
-        WriteHostText(name, properties->label, static_cast<int32_t>(sizeof properties->label));
-        WriteHostText(Shorten(name, static_cast<int32_t>(sizeof properties->shortLabel) - 1), properties->shortLabel,
-                      static_cast<int32_t>(sizeof properties->shortLabel));
-        properties->flags = vst2::kVstParameterIsSwitch;
-        return true;
-    });
 }

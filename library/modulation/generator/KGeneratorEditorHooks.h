@@ -41,6 +41,17 @@ struct KGeneratorEditorHooks {
     KEvent<KGeneratorEditArgs> scale;
     KEvent<KGeneratorEditArgs> harmonicLevel;
     KEvent<KGeneratorEditArgs> harmonicPhase;
+    // The harmonics generator's settings.
+    KEvent<KGeneratorEditArgs> harmonicity;
+    KEvent<KGeneratorEditArgs> slope;
+    KEvent<KGeneratorEditArgs> fullness;
+    KEvent<KGeneratorEditArgs> fundamentalMinimum;
+    KEvent<KGeneratorEditArgs> sharpen;
+    KEvent<KGeneratorEditArgs> noise;
+    KEvent<KGeneratorEditArgs> clean;
+    KEvent<KGeneratorEditArgs> compress;
+    KEvent<KGeneratorEditArgs> harmonize;
+    KEvent<KGeneratorEditArgs> sampleRatio;
     // Fired by an owner after a parameter linked to an operation setting, or
     // to a harmonics generator setting, changed: open windows repaint.
     KEvent<KEventPayload> operationsChanged;

@@ -72,6 +72,13 @@ bool KPluginModulators::IsActive() const {
     return false;
 }
 
+bool KPluginModulators::UsesSideChain() const {
+    if (!IsOn()) return false;
+    for (const auto& lfo : list_)
+        if (lfo->IsOn() && lfo->Parameters().sideChain.Get()) return true;
+    return false;
+}
+
 bool KPluginModulators::StoreLinkValues() {
     bool changed = false;
     for (const auto& lfo : list_) changed = lfo->StoreLinkValues() || changed;

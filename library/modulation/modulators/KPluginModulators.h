@@ -65,6 +65,8 @@ public:
 
     // On while the switch is on and some enabled modulator has a link.
     bool IsActive() const;
+    // On while the switch is on and some enabled modulator has "SideChain" on.
+    bool UsesSideChain() const;
 
     // Every modulator's link value parameters and shape set (KLFO::
     // StoreLinkValues, none skipped); true when any of them changed.

@@ -73,6 +73,7 @@ public:
     void StoreModulatorLinks(KXmlNode& node, const KStoreContext& context) override;
     void SetupSections(double processingRate, bool hasInputs) override;
     bool NeedsBlockModulation() const override;
+    bool ModulatorsUseSideChain() const override { return modulators_ != nullptr && modulators_->UsesSideChain(); }
     void UpdateSectionDisplays() override;
     void StoreControllers(KXmlNode& node, const KStoreContext& context) override;
     void StoreArpeggiator(KXmlNode& node, const KStoreContext& context) override;

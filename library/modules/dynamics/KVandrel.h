@@ -192,6 +192,8 @@ public:
     // The compressor stage's channel states (detected level and gain of the
     // last block per channel).
     KFollowerChannelState& StageChannel(int32_t channel) { return stageStates_[static_cast<size_t>(channel)]; }
+    const KLevelFollower& Stage() const { return stage_; }
+    const KLevelFollowerSettings& StageSettings() const { return stageSettings_; }
     int32_t GetSetupChannels() const { return setupChannels_; }
     // Whether fully linked stereo followers may share their per-channel work
     // (on by default; the output is the same either way, which tests check).

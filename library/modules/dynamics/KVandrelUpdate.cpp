@@ -128,8 +128,11 @@ void KVandrel::UpdateParameters() {
     s.normalisation = maximize;
     s.invert = false;
     s.curveDomain = std::clamp(general_.shapeMode.Value().Get(), 0, 2);
-    s.secondCurveOn = false;
+    // The second curve is the transfer curve itself (the stage's one shape
+    // for both of its gains).
+    s.secondCurveOn = true;
     CopyPoints(transferCurve_, s.curve);
+    CopyPoints(transferCurve_, s.secondCurve);
     stage_.SetDetectorOn(false);
     stage_.SetupFollower(s);
     for (KFollowerChannelState* state : stagePointers_) stage_.InitChannel(*state);

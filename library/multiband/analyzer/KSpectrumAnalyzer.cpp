@@ -86,6 +86,7 @@ void KSpectrumAnalyzer::UpdateSmoother() {
 }
 
 void KSpectrumAnalyzer::SetSampleRate(double rate) {
+    if (!(rate >= 1.0)) return;
     {
         KLockGuard owner = KLockGuard::LockIfPresent(ownerLock_);
         KLockGuard feed(feedLock_);

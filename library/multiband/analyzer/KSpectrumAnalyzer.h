@@ -68,8 +68,10 @@ public:
 
     // The rate and the settings to resize for, then Configure; the resize
     // itself is made by the first Configure that analyses (shown, or
-    // running hidden), so a hidden analyzer's set-up costs little.
+    // running hidden), so a hidden analyzer's set-up costs little. A rate
+    // below 1 Hz (none yet, or not a number) leaves the analyzer as it is.
     void SetSampleRate(double rate);
+    double GetSampleRate() const { return sampleRate_; }
     // Prefilter curve, running flags, curve enables and (with channels)
     // the two channels' analyzers.
     void Configure(bool channels);

@@ -77,10 +77,9 @@ void KSpectrumAnalyzerSettings::Store(KXmlNode& node, const KStoreContext& conte
 
     Flag(node, context, KXmlName(KString("Enabled")), enabled, true);
     // Without an input option only the second input exists and "Source" is
-    // 0 either way; zeroed before it is written, so what is written reads
-    // back as it was.
+    // 0 either way, in both directions; it is written as it stands, so an
+    // analyzer at the store defaults writes no "Source".
     const bool onlySecondInput = (analyzerOptions & (kFirstInputOption | kThirdInputOption)) == 0;
-    if (!reading && onlySecondInput) source = 0;
     Integer(node, context, KXmlName(KString("Source")), source, 3);
     if (reading && (source < 0 || source >= kSourceCount)) source = 3;
     if (onlySecondInput) source = 0;

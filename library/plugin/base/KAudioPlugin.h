@@ -289,6 +289,9 @@ public:
     // Loads the resources the plug-in needs (again after some were missing);
     // 0 here.
     virtual int32_t LoadResources() { return 0; }
+    // The style configuration the editor's GUI starts with (attributes of a
+    // node named "D", such as the main colours); nothing here.
+    virtual void DescribeStyle(KXmlNode& /*description*/) {}
     // Called on a module by its container's store: the whole module through
     // its StoreLock. Inside a container's preset every module stores its
     // whole state (the preset mark is lifted meanwhile) unless the document

@@ -57,6 +57,9 @@ public:
     // multiparameters need per-block work (the modulation block size then
     // bounds the slices). Reads flags only.
     virtual bool NeedsBlockModulation() const { return false; }
+    // Whether an enabled modulator of a switched-on modulator section
+    // listens to the side-chain input ("SideChain" on). Settings side.
+    virtual bool ModulatorsUseSideChain() const { return false; }
     // The editor's periodic update on the GUI side (displays of the
     // sections that have them).
     virtual void UpdateSectionDisplays() {}

@@ -1,5 +1,6 @@
 #include "gui/controls/KControl.h"
 #include "gui/controls/KLayout.h"
+#include "gui/controls/KStyleInterface.h"
 #include "gui/controls/standard/KButton.h"
 #include "support/HeadlessWindowRig.h"
 
@@ -193,4 +194,23 @@ TEST(KControlLayout, ALinearRowFillsTheRectAndSharesTheSpareWidthByRatio) {
         owner.DeleteChildren(0);
         owner.DeleteLayouts();
     }
+}
+
+// The style's smallest size of a control type bounds the measure: a button
+// without a caption on the built-in look is as large as a button may be
+// least, not the size of its empty content.
+TEST(KControlLayout, TheStylesMinimalSizeOfAControlTypeBoundsTheMeasure) {
+    HeadlessWindowRig rig;
+    KControl window(rig.module->GetRoot(), KString("W"));
+    auto* button = new KButton(&window, KString("Empty"), KTextLabel());
+    KStyleInterface* style = button->GetWindowStyle();
+    ASSERT_NE(style, nullptr);
+    const KSize least = style->GetMinimalSize(button);
+    ASSERT_GT(least.width, 0);
+    ASSERT_GT(least.height, 0);
+    button->UpdateMinimalSize();
+    EXPECT_GE(button->GetMinimalWidth(), least.width);
+    EXPECT_GE(button->GetMinimalHeight(), least.height);
+    EXPECT_GE(button->GetMinimalWidth(), 24);
+    EXPECT_GE(button->GetMinimalHeight(), 20);
 }

@@ -1,5 +1,6 @@
 #include "gui/controls/KControl.h"
 #include "gui/controls/KLayout.h"
+#include "gui/controls/entries/KMenuItem.h"
 #include "gui/style/KStyle.h"
 #include "io/codecs/KVariant.h"
 #include "io/files/KFile.h"
@@ -190,4 +191,31 @@ TEST(KControlWindowState, ChildrenAndItemsAreReadOnlyWhereSubControlStatesAreKep
     EXPECT_EQ(window->GetPosition(), (KPoint{40, 50}));
     EXPECT_EQ(window->GetHeight(), 20);
     EXPECT_EQ(window->GetWidth(), 150);
+}
+
+// A caption entry with the save flag ("Enable") keeps its on/off in its
+// window's state, under its name, and takes it back from there; one without
+// the flag writes nothing.
+TEST(KControlWindowState, SavedCaptionEntriesKeepTheirOnOff) {
+    HeadlessWindowRig rig;
+    auto window = StateWindow(rig, "Entries", KPoint{10, 10}, KSize{100, 100});
+    window->SetStateBit(11, 3, true);
+    KByteHolder on;
+    on.value = 1;
+    on.present = true;
+    auto saved = std::make_unique<KMenuItem>(KString("Enable"), KTextLabel(KString("Enable"), 24), true, on);
+    auto unsaved = std::make_unique<KMenuItem>(KString("Wrap"), KTextLabel(KString("Wrap"), 24), false, on);
+    KMenuItem* enable = saved.get();
+    window->AttachItem(std::move(saved));
+    window->AttachItem(std::move(unsaved));
+    KXmlNode node(KString("ControlState"));
+    window->SaveWindowState(node);
+    ASSERT_TRUE(node.HasAttribute(KXmlName("Enable")));
+    EXPECT_EQ(node.GetAttribute().GetInteger(), 1);
+    EXPECT_FALSE(node.HasAttribute(KXmlName("Wrap")));
+    KVariant off;
+    off.SetInteger(0);
+    node.SetAttribute(KXmlName("Enable"), off);
+    window->LoadWindowState(node);
+    EXPECT_EQ(*enable->value.Get(), 0);
 }

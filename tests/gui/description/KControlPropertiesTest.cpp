@@ -124,3 +124,45 @@ TEST(KControlProperties, TheLastClientLayoutSiblingIsTheClient) {
     EXPECT_FALSE(c.Child(0)->IsClientControl());
     EXPECT_TRUE(c.Child(1)->IsClientControl());
 }
+
+// A grid's members take "hspan" and "vspan" cells: the cells a row span
+// covers are skipped by the controls that follow. With "verticalfill" the
+// last row takes what is left of the height.
+TEST(KControlProperties, GridMembersSpanColumnsAndRowsAndTheLastRowMayFill) {
+    for (const bool fill : {false, true}) {
+        Reader reader;
+        KControl& c = reader.Read(std::string("<panel><grid columns='2' verticalfill='") + (fill ? "1" : "0") +
+                                  "'><control id='A' minclientsizex='30' minclientsizey='50' vspan='2'/>"
+                                  "<control id='B' minclientsizex='20' minclientsizey='10'/>"
+                                  "<control id='C' minclientsizex='20' minclientsizey='10'/>"
+                                  "<control id='D' minclientsizex='10' minclientsizey='10' hspan='2'/></grid></panel>");
+        ASSERT_EQ(c.Layouts().size(), 1u);
+        auto* grid = dynamic_cast<KGridLayout*>(c.Layouts()[0]);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->GetVerticalFill(), fill);
+        ASSERT_EQ(grid->Items().size(), 4u);
+        KControl* a = grid->Items()[0];
+        KControl* b = grid->Items()[1];
+        KControl* cc = grid->Items()[2];
+        KControl* d = grid->Items()[3];
+        EXPECT_EQ(grid->CellOf(a), (KPoint{0, 0}));
+        EXPECT_EQ(grid->CellOf(b), (KPoint{1, 0}));
+        EXPECT_EQ(grid->CellOf(cc), (KPoint{1, 1}));  // (0, 1) is A's
+        EXPECT_EQ(grid->CellOf(d), (KPoint{0, 2}));
+        for (KControl* m : {a, b, cc, d}) m->UpdateMinimalSize();
+        KLayoutMeasure measure;
+        grid->Measure(&c, measure);
+        // A's 50 rows over B's and C's: the second row takes what A lacks.
+        const int32_t tall = a->GetMinimalHeight();
+        EXPECT_EQ(measure.clientMinimum.height, tall + d->GetMinimalHeight());
+        KRect rect{0, 0, 199, 299};
+        grid->Place(rect, &c);
+        EXPECT_EQ(a->GetHeight(), tall);
+        EXPECT_EQ(b->GetPosition().y, 0);
+        EXPECT_EQ(cc->GetPosition().y, b->GetHeight());
+        EXPECT_EQ(cc->GetPosition().y + cc->GetHeight(), tall);
+        EXPECT_EQ(d->GetPosition().y, tall);
+        EXPECT_EQ(d->GetWidth(), 200);
+        EXPECT_EQ(d->GetHeight(), fill ? 300 - tall : d->GetMinimalHeight()) << fill;
+    }
+}

@@ -1,13 +1,15 @@
 #include "gui/description/KGuiTypeRegistry.h"
+#include "gui/description/KValueSignalGeneratorShape.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/base/KRangedValue.h"
 #include "plugin/values/curves/KValueLogDouble.h"
 #include "plugin/values/numbers/KValueInt.h"
-#include "plugin/values/numbers/KValueStepDouble.h"
+#include "plugin/values/numbers/KValueList.h"
 #include "support/ExpectThrows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <utility>
@@ -96,12 +98,14 @@ TEST(KGuiTypeRegistry, ValuesAreMadeByTheirTypeAndATypelessValueIsRefused) {
     EXPECT_DOUBLE_EQ(log->GetMax(), 20000.0);
     KXmlNode shape(KString("value"));
     auto shapeValue = registry.CreateValue(Typed(shape, "signalgeneratorshape"));
-    auto* stepped = dynamic_cast<KValueStepDouble*>(shapeValue.get());
+    auto* stepped = dynamic_cast<KValueSignalGeneratorShape*>(shapeValue.get());
     ASSERT_NE(stepped, nullptr);
     EXPECT_DOUBLE_EQ(stepped->GetMin(), 0.0);
     EXPECT_DOUBLE_EQ(stepped->GetMax(), 15.0);
     EXPECT_DOUBLE_EQ(stepped->GetDefault(), 5.0);
-    EXPECT_DOUBLE_EQ(stepped->GetStepSize(), 0.01);
+    EXPECT_DOUBLE_EQ(stepped->GetStep(), 0.01);
+    // Its text names the waveform it stands on, not a number.
+    EXPECT_EQ(stepped->GetText().ToUtf8(), "Sine");
     KXmlNode unknown(KString("value"));
     EXPECT_EQ(registry.CreateValue(Typed(unknown, "nosuchtype")), nullptr);
     // A range that cannot hold is refused, whatever kind of number it is.
@@ -173,11 +177,11 @@ TEST(KGuiTypeRegistry, EveryVariableTypeStartsAtItsOwnDefaultAndReadsTheNode) {
     pitch.SetAttribute(KXmlName("min"), v);
     auto signedValue = registry.CreateValue(Typed(pitch, "pitch"));
     EXPECT_DOUBLE_EQ(dynamic_cast<KRangedValue*>(signedValue.get())->GetCenterNormalized(), 0.75);
-    // The fullest bucket, sorted ("language" would stand after "int").
+    // The fullest bucket, sorted.
     std::vector<std::string> bucket2;
     for (const auto& f : registry.ValueBucket(2)) bucket2.push_back(f->GetName().ToUtf8());
-    EXPECT_EQ(bucket2,
-              (std::vector<std::string>{"captiontype", "frequencylinear", "int", "percents", "stdcursor", "volume"}));
+    EXPECT_EQ(bucket2, (std::vector<std::string>{"captiontype", "frequencylinear", "int", "language", "percents",
+                                                 "stdcursor", "volume"}));
 }
 
 TEST(KGuiTypeRegistry, AddKeepsABucketSortedAndPutsAnEqualNameInFront) {
@@ -209,4 +213,93 @@ TEST(KGuiTypeRegistry, ThreadsAskingAtOnceShareOneRegistry) {
         });
     for (std::thread& t : threads) t.join();
     for (const KGuiTypeRegistry* r : seen) EXPECT_EQ(r, seen[0]);
+}
+
+// "language" and "country" list the ISO 639-1 languages and ISO 3166-1
+// countries by name; a "value" names its item, an unknown name the first.
+TEST(KGuiTypeRegistry, LanguageAndCountryListTheIsoItems) {
+    const KGuiTypeRegistry& registry = GetGuiTypeRegistry();
+    struct Case {
+        const char* type;
+        const char* value;
+        const char* shown;
+        int32_t atLeast;
+    };
+    for (const Case c : {Case{"language", "German", "German", 180}, Case{"Country", "germany", "Germany", 240}}) {
+        KXmlNode node(KString("value"));
+        KVariant v;
+        v.SetText(KString::FromLatin1(c.value));
+        node.SetAttribute(KXmlName("value"), v);
+        auto value = registry.CreateValue(Typed(node, c.type));
+        auto* list = dynamic_cast<KValueList*>(value.get());
+        ASSERT_NE(list, nullptr) << c.type;
+        EXPECT_GE(list->GetCount(), c.atLeast) << c.type;
+        EXPECT_EQ(list->GetText().ToUtf8(), c.shown) << c.type;
+        EXPECT_EQ(list->GetDefault(), list->Get());
+        KXmlNode unknown(KString("value"));
+        v.SetText(KString("Atlantis"));
+        unknown.SetAttribute(KXmlName("value"), v);
+        auto other = registry.CreateValue(Typed(unknown, c.type));
+        EXPECT_EQ(dynamic_cast<KValueList*>(other.get())->Get(), 0) << c.type;
+    }
+}
+// The element table holds the description language's names: layouts and
+// controls, and the scroller's inner container; the editors add their two
+// when they are installed. The image control types of the editor
+// definition's "control" element are no elements of their own.
+TEST(KGuiTypeRegistry, TheElementTableHoldsTheLanguagesNames) {
+    const KGuiTypeRegistry& registry = GetGuiTypeRegistry();
+    std::vector<std::string> names;
+    for (int32_t b = 0; b < KGuiTypeRegistry::kElementBuckets; ++b)
+        for (const auto& f : registry.ElementBucket(b)) names.push_back(f->GetName().ToUtf8());
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected = {"ScrollerContainer",
+                                               "bottom",
+                                               "button",
+                                               "checkbox",
+                                               "coloreditor",
+                                               "colorselectbutton",
+                                               "comboedit",
+                                               "container",
+                                               "control",
+                                               "corner",
+                                               "directorytree",
+                                               "display",
+                                               "edit",
+                                               "editor",
+                                               "filelistbox",
+                                               "fileselector",
+                                               "grid",
+                                               "horizontal",
+                                               "knob",
+                                               "label",
+                                               "left",
+                                               "listbox",
+                                               "menubar",
+                                               "multilineedit",
+                                               "multilinestatic",
+                                               "occupyborder",
+                                               "overlay",
+                                               "panel",
+                                               "progressbar",
+                                               "repeaterbutton",
+                                               "right",
+                                               "rotator",
+                                               "scrollbar",
+                                               "selector",
+                                               "splitter",
+                                               "static",
+                                               "switcher",
+                                               "tabset",
+                                               "top",
+                                               "tracker",
+                                               "treecontrol",
+                                               "valuebutton",
+                                               "vector2deditor",
+                                               "vertical",
+                                               "vtracker",
+                                               "zoomer"};
+    EXPECT_EQ(names, expected);
+    for (const char* type : {"imageknob", "switch", "slider", "xypad", "needle", "set"})
+        EXPECT_EQ(registry.FindElement(KString::FromLatin1(type)), nullptr) << type;
 }

@@ -112,15 +112,17 @@ TEST(GuiLanguage, EveryElementBuildsAndIsDumpedBack) {
                                  "stdcolor",
                                  "horizontalobjectlayout",
                                  "verticalobjectlayout",
+                                 "language",
+                                 "country",
                                  "threadpriority",
                                  "controltype",
                                  "captiontype",
                                  "modalvalue",
                                  "checkboxstate"};
     InstallSignalGeneratorEditor();  // the editors' two names
-    // Every variable type but "language" and "country", which have no item
-    // lists (the element table also holds names our own definitions use).
-    EXPECT_EQ(GetGuiTypeRegistry().ValueCount(), 28);
+    // Every variable type (the element table also holds names our own
+    // definitions use).
+    EXPECT_EQ(GetGuiTypeRegistry().ValueCount(), 30);
     std::string description = "<window id='All' sizex='800' sizey='600'>";
     for (const char* layout : layouts)
         description += std::string("<panel id='P_") + layout + "'><" + layout + "><control id='In_" + layout +

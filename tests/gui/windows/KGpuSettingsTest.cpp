@@ -22,18 +22,24 @@ TEST(KGpuSettings, WithoutAFileTheBuiltInValuesHold) {
     EXPECT_FALSE(GpuSettings().enableChosen);
 }
 
-TEST(KGpuSettings, OnlyAnEnableInTheFileChoosesOpenGL) {
-    for (const char* xml : {"<GPU FPS=\"60\"/>", "<GPU Enable=\"2\"/>"}) {
-        HeadlessWindowRig rig([&](DataHome& home) { WriteGpuFile(home, xml); });
-        EXPECT_EQ(GpuSettings().enableChosen, std::string(xml).find("Enable") != std::string::npos) << xml;
+TEST(KGpuSettings, OnlyAnEnableOtherThanTheBuiltInTwoChoosesOpenGL) {
+    struct Case {
+        const char* xml;
+        bool chosen;
+    };
+    for (const Case c : {Case{"<GPU FPS=\"60\"/>", false}, Case{"<GPU Enable=\"2\"/>", false},
+                         Case{"<GPU Enable=\"1\"/>", true}, Case{"<GPU Enable=\"0\"/>", true}}) {
+        HeadlessWindowRig rig([&](DataHome& home) { WriteGpuFile(home, c.xml); });
+        EXPECT_EQ(GpuSettings().enableChosen, c.chosen) << c.xml;
     }
-    // The built-in value, never chosen, is not written by a save.
+    // The built-in value differs from the default: a save writes it.
     HeadlessWindowRig rig;
     GpuSettings().fps = 50;
     KWindows::Get()->SaveGpuSettings();
     KXmlNode tree;
     tree.LoadFile(GpuSettingsPath());
-    EXPECT_FALSE(tree.HasAttribute(KXmlName("Enable")));
+    ASSERT_TRUE(tree.HasAttribute(KXmlName("Enable")));
+    EXPECT_EQ(tree.GetAttribute().GetInteger(), 2);
     EXPECT_TRUE(tree.HasAttribute(KXmlName("FPS")));
 }
 
@@ -82,7 +88,6 @@ TEST(KGpuSettings, SavingDefaultsWritesNoKeysAndKeepsForeignAttributes) {
 TEST(KGpuSettings, GpuSwitchedOnIsStoredAsTwoAndFpsRestartsTheTimer) {
     HeadlessWindowRig rig;
     GpuSettings().enable = 2;
-    GpuSettings().enableChosen = true;  // as the settings menu's switch does
     GpuSettings().fps = 50;
     KWindows::Get()->SaveGpuSettings();
     EXPECT_EQ(KWindows::Get()->GetTimerPeriod(), 20u);

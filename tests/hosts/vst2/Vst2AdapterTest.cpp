@@ -52,8 +52,9 @@ TEST_F(Vst2AdapterTest, TheStereoEffectAsTheHostSeesIt) {
     EXPECT_EQ(e.flags, editor | vst2::kEffFlagsCanReplacing | vst2::kEffFlagsProgramChunks);
     if (editor == 0) { EXPECT_EQ(Call(effect.get(), vst2::kEffEditOpen), 0); }
     EXPECT_EQ(Call(effect.get(), vst2::kEffGetVendorVersion), 133376);
-    // Created under the category "Dynamics": the interface's category of dynamics processors.
-    EXPECT_EQ(Call(effect.get(), vst2::kEffGetPlugCategory), vst2::kPlugCategMastering);
+    // Created under the category "Dynamics", it still answers the
+    // interface's unclassified category (no synth).
+    EXPECT_EQ(Call(effect.get(), vst2::kEffGetPlugCategory), vst2::kPlugCategUnknown);
     EXPECT_EQ(Call(effect.get(), vst2::kEffGetVstVersion), 2400);
     EXPECT_EQ(Call(effect.get(), vst2::kEffSetBypass, 0, 1), 0);
     // Not announced, but safe to call.

@@ -2,10 +2,13 @@
 // rectangle, open into an X11 window id, idle, keys, close; and the editor's
 // size requests, to the host first and then to the host's windows.
 #include "Vst2FakeHost.h"
+#include "gui/style/KStyle.h"
 #include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindowsModule.h"
 #include "hosts/vst2/KVst2Editor.h"
+#include "io/codecs/KVariant.h"
 #include "io/module/KModule.h"
+#include "io/xml/KXmlNode.h"
 #include "platform/window/HostWindowChain.h"
 #include "support/EditorTestPlugin.h"
 
@@ -216,15 +219,30 @@ TEST_F(Vst2Editor, AHostThatRefusesGetsItsWindowsResized) {
 
 // A plug-in from a framework module keeps its own style settings: the
 // editor's GUI module is named after it before the style is loaded.
-TEST(Vst2EditorModule, TheGuiTakesTheModulesDataNameForItsOwnStyleSettings) {
+namespace {
+
+// A plug-in that describes one main colour of its editor's style.
+struct ColouredPlugin : EditorTestPlugin {
+    void DescribeStyle(KXmlNode& description) override {
+        KVariant red;
+        red.SetText(KString("C03020FF"));
+        description.SetAttribute(KXmlName("MainColor3"), red);
+    }
+};
+
+}  // namespace
+
+// The editor's GUI takes the module's data name for its own style settings,
+// and starts with the plug-in's style configuration (its main colours).
+TEST(Vst2EditorModule, TheGuiTakesTheModulesDataNameAndThePluginsStyleConfiguration) {
     HeadlessWindowRig rig;
     vst2test::FakeHost host;
     vst2test::gHost = &host;
     KModule framework;
     framework.AddRef();  // the test's own reference outlives the adapter's
     framework.SetDataName(KString("Vexholt Editor Test"));
-    auto owned = std::make_unique<EditorTestPlugin>();
-    EditorTestPlugin* plugin = owned.get();
+    auto owned = std::make_unique<ColouredPlugin>();
+    ColouredPlugin* plugin = owned.get();
     auto* adapter = new KAudioPluginVSTAdapter(&vst2test::Callback, std::move(owned), 0x56786874, &framework);
     vst2::AEffect* effect = adapter->GetEffect();
     ASSERT_EQ(effect->dispatcher(effect, vst2::kEffEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t{0x2a00001}), 0),
@@ -237,6 +255,8 @@ TEST(Vst2EditorModule, TheGuiTakesTheModulesDataNameForItsOwnStyleSettings) {
     const std::string own = gui->GetStyleSettingsPath(true).ToUtf8();
     EXPECT_NE(own, gui->GetStyleSettingsPath(false).ToUtf8());
     EXPECT_NE(own.find("/Vexholt Editor Test/StyleSettingsV13.cfg"), std::string::npos);
+    ASSERT_NE(gui->GetStyle(), nullptr);
+    EXPECT_EQ(gui->GetStyle()->GetChosenMainColor(3).argb, 0xFFC03020u);
     effect->dispatcher(effect, vst2::kEffEditClose, 0, 0, nullptr, 0);
     effect->dispatcher(effect, vst2::kEffClose, 0, 0, nullptr, 0);
     vst2test::gHost = nullptr;

@@ -370,3 +370,20 @@ TEST(PluginModulatorState, ANoteThroughThePlugInsMIDIRestartsATriggeredModulator
 }
 
 }  // namespace
+
+// The sections tell the plug-in that a modulator listens to the side-chain
+// only while the modulators' switch, that modulator's "Enabled" and its
+// "SideChain" are all on.
+TEST(PluginModulatorState, AModulatorUsesTheSideChainWhileItAndItsSwitchesAreOn) {
+    struct Case {
+        bool section, modulator, sideChain, uses;
+    };
+    for (const Case c : {Case{true, true, true, true}, Case{false, true, true, false}, Case{true, false, true, false},
+                         Case{true, true, false, false}}) {
+        Instance a;
+        a.Modulators().SetOn(c.section);
+        a.Modulators().SetModulatorOn(1, c.modulator);
+        a.Lfo(1).Parameters().sideChain.SetNormalizedValue(c.sideChain ? 1.0 : 0.0);
+        EXPECT_EQ(a.plugin->GetSections()->ModulatorsUseSideChain(), c.uses) << c.section << c.modulator << c.sideChain;
+    }
+}

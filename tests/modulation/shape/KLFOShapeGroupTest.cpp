@@ -4,8 +4,8 @@
 
 #include "core/events/KEventQueue.h"
 #include "modulation/generator/KSignalGenerator.h"
-#include "plugin/base/KPluginSections.h"
 #include "support/HostParameterPlugin.h"
+#include "support/QuietSections.h"
 
 namespace {
 
@@ -102,14 +102,8 @@ TEST(LFOShapeGroup, HostRowsFollowTheExposeOptionsAndOptionBits) {
 namespace {
 
 // Sections that report one parameter as the target of a link.
-class OneLinkSections : public KPluginSections {
+class OneLinkSections : public testsupport::QuietSections {
 public:
-    void PrepareLoad() override {}
-    void StoreMultiParameterSettings(KXmlNode&, const KStoreContext&) override {}
-    void StoreMultiParameterLinks(KXmlNode&, const KStoreContext&) override {}
-    void AddHostParameters(KAudioPluginBase&) override {}
-    void PublishMultiParameters() override {}
-    bool UpdateLinkValues() override { return false; }
     bool IsParameterLinked(const KParameter& p) override { return &p == linked; }
     const KParameter* linked = nullptr;
 };

@@ -171,3 +171,19 @@ TEST(KVandrelSetupTest, ASetUpForOtherChannelsFiltersAsAFreshEngine) {
         EXPECT_EQ(again.Run(in, 64), fresh.Run(in, 64)) << channels << " channels";
     }
 }
+
+// The compressor stage's second curve is its transfer curve: both gains
+// agree at every level, also after the curve moved.
+TEST(KVandrelSetupTest, TheStagesSecondCurveIsItsTransferCurve) {
+    VandrelTestEngine e(48000.0, 2);
+    KVandrel& v = *e.engine;
+    for (const double threshold : {-20.0, -6.0}) {
+        e.Compressor(threshold, 4.0);
+        ASSERT_TRUE(v.TakeParametersChanged());
+        v.UpdateParameters();
+        ASSERT_TRUE(v.StageSettings().secondCurveOn);
+        ASSERT_EQ(v.StageSettings().secondCurve.GetPointCount(), v.StageSettings().curve.GetPointCount());
+        for (const double level : {0.01, 0.1, 0.5, 1.0, 2.0})
+            EXPECT_DOUBLE_EQ(v.Stage().SecondGainAt(level), v.Stage().FirstGainAt(level)) << threshold << " " << level;
+    }
+}

@@ -62,6 +62,11 @@ TEST(KVandrelStoreTest, RandomEngineRoundTripsThroughEveryForm) {
     for (uint32_t seed : {1u, 2u, 3u}) {
         EngineHost a;
         a.Randomize(seed);
+        // The analyzer (fed one input only) writes its "Source" as it stands
+        // and holds 0 from then on, as every load gives it: the state is
+        // compared from the second save on.
+        KXmlNode settle(KString("Vandrel"));
+        a.Write(settle);
         KXmlNode first(KString("Vandrel"));
         a.Write(first);
         for (const bool binary : {true, false}) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -77,6 +78,18 @@ TEST(AnalyzerFeed, FeedsBeyondTheirRoomDropAndCount) {
     a.FeedSignal(1, b, static_cast<int32_t>(x.size()), 1);
     EXPECT_EQ(a.FedSamples(), room);
     EXPECT_EQ(a.DroppedSamples(), 100);
+}
+
+TEST(AnalyzerFeed, ARateBelowOneHertzLeavesTheAnalyzerAsItIs) {
+    KSpectrumAnalyzer a;
+    a.SetDisplayed(true);
+    a.SetSampleRate(48000.0);
+    ASSERT_TRUE(analysisworker::IsRegistered(a));
+    for (const double rate : {0.5, 0.0, -48000.0, std::nan("")}) {
+        a.SetSampleRate(rate);
+        EXPECT_EQ(a.GetSampleRate(), 48000.0) << rate;
+        EXPECT_TRUE(analysisworker::IsRegistered(a)) << rate;
+    }
 }
 
 TEST(AnalyzerFeed, WorkerAnalysesWhileTheAnalyzerRuns) {

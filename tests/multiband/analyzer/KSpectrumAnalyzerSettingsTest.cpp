@@ -53,14 +53,20 @@ bool HasChild(KXmlNode& node, const char* name) { return node.HasSubItem(KString
 }  // namespace
 
 TEST(AnalyzerSettingsTest, StoreDefaultsWriteOnlyTheAlwaysKeys) {
-    KSpectrumAnalyzerSettings s;
-    s.smoothness = 0.01;
-    s.rainbowEnabled = false;
-    s.source = 3;
-    KXmlNode node(KString("Analyzer"));
-    Write(s, node);
-    EXPECT_EQ(SettingsAttributeNames(node), (std::vector<std::string>{"WindowType", "AxisColor", "GridColor"}));
-    EXPECT_FALSE(HasChild(node, "Colors"));
+    // Whatever inputs its owner feeds: without an extra input "Source" is 0
+    // only after it was written.
+    for (const uint8_t options : {uint8_t{0xD9}, kBothInputs, KSpectrumAnalyzerSettings::kFirstInputOption,
+                                  KSpectrumAnalyzerSettings::kThirdInputOption}) {
+        KSpectrumAnalyzerSettings s;
+        s.smoothness = 0.01;
+        s.rainbowEnabled = false;
+        s.source = 3;
+        KXmlNode node(KString("Analyzer"));
+        Write(s, node, options);
+        EXPECT_EQ(SettingsAttributeNames(node), (std::vector<std::string>{"WindowType", "AxisColor", "GridColor"}))
+            << int{options};
+        EXPECT_FALSE(HasChild(node, "Colors"));
+    }
 }
 
 TEST(AnalyzerSettingsTest, FreshAnalyzerAlsoWritesItsOwnInitialValues) {

@@ -15,6 +15,7 @@
 #include "plugin/values/numbers/KValueFloat.h"
 #include "plugin/values/numbers/KValueInt.h"
 #include "plugin/values/numbers/KValueOneBased.h"
+#include "plugin/values/units/KValueFrequency.h"
 #include "plugin/values/units/KValueLogFrequency.h"
 #include "plugin/values/units/KValueTempo.h"
 
@@ -51,6 +52,7 @@ TEST(ValueLogFrequency, OffersTheNoteEntryPanelForAudibleRanges) {
             low = minimum;
             high = maximum;
         }
+        void AddNotePicker() override {}
         int panels = 0;
         double low = 0.0, high = 0.0;
     };
@@ -60,15 +62,22 @@ TEST(ValueLogFrequency, OffersTheNoteEntryPanelForAudibleRanges) {
     };
     // Only a range that reaches into 20 Hz .. 20 kHz.
     const Case cases[] = {{0.01, 100.0, true}, {20.0, 20000.0, true}, {0.01, 19.0, false}, {21000.0, 40000.0, false}};
-    for (const Case& c : cases) {
-        const double lo = std::log10(c.minimumHz), hi = std::log10(c.maximumHz);
-        KValueLogFrequency v(lo, lo, hi);
-        Host host;
-        v.AddValueEditor(host);
-        EXPECT_EQ(host.panels, c.panel ? 1 : 0) << c.minimumHz << " " << c.maximumHz;
-        if (!c.panel) continue;
-        EXPECT_NEAR(host.low, c.minimumHz, 1e-9 * c.minimumHz);
-        EXPECT_NEAR(host.high, c.maximumHz, 1e-9 * c.maximumHz);
+    // The crossover points' frequency value offers it by the same rule.
+    for (const bool crossover : {false, true}) {
+        for (const Case& c : cases) {
+            const double lo = std::log10(c.minimumHz), hi = std::log10(c.maximumHz);
+            KValueLogFrequency log(lo, lo, hi);
+            KValueFrequency point(lo, lo, hi);
+            Host host;
+            if (crossover)
+                static_cast<const KRangedValue&>(point).AddValueEditor(host);
+            else
+                log.AddValueEditor(host);
+            EXPECT_EQ(host.panels, c.panel ? 1 : 0) << crossover << " " << c.minimumHz << " " << c.maximumHz;
+            if (!c.panel) continue;
+            EXPECT_NEAR(host.low, c.minimumHz, 1e-9 * c.minimumHz);
+            EXPECT_NEAR(host.high, c.maximumHz, 1e-9 * c.maximumHz);
+        }
     }
 }
 

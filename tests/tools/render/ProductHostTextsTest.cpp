@@ -181,27 +181,17 @@ TEST_P(ProductHostTexts, TheStartingOrderReadsTheSameInSinglePrecision) {
 INSTANTIATE_TEST_SUITE_P(Formats, ProductHostTexts, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Vst3" : "Vst2"; });
 
-// A VST 2 host files the product with the dynamics processors and shows the
-// four model bypasses as switches, under their names.
-TEST(ProductHostQueries, Vst2GivesTheDynamicsCategoryAndTheBypassesAsSwitches) {
+// A VST 2 host gets the unclassified category for the product and no
+// parameter properties (not even for the on/off bypasses).
+TEST(ProductHostQueries, Vst2GivesTheUnclassifiedCategoryAndNoParameterProperties) {
     Vst2Texts vst2;
     ASSERT_NE(vst2.Effect(), nullptr);
-    EXPECT_EQ(vst2.Dispatch(vst2::kEffGetPlugCategory, 0, nullptr), vst2::kPlugCategMastering);
-    for (int32_t i = 0; i < kPublicCount; ++i) {
+    EXPECT_EQ(vst2.Dispatch(vst2::kEffGetPlugCategory, 0, nullptr), vst2::kPlugCategUnknown);
+    for (int32_t i : {0, kFirstBypass, kLastBypass, kPublicCount - 1, kPublicCount + 40, -1}) {
         vst2::VstParameterProperties properties{};
-        const intptr_t answer = vst2.Dispatch(vst2::kEffGetParameterProperties, i, &properties);
-        if (i >= kFirstBypass && i <= kLastBypass) {
-            ASSERT_EQ(answer, 1) << i;
-            EXPECT_EQ(properties.flags, vst2::kVstParameterIsSwitch) << i;
-            EXPECT_EQ(std::string(properties.label), vst2.Read(vst2::kEffGetParamName, i));
-            EXPECT_EQ(std::string(properties.label).rfind("Bypass", 0), 0u) << properties.label;
-        } else {
-            EXPECT_EQ(answer, 0) << i << " is no switch";
-        }
+        EXPECT_EQ(vst2.Dispatch(vst2::kEffGetParameterProperties, i, &properties), 0) << i;
+        EXPECT_EQ(properties.flags, 0) << i;
     }
-    vst2::VstParameterProperties outside{};
-    EXPECT_EQ(vst2.Dispatch(vst2::kEffGetParameterProperties, kPublicCount + 40, &outside), 0);
-    EXPECT_EQ(vst2.Dispatch(vst2::kEffGetParameterProperties, -1, &outside), 0);
     EXPECT_EQ(vst2.Dispatch(vst2::kEffGetParameterProperties, kFirstBypass, nullptr), 0);
 }
 

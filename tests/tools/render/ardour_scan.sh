@@ -45,8 +45,8 @@ expect vst3 "$vst3" 'n_inputs="2" n_outputs="2"'
 expect vst2 "$vst2" 'id="1416852551" name="TestGain" creator="Tarnwick tests"'
 expect vst2 "$vst2" 'n_inputs="2" n_outputs="2"'
 expect vst2 "$vst2" 'can_process_replace="1" has_editor="0"'
-# Created under "Dynamics": the VST 2 category of dynamics processors, which Ardour names "Mastering".
-expect adapter "$adapter" 'id="1415802224" name="TestCompressor" creator="Tarnwick" category="Mastering"'
+# Created under "Dynamics", it still answers the interface's unclassified category.
+expect adapter "$adapter" 'id="1415802224" name="TestCompressor" creator="Tarnwick" category="Unknown"'
 expect adapter "$adapter" 'n_inputs="2" n_outputs="2" n_midi_inputs="1" n_midi_outputs="0" is_instrument="0"'
 # The framework's adapter always announces its editor.
 expect adapter "$adapter" 'can_process_replace="1" has_editor="1"'
@@ -55,7 +55,7 @@ expect framework "$framework" 'name="VexholtTest" vendor="Tarnwick tests" catego
 expect framework "$framework" 'n_inputs="2" n_outputs="2" n_aux_inputs="0" n_aux_outputs="0" n_midi_inputs="0" n_midi_outputs="0"'
 expect product "$product3" 'uid="6B77725470616F725678687456786874" name="Vexholt" vendor="Tarnwick" category="Fx|Dynamics" version="2.9" sdk-version="VST 3.6.5"'
 expect product "$product3" 'n_inputs="2" n_outputs="2" n_aux_inputs="0" n_aux_outputs="0"'
-expect product "$product2" 'name="Vexholt" creator="Tarnwick" category="Mastering"'
+expect product "$product2" 'name="Vexholt" creator="Tarnwick" category="Unknown"'
 expect product "$product2" 'n_inputs="2" n_outputs="2" n_midi_inputs="0" n_midi_outputs="0" is_instrument="0" can_process_replace="1" has_editor="1"'
 if [ $fail -ne 0 ]; then
   printf '%s\n%s\n%s\n%s\n%s\n%s\n' "$vst3" "$vst2" "$adapter" "$framework" "$product2" "$product3"

@@ -12,6 +12,10 @@ KMenuItem::KMenuItem(const KString& entryName, const KTextLabel& entryLabel, boo
         value.value = holder.value;
     value2.present = true;
     menuFlags = static_cast<uint8_t>(flag ? kDefaultFlags | 0x20 : kDefaultFlags & ~0x20);
+    // With the save flag the entry's on/off goes into its owner's window
+    // state under the entry's name (and comes back from there).
+    if (flag) flags = static_cast<uint8_t>(flags | 0x20);
+    onOff = value.Get();
     colour = kUnsetColour;
     hasColour = false;
 }

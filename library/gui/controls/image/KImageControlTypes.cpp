@@ -1,7 +1,6 @@
 #include "gui/controls/image/KImageControlTypes.h"
 
 #include "core/errors/KException.h"
-#include "core/errors/KGuard.h"
 #include "core/text/formatting/KStringFormatter.h"
 #include "gui/controls/image/KImageAttributes.h"
 #include "gui/controls/image/KImageMenuControl.h"
@@ -101,11 +100,4 @@ KControl* CreateImageControl(const KString& type, KControl* parent, KXmlNode& el
         message.AddString(imageattr::Text(element, "target")).AddString(type).AddString(CurrentExceptionMessage());
         throw KException(message.Result());
     }
-}
-
-std::span<const char* const> ImageControlTypeNames() { return kTypes; }
-
-void CreateDescriptionImageControl(const KString& type, KControl* parent, KXmlNode& element) {
-    KControl* control = Make(type, parent, nullptr, nullptr);
-    KGuardedVoid("KImageControlFactory::Create", [&] { Read(control, element, nullptr); });
 }

@@ -7,8 +7,6 @@
 // image library).
 #include "core/text/strings/KString.h"
 
-#include <span>
-
 class KControl;
 class KImageLibrary;
 class KParameter;
@@ -24,9 +22,3 @@ KControl* CreateImageControl(const KString& type, KControl* parent, KXmlNode& el
                              KParameter* parameter, KParameter* second = nullptr);
 // Whether the type names an image control.
 bool IsImageControlType(const KString& type);
-// The type names above, in that order.
-std::span<const char* const> ImageControlTypeNames();
-// Creates the control of the type below parent for a description element:
-// unbound, pictures from the global library. An element the control cannot
-// use leaves it as it was made (unsized), not the description half read.
-void CreateDescriptionImageControl(const KString& type, KControl* parent, KXmlNode& element);

@@ -1,6 +1,7 @@
 #include "gui/controls/pickers/KNoteToFrequencyControl.h"
 
 #include "gui/controls/KLayout.h"
+#include "gui/controls/lists/KItemList.h"
 #include "gui/controls/pickers/KNoteLengths.h"
 #include "gui/controls/pickers/KValueEntryField.h"
 #include "gui/controls/standard/KButton.h"
@@ -30,11 +31,17 @@ KNoteToFrequencyControl::KNoteToFrequencyControl(KControl* spacer, KValueEntryFi
       field_(field),
       tempo_(tempo != nullptr ? tempo : &KBlockFrame::GetLastTempo),
       noteLength_(knotelengths::Texts(), knotelengths::kCount, knotelengths::kQuarter) {
+    new KSideLayout(this, 2);
+    sync_ = new KItemList(this, KString("Sync"), &noteLength_, false, true);
+    sync_->SetListFlags(static_cast<uint8_t>(sync_->GetListFlags() | KItemList::kGrid));
+    sync_->SetColumns(3);
+    AddLabelFor(KTextLabel(KString("Sync")), sync_);
+    sync_->ChangeEvent.AddHandler(this, &KNoteToFrequencyControl::OnSyncChanged);
     tap_ = new KButton(this, KString("Tap"), KTextLabel(KString("Tap")), this, &KNoteToFrequencyControl::OnTapClicked);
     tap_->SetLayoutRatio(KPoint{0, tap_->GetLayoutRatio().y});
     tap_->SetMinimalClientSize(KSize{150, tap_->GetMinimalClientSize().height});
     tap_->SetFontIndex(kLargeFont);
-    (new KGridLayout(this, 1))->AddControl(tap_);
+    Layouts().back()->AddControl(tap_);
     (new KSideLayout(spacer, 2))->AddControl(this);
     spacer->RefreshLayout();
 }

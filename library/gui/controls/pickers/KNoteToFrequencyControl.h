@@ -9,6 +9,7 @@
 #include "plugin/values/numbers/KValueList.h"
 
 class KButton;
+class KItemList;
 struct KMouseEventArgs;
 class KValueEntryField;
 
@@ -29,9 +30,13 @@ public:
     // A tap at now (milliseconds of the system timer).
     void OnTap(uint32_t now);
     KButton* TapButton() const { return tap_; }
+    // The "Sync" list of the note lengths, three a row (triplet, straight,
+    // dotted); a choice there writes its duration.
+    KItemList* SyncList() const { return sync_; }
 
 private:
     void OnTapClicked(const KMouseEventArgs&);
+    void OnSyncChanged(const KControlEventArgs&) { OnLengthChanged(); }
 
     KValueEntryField& field_;
     TempoSource tempo_;
@@ -40,5 +45,6 @@ private:
     uint32_t lastTap_ = 0;
     uint32_t firstTap_ = 0;
     int32_t tapCount_ = 0;
+    KItemList* sync_ = nullptr;
     KButton* tap_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "gui/controls/pickers/KPianoKeyboard.h"
 #include "gui/controls/pickers/KValueEntryField.h"
 #include "gui/controls/standard/KButton.h"
+#include "gui/controls/values/KValueControl.h"
 #include "gui/drawing/labels/KTextLabel.h"
 
 #include <algorithm>
@@ -22,7 +23,13 @@ KPianoFrequencyPicker::KPianoFrequencyPicker(KControl* spacer, KValueEntryField&
     : KControl(spacer, KString("NoteToFrequency")), minimum_(minimum), maximum_(maximum), field_(field), piano_(piano) {
     piano_.SelectKey(KeyOfFrequency(CurrentFrequency()));
     (new KSideLayout(spacer, 2))->AddControl(this);
-    auto* row = new KSideLayout(spacer, 2);
+    // The tuning row: the tuning and its label, then the octave buttons.
+    new KSideLayout(spacer, 2);
+    tuningButton_ = new KValueButton(spacer, KString("Tuning"), &tuning_, 0);
+    // A value button measures no text of its own: room for "440.0".
+    tuningButton_->SetMinimalClientSize(KSize{60, 18});
+    spacer->AddLabelFor(KTextLabel(KString("Tuning")), tuningButton_);
+    KLayout* row = spacer->Layouts().back();
     octaveDown_ =
         new KButton(spacer, KString(), KTextLabel(KString("Octave down")), this, &KPianoFrequencyPicker::OnOctaveDown);
     octaveUp_ =

@@ -9,6 +9,7 @@
 class KButton;
 struct KMouseEventArgs;
 class KPianoKeyboard;
+class KValueButton;
 class KValueEntryField;
 
 class KPianoFrequencyPicker : public KControl {
@@ -34,6 +35,8 @@ public:
     KValueLogDouble& Tuning() { return tuning_; }
     double GetMinimum() const { return minimum_; }
     double GetMaximum() const { return maximum_; }
+    // The "Tuning" value button (the frequency of key 69, 400 to 480 Hz).
+    KValueButton* TuningButton() const { return tuningButton_; }
     KButton* OctaveDownButton() const { return octaveDown_; }
     KButton* OctaveUpButton() const { return octaveUp_; }
 
@@ -46,6 +49,7 @@ private:
     KValueEntryField& field_;
     KPianoKeyboard& piano_;
     KValueLogDouble tuning_{440.0, 400.0, 480.0};
+    KValueButton* tuningButton_ = nullptr;
     KButton* octaveDown_ = nullptr;
     KButton* octaveUp_ = nullptr;
 };

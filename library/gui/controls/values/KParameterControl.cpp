@@ -116,9 +116,10 @@ void KParameterControl::UpdateFromParameter() { Repaint(); }
 void KParameterControl::OnParameterChangedLater(const KParameterEvent&) { UpdateFromParameter(); }
 
 void KParameterControl::Touch(int32_t state, uint8_t modifiers) {
-    if (parameter_ == nullptr) return;
     KParameterTouch touch{nullptr, parameter_, static_cast<KControl*>(this), state,
                           static_cast<uint8_t>(modifiers & kParameterTouchModifiers)};
+    if (EditStateEvent.HandlerCount() != 0) EditStateEvent.ExecuteImmediately(&touch);
+    if (parameter_ == nullptr) return;
     parameter_->OnTouch().ExecuteImmediately(&touch);
 }
 

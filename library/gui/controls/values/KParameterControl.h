@@ -17,6 +17,7 @@
 // destruction. An owned parameter or value object is deleted with it.
 #include "gui/controls/standard/KButton.h"
 #include "plugin/parameters/base/KBoundControl.h"
+#include "plugin/parameters/base/KParameterEvents.h"
 
 #include <memory>
 
@@ -82,6 +83,10 @@ public:
     bool IsEditing() const { return editing_; }
     // One complete gesture: begin, the value, end.
     bool EditOnce(double normalized);
+    // Every gesture state of the control's own edits (0 begin, 3 end, 4 a
+    // menu asked for), whether or not it has a parameter of its own: the
+    // payload names that parameter, or none. Run at once.
+    KEvent<KParameterTouch> EditStateEvent;
     // The same three for the second value.
     void BeginSecondEdit(uint8_t modifiers = 0);
     bool PerformSecondEdit(double normalized);

@@ -13,6 +13,7 @@
 #include "gui/controls/pickers/KNoteToFrequencyControl.h"
 #include "gui/controls/pickers/KPianoFrequencyPicker.h"
 #include "gui/controls/pickers/KPianoKeyboard.h"
+#include "gui/controls/pickers/KPianoNotePicker.h"
 #include "gui/controls/pickers/KValueEntryField.h"
 #include "gui/controls/pickers/KValuePickerChoice.h"
 #include "gui/drawing/labels/KTextLabel.h"
@@ -52,6 +53,13 @@ public:
     void AddNoteEntryPanel(double minimum, double maximum) override {
         if (picker_ != nullptr) return;
         auto* picker = new KPianoFrequencyPicker(GetSpacer(), *this, piano_, minimum, maximum);
+        AttachPiano(*picker, [picker](int32_t key) { picker->OnKeySelected(key); });
+        picker_ = picker;
+    }
+    // The value kinds' hook: a note number.
+    void AddNotePicker() override {
+        if (picker_ != nullptr) return;
+        auto* picker = new KPianoNotePicker(GetSpacer(), *this, piano_);
         AttachPiano(*picker, [picker](int32_t key) { picker->OnKeySelected(key); });
         picker_ = picker;
     }

@@ -1,5 +1,7 @@
 #include "gui/editors/generator/KHarmonicsGeneratorWindow.h"
 
+#include "gui/editors/generator/GeneratorChangePath.h"
+
 #include "core/errors/KException.h"
 #include "core/events/KEventLock.h"
 #include "core/events/KEventQueue.h"
@@ -123,6 +125,7 @@ KHarmonicsGeneratorWindow::KHarmonicsGeneratorWindow(KSignalGenerator& generator
     CreateWindow(editor, KString(), false, KPoint{0, 0}, KSize{1, 1}, false);
     KHarmonicSettings& h = generator.Harmonics();
     KCustomShape& shape = generator.EditShape();
+    KGeneratorEditorHooks& hooks = generator.EditorHooks();
 
     positionMarker_.value = &h.samplePosition;
     positionMarker_.colorIndex = 2;
@@ -168,22 +171,22 @@ KHarmonicsGeneratorWindow::KHarmonicsGeneratorWindow(KSignalGenerator& generator
         "set to 100%, only octaves are allowed. By lowering the value more and more disharmonics are created and with "
         "0% all frequencies are allowed. For values below 0% disharmonics are preferred, hence you can expect more "
         "ringing timbres.",
-        true);
+        &hooks.harmonicity);
     AddPercentKnob(*generatorPanel, "Slope", "Slope", &shape.slope, -1.0, 1.0, -0.5,
                    "<name>Slope</name> defines the amount of higher harmonics compared to lower ones. When 0%, the "
                    "higher harmonics have the same levels as lower ones. Typically you use values below 0%, which "
                    "attenuates the higher harmonics making the resulting sound darker. Similarly values above 0% make "
                    "the sound brighter.",
-                   true);
+                   &hooks.slope);
     AddPercentKnob(*generatorPanel, "Fullness", "Fullness", &shape.fullness, 0.0, 1.0, 0.5,
                    "<name>Fullness</name> controls the number of generated harmonics. With values around 0% the "
                    "resulting timbers will contain only a few harmonics making the sound clear. Higher values "
                    "increase number of harmonics making the timbre rich.",
-                   true);
+                   &hooks.fullness);
     AddPercentKnob(*generatorPanel, "FundamentalMinimum", "Fundamental", &shape.fundamentalMinimum, 0.0, 1.0, 0.75,
                    "<name>Fundamental</name> controls the minimum level of the fundamental (the 1st harmonic). Most "
                    "sounds have a very strong fundamental as it carries the pitch.",
-                   true);
+                   &hooks.fundamentalMinimum);
     (new KSideLayout(generatorPanel, hw::kBottomSide))
         ->AddControl(seedButton_ =
                          new KButton(generatorPanel, KString("NewSeed"), KTextLabel(KString("Random seed"), 24), this,
@@ -204,23 +207,23 @@ KHarmonicsGeneratorWindow::KHarmonicsGeneratorWindow(KSignalGenerator& generator
     AddPercentKnob(*post, "Sharpen", "Sharpen", &shape.sharpen, -1.0, 1.0, 0.0,
                    "<name>Sharpen</name> is a sort of soft compression/expanding unit. Values below 0% decrease the "
                    "level of quiet harmonics, while values above 0% increase their level.",
-                   true);
+                   &hooks.sharpen);
     AddPercentKnob(*post, "Noise", "Noise", &shape.noise, 0.0, 1.0, 0.0,
                    "<name>Noise</name> defines amount of noise added to the timbre. Noise can make the results dirty "
                    "providing much richer timbres.",
-                   true);
+                   &hooks.noise);
     AddPercentKnob(*post, "Clean", "Clean", &shape.clean, 0.0, 1.0, 0.0,
                    "<name>Clean</name> controls the threshold of a gate. It basically attenuates or removes harmonics "
                    "below this level making the output cleaner.",
-                   true);
+                   &hooks.clean);
     AddPercentKnob(*post, "Compress", "Compress", &shape.compress, 0.0, 1.0, 0.0,
                    "<name>Compress</name> reduces the dynamic range of the harmonics by increasing levels of the quiet "
                    "ones, but keeping the levels of the loud ones.",
-                   true);
+                   &hooks.compress);
     AddPercentKnob(*post, "Harmonize", "Harmonize", &shape.harmonize, 0.0, 1.0, 0.0,
                    "<name>Harmonize</name> creates additional higher harmonics from existing ones. This is especially "
                    "useful to transform rich dirty disharmonic timbres into similarly rich but more harmonic timbres.",
-                   true);
+                   &hooks.harmonize);
 
     auto* analyzer = new KPanel(this, KString("SampleAnalyzer"), true);
     analyzer->SetCaption(KString("Sample analyzer"), 2);
@@ -241,7 +244,7 @@ KHarmonicsGeneratorWindow::KHarmonicsGeneratorWindow(KSignalGenerator& generator
         *analyzer, "SampleRatio", "Sample ratio", &shape.sampleRatio, 0.0, 1.0, 1.0,
         "<name>Sample ratio</name> controls the ratio between the harmonics generator and the sample analyzer. When "
         "this is 0% the sample analyzer is disabled. When this is 100% the harmonics generator is disabled.",
-        true);
+        &hooks.sampleRatio);
     auto* averaging = new KSampleAveragingValue(&h.sampleAveraging);
     averagingKnob_ = analyzer->AddRotatorToLayout("Averaging", KString("SampleAveraging"), averaging, 0);
     averagingKnob_->BindValue(averaging, true);
@@ -309,7 +312,7 @@ KHarmonicsGeneratorWindow::~KHarmonicsGeneratorWindow() {
 
 KRotator* KHarmonicsGeneratorWindow::AddPercentKnob(KControl& panel, const char* name, const char* caption,
                                                     double* setting, double min, double max, double reset,
-                                                    const char* help, bool forward) {
+                                                    const char* help, KEvent<KGeneratorEditArgs>* settingEvent) {
     auto* value = new KValuePercent(setting, min, max);
     value->SetDefault(reset);
     value->SetCentre(0.0);
@@ -317,7 +320,13 @@ KRotator* KHarmonicsGeneratorWindow::AddPercentKnob(KControl& panel, const char*
     KRotator* knob = panel.AddRotatorToLayout(caption, hw::Text(name), value, 0);
     knob->BindValue(value, true);
     knob->SetHelp(hw::Text(help));
-    if (forward) knob->ChangeEvent.AddHandler(this, &KHarmonicsGeneratorWindow::OnParameterChanged);
+    if (settingEvent != nullptr) {
+        knob->ChangeEvent.AddHandler(this, &KHarmonicsGeneratorWindow::OnParameterChanged);
+        // The change reaches the generator's event of the setting, which an
+        // owner that exposes the setting as a parameter announces.
+        forwarders_.push_back(std::make_unique<KGeneratorEditForwarder>(*settingEvent, 0));
+        knob->ChangeEvent.AddHandler(forwarders_.back().get(), &KGeneratorEditForwarder::OnChange);
+    }
     return knob;
 }
 

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class KAudioSample;
 class KButton;
@@ -31,6 +32,11 @@ class KRotator;
 class KSignalGenerator;
 class KSwitcher;
 struct KGraphEventArgs;
+
+class KGeneratorEditForwarder;
+struct KGeneratorEditArgs;
+template <typename P>
+class KEvent;
 
 class KHarmonicsGeneratorWindow : public KControl, public KPresetObject {
 public:
@@ -81,8 +87,10 @@ public:
     KWaveformGraph& PeriodWaveform() { return periodWaveform_; }
 
 private:
+    // A knob over a harmonics generator setting; with settingEvent its
+    // changes go to that generator event as well.
     KRotator* AddPercentKnob(KControl& panel, const char* name, const char* caption, double* setting, double min,
-                             double max, double reset, const char* help, bool forward);
+                             double max, double reset, const char* help, KEvent<KGeneratorEditArgs>* settingEvent);
     void NotifyEditor();
     // Loads the stored sample file when the analysis sample is empty.
     void LoadStoredSample();
@@ -94,6 +102,7 @@ private:
     KVerticalLineGraph positionMarker_;
     KScale scale_;
     std::unique_ptr<KPresetManager> presets_;
+    std::vector<std::unique_ptr<KGeneratorEditForwarder>> forwarders_;
     KGraphEditor* sampleEditor_ = nullptr;
     KGraphEditor* periodEditor_ = nullptr;
     KEditControl* log_ = nullptr;

@@ -24,6 +24,7 @@
 #include "gui/editors/steps/KStepSequence.h"
 #include "gui/graphs/editor/KGraphEditor.h"
 #include "gui/manual/KManualWriter.h"
+#include "gui/style/elements/KKnobElement.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"
 #include "modulation/generator/WaveformTables.h"
@@ -277,6 +278,9 @@ void KSignalGeneratorEditor::BuildNormalPanel() {
                                    &KSignalGeneratorEditor::ToggleCustomShapeEditorWindow);
     customEdit->SetHelp(KString("<name><img icon=graph> Edit</name> button shows the custom shape editor."));
     depthRow->AddControl(KnobPanel(depths, "Custom", knobs_[1], customEdit));
+    // The depth knobs' value texts are wider than their captions: each
+    // knob makes room for its text, which the next knob would cut otherwise.
+    knobs_[1]->SetLookFlags(static_cast<uint8_t>(knobs_[1]->GetLookFlags() | kLookSizesValueText));
     knobs_[2] = knob("StepDepth", "Step", step_.get(),
                      "<name>Step</name> controls the amount of the step sequencer shape that is blended into the main "
                      "shape (which has already been blended with the custom shape).");
@@ -289,6 +293,8 @@ void KSignalGeneratorEditor::BuildNormalPanel() {
                      "the step sequencer, have rough jagged edges, which may be advantageous, but when used to "
                      "modulate certain parameters, the output may be clicking or causing other artifacts. Smoothness "
                      "helps it by smoothing the whole signal shape out and removing these rough edges.");
+    for (KRotator* depth : {knobs_[2], knobs_[3]})
+        depth->SetLookFlags(static_cast<uint8_t>(depth->GetLookFlags() | kLookSizesValueText));
     knobs_[3]->SetParent(depths);
     knobs_[3]->SetPlacement(4);
     depthRow->AddControl(knobs_[3]);

@@ -1,6 +1,7 @@
 #include "gui/editors/generator/ParameterBinding.h"
 
 #include "gui/controls/KControl.h"
+#include "gui/controls/values/KParameterControl.h"
 #include "plugin/parameters/base/KParameter.h"
 
 #include <memory>
@@ -16,10 +17,21 @@ public:
     void Connect() {
         if (parameter_->HasFlagE(kParameterTakesControlChanges))
             control_->ChangeEvent.AddHandler(this, &KParameterBinding::OnControlChange);
+        if (parameter_->HasFlagE(kParameterReportsEditGestures))
+            if (auto* gestures = dynamic_cast<KParameterControl*>(control_))
+                gestures->EditStateEvent.AddHandler(this, &KParameterBinding::OnEditState);
         parameter_->OnChange().AddHandler(this, &KParameterBinding::OnParameterChange);
     }
 
 private:
+    // The control's gesture becomes the parameter's (the host's touch and
+    // release), unless the control reports to that parameter itself.
+    int32_t OnEditState(const KParameterTouch& touch) {
+        if (touch.parameter == parameter_) return 0;
+        KParameterTouch forwarded{nullptr, parameter_, touch.source, touch.state, touch.modifiers};
+        parameter_->OnTouch().ExecuteImmediately(&forwarded);
+        return 0;
+    }
     int32_t OnControlChange(const KControlEventArgs&) {
         parameter_->Update(true, false, true);
         return 0;

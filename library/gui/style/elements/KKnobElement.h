@@ -20,7 +20,8 @@ class KStyle;
 class KXmlNode;
 
 // A knob's look flag (KParameterControl::GetLookFlags): the control grows to
-// its value text and draws it unclipped.
+// its value text (the widest of the text now and at both ends of the range)
+// and draws it unclipped.
 inline constexpr uint8_t kLookSizesValueText = 0x40;
 
 class KKnobElement {

@@ -162,9 +162,14 @@ void KKnobElement::MeasureTexts(KParameterControl* control, int32_t& width, int3
         control->UpdateFromParameter();
         if (const KRangedValue* value = control->GetValue()) {
             if (KFont* font = drawer.GetStyleFont(fontUnits)) {
-                const KSize text = font->GetTextSize(value->GetDisplayText());
-                width = std::max(width, text.width);
-                height = std::max(height, text.height);
+                // Room for the text now and at both ends of the range, so
+                // that turning the knob never runs its text into the next.
+                for (const KString& shown :
+                     {value->GetDisplayText(), value->FormatValue(0.0), value->FormatValue(1.0)}) {
+                    const KSize text = font->GetTextSize(shown);
+                    width = std::max(width, text.width);
+                    height = std::max(height, text.height);
+                }
             }
         }
     }

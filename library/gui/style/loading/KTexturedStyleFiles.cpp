@@ -80,9 +80,11 @@ void KTexturedStyle::ApplyLiveSettings(KXmlNode& settings) {
     const bool other =
         !name.IsEmpty() && (name.Length() != styleName_.Length() || name.CompareNoCase(0, styleName_) != 0);
     // Without a readable file of that style the built-in look stays, with
-    // the other settings taken.
+    // the other settings taken, the style's name among them (what is saved
+    // names the style asked for).
     std::unique_ptr<KResourceLibrary> library = other ? ReadStyleFile(GetStylesFolder(), name) : nullptr;
     if (!library) {
+        if (other) styleName_ = name;
         KStyle::ApplyLiveSettings(settings);
         return;
     }

@@ -8,6 +8,7 @@
 #include "gui/windows/KWindows.h"
 #include "gui/windows/KWindowsModule.h"
 #include "io/module/KModule.h"
+#include "io/xml/KXmlNode.h"
 #include "platform/window/WindowBackend.h"
 #include "platform/window/WindowPump.h"
 #include "plugin/base/KAudioPlugin.h"
@@ -98,7 +99,11 @@ bool KEditorGui::Ensure(KAudioPlugin& plugin, const KModule* owner) {
         // Before the style is loaded: it reads this module's own settings file.
         if (owner != nullptr) module->SetDataName(owner->GetDataName());
         try {
-            module->InitializeGui(nullptr, nullptr, nullptr);
+            // The plug-in's own style configuration (its main colours).
+            KXmlNode description(KString("D"));
+            plugin.DescribeStyle(description);
+            module->InitializeGui(description.Attributes().First() != nullptr ? &description : nullptr, nullptr,
+                                  nullptr);
         } catch (const KException&) {
             return false;  // shown to the user already
         }

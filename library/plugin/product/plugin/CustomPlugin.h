@@ -86,7 +86,12 @@ public:
     // The editor: the product's images registered (the plug-in has an
     // editor), the editor built from the definition's image layout, and what
     // the editor left in the multiparameters released.
+    // The product's images; a failure shows the reinstall warning and
+    // answers 0.
     int32_t LoadResources() override;
+    // The definition's "color0" ... "color3" as the style's "MainColor0" ...
+    // "MainColor3".
+    void DescribeStyle(KXmlNode& description) override;
     std::unique_ptr<KPluginEditorRoot> CreateEditorContents(KControl* parent, const KString& name) override;
     void DestroyEditorContents() override;
     // The editor's controls made from the definition's image layout: when the

@@ -223,7 +223,8 @@ void KSettingsMenu::Zoom(int32_t percent) {
 
 void KSettingsMenu::ToggleGpu() {
     // A click turns off what the tick shows on and on what it shows off; the
-    // choice holds even on a software rasteriser, and the editor's window
+    // choice holds even on a software rasteriser (for this process: a stored
+    // 2 reads back as unchosen), and the editor's window
     // takes it at once (later windows read it from the settings).
     KGpuSettings& gpu = GpuSettings();
     gpu.enable = EditorPaintsThroughOpenGL(editor_) ? 0 : 2;

@@ -1,6 +1,7 @@
 #pragma once
 // KNoteNumberValue: a MIDI note number 0-127, or -1 for none ("Off"), shown
 // with its note name: "60 (C4)".
+#include "plugin/values/base/KValueEditorHost.h"
 #include "plugin/values/numbers/KValueInt.h"
 
 class KNoteNumberValue : public KValueInt {
@@ -11,4 +12,6 @@ public:
     static KString NoteText(int32_t note);
 
     KString GetText() const override { return NoteText(Get()); }
+    // The type-in dialog offers the piano note picker.
+    void AddValueEditor(KValueEditorHost& host) const override { host.AddNotePicker(); }
 };

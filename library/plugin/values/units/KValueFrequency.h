@@ -3,6 +3,7 @@
 // ("2 kHz", "440 Hz"). An attached formatter (another value object the owner
 // points it at) shows and parses the value's position instead; a lock given
 // by the owner serialises the texts with whoever switches the formatter.
+#include "plugin/values/base/KValueEditorHost.h"
 #include "plugin/values/numbers/KValueDouble.h"
 
 class KLock;
@@ -18,6 +19,9 @@ public:
     double ParseToNormalized(const KString& text) const override;
     // v = log10(1 / seconds) for a period above 1e-10 s (true); else nothing.
     bool SetFromPeriod(double seconds);
+    // The type-in dialog offers the note-entry panel over the value's range
+    // when it reaches into 20 Hz .. 20 kHz.
+    void AddValueEditor(KValueEditorHost& host) const override { OfferNoteEntryPanel(host, GetMin(), GetMax()); }
 
     void SetFormatter(const KValueDouble* formatter) { formatter_ = formatter; }
     const KValueDouble* GetFormatter() const { return formatter_; }

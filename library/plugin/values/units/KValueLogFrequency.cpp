@@ -29,8 +29,4 @@ bool KValueLogFrequency::SetFromPeriod(double seconds) {
     return true;
 }
 
-void KValueLogFrequency::AddValueEditor(KValueEditorHost& host) const {
-    const double low = std::pow(10.0, GetMin());
-    const double high = std::pow(10.0, GetMax());
-    if (high > 20.0 && low < 20000.0) host.AddNoteEntryPanel(low, high);
-}
+void KValueLogFrequency::AddValueEditor(KValueEditorHost& host) const { OfferNoteEntryPanel(host, GetMin(), GetMax()); }

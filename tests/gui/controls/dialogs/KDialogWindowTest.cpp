@@ -3,9 +3,11 @@
 #include "gui/controls/dialogs/KDialogWindow.h"
 #include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/edits/KEditControl.h"
+#include "gui/controls/pickers/KPianoNotePicker.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KValueControl.h"
 #include "platform/window/NativeMessages.h"
+#include "plugin/values/numbers/KNoteNumberValue.h"
 #include "plugin/values/units/KValueLogFrequency.h"
 #include "support/ControlTreePicture.h"
 #include "support/OwnerWindowRig.h"
@@ -118,6 +120,20 @@ const KControl* ChildNamed(const KControl& parent, const char* name) {
     return nullptr;
 }
 
+// A knob over value in the rig's window, its value dialog opened: the one
+// window that opening added, or null.
+KDialogWindow* OpenValueDialogOf(OwnerWindowRig& rig, KRangedValue& value, const char* name, KValueControl*& knob) {
+    knob = new KValueControl(rig.owner.get(), KString::FromLatin1(name), &value, 0);
+    knob->SetPosition(KPoint{20, 20});
+    knob->SetSize(40, 40);
+    rig.Pump();
+    const size_t before = rig.owner->OwnedWindows().size();
+    knob->OpenValueDialog();
+    rig.Pump();
+    if (rig.owner->OwnedWindows().size() != before + 1) return nullptr;
+    return dynamic_cast<KDialogWindow*>(rig.owner->OwnedWindows().back());
+}
+
 }  // namespace
 
 // The value-entry dialog of a frequency, opened from its control: the
@@ -127,15 +143,9 @@ TEST(KDialogWindow, TheValueDialogOfAFrequencyHasThePianoAndOkAppliesTheText) {
     // Outlives the knob, which the rig's window deletes.
     KValueLogFrequency frequency(std::log10(1000.0), std::log10(20.0), std::log10(20000.0));
     OwnerWindowRig rig;
-    auto* knob = new KValueControl(rig.owner.get(), KString("Knob"), &frequency, 0);
-    knob->SetPosition(KPoint{20, 20});
-    knob->SetSize(40, 40);
-    rig.Pump();
     const size_t before = rig.owner->OwnedWindows().size();
-    knob->OpenValueDialog();
-    rig.Pump();
-    ASSERT_EQ(rig.owner->OwnedWindows().size(), before + 1);
-    auto* dialog = dynamic_cast<KDialogWindow*>(rig.owner->OwnedWindows().back());
+    KValueControl* knob = nullptr;
+    KDialogWindow* dialog = OpenValueDialogOf(rig, frequency, "Knob", knob);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetName(), KString("ValueByText"));
     EXPECT_EQ(dialog->GetEditor()->GetText(), frequency.GetDisplayText());
@@ -151,6 +161,27 @@ TEST(KDialogWindow, TheValueDialogOfAFrequencyHasThePianoAndOkAppliesTheText) {
     EXPECT_NEAR(std::pow(10.0, frequency.Get()), 440.0, 1e-6);
     // The headless window layer keeps a closed window's native state: the
     // dialog goes here, not by itself.
+    if (rig.owner->OwnedWindows().size() > before) delete rig.owner->OwnedWindows().back();
+    delete knob;
+}
+
+// A note number's value dialog offers the piano note picker; a key written
+// there is applied by "Ok".
+TEST(KDialogWindow, TheValueDialogOfANoteNumberHasThePianoNotePicker) {
+    KNoteNumberValue note(64);
+    OwnerWindowRig rig;
+    const size_t before = rig.owner->OwnedWindows().size();
+    KValueControl* knob = nullptr;
+    KDialogWindow* dialog = OpenValueDialogOf(rig, note, "Note", knob);
+    ASSERT_NE(dialog, nullptr);
+    const KControl* picker = ChildNamed(*dialog->GetSpacer(), "NoteToFrequency");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_NE(dynamic_cast<const KPianoNotePicker*>(picker), nullptr);
+    EXPECT_NE(ChildNamed(*picker, "Piano"), nullptr);
+    dialog->GetEditor()->SetText(KString("60 (C4)"));
+    dialog->EndModal(1);
+    rig.Pump();
+    EXPECT_EQ(note.Get(), 60);
     if (rig.owner->OwnedWindows().size() > before) delete rig.owner->OwnedWindows().back();
     delete knob;
 }

@@ -147,7 +147,8 @@ TEST_F(WindowFit, UpdateStyleRelaysOutTheStylesWindowsWithoutPumpingAndStopsAtAF
 
 // The built-in look (its library handed over) ignores ApplySettings, so the
 // last step must leave it for the "Neon" style file of the styles folder;
-// without such a file the built-in look stays.
+// without such a file the built-in look stays. Either way the settings that
+// are saved name "Neon".
 TEST_F(WindowFit, TheLastStepSwitchesTheBuiltInLookToTheNeonStyleFile) {
     for (const bool neonFile : {true, false}) {
         TempFolder folder;
@@ -169,7 +170,12 @@ TEST_F(WindowFit, TheLastStepSwitchesTheBuiltInLookToTheNeonStyleFile) {
         SizedWindow window(KSize{800, 551});
         EXPECT_FALSE(EnsureWindowFitsTheScreen(rig.module.get(), window, false, KSize{0, 50}));
         EXPECT_EQ(rig.module->GetStyle(), builtIn);
-        EXPECT_EQ(builtIn->GetStyleName().ToUtf8(), neonFile ? "Neon" : "Tessaly");
+        EXPECT_EQ(builtIn->GetStyleName().ToUtf8(), "Neon");
+        KXmlNode saved;
+        builtIn->StoreSettings(saved);
+        KString name;
+        saved.GetAttributeText(name, KXmlName("Style"), KString());
+        EXPECT_EQ(name.ToUtf8(), "Neon") << neonFile;
         EXPECT_EQ(builtIn->AreResourcesHandedOver(), !neonFile);
         // Either way the look still answers.
         EXPECT_GT(builtIn->GetCaptionHeight(kControlTypeWindow, 2, false), 0);

@@ -33,7 +33,6 @@ TEST(KImageControlTypes, EachTypeIsMadeReadAndBound) {
         {"text", "<control size='40,20' text='a'/>"},
         {"set", "<control size='40,20' value='1'/>"},
     };
-    const KGuiTypeRegistry& registry = GetGuiTypeRegistry();
     for (const Case& c : cases) {
         const int32_t before = r.window->ChildCount();
         KControl* control = CreateImageControl(KString::FromLatin1(c.type), r.window, r.Element(c.element), &r.library,
@@ -44,9 +43,7 @@ TEST(KImageControlTypes, EachTypeIsMadeReadAndBound) {
         if (auto* bound = dynamic_cast<KParameterControl*>(control)) {
             EXPECT_EQ(bound->GetParameter(), &parameter) << c.type;
         }
-        if (*c.type != 0) { EXPECT_NE(registry.FindElement(KString::FromLatin1(c.type)), nullptr) << c.type; }
     }
-    EXPECT_NE(registry.FindElement(KString("imageknob")), nullptr);
     auto* knob = dynamic_cast<KImageKnob*>(r.window->Child(0));
     ASSERT_NE(knob, nullptr);
     EXPECT_EQ(knob->GetPosition(), (KPoint{5, 6}));

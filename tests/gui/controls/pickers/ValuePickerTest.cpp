@@ -1,4 +1,5 @@
 #include "gui/controls/KControl.h"
+#include "gui/controls/lists/KItemList.h"
 #include "gui/controls/pickers/KNoteLengths.h"
 #include "gui/controls/pickers/KNoteToFrequencyControl.h"
 #include "gui/controls/pickers/KPianoFrequencyPicker.h"
@@ -6,6 +7,7 @@
 #include "gui/controls/pickers/KPianoNotePicker.h"
 #include "gui/controls/pickers/KValueEntryField.h"
 #include "gui/controls/pickers/KValuePickerChoice.h"
+#include "gui/controls/values/KValueControl.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,16 @@ TEST_F(PickerRig, FrequencyPickerWritesKeysAtTheTuningAndOctavesUnclamped) {
     Type("99 kHz");
     EXPECT_EQ(picker->CurrentFrequency(), 20000.0);
     ASSERT_NE(picker->OctaveUpButton(), nullptr);
+    // The "Tuning" button shows and sets the tuning the keys are written at.
+    KValueButton* tuning = picker->TuningButton();
+    ASSERT_NE(tuning, nullptr);
+    EXPECT_EQ(tuning->GetName(), KString("Tuning"));
+    EXPECT_EQ(tuning->GetValue(), &picker->Tuning());
+    ASSERT_NE(tuning->GetAttachedLabel(), nullptr);
+    EXPECT_EQ(tuning->GetAttachedLabel()->GetName(), KString("TuningLabel"));
+    tuning->EditOnce(picker->Tuning().ValueToNormalized(450.0));
+    picker->OnKeySelected(69);
+    EXPECT_EQ(Text(), "450.0000");
 }
 
 TEST_F(PickerRig, NotePickerReadsTheLeadingNumberAndWritesTheNoteName) {
@@ -112,6 +124,24 @@ TEST_F(PickerRig, SyncLengthsNeedATempoAbove0) {
     }
     EXPECT_EQ(field.writes, writes);
     g_tempo = 120.0;
+}
+
+// The "Sync" list shows the 39 lengths three a row; choosing one there
+// writes its duration.
+TEST_F(PickerRig, TheSyncListChoosesTheLength) {
+    auto* picker = new KNoteToFrequencyControl(&spacer, field, &TestTempo);
+    g_tempo = 120.0;
+    KItemList* sync = picker->SyncList();
+    ASSERT_NE(sync, nullptr);
+    EXPECT_EQ(sync->GetName(), KString("Sync"));
+    EXPECT_EQ(sync->GetCount(), knotelengths::kCount);
+    EXPECT_EQ(sync->GetColumns(), 3);
+    EXPECT_NE(sync->GetListFlags() & KItemList::kGrid, 0);
+    EXPECT_EQ(sync->GetItemLabel(17).GetText(), KString("1/4 D"));
+    sync->SetSelection(17, true);
+    const KControlEventArgs change{nullptr, sync};
+    sync->ChangeEvent.ExecuteImmediately(&change);
+    EXPECT_EQ(Text(), "750.0000");
 }
 
 TEST_F(PickerRig, TapsWriteTheirMeanIntervalUntilAPauseStartsAgain) {

@@ -300,3 +300,57 @@ TEST(GeneratorValues, DetectionModeTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+KControl* Named(KControl& root, const KString& name) {
+    if (root.GetName() == name) return &root;
+    for (int32_t i = 0; i < root.ChildCount(); ++i)
+        if (KControl* found = Named(*root.Child(i), name)) return found;
+    return nullptr;
+}
+
+struct SettingLog : KEventReceiver {
+    int32_t On(const KGeneratorEditArgs& args) {
+        senders.push_back(args.sender);
+        return 0;
+    }
+    std::vector<void*> senders;
+};
+
+}  // namespace
+
+// Each of the ten knobs hands its change on to the generator's event of its
+// setting (and to no other setting's); the averaging knob has none.
+TEST_F(Windows, TheKnobsForwardTheirChangesToTheirSettingsEvents) {
+    KHarmonicsGeneratorWindow window(generator, &editor);
+    KGeneratorEditorHooks& hooks = generator.EditorHooks();
+    struct Setting {
+        const char* knob;
+        KEvent<KGeneratorEditArgs>* event;
+    };
+    const Setting settings[] = {{"Harmonicity", &hooks.harmonicity},
+                                {"Slope", &hooks.slope},
+                                {"Fullness", &hooks.fullness},
+                                {"FundamentalMinimum", &hooks.fundamentalMinimum},
+                                {"Sharpen", &hooks.sharpen},
+                                {"Noise", &hooks.noise},
+                                {"Clean", &hooks.clean},
+                                {"Compress", &hooks.compress},
+                                {"Harmonize", &hooks.harmonize},
+                                {"SampleRatio", &hooks.sampleRatio}};
+    std::vector<SettingLog> logs(std::size(settings));
+    for (size_t i = 0; i < std::size(settings); ++i) settings[i].event->AddHandler(&logs[i], &SettingLog::On);
+    for (size_t i = 0; i < std::size(settings); ++i) {
+        auto* knob = dynamic_cast<KRotator*>(Named(window, KString::FromLatin1(settings[i].knob)));
+        ASSERT_NE(knob, nullptr) << settings[i].knob;
+        knob->EditOnce(0.3);
+        // The knob's change is posted, and handed on posted again.
+        GetMainEventQueue().ExecutePendingEvents();
+        GetMainEventQueue().ExecutePendingEvents();
+        for (size_t j = 0; j < std::size(settings); ++j)
+            EXPECT_EQ(logs[j].senders.size(), j <= i ? 1u : 0u) << settings[i].knob << " " << settings[j].knob;
+        EXPECT_EQ(logs[i].senders.back(), knob) << settings[i].knob;
+    }
+    for (size_t i = 0; i < std::size(settings); ++i) settings[i].event->RemoveReceiver(&logs[i]);
+}

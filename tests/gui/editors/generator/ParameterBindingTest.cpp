@@ -2,12 +2,16 @@
 // keeps a control from writing, the remembered parameter, and a control
 // whose tagged slots are all taken.
 #include "gui/controls/KControl.h"
+#include "gui/controls/values/KValueControl.h"
 #include "gui/editors/generator/ParameterBinding.h"
 #include "plugin/parameters/kinds/KParameterBool.h"
+#include "plugin/values/numbers/KValueDouble.h"
 #include "support/HeadlessWindowRig.h"
 #include "support/ParameterTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -108,3 +112,33 @@ TEST(ParameterBinding, AControlDestroyedFirstLeavesTheParameterQuiet) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TouchLog : KEventReceiver {
+    int32_t On(const KParameterTouch& touch) {
+        states.push_back(touch.state);
+        return 0;
+    }
+    std::vector<int32_t> states;
+};
+
+}  // namespace
+
+// A knob's drag (begin, value, end) reaches the bound parameter's touch
+// event, which the host rows turn into touch and release; a parameter
+// without the gesture flag hears none.
+TEST(ParameterBinding, EditGesturesReachTheParameterByTheGestureFlag) {
+    for (const bool reports : {true, false}) {
+        HeadlessWindowRig rig;
+        KValueDouble value(0.0, 0.0, 1.0);
+        KRotator knob(rig.module->GetRoot(), KString("Knob"), &value, 0);
+        KParameterBool parameter;
+        parameter.SetFlagE(kParameterReportsEditGestures, reports);
+        TouchLog log;
+        parameter.OnTouch().AddHandler(&log, &TouchLog::On);
+        BindParameterToControl(parameter, knob);
+        knob.EditOnce(0.5);
+        EXPECT_EQ(log.states, reports ? (std::vector<int32_t>{0, 3}) : std::vector<int32_t>{}) << reports;
+    }
+}

@@ -66,8 +66,8 @@ TEST_F(EmbeddedPluginDefinition, RootCarriesTheProductOptionsAsNumbers) {
                                                        {"presetfolders", 1},
                                                        {"VandrelAutomateFollowerEq", 1}};
     for (const auto& [key, value] : numbers) EXPECT_EQ(IntAttribute(root, key), value) << key;
-    EXPECT_EQ(AttributeText(root, "color0"), "667882FF");
-    EXPECT_EQ(AttributeText(root, "color3"), "00497FFF");
+    EXPECT_EQ(AttributeText(root, "color0"), "1E2227FF");
+    EXPECT_EQ(AttributeText(root, "color3"), "4A9EFFFF");
     for (const char* absent : {"latencyreporting", "resetonpreset", "resizable", "CeilingParam"})
         EXPECT_EQ(AttributeText(root, absent), "<missing>") << absent;
 }

@@ -44,6 +44,8 @@ void KImageSwitch::ReadImageAttributes(KXmlNode& element, KImageLibrary* library
     stateAlpha_[0] = imageattr::Byte(element, "alpha0", 255);
     stateAlpha_[1] = imageattr::Byte(element, "alpha1", 255);
     minClickAlpha_ = imageattr::Byte(element, "minclickalpha", 0);
+    if (imageattr::Has(element, "colorpressed"))
+        pressedColour_ = ColorFromHex(imageattr::Text(element, "colorpressed"));
     // Drawn as rectangles, a state needs a pixel of the control's length at
     // least: more states than that cannot be shown (nor painted in time).
     if (rectMode_) frameCount_ = std::min(frameCount_, std::max(vertical_ ? GetHeight() : GetWidth(), 1));

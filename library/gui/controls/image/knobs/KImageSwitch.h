@@ -33,6 +33,8 @@ public:
     // The rectangle of state i of n in rectangle mode (control coordinates).
     KRect StateRect(int32_t index, int32_t count) const;
     const std::vector<KImageSwitchItem>& Items() const { return items_; }
+    // The colour of the pressed state ("colorpressed", 0xAARRGGBB).
+    uint32_t GetPressedColour() const { return pressedColour_; }
 
 private:
     void SetAndNotify(double value, bool fromLeftClick);
@@ -45,6 +47,7 @@ private:
 
     uint8_t stateAlpha_[2] = {255, 255};
     uint8_t minClickAlpha_ = 0;
+    uint32_t pressedColour_ = 0xFFFFFFFFu;
     int32_t spacing_ = 0;
     bool clickSwitch_ = true;
     bool arrows_ = false;

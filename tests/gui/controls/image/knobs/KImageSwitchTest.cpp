@@ -93,6 +93,15 @@ TEST(KImageSwitch, ArrowsPickingAndItems) {
     EXPECT_THROW(r.Read("<control image='three' count='3'><item value='1' pos='0,0'/></control>", &value), KException);
 }
 
+TEST(KImageSwitch, ReadsThePressedColour) {
+    KValueDouble value(0.0, 0.0, 1.0);
+    SwitchRig r;
+    REQUIRE_IMAGE_ART(r);
+    EXPECT_EQ(r.Read("<control image='switch'/>", &value)->GetPressedColour(), 0xFFFFFFFFu);
+    EXPECT_EQ(r.Read("<control image='switch' colorpressed='40C060'/>", &value)->GetPressedColour(), 0xFF40C060u);
+    EXPECT_EQ(r.Read("<control image='switch' colorpressed='40C06080'/>", &value)->GetPressedColour(), 0x8040C060u);
+}
+
 TEST(KImageSwitch, ClicksOnTransparentPixelsFallThrough) {
     KValueDouble value(0.0, 0.0, 1.0);
     SwitchRig r;
