@@ -1,5 +1,7 @@
 #include "gui/windows/KGpuSettings.h"
 
+#include <type_traits>
+
 #include "dsp/saturation/SaturationAntialiasing.h"
 #include "io/files/KFile.h"
 #include "io/files/KSystemFolders.h"
@@ -27,34 +29,30 @@ constexpr bool kDefaultDisableKBX = false;
 constexpr int32_t kDefaultParallelLoadingThreads = 4;
 constexpr bool kDefaultTabletMode = false;
 
-void StoreInteger(KXmlNode& node, const char* key, int32_t& value, int32_t defaultValue, bool storing) {
+// A key is written only while it differs from its default, and reads back
+// as the default when it is absent.
+template <typename T>
+void StoreKey(KXmlNode& node, const char* key, T& value, T defaultValue, bool storing) {
     const KXmlName name{KString::FromLatin1(key)};
-    if (storing) {
-        if (value == defaultValue) {
-            node.RemoveAttribute(name);
-        } else {
-            KVariant v;
-            v.SetInteger(value);
-            node.SetAttribute(name, v);
-        }
-    } else {
-        value = node.HasAttribute(name) ? node.GetAttribute().GetInteger() : defaultValue;
+    if (!storing) {
+        if (!node.HasAttribute(name))
+            value = defaultValue;
+        else if constexpr (std::is_same_v<T, bool>)
+            value = node.GetAttribute().GetDouble() != 0.0;
+        else
+            value = node.GetAttribute().GetInteger();
+        return;
     }
-}
-
-void StoreBool(KXmlNode& node, const char* key, bool& value, bool defaultValue, bool storing) {
-    const KXmlName name{KString::FromLatin1(key)};
-    if (storing) {
-        if (value == defaultValue) {
-            node.RemoveAttribute(name);
-        } else {
-            KVariant v;
-            v.SetBool(value);
-            node.SetAttribute(name, v);
-        }
-    } else {
-        value = node.HasAttribute(name) ? node.GetAttribute().GetDouble() != 0.0 : defaultValue;
+    if (value == defaultValue) {
+        node.RemoveAttribute(name);
+        return;
     }
+    KVariant v;
+    if constexpr (std::is_same_v<T, bool>)
+        v.SetBool(value);
+    else
+        v.SetInteger(value);
+    node.SetAttribute(name, v);
 }
 
 }  // namespace
@@ -71,21 +69,21 @@ void KGpuSettings::Store(KXmlNode& node, bool storing) {
     // default, so it is written). A stored 2 is what a save writes when
     // nobody chose, so only 0 and 1 count as chosen on reading: a later
     // process still leaves a software rasteriser to the software drawer.
-    StoreInteger(node, "Enable", enable, kDefaultEnable, storing);
+    StoreKey(node, "Enable", enable, kDefaultEnable, storing);
     if (!storing) enableChosen = node.HasAttribute(KXmlName("Enable")) && enable != kBuiltInEnable;
-    StoreBool(node, "HDPI", hdpi, kDefaultHdpi, storing);
-    StoreInteger(node, "FPS", fps, kDefaultFps, storing);
-    StoreBool(node, "EnablePluginKeyboardInput", enablePluginKeyboardInput, kDefaultEnablePluginKeyboardInput, storing);
-    StoreBool(node, "ForwardPluginKeyboardInput", forwardPluginKeyboardInput, kDefaultForwardPluginKeyboardInput,
-              storing);
-    StoreBool(node, "PluginSleepOnSilence", pluginSleepOnSilence, kDefaultPluginSleepOnSilence, storing);
-    StoreBool(node, "CheckForUpdates", checkForUpdates, kDefaultCheckForUpdates, storing);
-    StoreBool(node, "SaturationAntialiasing", saturationAntialiasing, kDefaultSaturationAntialiasing, storing);
-    StoreInteger(node, "SamplePreloadingLength", samplePreloadingLength, kDefaultSamplePreloadingLength, storing);
-    StoreInteger(node, "SampleMaxMemory", sampleMaxMemory, kDefaultSampleMaxMemory, storing);
-    StoreBool(node, "SampleMinimizeSize", sampleMinimizeSize, kDefaultSampleMinimizeSize, storing);
-    StoreBool(node, "DisableKBX", disableKBX, kDefaultDisableKBX, storing);
-    StoreInteger(node, "ParallelLoadingThreads", parallelLoadingThreads, kDefaultParallelLoadingThreads, storing);
+    StoreKey(node, "HDPI", hdpi, kDefaultHdpi, storing);
+    StoreKey(node, "FPS", fps, kDefaultFps, storing);
+    StoreKey(node, "EnablePluginKeyboardInput", enablePluginKeyboardInput, kDefaultEnablePluginKeyboardInput, storing);
+    StoreKey(node, "ForwardPluginKeyboardInput", forwardPluginKeyboardInput, kDefaultForwardPluginKeyboardInput,
+             storing);
+    StoreKey(node, "PluginSleepOnSilence", pluginSleepOnSilence, kDefaultPluginSleepOnSilence, storing);
+    StoreKey(node, "CheckForUpdates", checkForUpdates, kDefaultCheckForUpdates, storing);
+    StoreKey(node, "SaturationAntialiasing", saturationAntialiasing, kDefaultSaturationAntialiasing, storing);
+    StoreKey(node, "SamplePreloadingLength", samplePreloadingLength, kDefaultSamplePreloadingLength, storing);
+    StoreKey(node, "SampleMaxMemory", sampleMaxMemory, kDefaultSampleMaxMemory, storing);
+    StoreKey(node, "SampleMinimizeSize", sampleMinimizeSize, kDefaultSampleMinimizeSize, storing);
+    StoreKey(node, "DisableKBX", disableKBX, kDefaultDisableKBX, storing);
+    StoreKey(node, "ParallelLoadingThreads", parallelLoadingThreads, kDefaultParallelLoadingThreads, storing);
 
     const KXmlName rootName("SampleRoot");
     const KString defaultRoot = DefaultSampleRoot();
@@ -101,7 +99,7 @@ void KGpuSettings::Store(KXmlNode& node, bool storing) {
     } else {
         node.GetAttributeText(sampleRoot, rootName, defaultRoot);
     }
-    StoreBool(node, "TabletMode", tabletMode, kDefaultTabletMode, storing);
+    StoreKey(node, "TabletMode", tabletMode, kDefaultTabletMode, storing);
 
     if (sampleRoot.IsEmpty()) sampleRoot = defaultRoot;
     sampleRoot = KFile::GetAbsolutePath(sampleRoot);
