@@ -289,8 +289,7 @@ public:
     // Loads the resources the plug-in needs (again after some were missing);
     // 0 here.
     virtual int32_t LoadResources() { return 0; }
-    // The style configuration the editor's GUI starts with (attributes of a
-    // node named "D", such as the main colours); nothing here.
+    // The editor GUI's starting style: the main colours on a node "D"; none here.
     virtual void DescribeStyle(KXmlNode& /*description*/) {}
     // Called on a module by its container's store: the whole module through
     // its StoreLock. Inside a container's preset every module stores its
