@@ -54,14 +54,16 @@ unset DISPLAY WAYLAND_DISPLAY
 timeout 300 wine64 wineboot -i >/dev/null 2>&1
 server_started=1
 # The Win32 window system's own tests, its GL contexts' and drawer's, and
-# those of the layers above it on the real system (touch input, the VST 2
-# editor's resize of the host's windows), need a display: Wine's, on a
-# private Xvfb (stopped by its process id), whose GLX Wine's OpenGL draws
-# through, in a prefix of their own. They wait on the display most of the
+# those of the layers above it on the real system (touch input, the
+# clipboard, the system's file dialogs and the settings menu's question
+# through them, the VST 2 editor's resize of the host's windows), need a
+# display: Wine's, on a private Xvfb (stopped by its process id), whose GLX
+# Wine's OpenGL draws through, in a prefix of their own. They wait on the display most of the
 # time: they run beside the programs below, and their result is told after
 # theirs.
 display_tests=(test_platform:Win32WindowSystem.*:Win32GlContext.* test_gui_drawing:Win32GlDrawer.*
-  test_gui:Win32TouchInput.*:Win32Clipboard.*:Win32SystemFileDialog.* test_hosts_vst2:Win32Vst2HostWindows.*)
+  test_gui:Win32TouchInput.*:Win32Clipboard.*:Win32SystemFileDialog.* test_hosts_vst2:Win32Vst2HostWindows.*
+  test_plugin_product:Win32SettingsMenu.*)
 display_log=build/windows/tests/display.wine.log
 rm -f "$display_log.rc"
 display_pid=""

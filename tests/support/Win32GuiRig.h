@@ -46,6 +46,18 @@ public:
         return true;
     }
 
+    // A top-level window of the module named and captioned so, of that size,
+    // shown and drawn; null when the system makes no window for it.
+    std::unique_ptr<KControl> ShownWindow(const KString& caption, int32_t width, int32_t height) {
+        auto window = std::make_unique<KControl>(module->GetRoot(), caption);
+        window->SetSize(width, height);
+        window->SetCaption(caption, 0);
+        if (!window->EnsureNativeWindow(true, false)) return nullptr;
+        system->ShowNativeWindow(window.get());
+        Drain();
+        return window;
+    }
+
     // The host's loop: the system's queue dispatched until `until` holds (at
     // most `limit`); answers whether it held.
     bool PumpUntil(const std::function<bool()>& until,

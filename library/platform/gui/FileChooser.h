@@ -20,6 +20,10 @@ struct FileChooserRequest {
     int32_t options = 0;    // file selector option bits
     bool save = false;      // a save window (which asks before replacing a file)
     void* owner = nullptr;  // the window the file window belongs to (a KControl), or null
+    // Asked with the system's own open or save dialog where the system has
+    // one (Windows; the title and the one file type go to it, the state key,
+    // start path and options do not); elsewhere the framework's window.
+    bool systemDialog = false;
 };
 
 struct FileChoice {

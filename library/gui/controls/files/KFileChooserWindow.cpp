@@ -2,8 +2,11 @@
 
 #include "gui/controls/KClosingWindow.h"
 #include "gui/controls/files/KFileSelector.h"
+#include "gui/controls/files/KSystemFileDialog.h"
 #include "gui/windows/KWindows.h"
+#include "io/files/KFile.h"
 #include "io/files/KSystemFolders.h"
+#include "platform/gui/SystemFileDialog.h"
 #include "platform/window/WindowBackend.h"
 
 #include <memory>
@@ -18,14 +21,31 @@ KString RootOf(const platform::FileChooserRequest& request) { return Text(reques
 
 bool NobodyToAsk() { return !platform::GetWindowBackend().HasUser(); }
 
+bool AsksTheSystem(const platform::FileChooserRequest& request) {
+    return request.systemDialog && platform::HasSystemFileDialogs();
+}
+
+// The system's dialog, modal on the owner's window; the path it gives split
+// into its folder and name as the framework's window gives them.
+platform::FileChoice SystemChoice(const platform::FileChooserRequest& request) {
+    const kfilechooser::KRequestFilters types(request);
+    const KString path = RunSystemFileDialog(OwnerOf(request), request.save, Text(request.title),
+                                             types.filters.Count() > 0 ? &types.filters : nullptr);
+    if (path.IsEmpty()) return platform::FileChoice{};
+    return platform::FileChoice{true, KFile::ExtractPath(path).ToUtf8(), KFile::ExtractFileName(path).ToUtf8()};
+}
+
 platform::FileChoice ShowModalChooser(const platform::FileChooserRequest& request) {
     if (NobodyToAsk()) return platform::ChooseFileHeadless(request);
+    if (AsksTheSystem(request)) return SystemChoice(request);
     KFileChooserWindow window(request);
     return window.ShowModal() == 1 ? window.Choice() : platform::FileChoice{};
 }
 
 void OpenChooser(const platform::FileChooserRequest& request, std::function<void(const platform::FileChoice&)> done) {
-    if (NobodyToAsk() || !KWindows::IsInsideHostCall()) {
+    // The system's dialog runs its own modal loop, inside a host's call too,
+    // as the host's own dialogs do.
+    if (NobodyToAsk() || !KWindows::IsInsideHostCall() || AsksTheSystem(request)) {
         const platform::FileChoice choice = ShowModalChooser(request);
         if (done) done(choice);
         return;

@@ -3,9 +3,10 @@
 // platform::ChooseFileThen: the settings menu's screenshot, the settings
 // files, the audio load dialog) shown as the framework's own file selection
 // window: modal, except inside a host's call, where ChooseFileThen opens it
-// non-modally and hands on the choice once it has closed. Without a screen
-// (a back-end without a user) the requests take the headless road, recorded
-// and answered from the test's script.
+// non-modally and hands on the choice once it has closed. A request for the
+// system's dialog gets it where the system has one (always modal: it runs
+// its own loop). Without a screen (a back-end without a user) every request
+// takes the headless road, recorded and answered from the test's script.
 #include "gui/controls/files/KFileSelectionWindow.h"
 #include "platform/gui/FileChooser.h"
 

@@ -269,7 +269,8 @@ void KSettingsMenu::SaveScreenshot() {
     request.options = KFileSelector::kTreeToolBar | KFileSelector::kTreeIcons | KFileSelector::kFileIcons;
     request.save = true;
     request.owner = window;
-    // Inside a host's call the file window is non-modal: the picture is
+    request.systemDialog = true;
+    // Inside a host's call the framework's file window is non-modal: the picture is
     // written once it closes with a name (errors shown on the window then).
     auto picture = std::make_shared<KBitmap>(std::move(shot));
     platform::ChooseFileThen(request, [window, picture](const platform::FileChoice& choice) {

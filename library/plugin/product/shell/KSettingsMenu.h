@@ -10,8 +10,9 @@
 //
 // Links open through the desktop's opener with the address as one argument
 // (KFile::ExecuteWWW, KFile::ExecuteMail); screenshots are written as PNG
-// files the user chooses in the system's save dialog (the platform's file
-// chooser, headless by default).
+// files the user chooses in the system's save dialog where the system has
+// one, else in the framework's file window (the platform's file chooser,
+// headless by default).
 //
 // Every KException while building, showing or carrying out is shown in an
 // error box over the editor; what an action changed before it stays changed.
