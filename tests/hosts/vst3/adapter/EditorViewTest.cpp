@@ -238,8 +238,7 @@ TEST_F(Vst3EditorView, EditorSizeRequestsTakeInAHostThatKeepsTheSizeItNeeded) {
     view = Vst3Ptr<IPlugView>::Adopt(adapter->createView("editor"));
     ASSERT_TRUE(view);
     view->setFrame(host.Get());
-    ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t{0x2a00001}), kPlatformTypeX11EmbedWindowID),
-              kResultOk);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t{0x2a00001}), kPlatformTypeX11EmbedWindowID), kResultOk);
     host->Attached(view.Get());
     ASSERT_EQ(host->windowW, 640);
     struct Case {
@@ -250,8 +249,7 @@ TEST_F(Vst3EditorView, EditorSizeRequestsTakeInAHostThatKeepsTheSizeItNeeded) {
         plugin->editorRoot->UpdateNativeWindowRect();
         host->loop->RunFor(std::chrono::seconds(5), [&] {
             host->Layout(view.Get());
-            return host->windowW == c.width && host->windowH == c.height &&
-                   plugin->editorRoot->GetWidth() == c.width;
+            return host->windowW == c.width && host->windowH == c.height && plugin->editorRoot->GetWidth() == c.width;
         });
         EXPECT_EQ(host->windowW, c.width);
         EXPECT_EQ(host->windowH, c.height);
