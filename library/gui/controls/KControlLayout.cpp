@@ -308,8 +308,22 @@ void KControl::RecalculateLayout() {
                 area = system->GetWorkAreaAt(nullptr);
             const KSize size = GetEffectiveSize();
             if (system) {
-                position_ = KPoint{std::max(0, (area.left + area.right) / 2 - size.width / 2),
-                                   std::max(0, (area.top + area.bottom) / 2 - size.height / 2)};
+                // Over the owner where it is on screen (an editor inside a
+                // host's window opens its dialogs over itself, not in the
+                // middle of the screen), else the work area's centre; kept
+                // inside the work area.
+                KRect around = area;
+                if (ownerWindow_ && ownerWindow_->HasNativeWindow() && ownerWindow_->IsVisible()) {
+                    const KRect owner = system->GetWindowRect(ownerWindow_);
+                    if (!owner.IsEmpty()) around = owner;
+                }
+                KPoint at{(around.left + around.right) / 2 - size.width / 2,
+                          (around.top + around.bottom) / 2 - size.height / 2};
+                if (!area.IsEmpty()) {
+                    at.x = std::max(area.left, std::min(at.x, area.right + 1 - size.width));
+                    at.y = std::max(area.top, std::min(at.y, area.bottom + 1 - size.height));
+                }
+                position_ = KPoint{std::max(0, at.x), std::max(0, at.y)};
                 if (HasNativeWindow()) system->SetWindowPosition(this, position_);
             }
         }

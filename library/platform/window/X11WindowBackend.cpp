@@ -839,6 +839,19 @@ bool X11WindowBackend::ShowWindow(NativeWindow window, int32_t command) {
     } else if (command == SW_MINIMIZE && !w->parent) {
         XIconifyWindow(s.display, xw, DefaultScreen(s.display));
     } else {
+        // A window of its own opens where the framework placed it (over its
+        // owner, inside the work area): without the position hint a window
+        // manager puts it by its own rule, often in a far corner.
+        if (!w->parent && !w->unmanaged && !was) {
+            XSizeHints* hints = XAllocSizeHints();
+            if (hints) {
+                long supplied = 0;
+                XGetWMNormalHints(s.display, xw, hints, &supplied);
+                hints->flags |= USPosition | PPosition;
+                XSetWMNormalHints(s.display, xw, hints);
+                XFree(hints);
+            }
+        }
         XMapRaised(s.display, xw);
         w->visible = true;
         if (!was) s.Invalidate(window, nullptr);
