@@ -16,7 +16,10 @@
 # once Ardour's own window is up, so Ardour keeps its layout): its window
 # must keep the design's aspect and be painted to its last row and column.
 # Pictures of the generic controls at Attack 0, 0.25 and 1 stay with the
-# screenshots.
+# screenshots. With the editor open again: the value dialog, the message
+# about a text that is no value, a control's help and the preset window each
+# open over the editor; the zoom entries 50 %, 75 % and 100 % each give the
+# editor its size, and the host's window around it shows no black strip.
 # Prints what it checked; exits 1 on any difference, 77 (skipped)
 # where Ardour, Xvfb, openbox or xdotool is missing. Ardour always runs
 # under timeout. Screenshots of each step stay in $VEXHOLT_GUI_SHOTS when set.
@@ -494,6 +497,8 @@ EOF
     else
       ok "$kind: the editor opened again after the generic controls is drawn ($(cat "$dir/white.txt"))"
     fi
+    editor_windows_check "$kind" "$editor"
+    editor_sizes_check "$kind" "$plugin_window"
   else
     fail "$kind: the editor did not open again"
   fi
@@ -541,6 +546,151 @@ EOF
     ok "$kind: the GUI's export and the reloaded session's sound the same (RMS $gui_db and $headless_db dB)"
   else
     fail "$kind: the GUI's export has RMS $gui_db dB, the reloaded session's $headless_db dB"
+  fi
+}
+
+# --- the editor's sizes and the windows it opens (called with the editor open).
+# The settings menu's zoom entries, chosen as a user does: a right click on
+# the editor's free lower left corner opens the menu at the pointer; the
+# entry's row is a click (entry 0: 50 %, 1: 75 %, 2: 100 %, 3: 150 %, 4:
+# 200 %; rows of 24 pixels at 120 dpi, the first zoom row 130 below the
+# menu's top).
+choose_zoom() {  # choose_zoom EDITOR ENTRY
+  local ox oy w h
+  read -r ox oy <<< "$(origin "$1")"
+  read -r w h <<< "$(size "$1")"
+  xdotool mousemove $((ox + 8)) $((oy + h - 8))
+  sleep 0.3
+  xdotool click 3
+  sleep 1
+  local WINDOW X Y SCREEN
+  eval "$(xdotool getmouselocation --shell)"
+  read -r mx my <<< "$(origin "$WINDOW")"
+  xdotool mousemove $((mx + 40)) $((my + 130 + 24 * $2))
+  sleep 0.4
+  xdotool click 1
+  sleep 2
+}
+# Each zoom entry gives the editor its size in the host (the design's 1280 x
+# 1180 at half its pixels times the entry's per cent, at 120 dpi), and the
+# host's window around the editor shows no black strip beside or below it.
+editor_sizes_check() {  # editor_sizes_check KIND PLUGIN_WINDOW
+  local kind=$1 plugin_window=$2 editor host w h
+  for pair in 0:50 1:75 2:100; do
+    local entry=${pair%%:*} percent=${pair#*:}
+    editor=$(editor_window "$plugin_window")
+    choose_zoom "$editor" "$entry"
+    editor=$(editor_window "$plugin_window")
+    read -r w h <<< "$(size "$editor")"
+    shot "$kind-08-zoom-$percent"
+    local want=$((1280 * percent * 5 / 4 / 200))
+    if [ "$w" = "$want" ] && [ "$h" = $((want * 1180 / 1280)) ]; then
+      ok "$kind: zoom $percent % gives the editor ${w}x${h}"
+    else
+      fail "$kind: zoom $percent % leaves the editor at ${w}x${h}, the zoom is ${want}x$((want * 1180 / 1280))"
+    fi
+    host=$(xwininfo -children -id "$editor" | awk '/Parent window id/ {print $4}')
+    if painted_to_edges "$host" > "$work/edges.txt"; then
+      ok "$kind: at $percent % the host's window around the editor shows no black strip ($(cat "$work/edges.txt"))"
+    else
+      fail "$kind: at $percent % the host's window around the editor ($(size "$host")) shows a black strip ($(cat "$work/edges.txt"))"
+    fi
+  done
+}
+# A shown top-level window that was not in the list $1 (at most 5 s).
+window_not_in() {
+  for _ in $(seq 1 25); do
+    for id in $(xdotool search --onlyvisible --name '' 2> /dev/null); do
+      grep -qx "$id" <<< "$1" || { echo "$id"; return 0; }
+    done
+    sleep 0.2
+  done
+  return 1
+}
+# A window the editor opened lies over the editor: its middle inside the
+# editor's rectangle (with "centred", within 40 pixels of the editor's
+# middle) and the whole window on the screen.
+over_editor() {  # over_editor WHAT WINDOW EDITOR [centred]
+  local x y w h ex ey ew eh
+  read -r x y <<< "$(origin "$2")"
+  read -r w h <<< "$(size "$2")"
+  read -r ex ey <<< "$(origin "$3")"
+  read -r ew eh <<< "$(size "$3")"
+  local cx=$((x + w / 2)) cy=$((y + h / 2)) mx=$((ex + ew / 2)) my=$((ey + eh / 2))
+  local where="${w}x${h} at $x,$y over the editor's ${ew}x${eh} at $ex,$ey"
+  if [ "$cx" -lt "$ex" ] || [ "$cx" -ge $((ex + ew)) ] || [ "$cy" -lt "$ey" ] || [ "$cy" -ge $((ey + eh)) ] ||
+    [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt 1600 ] || [ $((y + h)) -gt 1200 ]; then
+    fail "$kind: the $1 opens away from the editor ($where)"
+  elif [ -n "${4:-}" ] && { [ $((cx - mx)) -gt 40 ] || [ $((mx - cx)) -gt 40 ] || [ $((cy - my)) -gt 40 ] || [ $((my - cy)) -gt 40 ]; }; then
+    fail "$kind: the $1 is not centred on the editor ($where)"
+  else
+    ok "$kind: the $1 opens over the editor ($where)"
+  fi
+}
+# The windows the editor opens, each over it: the value dialog (Shift +
+# click on Turbo), the message about a text that is no value, the help of a
+# control (its parameter menu's "Help"), the preset window (a click on the
+# preset name) and its question before a preset is deleted.
+editor_windows_check() {  # editor_windows_check KIND EDITOR
+  local kind=$1 editor=$2 before window ox oy ew eh
+  read -r ox oy <<< "$(origin "$editor")"
+  read -r ew eh <<< "$(size "$editor")"
+  at() { xdotool mousemove $((ox + $1 * ew / 1280)) $((oy + $2 * ew / 1280)); sleep 0.3; }
+  before=$(xdotool search --onlyvisible --name '' 2> /dev/null)
+  at 821 890
+  xdotool keydown shift click 1 keyup shift
+  if window=$(window_not_in "$before"); then
+    sleep 0.5
+    shot "$kind-09-value-dialog"
+    over_editor "value dialog" "$window" "$editor"
+    before=$(xdotool search --onlyvisible --name '' 2> /dev/null)
+    xdotool type "abc"
+    xdotool key Return
+    if window=$(window_not_in "$before"); then
+      sleep 0.5
+      shot "$kind-10-message"
+      over_editor "message box" "$window" "$editor" centred
+      xdotool key Return
+    else
+      fail "$kind: a text that is no value brought no message"
+    fi
+    sleep 1
+    xdotool key Escape
+    sleep 1
+  else
+    fail "$kind: Shift + click on Turbo opened no value dialog"
+  fi
+  before=$(xdotool search --onlyvisible --name '' 2> /dev/null)
+  at 821 890
+  xdotool click 3
+  sleep 1
+  local WINDOW X Y SCREEN
+  eval "$(xdotool getmouselocation --shell)"
+  local mx my
+  read -r mx my <<< "$(origin "$WINDOW")"
+  xdotool mousemove $((mx + 40)) $((my + 58))
+  sleep 0.4
+  shot "$kind-11-parameter-menu"
+  xdotool click 1
+  if window=$(window_not_in "$before"); then
+    sleep 0.5
+    shot "$kind-11-help"
+    over_editor "help box" "$window" "$editor" centred
+    xdotool key Escape
+    sleep 1
+  else
+    fail "$kind: the parameter menu's \"Help\" opened no help box"
+  fi
+  before=$(xdotool search --onlyvisible --name '' 2> /dev/null)
+  at 640 100
+  xdotool click 1
+  if window=$(window_not_in "$before"); then
+    sleep 0.5
+    shot "$kind-12-preset-window"
+    over_editor "preset window" "$window" "$editor" centred
+    close_window "$window"
+  else
+    fail "$kind: a click on the preset name opened no preset window"
   fi
 }
 
