@@ -596,6 +596,29 @@ editor_sizes_check() {  # editor_sizes_check KIND PLUGIN_WINDOW
       fail "$kind: at $percent % the host's window around the editor ($(size "$host")) shows a black strip ($(cat "$work/edges.txt"))"
     fi
   done
+  # 200 % with the host's window at the top of the screen: the editor takes
+  # the largest size at which the whole host window (the window manager's
+  # frame, the host's bar and the editor) fits the screen's height.
+  xdotool windowmove "$plugin_window" 0 0
+  sleep 1
+  choose_zoom "$(editor_window "$plugin_window")" 4
+  editor=$(editor_window "$plugin_window")
+  read -r w h <<< "$(size "$editor")"
+  local frame=$plugin_window parent
+  while parent=$(xwininfo -children -id "$frame" | awk '/Parent window id/ {print $4}') &&
+    [ -n "$parent" ] && [ "$parent" != "$(xwininfo -root | awk '/Window id/ {print $4}')" ]; do
+    frame=$parent
+  done
+  local fw fh fy
+  read -r fw fh <<< "$(size "$frame")"
+  fy=$(origin "$frame" | cut -d' ' -f2)
+  shot "$kind-08-zoom-200"
+  if [ $((fy + fh)) -le 1200 ] && [ $((fy + fh)) -ge 1192 ] &&
+    [ $((h - w * 1180 / 1280)) -ge -1 ] && [ $((h - w * 1180 / 1280)) -le 1 ]; then
+    ok "$kind: zoom 200 % fits the host's window to the screen (editor ${w}x${h}, window ${fw}x${fh} at y $fy)"
+  else
+    fail "$kind: at 200 % the editor is ${w}x${h} in a host window ${fw}x${fh} at y $fy, on a screen 1200 high"
+  fi
 }
 # A shown top-level window that was not in the list $1 (at most 5 s).
 window_not_in() {
