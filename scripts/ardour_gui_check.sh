@@ -554,22 +554,28 @@ EOF
 # the editor's free lower left corner opens the menu at the pointer; the
 # entry's row is a click (entry 0: 50 %, 1: 75 %, 2: 100 %, 3: 150 %, 4:
 # 200 %; rows of 24 pixels at 120 dpi, the first zoom row 130 below the
-# menu's top).
+# menu's top; in a control's parameter menu "Help" is 58 below its top).
 choose_zoom() {  # choose_zoom EDITOR ENTRY
   local ox oy w h
   read -r ox oy <<< "$(origin "$1")"
   read -r w h <<< "$(size "$1")"
   xdotool mousemove $((ox + 8)) $((oy + h - 8))
   sleep 0.3
+  menu_row 130 $((24 * $2))
+  sleep 2
+}
+# A right click opens a menu at the pointer; a click at a row of it, given
+# by pixels below the menu's top (and optionally more), a shot before it.
+menu_row() {  # menu_row DY [MORE_DY [SHOT]]
   xdotool click 3
   sleep 1
-  local WINDOW X Y SCREEN
+  local WINDOW X Y SCREEN mx my
   eval "$(xdotool getmouselocation --shell)"
   read -r mx my <<< "$(origin "$WINDOW")"
-  xdotool mousemove $((mx + 40)) $((my + 130 + 24 * $2))
+  xdotool mousemove $((mx + 40)) $((my + $1 + ${2:-0}))
   sleep 0.4
+  [ -n "${3:-}" ] && shot "$3"
   xdotool click 1
-  sleep 2
 }
 # Each zoom entry gives the editor its size in the host (the design's 1280 x
 # 1180 at half its pixels times the entry's per cent, at 120 dpi), and the
@@ -652,69 +658,43 @@ over_editor() {  # over_editor WHAT WINDOW EDITOR [centred]
 }
 # The windows the editor opens, each over it: the value dialog (Shift +
 # click on Turbo), the message about a text that is no value, the help of a
-# control (its parameter menu's "Help"), the preset window (a click on the
-# preset name) and its question before a preset is deleted.
+# control (its parameter menu's "Help") and the preset window (a click on
+# the preset name).
 editor_windows_check() {  # editor_windows_check KIND EDITOR
   local kind=$1 editor=$2 before window ox oy ew eh
   read -r ox oy <<< "$(origin "$editor")"
   read -r ew eh <<< "$(size "$editor")"
   at() { xdotool mousemove $((ox + $1 * ew / 1280)) $((oy + $2 * ew / 1280)); sleep 0.3; }
+  # The window the last step opened (set as window), checked over the editor.
+  opened() {  # opened WHAT SHOT [centred]
+    window=$(window_not_in "$before") || { fail "$kind: no $1 opened"; return 1; }
+    sleep 0.5
+    shot "$kind-$2"
+    over_editor "$1" "$window" "$editor" "${3:-}"
+  }
   before=$(xdotool search --onlyvisible --name '' 2> /dev/null)
   at 821 890
   xdotool keydown shift click 1 keyup shift
-  if window=$(window_not_in "$before"); then
-    sleep 0.5
-    shot "$kind-09-value-dialog"
-    over_editor "value dialog" "$window" "$editor"
+  if opened "value dialog" 09-value-dialog; then
     before=$(xdotool search --onlyvisible --name '' 2> /dev/null)
     xdotool type "abc"
     xdotool key Return
-    if window=$(window_not_in "$before"); then
-      sleep 0.5
-      shot "$kind-10-message"
-      over_editor "message box" "$window" "$editor" centred
-      xdotool key Return
-    else
-      fail "$kind: a text that is no value brought no message"
-    fi
+    opened "message box" 10-message centred && xdotool key Return
     sleep 1
     xdotool key Escape
     sleep 1
-  else
-    fail "$kind: Shift + click on Turbo opened no value dialog"
   fi
   before=$(xdotool search --onlyvisible --name '' 2> /dev/null)
   at 821 890
-  xdotool click 3
-  sleep 1
-  local WINDOW X Y SCREEN
-  eval "$(xdotool getmouselocation --shell)"
-  local mx my
-  read -r mx my <<< "$(origin "$WINDOW")"
-  xdotool mousemove $((mx + 40)) $((my + 58))
-  sleep 0.4
-  shot "$kind-11-parameter-menu"
-  xdotool click 1
-  if window=$(window_not_in "$before"); then
-    sleep 0.5
-    shot "$kind-11-help"
-    over_editor "help box" "$window" "$editor" centred
+  menu_row 58 0 "$kind-11-parameter-menu"
+  if opened "help box" 11-help centred; then
     xdotool key Escape
     sleep 1
-  else
-    fail "$kind: the parameter menu's \"Help\" opened no help box"
   fi
   before=$(xdotool search --onlyvisible --name '' 2> /dev/null)
   at 640 100
   xdotool click 1
-  if window=$(window_not_in "$before"); then
-    sleep 0.5
-    shot "$kind-12-preset-window"
-    over_editor "preset window" "$window" "$editor" centred
-    close_window "$window"
-  else
-    fail "$kind: a click on the preset name opened no preset window"
-  fi
+  opened "preset window" 12-preset-window centred && close_window "$window"
 }
 
 # "Edit with generic controls..." in the processor's context menu, which
