@@ -16,7 +16,10 @@
 # once Ardour's own window is up, so Ardour keeps its layout): its window
 # must keep the design's aspect and be painted to its last row and column.
 # Pictures of the generic controls at Attack 0, 0.25 and 1 stay with the
-# screenshots.
+# screenshots. With the editor open again: the value dialog, the message
+# about a text that is no value, a control's help and the preset window each
+# open over the editor; the zoom entries 50 %, 75 % and 100 % each give the
+# editor its size, and the host's window around it shows no black strip.
 # Prints what it checked; exits 1 on any difference, 77 (skipped)
 # where Ardour, Xvfb, openbox or xdotool is missing. Ardour always runs
 # under timeout. Screenshots of each step stay in $VEXHOLT_GUI_SHOTS when set.
@@ -585,6 +588,8 @@ EOF
     else
       ok "$kind: the editor opened again after the generic controls is drawn ($(cat "$dir/white.txt"))"
     fi
+    editor_windows_check "$kind" "$editor"
+    editor_sizes_check "$kind" "$plugin_window"
   else
     fail "$kind: the editor did not open again"
   fi
@@ -675,6 +680,167 @@ help_check() {  # help_check KIND PLUGIN_WINDOW EDITOR X Y (the knob's centre in
   sleep 0.5
   xdotool key F1
   expect_help help-f1 "F1 over the clicked knob"
+}
+
+# --- the editor's sizes and the windows it opens (called with the editor open).
+# The settings menu's zoom entries, chosen as a user does: a right click on
+# the editor's free lower left corner opens the menu at the pointer; the
+# entry's row is a click (entry 0: 50 %, 1: 75 %, 2: 100 %, 3: 150 %, 4:
+# 200 %; rows of 24 pixels at 120 dpi, the first zoom row 130 below the
+# menu's top; in a control's parameter menu "Help" is 58 below its top).
+choose_zoom() {  # choose_zoom EDITOR ENTRY
+  local ox oy w h
+  read -r ox oy <<< "$(origin "$1")"
+  read -r w h <<< "$(size "$1")"
+  xdotool mousemove $((ox + 8)) $((oy + h - 8))
+  sleep 0.3
+  menu_row 130 $((24 * $2))
+  sleep 2
+}
+# A right click opens a menu at the pointer; a click at a row of it, given
+# by pixels below the menu's top (and optionally more), a shot before it.
+menu_row() {  # menu_row DY [MORE_DY [SHOT]]
+  xdotool click 3
+  sleep 1
+  local WINDOW X Y SCREEN mx my
+  eval "$(xdotool getmouselocation --shell)"
+  read -r mx my <<< "$(origin "$WINDOW")"
+  xdotool mousemove $((mx + 40)) $((my + $1 + ${2:-0}))
+  sleep 0.4
+  [ -n "${3:-}" ] && shot "$3"
+  xdotool click 1
+}
+# Each zoom entry gives the editor its size in the host (the design's 1280 x
+# 1180 at half its pixels times the entry's per cent, at 120 dpi), and the
+# host's window around the editor shows no black strip beside or below it.
+editor_sizes_check() {  # editor_sizes_check KIND PLUGIN_WINDOW
+  local kind=$1 plugin_window=$2 editor host w h
+  for pair in 0:50 1:75 2:100; do
+    local entry=${pair%%:*} percent=${pair#*:}
+    editor=$(editor_window "$plugin_window")
+    choose_zoom "$editor" "$entry"
+    editor=$(editor_window "$plugin_window")
+    read -r w h <<< "$(size "$editor")"
+    shot "$kind-08-zoom-$percent"
+    local want=$((1280 * percent * 5 / 4 / 200))
+    if [ "$w" = "$want" ] && [ "$h" = $((want * 1180 / 1280)) ]; then
+      ok "$kind: zoom $percent % gives the editor ${w}x${h}"
+    else
+      fail "$kind: zoom $percent % leaves the editor at ${w}x${h}, the zoom is ${want}x$((want * 1180 / 1280))"
+    fi
+    host=$(xwininfo -children -id "$editor" | awk '/Parent window id/ {print $4}')
+    if painted_to_edges "$host" > "$work/edges.txt"; then
+      ok "$kind: at $percent % the host's window around the editor shows no black strip ($(cat "$work/edges.txt"))"
+    else
+      fail "$kind: at $percent % the host's window around the editor ($(size "$host")) shows a black strip ($(cat "$work/edges.txt"))"
+    fi
+  done
+  # 200 % with the host's window at the top of the screen: the editor takes
+  # the largest size at which the whole host window (the window manager's
+  # frame, the host's bar and the editor) fits the screen's height.
+  xdotool windowmove "$plugin_window" 0 0
+  sleep 1
+  choose_zoom "$(editor_window "$plugin_window")" 4
+  editor=$(editor_window "$plugin_window")
+  read -r w h <<< "$(size "$editor")"
+  local frame=$plugin_window parent
+  while parent=$(xwininfo -children -id "$frame" | awk '/Parent window id/ {print $4}') &&
+    [ -n "$parent" ] && [ "$parent" != "$(xwininfo -root | awk '/Window id/ {print $4}')" ]; do
+    frame=$parent
+  done
+  local fw fh fy
+  read -r fw fh <<< "$(size "$frame")"
+  fy=$(origin "$frame" | cut -d' ' -f2)
+  shot "$kind-08-zoom-200"
+  if [ $((fy + fh)) -le 1200 ] && [ $((fy + fh)) -ge 1192 ] &&
+    [ $((h - w * 1180 / 1280)) -ge -1 ] && [ $((h - w * 1180 / 1280)) -le 1 ]; then
+    ok "$kind: zoom 200 % fits the host's window to the screen (editor ${w}x${h}, window ${fw}x${fh} at y $fy)"
+  else
+    fail "$kind: at 200 % the editor is ${w}x${h} in a host window ${fw}x${fh} at y $fy, on a screen 1200 high"
+  fi
+}
+# A shown top-level window that was not in the list $1 (at most 5 s).
+window_not_in() {
+  for _ in $(seq 1 25); do
+    for id in $(xdotool search --onlyvisible --name '' 2> /dev/null); do
+      grep -qx "$id" <<< "$1" || { echo "$id"; return 0; }
+    done
+    sleep 0.2
+  done
+  return 1
+}
+# The work area the window manager reports: x y width height.
+work_area() {
+  xprop -root _NET_WORKAREA 2> /dev/null | sed 's/.*= //; s/,/ /g' | awk '{print $1, $2, $3, $4}'
+}
+# A window the editor opened, wholly on the screen and where it belongs:
+# over the editor (its middle inside the editor's rectangle), or with
+# "centred" in the middle of the work area (within 40 pixels), where the
+# boxes and the preset window open.
+over_editor() {  # over_editor WHAT WINDOW EDITOR [centred]
+  local x y w h ex ey ew eh ax ay aw ah
+  read -r x y <<< "$(origin "$2")"
+  read -r w h <<< "$(size "$2")"
+  read -r ex ey <<< "$(origin "$3")"
+  read -r ew eh <<< "$(size "$3")"
+  read -r ax ay aw ah <<< "$(work_area)"
+  [ -n "$aw" ] || { ax=0 ay=0 aw=1600 ah=1200; }
+  local cx=$((x + w / 2)) cy=$((y + h / 2)) mx=$((ax + aw / 2)) my=$((ay + ah / 2))
+  local where="${w}x${h} at $x,$y; the editor ${ew}x${eh} at $ex,$ey; the work area ${aw}x${ah} at $ax,$ay"
+  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt 1600 ] || [ $((y + h)) -gt 1200 ]; then
+    fail "$kind: the $1 is not wholly on the screen ($where)"
+  elif [ -n "${4:-}" ]; then
+    if [ $((cx - mx)) -gt 40 ] || [ $((mx - cx)) -gt 40 ] || [ $((cy - my)) -gt 40 ] || [ $((my - cy)) -gt 40 ]; then
+      fail "$kind: the $1 is not in the middle of the work area ($where)"
+    else
+      ok "$kind: the $1 opens in the middle of the work area ($where)"
+    fi
+  elif [ "$cx" -lt "$ex" ] || [ "$cx" -ge $((ex + ew)) ] || [ "$cy" -lt "$ey" ] || [ "$cy" -ge $((ey + eh)) ]; then
+    fail "$kind: the $1 opens away from the editor ($where)"
+  else
+    ok "$kind: the $1 opens over the editor ($where)"
+  fi
+}
+# The windows the editor opens, each where it belongs: the value dialog
+# (Shift + click on Turbo) over the editor, at its control; the message about
+# a text that is no value, the help of a control (its parameter menu's
+# "Help") and the preset window (a click on the preset name) in the middle
+# of the work area.
+editor_windows_check() {  # editor_windows_check KIND EDITOR
+  local kind=$1 editor=$2 before window ox oy ew eh
+  read -r ox oy <<< "$(origin "$editor")"
+  read -r ew eh <<< "$(size "$editor")"
+  at() { xdotool mousemove $((ox + $1 * ew / 1280)) $((oy + $2 * ew / 1280)); sleep 0.3; }
+  # The window the last step opened (set as window), checked over the editor.
+  opened() {  # opened WHAT SHOT [centred]
+    window=$(window_not_in "$before") || { fail "$kind: no $1 opened"; return 1; }
+    sleep 0.5
+    shot "$kind-$2"
+    over_editor "$1" "$window" "$editor" "${3:-}"
+  }
+  before=$(xdotool search --onlyvisible --name '' 2> /dev/null)
+  at 821 890
+  xdotool keydown shift click 1 keyup shift
+  if opened "value dialog" 09-value-dialog; then
+    before=$(xdotool search --onlyvisible --name '' 2> /dev/null)
+    xdotool type "abc"
+    xdotool key Return
+    opened "message box" 10-message centred && xdotool key Return
+    sleep 1
+    xdotool key Escape
+    sleep 1
+  fi
+  before=$(xdotool search --onlyvisible --name '' 2> /dev/null)
+  at 821 890
+  menu_row 58 0 "$kind-11-parameter-menu"
+  if opened "help box" 11-help centred; then
+    xdotool key Escape
+    sleep 1
+  fi
+  before=$(xdotool search --onlyvisible --name '' 2> /dev/null)
+  at 640 100
+  xdotool click 1
+  opened "preset window" 12-preset-window centred && close_window "$window"
 }
 
 # "Edit with generic controls..." in the processor's context menu, which

@@ -4,7 +4,8 @@
 #   bash scripts/install.sh --system      /usr/local/lib/vst3, /usr/local/lib/lxvst
 #   bash scripts/install.sh --prefix DIR  DIR/lib/vst3, DIR/lib/lxvst
 # With --uninstall it removes what the same call put there (the bundle, the
-# library, and each of the two folders when that leaves it empty). The
+# library, and each of the two folders that the install made, when that leaves
+# it empty; a folder that was there before stays). The
 # plug-ins come from build/release/plugins (VEXHOLT_BUILD names another
 # build folder); a missing build is made first. Uses sudo only where the
 # folders are not writable.
@@ -30,6 +31,9 @@ else
   vst3_dir="$HOME/.vst3" vst2_dir="$HOME/.lxvst"
 fi
 bundle="$vst3_dir/Vexholt.vst3" library="$vst2_dir/Vexholt.so"
+# A folder the install made holds this mark, so --uninstall knows to take the
+# folder out as well and leaves one that was there before.
+mark=".Vexholt-made-this-folder"
 
 # sudo for a folder the user cannot write (the system folders).
 as_needed() {  # as_needed FOLDER COMMAND...
@@ -51,7 +55,9 @@ if [ $uninstall -eq 1 ]; then
     fi
   done
   for folder in "$vst3_dir" "$vst2_dir"; do
-    if [ -d "$folder" ] && [ -z "$(ls -A "$folder")" ]; then
+    [ -f "$folder/$mark" ] || continue
+    as_needed "$folder" rm -f "$folder/$mark"
+    if [ -z "$(ls -A "$folder")" ]; then
       as_needed "$(dirname "$folder")" rmdir "$folder"
       echo "install: removed the empty folder $folder"
     fi
@@ -71,7 +77,10 @@ if [ ! -f "$built_bundle/Contents/x86_64-linux/Vexholt.so" ] || [ ! -f "$built_l
   bash scripts/build.sh release vexholt_plugins
 fi
 for folder in "$vst3_dir" "$vst2_dir"; do
-  [ -d "$folder" ] || as_needed "$folder" mkdir -p "$folder"
+  if [ ! -d "$folder" ]; then
+    as_needed "$folder" mkdir -p "$folder"
+    as_needed "$folder" touch "$folder/$mark"
+  fi
 done
 # A bundle from an older install goes whole, so no file of it stays behind.
 as_needed "$vst3_dir" rm -rf "$bundle"

@@ -3,7 +3,8 @@
 # test's own that already holds another plug-in in ~/.vst3 and no ~/.lxvst:
 # it puts the built bundle into ~/.vst3 and the built library into ~/.lxvst,
 # Ardour's scanners read them there under their names, and --uninstall gives
-# the home folder back as it was. --prefix puts the same two into
+# the home folder back as it was, also where ~/.vst3 and ~/.lxvst were there
+# before, empty. --prefix puts the same two into
 # PREFIX/lib/vst3 and PREFIX/lib/lxvst (--system is --prefix /usr/local) and
 # takes them out again.
 #   install_script.sh INSTALL_SH BUILD_DIR VERSION VST2_LIBRARY VST3_BUNDLE
@@ -42,7 +43,9 @@ fi
 prefix=$work/usr/local
 HOME=$home bash "$script" --prefix "$prefix" >/dev/null
 listing=$(cd "$work/usr" && find . ! -type d | sort)
-expected="./local/lib/lxvst/Vexholt.so
+expected="./local/lib/lxvst/.Vexholt-made-this-folder
+./local/lib/lxvst/Vexholt.so
+./local/lib/vst3/.Vexholt-made-this-folder
 ./local/lib/vst3/Vexholt.vst3/Contents/x86_64-linux/Vexholt.so"
 [ "$listing" = "$expected" ] || { printf 'install.sh --prefix gave\n%s\n' "$listing"; fail=1; }
 [ "$(tree "$home")" = "$before" ] || { echo "install.sh --prefix changed the home folder"; fail=1; }
@@ -51,6 +54,14 @@ HOME=$home bash "$script" --prefix "$prefix" --uninstall >/dev/null
 left=$(cd "$work/usr" && find . | sort)
 [ "$left" = "$(printf '.\n./local\n./local/lib\n./local/lib/vst3\n./local/lib/vst3/Kept.vst3')" ] ||
   { printf 'install.sh --prefix --uninstall left\n%s\n' "$left"; fail=1; }
+# Folders that were there before, empty, stay after --uninstall.
+home2=$work/home2
+mkdir -p "$home2/.vst3" "$home2/.lxvst"
+before2=$(tree "$home2")
+HOME=$home2 bash "$script" >/dev/null
+HOME=$home2 bash "$script" --uninstall >/dev/null
+[ "$(tree "$home2")" = "$before2" ] ||
+  { printf 'with empty ~/.vst3 and ~/.lxvst before, --uninstall left\n%s\n' "$(tree "$home2")"; fail=1; }
 [ $fail -eq 0 ] || exit 1
 echo "install.sh put both plug-ins into the home and prefix folders and --uninstall took exactly them out"
 [ $scan -eq 0 ] || exit 77

@@ -133,6 +133,13 @@ void KControl::UpdateMinimalSize() {
     const KSize typeMinimum = painter.GetMinimalSize(this);
     minimal.width = std::max(minimal.width, typeMinimum.width);
     minimal.height = std::max(minimal.height, typeMinimum.height);
+    // A window is never narrower than its caption bar needs (its text and
+    // buttons): the bar lies over the window's content and is not part of
+    // its layout, so the content alone would leave the caption cut.
+    if (IsTopLevel())
+        for (KControl* child : children_)
+            if (child->IsVisible() && child->IsOverlay() && child->IsCaptionBarControl())
+                minimal.width = std::max(minimal.width, child->GetMinimalSize().width);
     AdjustMinimalSize(minimal);
     if (maxWidth_ != 0x7FFFFFFF) minimal.width = std::min(minimal.width, painter.ToPixelsX(maxWidth_));
     if (maxHeight_ != 0x7FFFFFFF) minimal.height = std::min(minimal.height, painter.ToPixelsY(maxHeight_));

@@ -22,6 +22,8 @@ bool X11WindowBackend::PresentPixels(NativeWindow window, int32_t x, int32_t y, 
               static_cast<unsigned>(height));
     image->data = nullptr;  // the caller's pixels
     XDestroyImage(image);
+    if (width > 0 && height > 0)
+        ShadeHostStrip(window, x, y + height, pixels[static_cast<size_t>(height - 1) * stride]);
     XFlush(display);
     return true;
 }

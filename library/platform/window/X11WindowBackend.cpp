@@ -289,6 +289,15 @@ struct X11WindowBackend::State {
     Atom netCurrentDesktop = 0;
     Drag drag;
     std::map<uint64_t, std::vector<std::u16string>> drops;
+    // The hosts' windows that hold one of ours, as far as we follow them:
+    // their size, and the colour their background was given.
+    struct HostWindow {
+        int32_t width = 0;
+        int32_t height = 0;
+        bool shaded = false;
+        uint32_t shade = 0;
+    };
+    std::map<NativeWindow, HostWindow> hostWindows;
     uint64_t nextDrop = 1;
     uint64_t guiThread = 0;
     std::map<NativeWindow, Win> windows;
@@ -312,6 +321,17 @@ struct X11WindowBackend::State {
     const Win* Find(NativeWindow w) const {
         auto it = windows.find(w);
         return it == windows.end() ? nullptr : &it->second;
+    }
+    // A host's window that holds one of ours: its size changes reach us
+    // (our own connection's interest in it; the host's is its own).
+    void WatchHostWindow(NativeWindow parent) {
+        if (parent == 0 || static_cast<Window>(parent) == root || Find(parent) != nullptr ||
+            hostWindows.count(parent) != 0)
+            return;
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(display, static_cast<Window>(parent), &a)) return;
+        XSelectInput(display, static_cast<Window>(parent), a.your_event_mask | StructureNotifyMask);
+        hostWindows[parent] = HostWindow{a.width, a.height, false, 0};
     }
     void Queue(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam) {
         NativeMessage m;
@@ -356,6 +376,7 @@ struct X11WindowBackend::State {
         capture = 0;
         drag = Drag{};
         drops.clear();
+        hostWindows.clear();
         standardCursors.clear();
         customCursors.clear();
         hiddenCursor = 0;
@@ -502,7 +523,16 @@ void X11WindowBackend::DrainEvents() {
         XNextEvent(s.display, &e);
         const NativeWindow window = e.xany.window;
         State::Win* w = s.Find(window);
-        if (!w) continue;
+        if (!w) {
+            if (e.type == ConfigureNotify && e.xconfigure.window == e.xconfigure.event) {
+                auto host = s.hostWindows.find(window);
+                if (host != s.hostWindows.end())
+                    host->second.width = e.xconfigure.width, host->second.height = e.xconfigure.height;
+            } else if (e.type == DestroyNotify && e.xdestroywindow.window == e.xdestroywindow.event) {
+                s.hostWindows.erase(window);
+            }
+            continue;
+        }
         switch (e.type) {
         case Expose: {
             const NativeRect r{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height};
@@ -630,6 +660,7 @@ NativeWindow X11WindowBackend::CreateWindow(const NativeWindowCreate& create) {
     XSetWMProtocols(s.display, x, &s.wmDelete, 1);
     w.parent = create.parent;
     w.unmanaged = unmanaged;
+    s.WatchHostWindow(create.parent);
     {
         std::lock_guard<std::mutex> hold(s.queueLock);
         s.windows.emplace(static_cast<NativeWindow>(x), w);
@@ -680,6 +711,22 @@ bool X11WindowBackend::PresentTargetOf(NativeWindow window, void*& gc, void*& vi
     return true;
 }
 
+void X11WindowBackend::ShadeHostStrip(NativeWindow window, int32_t x, int32_t bottom, uint32_t edgePixel) {
+    State& s = *state_;
+    const State::Win* w = s.Find(window);
+    if (!w || x != 0 || bottom != w->height || w->parent == 0) return;
+    auto host = s.hostWindows.find(w->parent);
+    if (host == s.hostWindows.end()) return;
+    State::HostWindow& h = host->second;
+    if (h.width <= w->width && h.height <= w->height) return;
+    const uint32_t shade = edgePixel & 0xFFFFFFu;
+    if (h.shaded && h.shade == shade) return;
+    h.shaded = true;
+    h.shade = shade;
+    XSetWindowBackground(s.display, static_cast<Window>(w->parent), shade);
+    XClearWindow(s.display, static_cast<Window>(w->parent));
+}
+
 NativeWindowProc X11WindowBackend::GetWindowProc(NativeWindow window) const {
     const State::Win* w = state_->Find(window);
     return w ? w->proc : nullptr;
@@ -703,6 +750,7 @@ bool X11WindowBackend::SetParent(NativeWindow window, NativeWindow parent) {
     XSync(s.display, False);
     if (g_lastError.load() != 0) return false;
     w->parent = parent;
+    s.WatchHostWindow(parent);
     return true;
 }
 
@@ -791,6 +839,20 @@ bool X11WindowBackend::ShowWindow(NativeWindow window, int32_t command) {
     } else if (command == SW_MINIMIZE && !w->parent) {
         XIconifyWindow(s.display, xw, DefaultScreen(s.display));
     } else {
+        // A window of its own opens where the framework placed it (at its
+        // control, or in the middle of the work area): without the position
+        // hint a window manager puts it by its own rule, often in a far
+        // corner.
+        if (!w->parent && !w->unmanaged && !was) {
+            XSizeHints* hints = XAllocSizeHints();
+            if (hints) {
+                long supplied = 0;
+                XGetWMNormalHints(s.display, xw, hints, &supplied);
+                hints->flags |= USPosition | PPosition;
+                XSetWMNormalHints(s.display, xw, hints);
+                XFree(hints);
+            }
+        }
         XMapRaised(s.display, xw);
         w->visible = true;
         if (!was) s.Invalidate(window, nullptr);

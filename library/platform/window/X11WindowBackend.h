@@ -136,6 +136,13 @@ private:
     // picture): its visual, depth and a graphics context. False when the
     // window is not ours or gone on the server.
     bool PresentTargetOf(NativeWindow window, void*& gc, void*& visual, int& depth);
+    // A picture reached the window's last row: where the host's window that
+    // holds it is larger (a host that leaves room of its own beside or below
+    // the editor), that strip takes the colour of the window's bottom left
+    // pixel, so it reads as the editor's edge and not as a black gap. The
+    // editor's own window keeps the size it reports: a host may take any
+    // change of it as a new size request.
+    void ShadeHostStrip(NativeWindow window, int32_t x, int32_t bottom, uint32_t edgePixel);
     // Takes the display: its atoms, root, wake window and exit handler.
     void Connect(_XDisplay* display);
     // After the connection broke: a new connection in place, the old one's

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 using testsupport::EditorTestPlugin;
 
@@ -211,6 +212,40 @@ TEST_F(Vst2Editor, AHostThatRefusesGetsItsWindowsResized) {
         }
         EXPECT_EQ(Adapter().ChangeEditorSize(700u | (500u << 16)), 1) << c.what;
         EXPECT_EQ(chain.resized, c.resized) << c.what;
+    }
+    Call(vst2::kEffEditClose);
+}
+
+// The room an embedded editor may take is the work area less the host's
+// windows around it, as measured, where they take more than the usual
+// title bar (a host's toolbar and the window manager's frame).
+TEST_F(Vst2Editor, TheRoomOnScreenLeavesTheHostsWholeFrameInsideTheWorkArea) {
+    std::vector<platform::NativeMonitor> monitors(1);
+    monitors[0].bounds = platform::NativeRect{0, 0, 1000, 700};
+    monitors[0].workArea = platform::NativeRect{0, 0, 1000, 640};  // a panel below
+    monitors[0].primary = true;
+    rig.backend.SetMonitors(monitors);
+    Open();
+    const platform::NativeWindow editor = EditorWindow();
+    ASSERT_NE(editor, 0u);
+    struct Case {
+        const char* what;
+        int32_t frameWidth, frameHeight;  // the host's frame more than the editor
+        KSize room;
+    };
+    const Case cases[] = {
+        {"a host's bar and a title bar", 10, 90, KSize{990, 550}},
+        {"a plain title bar", 0, 20, KSize{1000, 590}},
+    };
+    for (const Case& c : cases) {
+        chain.windows.clear();
+        chain.windows[editor] = {1, "Editor", platform::NativeRect{0, 0, 640, 400}};
+        chain.windows[1] = {2, "Host", platform::NativeRect{0, 0, 640, 400}};
+        chain.windows[2] = {0, "Frame", platform::NativeRect{0, 0, 640 + c.frameWidth, 400 + c.frameHeight}};
+        EXPECT_EQ(plugin->editorRoot->GetRoomOnScreen().width, c.room.width) << c.what;
+        EXPECT_EQ(plugin->editorRoot->GetRoomOnScreen().height, c.room.height) << c.what;
+        const KSize fitted = plugin->editorRoot->FitSizeToScreen(KSize{2000, 2000});
+        EXPECT_LE(fitted.height, c.room.height) << c.what;
     }
     Call(vst2::kEffEditClose);
 }

@@ -5,12 +5,15 @@
 #include "gui/controls/editor/KWindowFit.h"
 #include "gui/drawing/labels/KIconLabels.h"
 #include "gui/windows/KGpuSettings.h"
+#include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
+#include "platform/window/HostWindowChain.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "plugin/host/KAudioPluginInterface.h"
 #include "plugin/state/KEditorSize.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -115,9 +118,36 @@ void KPluginEditorControl::ApplyStoredEditorSize(int32_t width, int32_t height, 
 }
 
 KSize KPluginEditorControl::GetRoomOnScreen() {
-    const KSize screen = GetScreenSize();
+    // In the window's pixels, as the sizes it is compared with.
+    KWindowSystem* system = WindowSystem();
+    if (system == nullptr) return KSize{};
+    KControl* window = GetWindow() != nullptr ? GetWindow() : this;
+    const KRect area = system->GetWorkAreaOfWindow(window);
+    const KSize screen{static_cast<int32_t>(area.Width()), static_cast<int32_t>(area.Height())};
     if (screen.width <= 0 || screen.height <= 0) return KSize{};
-    return KSize{screen.width, std::max(1, screen.height - kHostFrameMargin)};
+    KSize margin{0, kHostFrameMargin};
+    // Embedded, the host's windows around the editor (its toolbar, the
+    // window manager's title bar and borders) are measured where they are
+    // larger than the usual margin: the whole host window must fit the work
+    // area, not only the editor.
+    const platform::NativeWindow own = IsEmbedded() ? system->GetNativeHandle(this) : 0;
+    if (own != 0) {
+        platform::HostWindowChain& chain = platform::GetHostWindowChain();
+        platform::NativeRect mine{}, outer{};
+        platform::NativeWindow top = own;
+        for (platform::NativeWindow up = chain.GetParent(own); up != 0; up = chain.GetParent(up)) top = up;
+        if (top != own && chain.GetScreenRect(own, mine) && chain.GetScreenRect(top, outer)) {
+            const int32_t extraWidth = (outer.right - outer.left) - (mine.right - mine.left);
+            const int32_t extraHeight = (outer.bottom - outer.top) - (mine.bottom - mine.top);
+            // A host window far larger than the editor is not a frame around it.
+            if (extraWidth >= 0 && extraHeight >= 0 && extraWidth < screen.width / 2 &&
+                extraHeight < screen.height / 2) {
+                margin.width = std::max(margin.width, extraWidth);
+                margin.height = std::max(margin.height, extraHeight);
+            }
+        }
+    }
+    return KSize{std::max(1, screen.width - margin.width), std::max(1, screen.height - margin.height)};
 }
 
 KSize KPluginEditorControl::FitSizeToScreen(KSize size) {

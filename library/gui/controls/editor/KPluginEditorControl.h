@@ -43,8 +43,10 @@ public:
     // before the window opens) and a second one without text.
     void ShowMissingResources(const KString& message) override;
 
-    // The room of the screen an embedded editor may take: the work area of
-    // its monitor less the host's frame around it (its title bar above).
+    // The room of the screen an embedded editor may take, in the window's
+    // pixels: the work area of its monitor less the host's frame around it
+    // (at least a title bar above; more where the host's windows around the
+    // editor, measured, take more).
     static constexpr int32_t kHostFrameMargin = 50;
     KSize GetRoomOnScreen();
     // A size that fits the room on the screen: the base limits each side;

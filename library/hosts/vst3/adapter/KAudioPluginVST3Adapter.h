@@ -200,6 +200,14 @@ public:
     vst3::IPlugFrame* GetPlugFrame() const { return plugFrame_; }
     // Set while the adapter itself resizes the view through the frame.
     bool IsResizeInProgress() const { return resizeInProgress_; }
+    // While the view asks for a size as one of a fixed size (see ChangeEditorSize).
+    bool IsAskingAsFixedSize() const { return askingAsFixedSize_; }
+    // The second half of the editor's last size request (see
+    // ChangeEditorSize): the view's run-loop timer sends it once the host has
+    // answered the first half with a size of its own, or after a while.
+    void SendPendingEditorSize();
+    // The host sized the view (onSize) while that second half waits.
+    void NoteHostSize(int32_t width, int32_t height);
     void SetResizeInProgress(bool on) { resizeInProgress_ = on; }
     // Clear while the host resizes the view (onSize), so that the editor's
     // own size report is not sent back to the host.
@@ -288,6 +296,12 @@ private:
     KEditor* editor_ = nullptr;              // the same view as our object
     vst3::IPlugFrame* plugFrame_ = nullptr;
     bool resizeInProgress_ = false;
+    bool askingAsFixedSize_ = false;
+    int32_t pendingWidth_ = 0;
+    int32_t pendingHeight_ = 0;
+    int32_t pendingTicks_ = 0;
+    // Timer ticks the second half waits at most for the host's answer.
+    static constexpr int32_t kPendingSizeTicks = 20;
     bool hostResizeEnabled_ = true;
     khost::KEditorGui editorGui_;
     KVst3BusLists buses_;

@@ -47,12 +47,51 @@ int32_t KAudioPluginVST3Adapter::ChangeEditorSize(uint32_t widthAndHeight) {
     if (!hold.Held() || plugFrame_ == nullptr) return 0;
     resizeInProgress_ = true;
     if (hostResizeEnabled_) {
-        ViewRect rect{0, 0, static_cast<int32_t>(widthAndHeight & 0xFFFF), static_cast<int32_t>(widthAndHeight >> 16)};
-        // The host's answer does not matter: it tells the view by onSize.
+        const int32_t width = static_cast<int32_t>(widthAndHeight & 0xFFFF);
+        const int32_t height = static_cast<int32_t>(widthAndHeight >> 16);
+        // Asked in two halves. Now as a view of a fixed size: a host takes
+        // that request as the size its window needs, so a smaller size takes
+        // too (a host may keep the window of a resizable view at least as
+        // large as the view needed before, whatever the view asks). Then,
+        // from the run loop once the host has taken that in, as the
+        // resizable view it is, for which a host resizes the window it has
+        // (sent once the host has taken the first half in: its toolkit may
+        // size its window after the request returns, to the size it then
+        // has). The host's answers do not matter: it tells the view by onSize.
+        ViewRect rect{0, 0, width, height};
+        askingAsFixedSize_ = true;
         plugFrame_->resizeView(editorView_, &rect);
+        askingAsFixedSize_ = false;
+        pendingWidth_ = width;
+        pendingHeight_ = height;
+        pendingTicks_ = kPendingSizeTicks;
     }
     resizeInProgress_ = false;
     return 1;
+}
+
+void KAudioPluginVST3Adapter::NoteHostSize(int32_t width, int32_t height) {
+    if (pendingWidth_ <= 0) return;
+    if (width == pendingWidth_ && height == pendingHeight_)
+        pendingWidth_ = pendingHeight_ = 0;  // the host has the size: nothing more to ask
+    else
+        pendingTicks_ = 0;  // the host answered with its own size: ask again now
+}
+
+void KAudioPluginVST3Adapter::SendPendingEditorSize() {
+    if (pendingWidth_ <= 0 || pendingHeight_ <= 0) return;
+    if (pendingTicks_-- > 0) return;
+    ViewRect rect{0, 0, pendingWidth_, pendingHeight_};
+    pendingWidth_ = pendingHeight_ = 0;
+    KAudioPlugin* plugin = GetPlugin();
+    if (plugFrame_ == nullptr || editorView_ == nullptr || plugin == nullptr ||
+        khost::EditorRootControl(*plugin) == nullptr)
+        return;
+    const KEditorResizeHold hold(EditorResizeGuard());
+    if (!hold.Held()) return;
+    resizeInProgress_ = true;
+    plugFrame_->resizeView(editorView_, &rect);
+    resizeInProgress_ = false;
 }
 
 // ---- the view
@@ -170,6 +209,7 @@ tresult KAudioPluginVST3Adapter::KEditor::onSize(ViewRect* newSize) {
         KAudioPlugin* plugin = Plugin();
         KControl* root = plugin != nullptr ? khost::EditorRootControl(*plugin) : nullptr;
         if (newSize == nullptr || root == nullptr || !plugin->IsEditorOpen()) return;
+        adapter_->NoteHostSize(newSize->right - newSize->left, newSize->bottom - newSize->top);
         // The editor's report of its new size must not go back to the host.
         adapter_->SetHostResizeEnabled(false);
         root->SetSize(newSize->right - newSize->left, newSize->bottom - newSize->top);
@@ -184,6 +224,10 @@ tresult KAudioPluginVST3Adapter::KEditor::setFrame(IPlugFrame* frame) {
     // A frame taken away takes its run loop with it.
     if (frame == nullptr) StopPumping();
     return kResultFalse;
+}
+
+tresult KAudioPluginVST3Adapter::KEditor::canResize() {
+    return adapter_ != nullptr && adapter_->IsAskingAsFixedSize() ? kResultFalse : kResultTrue;
 }
 
 tresult KAudioPluginVST3Adapter::KEditor::checkSizeConstraint(ViewRect* rect) {
@@ -242,7 +286,9 @@ void KAudioPluginVST3Adapter::KEditor::onFDIsSet(FileDescriptor) {
 void KAudioPluginVST3Adapter::KEditor::onTimer() {
     KGuardedVoid("KAudioPluginVST3Adapter::KEditor::onTimer", [&] {
         khost::KEditorPump::Pump();
-        if (adapter_ != nullptr) adapter_->DeliverLatencyNotice();
+        if (adapter_ == nullptr) return;
+        adapter_->SendPendingEditorSize();
+        adapter_->DeliverLatencyNotice();
     });
 }
 

@@ -48,7 +48,7 @@ public:
     vst3::tresult onSize(vst3::ViewRect* newSize) override;
     vst3::tresult onFocus(vst3::TBool) override { return vst3::kResultFalse; }
     vst3::tresult setFrame(vst3::IPlugFrame* frame) override;
-    vst3::tresult canResize() override { return vst3::kResultTrue; }
+    vst3::tresult canResize() override;
     vst3::tresult checkSizeConstraint(vst3::ViewRect* rect) override;
 
     // --- IParameterFinder -------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "gui/controls/pickers/KPianoNotePicker.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KValueControl.h"
+#include "gui/style/elements/KCaptionButtonBar.h"
 #include "platform/window/NativeMessages.h"
 #include "plugin/values/numbers/KNoteNumberValue.h"
 #include "plugin/values/units/KValueLogFrequency.h"
@@ -48,6 +49,37 @@ struct DialogUser : KEventReceiver {
     KEvent<KControlEventArgs> Later;
 };
 
+// Measures a dialog once its loop runs: its width and its caption bar's.
+struct CaptionMeasure : KEventReceiver {
+    static inline CaptionMeasure* current = nullptr;
+    CaptionMeasure() {
+        current = this;
+        previous = KMessageBox::SetResponder([](KControl& box) {
+            current->dialog = dynamic_cast<KDialogWindow*>(&box);
+            KControlEventArgs args{nullptr, &box};
+            current->Later.Post(&GetMainEventQueue(), args);
+        });
+        Later.AddHandler(this, &CaptionMeasure::Act);
+    }
+    ~CaptionMeasure() override { KMessageBox::SetResponder(previous); }
+    void Act(const KControlEventArgs&) {
+        for (int32_t i = 0; i < dialog->ChildCount(); ++i) {
+            KControl* bar = dialog->Child(i);
+            if (!bar->IsCaptionBarControl() || !bar->IsOverlay()) continue;
+            found = true;
+            barMinimum = bar->GetMinimalSize().width;
+            barWidth = bar->GetWidth();
+        }
+        windowWidth = dialog->GetWidth();
+        dialog->EndModal(2);
+    }
+    KDialogWindow* dialog = nullptr;
+    bool found = false;
+    int32_t barMinimum = 0, barWidth = 0, windowWidth = 0;
+    KMessageBox::Responder previous;
+    KEvent<KControlEventArgs> Later;
+};
+
 }  // namespace
 
 TEST(KDialogWindow, OkWritesTheTextBackAndCancelLeavesItAlone) {
@@ -75,6 +107,18 @@ TEST(KDialogWindow, TheInformationKindWritesBothTextsBack) {
                                        KEditControl::kAnyText, false));
     EXPECT_EQ(name, KString("Renamed"));
     EXPECT_EQ(info, KString("About it"));
+}
+
+// A short dialog with a long caption: the window is as wide as its caption
+// bar needs, so the whole caption text and every caption button lie inside it.
+TEST(KDialogWindow, ANameDialogIsWideEnoughForItsCaption) {
+    OwnerWindowRig rig;
+    CaptionMeasure measure;
+    KString name;
+    ShowEditDialog(rig.owner.get(), KString("Create new preset"), name, true, KEditControl::kAnyText, false);
+    ASSERT_TRUE(measure.found) << "the dialog has no caption bar";
+    EXPECT_GE(measure.barWidth, measure.barMinimum) << "the caption bar is cut";
+    EXPECT_GE(measure.windowWidth, measure.barMinimum);
 }
 
 TEST(KDialogWindow, ADialogWithoutTitleHasNoCaptionBarAndOnlyTheReadOnlyKindHasNoCancel) {

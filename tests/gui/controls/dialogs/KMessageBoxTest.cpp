@@ -7,6 +7,7 @@
 #include "gui/controls/lists/KScrollBar.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/standard/KStatic.h"
+#include "gui/windows/KWindowSystem.h"
 #include "gui/windows/KWindows.h"
 #include "platform/window/NativeMessages.h"
 #include "support/OwnerWindowRig.h"
@@ -55,6 +56,29 @@ struct BoxScript {
 };
 
 KTextLabel Message() { return KTextLabel(KString("Something happened.")); }
+
+// Where the box is once its loop runs; then it closes.
+struct BoxPlace : KEventReceiver {
+    static inline BoxPlace* current = nullptr;
+    BoxPlace() {
+        current = this;
+        previous = KMessageBox::SetResponder([](KControl& box) {
+            current->box = &box;
+            KControlEventArgs args{nullptr, &box};
+            current->Later.Post(&GetMainEventQueue(), args);
+        });
+        Later.AddHandler(this, &BoxPlace::Act);
+    }
+    ~BoxPlace() override { KMessageBox::SetResponder(previous); }
+    void Act(const KControlEventArgs&) {
+        shown = KWindows::Get()->GetWindowSystem()->GetWindowRect(box);
+        box->EndModal(1);
+    }
+    KControl* box = nullptr;
+    KRect shown = KRect::Empty();
+    KMessageBox::Responder previous;
+    KEvent<KControlEventArgs> Later;
+};
 
 }  // namespace
 
@@ -244,4 +268,28 @@ TEST(KMessageBox, TheCloseQuestionIsAFrameworkQuestionBox) {
     rig.owner->SetStateBit(7, 7, false);
     EXPECT_TRUE(rig.owner->QueryClose());
     EXPECT_EQ(user.boxes.size(), 2u) << "asked without the bit";
+}
+
+// A box opens in the middle of its owner's work area, wherever the owner is
+// on it, and wholly inside it.
+TEST(KMessageBox, ABoxOpensInTheMiddleOfItsOwnersWorkArea) {
+    OwnerWindowRig rig;
+    rig.SetWorkArea(1600, 1000);
+    BoxPlace where;
+    KWindowSystem* system = KWindows::Get()->GetWindowSystem();
+    for (const KPoint at : {KPoint{900, 200}, KPoint{1400, 850}}) {
+        system->SetWindowPosition(rig.owner.get(), at);
+        rig.Pump();
+        where.shown = KRect::Empty();
+        ShowErrorMessage(rig.owner.get(), Message());
+        const KRect shown = where.shown;
+        ASSERT_FALSE(shown.IsEmpty());
+        const std::string what = std::to_string(at.x) + "," + std::to_string(at.y);
+        EXPECT_GE(shown.left, 0) << what;
+        EXPECT_GE(shown.top, 0) << what;
+        EXPECT_LE(shown.right, 1599) << what;
+        EXPECT_LE(shown.bottom, 999) << what;
+        EXPECT_NEAR((shown.left + shown.right) / 2, 800, 2) << what;
+        EXPECT_NEAR((shown.top + shown.bottom) / 2, 500, 2) << what;
+    }
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 using namespace vst3;
@@ -34,6 +36,49 @@ public:
     std::vector<ViewRect> requests;
     Vst3Ptr<render::HostRunLoop> loop = Vst3Ptr<render::HostRunLoop>::Adopt(new render::HostRunLoop);
     bool offerRunLoop = true;
+};
+
+// A host frame after a widget toolkit's way: its window is never smaller
+// than the size it needs, which is the size the view had when attached and,
+// for a view that cannot be resized, the size it last asked for; a
+// resizable view's request only asks to resize the window. The window takes
+// its size in the toolkit's layout pass, after the request returned, and
+// tells the view (onSize) when the view's size is not the window's.
+class ToolkitFrame final : public render::HostObject<IPlugFrame> {
+public:
+    tresult queryInterface(const TUID iid, void** obj) override {
+        *obj = nullptr;
+        if (Offer<IPlugFrame>(iid, this, obj)) return kResultOk;
+        if (IRunLoop::iid.Equals(iid)) return loop->queryInterface(iid, obj);
+        return kNoInterface;
+    }
+    tresult resizeView(IPlugView* view, ViewRect* rect) override {
+        if (view->canResize() == kResultTrue) {
+            wantW = rect->right - rect->left, wantH = rect->bottom - rect->top;
+        } else {
+            needW = rect->right - rect->left, needH = rect->bottom - rect->top;
+        }
+        return view->onSize(rect);
+    }
+    void Attached(IPlugView* view) {
+        ViewRect r{};
+        view->getSize(&r);
+        needW = windowW = r.right, needH = windowH = r.bottom;
+    }
+    // The layout pass, from the host's loop.
+    void Layout(IPlugView* view) {
+        if (wantW > 0) windowW = wantW, windowH = wantH;
+        wantW = wantH = 0;
+        windowW = std::max(windowW, needW);
+        windowH = std::max(windowH, needH);
+        ViewRect r{};
+        view->getSize(&r);
+        if (r.right == windowW && r.bottom == windowH) return;
+        ViewRect window{0, 0, windowW, windowH};
+        view->onSize(&window);
+    }
+    int32_t needW = 0, needH = 0, wantW = 0, wantH = 0, windowW = 0, windowH = 0;
+    Vst3Ptr<render::HostRunLoop> loop = Vst3Ptr<render::HostRunLoop>::Adopt(new render::HostRunLoop);
 };
 
 struct Vst3EditorView : ::testing::Test {
@@ -183,6 +228,47 @@ TEST_F(Vst3EditorView, EditorSizeRequestsGoToTheFrameExceptFromInsideAResize) {
     EXPECT_EQ(adapter->ChangeEditorSize(900u | (700u << 16)), 0) << "no frame";
     EXPECT_EQ(frame->requests.size(), 1u);
     view->removed();
+}
+
+// The editor zoomed smaller and larger again in a host that keeps a
+// resizable view's window at least as large as the view needed: the window
+// takes each size the editor asks for.
+TEST_F(Vst3EditorView, EditorSizeRequestsTakeInAHostThatKeepsTheSizeItNeeded) {
+    auto host = Vst3Ptr<ToolkitFrame>::Adopt(new ToolkitFrame);
+    view = Vst3Ptr<IPlugView>::Adopt(adapter->createView("editor"));
+    ASSERT_TRUE(view);
+    view->setFrame(host.Get());
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t{0x2a00001}), kPlatformTypeX11EmbedWindowID), kResultOk);
+    host->Attached(view.Get());
+    ASSERT_EQ(host->windowW, 640);
+    struct Case {
+        int32_t width, height;
+    };
+    for (const Case c : {Case{320, 200}, Case{480, 300}, Case{960, 600}}) {
+        plugin->editorRoot->SetSize(c.width, c.height);
+        plugin->editorRoot->UpdateNativeWindowRect();
+        host->loop->RunFor(std::chrono::seconds(5), [&] {
+            host->Layout(view.Get());
+            return host->windowW == c.width && host->windowH == c.height && plugin->editorRoot->GetWidth() == c.width;
+        });
+        EXPECT_EQ(host->windowW, c.width);
+        EXPECT_EQ(host->windowH, c.height);
+        EXPECT_EQ(plugin->editorRoot->GetWidth(), c.width);
+        EXPECT_EQ(plugin->editorRoot->GetHeight(), c.height);
+    }
+    // A moment later the user drags the window: the host's size is the view's.
+    host->loop->RunFor(std::chrono::milliseconds(400), [&] {
+        host->Layout(view.Get());
+        return false;
+    });
+    EXPECT_EQ(host->windowW, 960);
+    ViewRect dragged{0, 0, 1000, 700};
+    view->onSize(&dragged);
+    host->loop->RunFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(plugin->editorRoot->GetWidth(), 1000);
+    EXPECT_EQ(view->canResize(), kResultTrue);
+    view->removed();
+    view->setFrame(nullptr);
 }
 
 TEST_F(Vst3EditorView, ContentScaleAsksTheFrameForTheViewsSize) {
