@@ -551,8 +551,6 @@ EOF
   sleep 0.6
   echo 'Session:save_state("", false, false, false, false, false)' | run_lua
   grep -q ERROR "$work/lua.out" && fail "$kind: the GUI did not save the session ($(cat "$work/lua.out"))"
-  # After the save: what it changes stays out of the session reloaded below.
-  touch_mode_check "$kind" "$editor" "$ew"
   # The first-run sequence: the editor closed, the generic controls opened
   # from the processor's context menu and closed, the editor opened again.
   close_window "$plugin_window"
@@ -590,6 +588,11 @@ EOF
     fi
     editor_windows_check "$kind" "$editor"
     editor_sizes_check "$kind" "$plugin_window"
+    # Last, after the saved session and the sizes: its rolling transport and
+    # the host preset it saves stay out of the session reloaded below, and
+    # the preset's name out of the host window's bar the sizes measure.
+    editor=$(editor_window "$plugin_window")
+    touch_mode_check "$kind" "$editor" "$(size "$editor" | cut -d' ' -f1)"
   else
     fail "$kind: the editor did not open again"
   fi
