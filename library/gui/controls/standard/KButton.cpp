@@ -128,7 +128,7 @@ void KButton::SetStateLabels(const KTextLabel& switched, const KTextLabel& press
         switchedLabel_ = switched;
         pressedLabel_ = pressed;
     }
-    InvalidateLayout();
+    Invalidate();
 }
 
 KTextLabel KButton::GetShownLabel() const {

@@ -114,6 +114,7 @@ public:
 
     // ---- state captions: shown in place of the caption while the button is
     // switched, or pressed (pressed first); an empty one leaves the caption.
+    // They count from the button's next measuring on.
     void SetStateLabels(const KTextLabel& switched, const KTextLabel& pressed);
     // The caption the button shows in its current state.
     KTextLabel GetShownLabel() const;
