@@ -576,6 +576,10 @@ public:
     bool DocumentsChildren() const { return StateBit(6, 6); }
     bool ShowsSubControlHelp() const { return StateBit(7, 0); }
     bool EnablesSubControls() const { return StateBit(8, 1); }
+    // Lets the children take input (on by default) or keeps it from them
+    // while the control itself stays enabled; the control is measured again
+    // (its caption buttons follow).
+    void SetEnablesSubControls(bool on);
     // Writes the control and its documented subtree as HTML.
     void WriteManualSection(KManualWriter& writer, const KString& titleHint, bool always);
     void WriteBareManualSection(KManualWriter& writer, bool& divisionOpen, const KString& title);

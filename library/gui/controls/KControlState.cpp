@@ -80,6 +80,13 @@ void KControl::SetEnabled(bool enabled) {
     if (!enabled) MoveFocusOffPath();
 }
 
+void KControl::SetEnablesSubControls(bool on) {
+    if (EnablesSubControls() == on) return;
+    SetStateBit(8, 1, on);
+    Invalidate();
+    InvalidateLayout();
+}
+
 void EnableControls(const std::vector<KControl*>& controls, bool enabled) {
     for (KControl* control : controls)
         if (control) control->SetEnabled(enabled);

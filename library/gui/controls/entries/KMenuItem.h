@@ -28,6 +28,12 @@ class KMenuItem : public KEventReceiver, public KControlItem {
 public:
     static constexpr uint8_t kDefaultFlags = 0xD3;
     static constexpr uint32_t kUnsetColour = 0x00808080u;
+    // Bits of menuFlags its caption button follows: the entry is enabled;
+    // it is enabled only while the control it is attached to lets its
+    // contents take input (on by default; an "Enable" entry clears it, as it
+    // must stay usable to give the contents their input back).
+    static constexpr uint8_t kFlagEnabled = 0x02;
+    static constexpr uint8_t kFlagNeedsContentInput = 0x10;
 
     // flag becomes bit 5 of flags; a holder that points elsewhere keeps
     // pointing there, an inline one gives the entry its own byte.
@@ -39,6 +45,8 @@ public:
         hasColour = (argb >> 24) != 0;
     }
 
+    // The captions its caption button shows while switched (label2) and
+    // while pressed (label3) when the entry is a toggle; empty: the label.
     KTextLabel label2;
     KTextLabel label3;
     KTextLabel label4;

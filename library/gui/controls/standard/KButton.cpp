@@ -61,8 +61,7 @@ void KStaticText::GetContentSize(KSize& size) {
 
 void KStaticText::PaintContent(KDrawer& drawer) { PaintLabel(drawer, false); }
 
-void KStaticText::PaintLabel(KDrawer& drawer, bool centred) {
-    const KTextLabel label = GetCaptionLabel();
+void KStaticText::PaintLabel(KDrawer& drawer, bool centred, const KTextLabel& label) {
     const KTextLabelData* data = label.Data();
     KStyleInterface* style = GetWindowStyle();
     if (!data || !style) return;
@@ -121,6 +120,41 @@ void KButton::SetSwitched(bool on) {
     if ((*switchState_ != 0) == on) return;
     *switchState_ = on ? 1 : 0;
     Invalidate();
+}
+
+void KButton::SetStateLabels(const KTextLabel& switched, const KTextLabel& pressed) {
+    {
+        KLockGuard hold(labelLock_);
+        switchedLabel_ = switched;
+        pressedLabel_ = pressed;
+    }
+    Invalidate();
+}
+
+KTextLabel KButton::GetShownLabel() const {
+    KLockGuard hold(labelLock_);
+    if (pressed_ && pressedLabel_.HasContent()) return pressedLabel_;
+    if (IsSwitched() && switchedLabel_.HasContent()) return switchedLabel_;
+    return label_;
+}
+
+void KButton::GetContentSize(KSize& size) {
+    KStaticText::GetContentSize(size);
+    KTextLabel states[2];
+    {
+        KLockGuard hold(labelLock_);
+        states[0] = switchedLabel_;
+        states[1] = pressedLabel_;
+    }
+    KStyleInterface* style = GetWindowStyle();
+    if (!style) return;
+    KDrawerToKBitmap drawer(nullptr, style, this, GetPaintState());
+    for (const KTextLabel& label : states) {
+        if (!label.HasContent() || !label.Data()) continue;
+        int32_t width = 0, height = 0;
+        label.Data()->GetSize(drawer, width, height);
+        size = KSize{std::max(size.width, width), std::max(size.height, height)};
+    }
 }
 
 void KButton::BindSwitchState(uint8_t* flag) {

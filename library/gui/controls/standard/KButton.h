@@ -40,7 +40,8 @@ public:
 
 protected:
     // Paints the label into the style's client area; centred: across it.
-    void PaintLabel(KDrawer& drawer, bool centred);
+    void PaintLabel(KDrawer& drawer, bool centred) { PaintLabel(drawer, centred, GetCaptionLabel()); }
+    void PaintLabel(KDrawer& drawer, bool centred, const KTextLabel& label);
 
     mutable KCriticalSectionLock labelLock_;
     KTextLabel label_;
@@ -86,6 +87,8 @@ public:
     // same outside flag, or a copy of the source's own state.
     KButton(const KButton& source, KControl* parent)
         : KButtonBase(source, parent),
+          switchedLabel_(source.switchedLabel_),
+          pressedLabel_(source.pressedLabel_),
           modalValue_(source.modalValue_),
           flags_(source.flags_),
           ownSwitch_(*source.switchState_),
@@ -109,10 +112,19 @@ public:
     void BindSwitchState(uint8_t* flag);
     bool IsSwitchStateBound() const { return switchState_ != &ownSwitch_; }
 
+    // ---- state captions: shown in place of the caption while the button is
+    // switched, or pressed (pressed first); an empty one leaves the caption.
+    // They count from the button's next measuring on.
+    void SetStateLabels(const KTextLabel& switched, const KTextLabel& pressed);
+    // The caption the button shows in its current state.
+    KTextLabel GetShownLabel() const;
+
     int32_t OnEvent(KInputEvent& event) override;
     int32_t HandleResizeBorder(KInputEvent& event) override;
+    // Room for the widest of its captions, so that changing state moves nothing.
+    void GetContentSize(KSize& size) override;
     // A button's caption sits in the middle of its face.
-    void PaintContent(KDrawer& drawer) override { PaintLabel(drawer, true); }
+    void PaintContent(KDrawer& drawer) override { PaintLabel(drawer, true, GetShownLabel()); }
 
     KEvent<KMouseEventArgs> OnClick;
 
@@ -120,6 +132,8 @@ private:
     void Init(const KTextLabel& caption);
     void Click(KPoint point);
     static constexpr uint8_t kSwitchable = 0x08;
+    KTextLabel switchedLabel_;
+    KTextLabel pressedLabel_;
     int32_t modalValue_ = 0;
     uint8_t flags_ = 0;
     bool pressed_ = false;

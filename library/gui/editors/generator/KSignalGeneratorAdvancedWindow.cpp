@@ -355,7 +355,9 @@ void KSignalGeneratorAdvancedWindow::OnPostEnableChanged(const KControlEventArgs
         std::pair<KControl*, bool>{amplitudeTransform_, o.amplitudeTransformEnable != 0}};
     for (const auto& [control, on] : switched) {
         if (control == nullptr) continue;
-        for (int32_t i = 0; i < control->ChildCount(); ++i) control->Child(i)->SetEnabled(on);
+        // Its caption bar stays usable: the "Enable" button there switches the contents back on.
+        for (int32_t i = 0; i < control->ChildCount(); ++i)
+            if (!control->Child(i)->IsCaptionBarControl()) control->Child(i)->SetEnabled(on);
     }
 }
 

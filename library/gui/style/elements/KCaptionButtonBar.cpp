@@ -81,16 +81,10 @@ KCaptionButton::KCaptionButton(KControl* parent, const KString& name, const KTex
     SetCaptionBarControl(true);
 }
 
-void KCaptionButton::SetSwitched(bool on) {
-    if (switched_ == on) return;
-    switched_ = on;
-    Invalidate();
-}
-
 int32_t KCaptionButton::OnEvent(KInputEvent& event) {
     // A switch button turns over on its click before the handlers run, so
     // they see the new state.
-    if (switch_ && event.code == 3 && IsPressed()) switched_ = !switched_;
+    if (switch_ && event.code == 3 && IsPressed()) SetSwitched(!IsSwitched());
     return KButton::OnEvent(event);
 }
 
@@ -104,6 +98,10 @@ KCaptionPanel::~KCaptionPanel() {
 KCaptionPanel::KCaptionPanel(KControl* window, const KCaptionElement* element)
     : KPanel(window, KString("CaptionPanel"), false), element_(element), window_(window) {
     SetStateBit(4, 2, true);
+    // The bar takes input while its window keeps it from its contents: the
+    // window's own buttons and an "Enable" entry stay usable; the item
+    // buttons that must not are disabled by the bar itself.
+    SetStateBit(8, 2, true);
     SetCaptionBarControl(true);
     SetPlacement(16);
     textArea_ = new KCaptionTextArea(this, element);
@@ -156,10 +154,9 @@ void KCaptionPanel::OnCloseClick(const KMouseEventArgs&) {
 void KCaptionPanel::OnItemClick(const KMouseEventArgs& args) {
     auto* button = dynamic_cast<KCaptionButton*>(args.source);
     if (!button) return;
-    // An entry bound to a byte is a toggle: its byte follows the button
-    // before its handlers read it.
+    // An entry with a byte is a toggle: its button switched the byte before
+    // the handlers read it.
     if (auto* entry = dynamic_cast<KMenuItem*>(button->GetItem())) {
-        if (entry->value.present) *entry->value.Get() = button->IsSwitched() ? 1 : 0;
         KControlEventArgs event{nullptr, button};
         entry->OnAction.ExecuteImmediately(&event);
         return;
@@ -330,15 +327,22 @@ void KCaptionButtonBar::Update(KStyle& style, KControl* window, const KCaptionEl
             button->TagSlots().Link(0, 0, item->attachments[at].value);
         button->SetHelp(item->help);
         button->SetVisible(item->visible);
-        button->SetEnabled(!menuItem || (menuItem->itemFlags & KCaptionMenuItem::kEnabled) != 0);
+        auto* entry = dynamic_cast<KMenuItem*>(item);
+        bool enabled = !menuItem || (menuItem->itemFlags & KCaptionMenuItem::kEnabled) != 0;
+        if (entry)
+            enabled = (entry->menuFlags & KMenuItem::kFlagEnabled) != 0 &&
+                      ((entry->menuFlags & KMenuItem::kFlagNeedsContentInput) == 0 || window->EnablesSubControls());
+        button->SetEnabled(enabled);
         if (item->hasColour) button->SetColorize(item->colour);
         if (menuItem && (menuItem->itemFlags & KCaptionMenuItem::kSwitchable)) {
             button->SetSwitch(true);
             button->SetSwitched(menuItem->checked);
         }
-        if (auto* entry = dynamic_cast<KMenuItem*>(item); entry && entry->value.present) {
+        if (entry && entry->value.present) {
+            // A toggle entry: the button switches the entry's byte itself.
             button->SetSwitch(true);
-            button->SetSwitched(*entry->value.Get() != 0);
+            button->BindSwitchState(entry->value.Get());
+            button->SetStateLabels(entry->label2, entry->label3);
         }
     }
     // Buttons of items that went away are hidden: their item is not among
@@ -348,7 +352,11 @@ void KCaptionButtonBar::Update(KStyle& style, KControl* window, const KCaptionEl
         if (!button || !button->GetItem()) continue;
         const bool current = std::find(items.begin(), items.end(), button->GetItem()) != items.end() &&
                              ButtonOf(button->GetItem()) == button;
-        if (!current) button->SetVisible(false);
+        if (!current) {
+            button->SetVisible(false);
+            // Its item's byte may go with the item.
+            button->BindSwitchState(nullptr);
+        }
     }
     if (spareButton) spareButton->SetVisible(false);
 

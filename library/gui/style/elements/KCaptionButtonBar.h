@@ -44,14 +44,14 @@ public:
 };
 
 // A caption bar button: a push button of control type captionbutton that
-// may be a switch (the maximize button shows the maximized state).
+// may be a switch (the maximize button shows the maximized state). A switch
+// turns over on its click; its state is the button's own switched state, or
+// the byte of the item it is bound to.
 class KCaptionButton : public KButton {
 public:
     KCaptionButton(KControl* parent, const KString& name, const KTextLabel& icon);
     bool IsSwitch() const { return switch_; }
     void SetSwitch(bool on) { switch_ = on; }
-    bool IsSwitched() const { return switched_; }
-    void SetSwitched(bool on);
     KControl* GetSpacer() const { return spacer_; }
     void SetSpacer(KControl* spacer) { spacer_ = spacer; }
     KControlItem* GetItem() const { return item_; }
@@ -60,7 +60,6 @@ public:
 
 private:
     bool switch_ = false;
-    bool switched_ = false;
     KControl* spacer_ = nullptr;
     KControlItem* item_ = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "gui/editors/generator/KValueShape.h"
 #include "gui/editors/steps/KStepSequence.h"
 #include "gui/graphs/editor/KGraphEditor.h"
+#include "gui/style/elements/KCaptionButtonBar.h"
 #include "io/audio/KAudioSample.h"
 #include "io/xml/KXmlNode.h"
 #include "modulation/generator/KSignalGenerator.h"
@@ -587,6 +588,18 @@ TEST(SignalGeneratorAdvancedWindow, EnableSwitchesTakeTheirControlsInAndOut) {
     g.EditSettings().postEnable = 1;
     window.OnPostEnableChanged(KControlEventArgs{nullptr, window.PostProcessingPanel()});
     EXPECT_TRUE(window.FindControl("Offset")->IsEnabled());
+
+    // Switched off again from its caption bar, the panel keeps that bar's
+    // "Enable" button usable, so it can be switched back on.
+    window.UpdateMinimalSize();
+    KControl* enable = nullptr;
+    for (const auto& item : window.PostProcessingPanel()->AttachedItems())
+        if (item->name.ToUtf8() == "Enable") enable = FindCaptionButton(item.get());
+    ASSERT_NE(enable, nullptr);
+    g.EditSettings().postEnable = 0;
+    window.OnPostEnableChanged(KControlEventArgs{nullptr, window.PostProcessingPanel()});
+    EXPECT_FALSE(window.FindControl("Offset")->IsEnabled());
+    EXPECT_TRUE(enable->IsEnabledInTree());
 
     // Both transformations off: the panel starts collapsed.
     g.Operations().transformEnable = 0;

@@ -3,6 +3,7 @@
 #include "../StyleRecordingDrawer.h"
 #include "../StyleTestSupport.h"
 #include "gui/controls/KLayout.h"
+#include "gui/controls/entries/KMenuItem.h"
 #include "gui/style/StyleRecordingDrawer.h"
 #include "gui/style/elements/KCaptionElement.h"
 
@@ -50,7 +51,22 @@ struct CaptionRig {
         window.AttachItem(std::move(item));
         return raw;
     }
+    // A toggle entry with its own byte (off).
+    KMenuItem* AddEntry(const char* name) {
+        KByteHolder own;
+        own.present = true;
+        auto entry =
+            std::make_unique<KMenuItem>(KString::FromLatin1(name), KTextLabel(KString::FromLatin1(name)), false, own);
+        KMenuItem* raw = entry.get();
+        window.AttachItem(std::move(entry));
+        return raw;
+    }
 };
+
+// The caption the button shows (and paints on its face) now.
+std::string ShownCaption(const KControl* button) {
+    return static_cast<const KButton*>(button)->GetShownLabel().GetText().ToUtf8();
+}
 
 }  // namespace
 
@@ -309,4 +325,59 @@ TEST(KCaptionButtonBar, AWindowThatDeletedItsChildrenGetsANewBar) {
     EXPECT_EQ(rig.Row(), (std::vector<std::string>{"Close"}));
     ReleaseCaptionBar(&rig.window);
     EXPECT_EQ(rig.window.ChildCount(), 0);
+}
+
+TEST(KCaptionButtonBar, EntriesNeedingTheContentsInputAreEnabledOnlyWhileTheWindowGivesIt) {
+    CaptionRig rig;
+    rig.window.SetCaptionFlags(0x01);
+    KMenuItem* wrap = rig.AddEntry("Wrap");  // the default: follows the window
+    KMenuItem* enable = rig.AddEntry("Enable");
+    enable->menuFlags &= static_cast<uint8_t>(~KMenuItem::kFlagNeedsContentInput);
+    KMenuItem* off = rig.AddEntry("Off");
+    off->menuFlags &= static_cast<uint8_t>(~KMenuItem::kFlagEnabled);
+    const struct {
+        bool contents, wrap, enable;
+    } cases[] = {{true, true, true}, {false, false, true}, {true, true, true}};
+    for (const auto& c : cases) {
+        rig.window.SetEnablesSubControls(c.contents);
+        PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+        SCOPED_TRACE(c.contents);
+        EXPECT_EQ(FindCaptionButton(wrap)->IsEnabledInTree(), c.wrap);
+        // The entry that gives the contents their input back stays usable,
+        // and so do the window's own buttons.
+        EXPECT_EQ(FindCaptionButton(enable)->IsEnabledInTree(), c.enable);
+        EXPECT_TRUE(rig.Bar()->closeButton->IsEnabledInTree());
+        EXPECT_FALSE(FindCaptionButton(off)->IsEnabledInTree());
+    }
+}
+
+TEST(KCaptionButtonBar, AToggleEntrysButtonShowsItsSwitchedAndPressedCaptions) {
+    CaptionRig rig;
+    KMenuItem* wrap = rig.AddEntry("Wrap");
+    wrap->label2 = KTextLabel(KString("Wrapped"));
+    wrap->label3 = KTextLabel(KString("Pressed"));
+    KMenuItem* plain = rig.AddEntry("Plain");  // no state captions
+    PrepareCaptionBar(rig.style, &rig.window, &rig.element);
+    auto* button = static_cast<KCaptionButton*>(FindCaptionButton(wrap));
+    KControl* other = FindCaptionButton(plain);
+    ASSERT_TRUE(button && other);
+    EXPECT_EQ(ShownCaption(button), "Wrap");
+
+    // The button shows the entry's byte: set from outside, it is switched.
+    *wrap->value.Get() = 1;
+    *plain->value.Get() = 1;
+    EXPECT_EQ(ShownCaption(button), "Wrapped");
+    EXPECT_EQ(ShownCaption(other), "Plain");
+
+    KInputEvent press{};
+    press.code = kInputLeftDown;
+    button->OnEvent(press);
+    EXPECT_EQ(ShownCaption(button), "Pressed");
+    // Released, the switch turns over and the entry's byte with it.
+    KInputEvent release{};
+    release.code = kInputLeftUp;
+    release.x = release.y = -100;  // outside: no click is posted
+    button->OnEvent(release);
+    EXPECT_EQ(*wrap->value.Get(), 0);
+    EXPECT_EQ(ShownCaption(button), "Wrap");
 }
