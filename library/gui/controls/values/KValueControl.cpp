@@ -4,6 +4,7 @@
 
 #include "core/locks/KLockGuard.h"
 #include "gui/controls/KStyleInterface.h"
+#include "gui/drawing/labels/KTextLabel.h"
 #include "plugin/parameters/base/KParameter.h"
 #include "plugin/values/base/KRangedValue.h"
 
@@ -170,6 +171,22 @@ KValueButton::KValueButton(KControl* parent, const KString& name, KRangedValue* 
     elements[0] = 43;
     elements[1] = 47;
     textStyle = 180;
+}
+
+void KValueButton::PaintContent(KDrawer& drawer) {
+    KRangedValue* value = GetValue();
+    KStyleInterface* style = GetWindowStyle();
+    if (!value || !style) return;
+    const KTextLabel label(value->GetText(), 24);
+    const KTextLabelData* data = label.Data();
+    if (!data) return;
+    KRect frame, client;
+    style->GetInnerRects(this, frame, client);
+    int32_t width = 0, height = 0;
+    data->GetSize(drawer, width, height);
+    const int32_t room = client.right - client.left + 1 - width;
+    if (room > 0) client.left += room / 2;
+    data->Paint(drawer, client, -1, 255);
 }
 
 KRotator* CreateRotator(KControl* parent, const char* caption, const KString& name, KRangedValue* value,

@@ -53,6 +53,8 @@ public:
         // A static text would paint its caption where its own placement
         // puts it; these centre it in their room instead.
         if constexpr (std::is_base_of_v<KParameterControl, Base>) Base::PaintContent(drawer);
+        // A value button paints its own value text there already.
+        if constexpr (std::is_base_of_v<KValueButton, Base>) return;
         const KTextLabel label = text_(*this);
         const KTextLabelData* data = label.Data();
         KStyleInterface* style = this->GetWindowStyle();
