@@ -4,6 +4,7 @@
 
 #include "core/locks/KLockGuard.h"
 #include "gui/controls/KStyleInterface.h"
+#include "gui/controls/KTextLabelUnits.h"
 #include "gui/drawing/labels/KTextLabel.h"
 #include "plugin/parameters/base/KParameter.h"
 #include "plugin/values/base/KRangedValue.h"
@@ -174,19 +175,7 @@ KValueButton::KValueButton(KControl* parent, const KString& name, KRangedValue* 
 }
 
 void KValueButton::PaintContent(KDrawer& drawer) {
-    KRangedValue* value = GetValue();
-    KStyleInterface* style = GetWindowStyle();
-    if (!value || !style) return;
-    const KTextLabel label(value->GetText(), 24);
-    const KTextLabelData* data = label.Data();
-    if (!data) return;
-    KRect frame, client;
-    style->GetInnerRects(this, frame, client);
-    int32_t width = 0, height = 0;
-    data->GetSize(drawer, width, height);
-    const int32_t room = client.right - client.left + 1 - width;
-    if (room > 0) client.left += room / 2;
-    data->Paint(drawer, client, -1, 255);
+    if (KRangedValue* value = GetValue()) PaintTextLabelCentred(*this, drawer, KTextLabel(value->GetText(), 24));
 }
 
 KRotator* CreateRotator(KControl* parent, const char* caption, const KString& name, KRangedValue* value,
