@@ -84,7 +84,10 @@ int64_t HandleMessage(KWin32WindowSystem& system, KControl* control, KWin32Windo
         system.UpdateWindowScale(control);
         return def();
     case WM_SETFOCUS: {
-        control->Activate();
+        // The X server tells of the focus an activating press asked for only
+        // after the press took the mouse: activating again would end that
+        // press's hover and capture, and its click would never start.
+        if (!control->IsActiveWindow() || backend.GetCapture() != window) control->Activate();
         if (control->IsInputAllowed()) {
             KInputEvent event;
             event.target = control;

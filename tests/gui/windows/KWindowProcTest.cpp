@@ -89,6 +89,24 @@ TEST(KWindowProc, InactiveWindowOnlySetsTheCursorOnMovesAndIsActivatedByAClick) 
     EXPECT_EQ(rig.window->events.back().modifiers, kModifierLeftButton);
 }
 
+// The X server reports the focus an activating press asked for only after
+// the press took the mouse: that late notice must leave the press alone.
+TEST(KWindowProc, FocusNoticeAfterAnActivatingPressKeepsThePressCapture) {
+    ProcRig rig;
+    rig.window->SetStateBit(1, 3, false);
+    rig.Send(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
+    ASSERT_TRUE(rig.window->IsActiveWindow());
+    rig.backend.SetCapture(rig.native);  // as the pressed control takes the mouse
+    rig.Send(WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(rig.backend.GetCapture(), rig.native);
+    EXPECT_TRUE(rig.window->IsActiveWindow());
+    // Without a press in progress the notice activates as ever.
+    rig.backend.ReleaseCapture();
+    rig.window->SetStateBit(1, 3, false);
+    rig.Send(WM_SETFOCUS, 0, 0);
+    EXPECT_TRUE(rig.window->IsActiveWindow());
+}
+
 TEST(KWindowProc, UnhandledKeysGoToTheHostsMainWindowExceptInBitwig) {
     ProcRig rig;
     rig.backend.SetForeignHostMainWindow(0x9000);

@@ -418,7 +418,7 @@ protected:
         std::thread second([&] {
             FakeUser user;
             // Generous: the first open builds the menu and its texts, which
-            // a loaded machine makes slow; and it covers the second try below.
+            // a loaded machine makes slow.
             const auto until = std::chrono::steady_clock::now() + 40s;
             while (std::chrono::steady_clock::now() < until && !clicked) {
                 unsigned long popup = 0;
@@ -448,23 +448,12 @@ protected:
             }
         });
         const int32_t before = session_->EditorWidth();
-        // A press right after another editor of the process closed can be
-        // lost, and with OpenGL chosen the first press that should open the
-        // menu can start no click (docs/limits.md): when no menu came up at
-        // all, the user presses again, once. A menu that came up shows its
-        // entries.
-        bool secondTry = false;
-        for (int attempt = 0; attempt < 2 && !clicked && !sawMenu; ++attempt) {
-            if (attempt > 0) secondTry = true;
-            if (gear != nullptr)
-                Click(ToScreen(gear->x), ToScreen(gear->y));
-            else
-                Click(ToScreen(kFreeX), ToScreen(kFreeY), 3);
-            session_->Run(attempt == 0 ? 18s : 20s, [&] { return clicked.load(); });
-        }
+        if (gear != nullptr)
+            Click(ToScreen(gear->x), ToScreen(gear->y));
+        else
+            Click(ToScreen(kFreeX), ToScreen(kFreeY), 3);
+        session_->Run(38s, [&] { return clicked.load(); });
         second.join();
-        if (clicked && secondTry)
-            std::printf("known: the press that opens the settings menu was lost once (%s)\n", Format());
         session_->Loop().RemoveHostWork(timer);
         if (!clicked) {
             note = sawMenu ? "the settings menu came up without its zoom entries showing"

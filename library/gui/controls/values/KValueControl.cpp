@@ -4,6 +4,8 @@
 
 #include "core/locks/KLockGuard.h"
 #include "gui/controls/KStyleInterface.h"
+#include "gui/controls/KTextLabelUnits.h"
+#include "gui/drawing/labels/KTextLabel.h"
 #include "plugin/parameters/base/KParameter.h"
 #include "plugin/values/base/KRangedValue.h"
 
@@ -170,6 +172,10 @@ KValueButton::KValueButton(KControl* parent, const KString& name, KRangedValue* 
     elements[0] = 43;
     elements[1] = 47;
     textStyle = 180;
+}
+
+void KValueButton::PaintContent(KDrawer& drawer) {
+    if (KRangedValue* value = GetValue()) PaintTextLabelCentred(*this, drawer, KTextLabel(value->GetText(), 24));
 }
 
 KRotator* CreateRotator(KControl* parent, const char* caption, const KString& name, KRangedValue* value,

@@ -103,6 +103,8 @@ class KValueButton : public KValueControl {
 public:
     KValueButton(KControl* parent, const KString& name, KRangedValue* value, int32_t option);
     bool IsInteractive() const override { return true; }
+    // The value's text, centred in the client area the frame leaves.
+    void PaintContent(KDrawer& drawer) override;
 };
 
 // A knob with a caption made from text (text style 24).

@@ -53,17 +53,8 @@ public:
         // A static text would paint its caption where its own placement
         // puts it; these centre it in their room instead.
         if constexpr (std::is_base_of_v<KParameterControl, Base>) Base::PaintContent(drawer);
-        const KTextLabel label = text_(*this);
-        const KTextLabelData* data = label.Data();
-        KStyleInterface* style = this->GetWindowStyle();
-        if (!data || !style) return;
-        KRect frame, client;
-        style->GetInnerRects(this, frame, client);
-        int32_t width = 0, height = 0;
-        data->GetSize(drawer, width, height);
-        const int32_t room = client.right - client.left + 1 - width;
-        if (room > 0) client.left += room / 2;
-        data->Paint(drawer, client, -1, 255);
+        // A value button paints its own value text there already.
+        if constexpr (!std::is_base_of_v<KValueButton, Base>) PaintTextLabelCentred(*this, drawer, text_(*this));
     }
 
 private:
