@@ -126,6 +126,8 @@ private:
         if (!events.empty()) SendMidiEvents(events);
     }
     void SendMidiEvents(std::span<const vst2::VstMidiEvent> events);
+    // The block's share of the host's MIDI (out of the block's usual road).
+    [[gnu::noinline]] void ScheduleIncomingMidi(KAudioPlugin& plugin);
     // Keeps a value the host set while the parameters were held; the next
     // block, or the next value that finds them free, applies it.
     void Park(int32_t index, double value);

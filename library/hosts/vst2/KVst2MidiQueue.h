@@ -26,6 +26,8 @@ public:
     // False when the queue is full (or, without wait, the lock busy): the
     // event is dropped.
     bool Append(const vst2::VstMidiEvent& event, bool wait);
+    // Whether events wait for a Take (read without the lock, as Take reads it).
+    bool HasPending() const { return count_.load(std::memory_order_acquire) != 0; }
     // The pending events in arrival order, moved out; they stay valid until
     // the next Take. Empty when nothing is pending or, without wait, the lock
     // is busy. One thread takes. In line: the audio thread asks twice a

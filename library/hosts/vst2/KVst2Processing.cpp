@@ -51,19 +51,8 @@ void KAudioPluginVSTAdapter::ProcessReplacing(float** inputs, float** outputs, i
 
     // Events move out whole; a busy queue (the host appending right now)
     // keeps them for the next block rather than making this thread wait.
-    // What a long hold gathered goes on over the next blocks, so that the
-    // plug-in's queue never overflows; nothing newer is taken before it.
-    if (takenMidiNext_ >= takenMidi_.size()) {
-        takenMidi_ = incoming_.Take(false);
-        takenMidiNext_ = 0;
-    }
-    const std::size_t midiEnd = std::min(takenMidi_.size(), takenMidiNext_ + kIncomingMidiPerBlock);
-    for (; takenMidiNext_ < midiEnd; ++takenMidiNext_) {
-        const vst2::VstMidiEvent& event = takenMidi_[takenMidiNext_];
-        const uint8_t bytes[4] = {static_cast<uint8_t>(event.midiData[0]), static_cast<uint8_t>(event.midiData[1]),
-                                  static_cast<uint8_t>(event.midiData[2]), static_cast<uint8_t>(event.midiData[3])};
-        plugin->ScheduleMIDIEvent(event.deltaFrames, bytes);
-    }
+    // Most blocks have none, and ask only that.
+    if (takenMidiNext_ < takenMidi_.size() || incoming_.HasPending()) ScheduleIncomingMidi(*plugin);
 
     // The plug-in's bus tables, our own, so that nothing the interface does
     // to them reaches the host's arrays.
@@ -105,6 +94,22 @@ void KAudioPluginVSTAdapter::SendMidiEvents(std::span<const vst2::VstMidiEvent> 
         block.events[i] = reinterpret_cast<vst2::VstEvent*>(const_cast<vst2::VstMidiEvent*>(&events[i]));
     }
     CallHost(vst2::kAudioMasterProcessEvents, 0, 0, &block);
+}
+
+// What a long hold gathered goes on over the next blocks, so that the
+// plug-in's queue never overflows; nothing newer is taken before it.
+void KAudioPluginVSTAdapter::ScheduleIncomingMidi(KAudioPlugin& plugin) {
+    if (takenMidiNext_ >= takenMidi_.size()) {
+        takenMidi_ = incoming_.Take(false);
+        takenMidiNext_ = 0;
+    }
+    const std::size_t midiEnd = std::min(takenMidi_.size(), takenMidiNext_ + kIncomingMidiPerBlock);
+    for (; takenMidiNext_ < midiEnd; ++takenMidiNext_) {
+        const vst2::VstMidiEvent& event = takenMidi_[takenMidiNext_];
+        const uint8_t bytes[4] = {static_cast<uint8_t>(event.midiData[0]), static_cast<uint8_t>(event.midiData[1]),
+                                  static_cast<uint8_t>(event.midiData[2]), static_cast<uint8_t>(event.midiData[3])};
+        plugin.ScheduleMIDIEvent(event.deltaFrames, bytes);
+    }
 }
 
 int32_t KAudioPluginVSTAdapter::ProcessEvents(vst2::VstEvents* events) {

@@ -239,8 +239,11 @@ public:
     // taken or held (or has no row to go to).
     bool ScheduleParameterChange(int32_t offset, int32_t row, double value);
     // The held changes, oldest first, when the locks are free (never
-    // waiting): an adapter's block calls it on entry.
-    void ApplyHeldParameterChanges();
+    // waiting): an adapter's block calls it on entry, and in almost every
+    // block finds none, which it asks in line.
+    void ApplyHeldParameterChanges() {
+        if (!heldChanges_.Empty()) ApplyHeldParameterChangesNow();
+    }
     int64_t HeldParameterChangesLost() const { return heldChanges_.Lost(); }
     // Marks the calling thread as one that runs audio blocks (for good).
     static void MarkAudioThread() { KHostAutomation::MarkAudioThread(); }
@@ -521,6 +524,8 @@ private:
     // changes first.
     bool ApplyHostChange(int32_t offset, int32_t row, double value);
     void ApplyHeldChangesLocked();
+    // ApplyHeldParameterChanges with some held: tries the locks.
+    void ApplyHeldParameterChangesNow();
     KHostAutomation automation_;
     KHeldParameterChanges heldChanges_;
     KCriticalSectionPair ownSections_;

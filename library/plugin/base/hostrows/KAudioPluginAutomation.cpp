@@ -93,8 +93,7 @@ bool KAudioPluginBase::ScheduleParameterChange(int32_t offset, int32_t row, doub
     });
 }
 
-void KAudioPluginBase::ApplyHeldParameterChanges() {
-    if (heldChanges_.Empty()) return;
+void KAudioPluginBase::ApplyHeldParameterChangesNow() {
     KGuardedVoid("KAudioPluginBase::ApplyHeldParameterChanges", [&] {
         const KTryLockHold parameters = KTryLockHold::TryExclusive(&ParameterLock());
         if (!parameters.Held()) return;
