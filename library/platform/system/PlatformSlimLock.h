@@ -54,6 +54,9 @@ struct PlatformSlimLock {
     void ReleaseShared();
 
 private:
+    // A taken lock's wait: spins a while, then sleeps until the word changes,
+    // and tries again.
+    void SpinThenSleep(bool exclusive);
     // After the spin, sleeps on the word while it still holds what keeps
     // the waiter out (any holder for a writer, a writer for a reader);
     // returns at once when the word changed meanwhile. The system's file

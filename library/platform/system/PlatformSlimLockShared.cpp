@@ -10,26 +10,21 @@ constexpr int kSpinRounds = 64;
 }  // namespace
 
 void PlatformSlimLock::AcquireExclusive() {
-    if (TryAcquireExclusive()) return;
-    CountLockWait();
-    for (;;) {
-        for (int i = 0; i < kSpinRounds; ++i) {
-            if (TryAcquireExclusive()) return;
-            CpuPause();
-        }
-        SleepWhileHeld(true);
-    }
+    if (!TryAcquireExclusive()) SpinThenSleep(true);
 }
 
 void PlatformSlimLock::AcquireShared() {
-    if (TryAcquireShared()) return;
+    if (!TryAcquireShared()) SpinThenSleep(false);
+}
+
+void PlatformSlimLock::SpinThenSleep(bool exclusive) {
     CountLockWait();
     for (;;) {
         for (int i = 0; i < kSpinRounds; ++i) {
-            if (TryAcquireShared()) return;
+            if (exclusive ? TryAcquireExclusive() : TryAcquireShared()) return;
             CpuPause();
         }
-        SleepWhileHeld(false);
+        SleepWhileHeld(exclusive);
     }
 }
 
