@@ -71,16 +71,17 @@ void KWin32WindowSystem::PaintWindow(KControl* control, const KRect& update, boo
     KWindowPainter* painter = control->GetWindowPainter();
     if (painter) painter->TakePainted();
     control->PerformPaintDispatch();
-    shown = shown.Intersected(KRect{0, 0, width - 1, height - 1});
-    if (shown.IsEmpty()) return;
+    const KRect whole{0, 0, width - 1, height - 1};
+    shown = shown.Intersected(whole);
     // Only what this pass painted differs from what the window shows, unless
     // the system asked for more: two meters at the editor's edges go to the
-    // window as two strips, not as the box around both.
+    // window as two strips, not as the box around both. What the pass painted
+    // goes to the window wherever it lies: a change recorded since the last
+    // tick is painted with the system's area and no later pass paints it.
     KPaintRegion parts;
-    if (onlyRequested && painter)
-        painter->TakePainted().IntersectInto(shown, 0, 0, parts);
-    else
-        parts.Add(shown);
+    if (painter) painter->TakePainted().IntersectInto(whole, 0, 0, parts);
+    if (!onlyRequested || !painter) parts.Add(shown);
+    if (parts.IsEmpty()) return;
     // The record refers to the back buffer while it is copied to the window.
     record->blitContext = &data.backBuffer;
     for (const KRect& part : parts) {

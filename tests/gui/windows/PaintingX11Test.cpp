@@ -91,6 +91,33 @@ TEST_P(X11PaintingTest, WindowShowsTheFramesDrawn) {
     (void)a;
 }
 
+// The server asks for a part of the window again (a dialog over it closed)
+// while a control elsewhere has changed since the last tick: the pass that
+// answers the expose paints that control too, and its new picture reaches
+// the window, not only the back buffer (no later pass paints it again).
+TEST_P(X11PaintingTest, AControlPaintedInAnExposePassElsewhereIsShown) {
+#ifdef VEXHOLT_ADDRESS_SANITIZER
+    if (GetParam() != 0) GTEST_SKIP() << "GLX under the leak checker";
+#endif
+    PaintWindowRig rig(*backend_, GetParam(), 96, 64, kPaintingX11Background);
+    ASSERT_TRUE(rig.created);
+    FillControl* value = rig.AddFill(kGreen, KRect{60, 30, 89, 59});
+    rig.window->Invalidate();
+    ASSERT_TRUE(WaitFor(rig, 60, 30, kGreen));
+
+    value->colour = kPaintingX11Red;
+    value->Invalidate();  // recorded; the next tick would hand it to the system
+    XClearArea(backend_->XDisplay(), static_cast<Window>(KWin32WindowData::Of(rig.window)->window), 0, 0, 48, 40, True);
+    XSync(backend_->XDisplay(), False);
+    // The expose is painted before any timer: no tick comes between.
+    rig.Pump();
+    ASSERT_TRUE(rig.Read());
+    EXPECT_EQ(rig.At(0, 0), kPaintingX11Background.argb);  // the exposed part
+    EXPECT_EQ(rig.At(75, 45), kPaintingX11Red.argb);
+    // Nor does a later tick leave the old picture on the screen.
+    EXPECT_TRUE(WaitFor(rig, 89, 59, kPaintingX11Red));
+}
+
 // A window sized after it was made (a menu is made small and sized to its
 // rows before it is shown) shows its whole picture with its first frame:
 // nothing paints it again until something in it changes.
