@@ -10,6 +10,7 @@
 #include "platform/window/NativeMessages.h"
 #include "plugin/values/numbers/KNoteNumberValue.h"
 #include "plugin/values/units/KValueLogFrequency.h"
+#include "plugin/values/units/KValuePercent.h"
 #include "support/ControlTreePicture.h"
 #include "support/OwnerWindowRig.h"
 #include "support/PictureCompare.h"
@@ -228,4 +229,28 @@ TEST(KDialogWindow, TheValueDialogOfANoteNumberHasThePianoNotePicker) {
     EXPECT_EQ(note.Get(), 60);
     if (rig.owner->OwnedWindows().size() > before) delete rig.owner->OwnedWindows().back();
     delete knob;
+}
+
+// Each value dialog is as large as what it holds: one without a picker,
+// opened after a frequency's, keeps no room of the piano's.
+TEST(KDialogWindow, AValueDialogIsAsSmallAsItsContentAfterALargerOne) {
+    KValueLogFrequency frequency(std::log10(1000.0), std::log10(20.0), std::log10(20000.0));
+    KValuePercent amount(0.5, 0.0, 1.0);
+    OwnerWindowRig rig;
+    int32_t heights[2] = {0, 0};
+    KRangedValue* values[2] = {&frequency, &amount};
+    for (int32_t i = 0; i < 2; ++i) {
+        const size_t before = rig.owner->OwnedWindows().size();
+        KValueControl* knob = nullptr;
+        KDialogWindow* dialog = OpenValueDialogOf(rig, *values[i], "Knob", knob);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(ChildNamed(*dialog->GetSpacer(), "NoteToFrequency") != nullptr, i == 0);
+        heights[i] = dialog->GetHeight();
+        dialog->EndModal(2);
+        rig.Pump();
+        if (rig.owner->OwnedWindows().size() > before) delete rig.owner->OwnedWindows().back();
+        delete knob;
+    }
+    // The piano and its tuning row are what the first one has more.
+    EXPECT_GT(heights[0] - heights[1], 80);
 }
