@@ -36,6 +36,9 @@ KDialogWindow::KDialogWindow(KControl* parent, const KString& windowName, const 
     spacer_ = new KPanel(this, KString("Spacer"), false);
     spacer_->SetLayoutRatio(KPoint{spacer_->GetLayoutRatio().x, 0});
     if (layoutKind == kSingleLine) {
+        // Room for a name, or a value with its unit, and a few more
+        // characters: an empty field would be as narrow as its caret.
+        editor_->SetMinimalClientSize(KSize{180, 0});
         editor_->SetInputFilter(inputFilter);
         auto* keyboard = new KOnScreenKeyboard(this, KString("Keyboard"), editor_, inputFilter, false);
         SetClientControl(keyboard);

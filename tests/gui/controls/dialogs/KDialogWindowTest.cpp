@@ -72,11 +72,13 @@ struct CaptionMeasure : KEventReceiver {
             barWidth = bar->GetWidth();
         }
         windowWidth = dialog->GetWidth();
+        fieldWidth = dialog->GetEditor()->GetWidth();
+        clientWidth = dialog->GetClientRect().Width();
         dialog->EndModal(2);
     }
     KDialogWindow* dialog = nullptr;
     bool found = false;
-    int32_t barMinimum = 0, barWidth = 0, windowWidth = 0;
+    int32_t barMinimum = 0, barWidth = 0, windowWidth = 0, fieldWidth = 0, clientWidth = 0;
     KMessageBox::Responder previous;
     KEvent<KControlEventArgs> Later;
 };
@@ -111,8 +113,10 @@ TEST(KDialogWindow, TheInformationKindWritesBothTextsBack) {
 }
 
 // A short dialog with a long caption: the window is as wide as its caption
-// bar needs, so the whole caption text and every caption button lie inside it.
-TEST(KDialogWindow, ANameDialogIsWideEnoughForItsCaption) {
+// bar needs, so the whole caption text and every caption button lie inside
+// it, and its empty name field takes most of the window's width, so a name
+// typed shows (it was as narrow as its caret).
+TEST(KDialogWindow, ANameDialogIsWideEnoughForItsCaptionAndItsFieldSpansIt) {
     OwnerWindowRig rig;
     CaptionMeasure measure;
     KString name;
@@ -120,6 +124,7 @@ TEST(KDialogWindow, ANameDialogIsWideEnoughForItsCaption) {
     ASSERT_TRUE(measure.found) << "the dialog has no caption bar";
     EXPECT_GE(measure.barWidth, measure.barMinimum) << "the caption bar is cut";
     EXPECT_GE(measure.windowWidth, measure.barMinimum);
+    EXPECT_GE(measure.fieldWidth * 4, measure.clientWidth * 3) << measure.fieldWidth << " of " << measure.clientWidth;
 }
 
 TEST(KDialogWindow, ADialogWithoutTitleHasNoCaptionBarAndOnlyTheReadOnlyKindHasNoCancel) {
