@@ -18,8 +18,9 @@
 # Pictures of the generic controls at Attack 0, 0.25 and 1 stay with the
 # screenshots. With the editor open again: the value dialog, the message
 # about a text that is no value, a control's help and the preset window each
-# open over the editor; the zoom entries 50 %, 75 % and 100 % each give the
-# editor its size, and the host's window around it shows no black strip.
+# open over the editor, and a name typed for a new preset shows as it is
+# typed; the zoom entries 50 %, 75 % and 100 % each give the editor its
+# size, and the host's window around it shows no black strip.
 # Prints what it checked; exits 1 on any difference, 77 (skipped)
 # where Ardour, Xvfb, openbox or xdotool is missing. Ardour always runs
 # under timeout. Screenshots of each step stay in $VEXHOLT_GUI_SHOTS when set.
@@ -843,7 +844,39 @@ editor_windows_check() {  # editor_windows_check KIND EDITOR
   before=$(xdotool search --onlyvisible --name '' 2> /dev/null)
   at 640 100
   xdotool click 1
-  opened "preset window" 12-preset-window centred && close_window "$window"
+  if opened "preset window" 12-preset-window centred; then
+    new_preset_check "$window"
+    close_window "$window"
+  fi
+}
+# "New" below the preset list asks for the name in "Create new preset": the
+# name shows in its field as it is typed (the dialog's picture before and
+# after), and the preset is saved under it.
+new_preset_check() {  # new_preset_check PRESET_WINDOW
+  local w h dialog differ
+  read -r w h <<< "$(size "$1")"
+  click_in "$1" $((w * 188 / 393)) $((h * 378 / 449))
+  dialog=$(window_named "^Create new preset$" 5) || { fail "$kind: \"New\" in the preset window opened no \"Create new preset\""; return; }
+  sleep 0.7
+  python3 "$here/x11_window_png.py" "$dialog" "$work/name-empty.png" > /dev/null 2>&1
+  xdotool type --delay 60 "Mine"
+  sleep 0.7
+  python3 "$here/x11_window_png.py" "$dialog" "$work/name-typed.png" > /dev/null 2>&1
+  shot "$kind-13-new-preset"
+  differ=$(python3 "$here/png_pixels_equal.py" "$work/name-empty.png" "$work/name-typed.png" | sed -n 's/.*: \([0-9]*\) pixels differ/\1/p')
+  # A caret that blinks changes a few pixels; four letters, far more.
+  if [ "${differ:-0}" -ge 60 ]; then
+    ok "$kind: the name typed into \"Create new preset\" shows in its field ($differ pixels changed)"
+  else
+    fail "$kind: the name typed into \"Create new preset\" does not show (${differ:-no} pixels changed)"
+  fi
+  xdotool key Return
+  sleep 1
+  if find "$XDG_DATA_HOME" "$HOME" -name 'Mine.*' 2> /dev/null | grep -q .; then
+    ok "$kind: the new preset is saved as \"Mine\""
+  else
+    fail "$kind: no preset \"Mine\" was saved"
+  fi
 }
 
 # "Edit with generic controls..." in the processor's context menu, which

@@ -97,6 +97,10 @@ void KControl::UpdateMinimalSize() {
     if (StateBit(3, 7)) {
         for (KControl* child : children_) {
             if (!child->IsVisible() || child->IsClientControl() || child->IsOverlay()) continue;
+            // A child a layout places was measured by that layout; where
+            // the last layout put it says how large the window was, not how
+            // small it may become.
+            if (StateBit(4, 0) && child->GetOwningLayout() != nullptr) continue;
             const KSize s = child->GetEffectiveSize();
             clientMin.width = std::max(clientMin.width, child->position_.x + s.width);
             clientMin.height = std::max(clientMin.height, child->position_.y + s.height);

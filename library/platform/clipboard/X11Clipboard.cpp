@@ -25,8 +25,6 @@
 namespace platform {
 namespace {
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
-
 class X11ClipboardImpl final : public X11Clipboard {
 public:
     explicit X11ClipboardImpl(Display* display) : display_(display) {
@@ -275,8 +273,8 @@ private:
         reply.property = None;
         // Old clients name no property: the target's name serves.
         const Atom property = request.property != None ? request.property : request.target;
-        // A requestor that vanished meanwhile must not end the program.
-        XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
+        // A requestor that vanished meanwhile ends nothing: the guarded
+        // display notes the error and drops it.
         if (owner_ && request.selection == clipboard_) {
             if (request.target == targets_) {
                 std::vector<Atom> list{targets_};
@@ -306,7 +304,6 @@ private:
         event.xselection = reply;
         XSendEvent(display_, request.requestor, False, NoEventMask, &event);
         XSync(display_, False);
-        XSetErrorHandler(previous);
     }
 
     Display* display_;

@@ -8,6 +8,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+// XESetWireToError; the header also defines min and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -43,7 +47,6 @@ constexpr int32_t kLostWaitMs = 10;
 // X errors of our requests (a host window that vanished, a focus request for
 // an unmapped window) must not end the host: they are noted and ignored.
 std::atomic<int> g_lastError{0};
-XErrorHandler g_previousHandler = nullptr;
 // The list outlives every other static: a back-end made on first use is closed
 // at exit after the statics of this file may already be gone, and the error
 // handler can still be called while other libraries shut down.
@@ -96,16 +99,16 @@ void MarkLost(Display*, void* lost) {
     if (lost) static_cast<std::atomic<bool>*>(lost)->store(true);
 }
 
-int IgnoreOurErrors(Display* display, XErrorEvent* error) {
-    {
-        OurDisplays& ours = Ours();
-        std::lock_guard<std::mutex> hold(ours.lock);
-        if (ours.Contains(display)) {
-            g_lastError.store(error->error_code);
-            return 0;
-        }
-    }
-    return g_previousHandler ? g_previousHandler(display, error) : 0;
+// Xlib turns an error from the wire into an event through the display's own
+// table before it calls the process-wide handler, and an entry that answers
+// False drops the error there. The process-wide handler is not ours to rely
+// on: a host's toolkit sets it on each error trap it opens and closes, from
+// its own threads (GTK 2 on every push and pop), so an error of ours could
+// reach a handler that ends the process. Our displays' errors stop in their
+// own tables.
+Bool NoteOurError(Display*, XErrorEvent* error, xError*) {
+    g_lastError.store(error->error_code);
+    return False;
 }
 
 uint32_t VirtualKeyOf(KeySym sym) {
@@ -395,12 +398,12 @@ _XDisplay* OpenGuardedDisplay(const char* displayName, std::atomic<bool>* lost) 
     Display* display = XOpenDisplay(displayName);
     if (!display) return nullptr;
     XSetIOErrorExitHandler(display, MarkLost, lost);
+    // Codes 1 to 255: the core errors and every extension's (GLX's among them).
+    for (int code = 1; code < 256; ++code) XESetWireToError(display, code, NoteOurError);
     OurDisplays& ours = Ours();
     std::lock_guard<std::mutex> hold(ours.lock);
     ours.Add(display);
     if (ours.count == 1) {
-        XErrorHandler previous = XSetErrorHandler(IgnoreOurErrors);
-        if (previous != IgnoreOurErrors) g_previousHandler = previous;
         XIOErrorHandler previousIO = XSetIOErrorHandler(QuietForOurDisplays);
         if (previousIO != QuietForOurDisplays) g_previousIOHandler = previousIO;
     }
@@ -413,12 +416,9 @@ void ForgetGuardedDisplay(_XDisplay* display) {
     OurDisplays& ours = Ours();
     std::lock_guard<std::mutex> hold(ours.lock);
     ours.Remove(display);
-    // A host outlives our library: once our last display is closed the
-    // handlers go back to what was there, unless someone replaced ours since.
+    // A host outlives our library: once our last display is closed the I/O
+    // error handler goes back to what was there, unless someone replaced ours since.
     if (ours.count == 0) {
-        const XErrorHandler current = XSetErrorHandler(g_previousHandler);
-        if (current != IgnoreOurErrors) XSetErrorHandler(current);
-        g_previousHandler = nullptr;
         const XIOErrorHandler currentIO = XSetIOErrorHandler(g_previousIOHandler);
         if (currentIO != QuietForOurDisplays) XSetIOErrorHandler(currentIO);
         g_previousIOHandler = nullptr;

@@ -31,8 +31,8 @@ namespace platform {
 // Needs libX11 1.7 or later (the per-display exit handler). Null when the
 // display cannot be opened.
 _XDisplay* OpenGuardedDisplay(const char* displayName, std::atomic<bool>* lost);
-// Closes a display OpenGuardedDisplay opened; the error handlers go back to
-// the host's once the last one is closed.
+// Closes a display OpenGuardedDisplay opened; the I/O error handler goes back
+// to the host's once the last one is closed.
 void CloseGuardedDisplay(_XDisplay* display);
 
 class X11WindowBackend : public WindowBackend {

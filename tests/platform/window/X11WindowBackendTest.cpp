@@ -110,6 +110,45 @@ TEST_F(X11Host, WindowIsReparentedIntoTheForeignWindow) {
     EXPECT_FALSE(Collect({WM_PAINT}, 1).empty());
 }
 
+// A host's toolkit sets the process's X error handler whenever it opens or
+// closes an error trap (GTK 2 on each push and pop, from its own threads),
+// and its handler may end the process. An error of our requests (the focus
+// asked for a window the window manager has not mapped yet: the host's
+// window around it is still unmapped) must not reach it; the host's own
+// errors still do.
+int g_hostHandlerCalls = 0;
+int CountingHostHandler(Display*, XErrorEvent*) {
+    ++g_hostHandlerCalls;
+    return 0;
+}
+
+TEST_F(X11Host, OurErrorsNeverReachTheHandlerTheHostSetLater) {
+    const Window unmapped = XCreateSimpleWindow(host_, DefaultRootWindow(host_), 0, 0, 100, 100, 0, 0, 0);
+    XSync(host_, False);
+    NativeWindowCreate create;
+    create.width = 50;
+    create.height = 50;
+    create.proc = X11WindowBackendRecord;
+    const NativeWindow inside = backend_->CreateWindow(create);
+    ASSERT_NE(inside, 0u);
+    ASSERT_TRUE(backend_->SetParent(inside, unmapped));
+    backend_->ShowWindow(inside, SW_SHOWNORMAL);
+
+    g_hostHandlerCalls = 0;
+    const XErrorHandler before = XSetErrorHandler(CountingHostHandler);
+    backend_->SetFocus(inside);  // BadMatch: the window is not viewable
+    XSync(backend_->XDisplay(), False);
+    EXPECT_EQ(g_hostHandlerCalls, 0);
+    XSetInputFocus(host_, unmapped, RevertToParent, CurrentTime);  // the host's own error
+    XSync(host_, False);
+    EXPECT_EQ(g_hostHandlerCalls, 1);
+    XSetErrorHandler(before);
+
+    backend_->DestroyWindow(inside);
+    XDestroyWindow(host_, unmapped);
+    XSync(host_, False);
+}
+
 TEST_F(X11Host, DoubleClicksAreSynthesizedAndWheelStepsArrive) {
     XTestFakeMotionEvent(host_, -1, 50, 40, 0);
     XFlush(host_);

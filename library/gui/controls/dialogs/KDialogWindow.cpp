@@ -23,7 +23,12 @@ KDialogWindow::KDialogWindow(KControl* parent, const KString& windowName, const 
     : KControl(kcontrol::RootOf(parent), windowName) {
     if (!GetModule() && parent) SetModule(parent->GetModule());
     CreateWindow(parent, title, true, KPoint{0, 0}, KSize{0, 0}, false);
-    if (readOnly) SetMinimalClientSize(KSize{GetScreenSize().width / 4, GetMinimalClientSize().height});
+    // A text to read keeps the size the reader gave it; an edit dialog is as
+    // large as its content, which differs from one use to the next.
+    if (readOnly)
+        SetMinimalClientSize(KSize{GetScreenSize().width / 4, GetMinimalClientSize().height});
+    else
+        SetStateBit(11, 1, false);
     if (title.Length() == 0) SetCaptionType(0);
     auto* buttons = new KSideLayout(this, 3);
     new KOccupyBorderLayout(this, 0, 0, 0, 8);
@@ -31,6 +36,9 @@ KDialogWindow::KDialogWindow(KControl* parent, const KString& windowName, const 
     spacer_ = new KPanel(this, KString("Spacer"), false);
     spacer_->SetLayoutRatio(KPoint{spacer_->GetLayoutRatio().x, 0});
     if (layoutKind == kSingleLine) {
+        // Room for a name, or a value with its unit, and a few more
+        // characters: an empty field would be as narrow as its caret.
+        editor_->SetMinimalClientSize(KSize{180, 0});
         editor_->SetInputFilter(inputFilter);
         auto* keyboard = new KOnScreenKeyboard(this, KString("Keyboard"), editor_, inputFilter, false);
         SetClientControl(keyboard);

@@ -7,6 +7,8 @@ KOnScreenKeyboard::KOnScreenKeyboard(KControl* parent, const KString& name, KEdi
     : KControl(parent, name), editor_(editor), multiLine_(multiLine) {
     SetControlType(kControlTypePanel);
     SetStateBit(1, 1, false);
+    // It draws no keys: shown, it would only take the room of its window.
+    SetVisible(false);
     if (editor_ != nullptr) editor_->SetKeyboard(this);
     switch (filter) {
     case KEditControl::kIntegerText: keys_ = KString("0123456789-"); break;

@@ -34,10 +34,7 @@ class KValueByTextDialog : public KDialogWindow, public KValueEntryField, public
 public:
     KValueByTextDialog(KControl* parent, const KString& title, const KString& text)
         : KDialogWindow(parent, KString("ValueByText"), title, text, true, KEditControl::kAnyText, false,
-                        KDialogWindow::kSingleLine, false) {
-        // Room for a value with its unit and a few more characters.
-        GetEditor()->SetMinimalClientSize(KSize{180, 0});
-    }
+                        KDialogWindow::kSingleLine, false) {}
     // Placed (and sized) again once the picker is in.
     void PlaceBy(KControl* control) {
         if (control && !control->IsTopLevel() && !control->IsGuiRoot()) PlaceNear(control, true);

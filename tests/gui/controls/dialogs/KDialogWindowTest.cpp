@@ -10,6 +10,7 @@
 #include "platform/window/NativeMessages.h"
 #include "plugin/values/numbers/KNoteNumberValue.h"
 #include "plugin/values/units/KValueLogFrequency.h"
+#include "plugin/values/units/KValuePercent.h"
 #include "support/ControlTreePicture.h"
 #include "support/OwnerWindowRig.h"
 #include "support/PictureCompare.h"
@@ -71,11 +72,13 @@ struct CaptionMeasure : KEventReceiver {
             barWidth = bar->GetWidth();
         }
         windowWidth = dialog->GetWidth();
+        fieldWidth = dialog->GetEditor()->GetWidth();
+        clientWidth = dialog->GetClientRect().Width();
         dialog->EndModal(2);
     }
     KDialogWindow* dialog = nullptr;
     bool found = false;
-    int32_t barMinimum = 0, barWidth = 0, windowWidth = 0;
+    int32_t barMinimum = 0, barWidth = 0, windowWidth = 0, fieldWidth = 0, clientWidth = 0;
     KMessageBox::Responder previous;
     KEvent<KControlEventArgs> Later;
 };
@@ -110,8 +113,10 @@ TEST(KDialogWindow, TheInformationKindWritesBothTextsBack) {
 }
 
 // A short dialog with a long caption: the window is as wide as its caption
-// bar needs, so the whole caption text and every caption button lie inside it.
-TEST(KDialogWindow, ANameDialogIsWideEnoughForItsCaption) {
+// bar needs, so the whole caption text and every caption button lie inside
+// it, and its empty name field takes most of the window's width, so a name
+// typed shows (it was as narrow as its caret).
+TEST(KDialogWindow, ANameDialogIsWideEnoughForItsCaptionAndItsFieldSpansIt) {
     OwnerWindowRig rig;
     CaptionMeasure measure;
     KString name;
@@ -119,6 +124,7 @@ TEST(KDialogWindow, ANameDialogIsWideEnoughForItsCaption) {
     ASSERT_TRUE(measure.found) << "the dialog has no caption bar";
     EXPECT_GE(measure.barWidth, measure.barMinimum) << "the caption bar is cut";
     EXPECT_GE(measure.windowWidth, measure.barMinimum);
+    EXPECT_GE(measure.fieldWidth * 4, measure.clientWidth * 3) << measure.fieldWidth << " of " << measure.clientWidth;
 }
 
 TEST(KDialogWindow, ADialogWithoutTitleHasNoCaptionBarAndOnlyTheReadOnlyKindHasNoCancel) {
@@ -228,4 +234,28 @@ TEST(KDialogWindow, TheValueDialogOfANoteNumberHasThePianoNotePicker) {
     EXPECT_EQ(note.Get(), 60);
     if (rig.owner->OwnedWindows().size() > before) delete rig.owner->OwnedWindows().back();
     delete knob;
+}
+
+// Each value dialog is as large as what it holds: one without a picker,
+// opened after a frequency's, keeps no room of the piano's.
+TEST(KDialogWindow, AValueDialogIsAsSmallAsItsContentAfterALargerOne) {
+    KValueLogFrequency frequency(std::log10(1000.0), std::log10(20.0), std::log10(20000.0));
+    KValuePercent amount(0.5, 0.0, 1.0);
+    OwnerWindowRig rig;
+    int32_t heights[2] = {0, 0};
+    KRangedValue* values[2] = {&frequency, &amount};
+    for (int32_t i = 0; i < 2; ++i) {
+        const size_t before = rig.owner->OwnedWindows().size();
+        KValueControl* knob = nullptr;
+        KDialogWindow* dialog = OpenValueDialogOf(rig, *values[i], "Knob", knob);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(ChildNamed(*dialog->GetSpacer(), "NoteToFrequency") != nullptr, i == 0);
+        heights[i] = dialog->GetHeight();
+        dialog->EndModal(2);
+        rig.Pump();
+        if (rig.owner->OwnedWindows().size() > before) delete rig.owner->OwnedWindows().back();
+        delete knob;
+    }
+    // The piano and its tuning row are what the first one has more.
+    EXPECT_GT(heights[0] - heights[1], 80);
 }
