@@ -21,66 +21,60 @@
 
 namespace {
 
-// The user of a dialog: once its loop runs (from the GUI tick) types a text
-// into the main editor and ends the dialog with a button's value.
-struct DialogUser : KEventReceiver {
-    static inline DialogUser* current = nullptr;
-    DialogUser(KString typed, int32_t button) : typed(std::move(typed)), button(button) {
+// Acts on the dialog once its loop runs (from the GUI tick): what a user
+// does with it is the subclass's Act.
+struct DialogLoopUser : KEventReceiver {
+    static inline DialogLoopUser* current = nullptr;
+    DialogLoopUser() {
         current = this;
         previous = KMessageBox::SetResponder([](KControl& box) {
             current->dialog = dynamic_cast<KDialogWindow*>(&box);
             KControlEventArgs args{nullptr, &box};
             current->Later.Post(&GetMainEventQueue(), args);
         });
-        Later.AddHandler(this, &DialogUser::Act);
+        Later.AddHandler(this, &DialogLoopUser::Run);
     }
-    ~DialogUser() override { KMessageBox::SetResponder(previous); }
-    void Act(const KControlEventArgs&) {
-        shownText = dialog->GetEditor()->GetShownText();
-        selectedAll = dialog->GetEditor()->GetSelectedText() == dialog->GetEditor()->GetText();
-        dialog->GetEditor()->SetText(typed);
-        dialog->EndModal(button);
-    }
-    KString typed;
-    int32_t button;
+    ~DialogLoopUser() override { KMessageBox::SetResponder(previous); }
+    void Run(const KControlEventArgs&) { Act(*dialog); }
+    virtual void Act(KDialogWindow& shown) = 0;
     KDialogWindow* dialog = nullptr;
-    KString shownText;
-    bool selectedAll = false;
     KMessageBox::Responder previous;
     KEvent<KControlEventArgs> Later;
 };
 
-// Measures a dialog once its loop runs: its width and its caption bar's.
-struct CaptionMeasure : KEventReceiver {
-    static inline CaptionMeasure* current = nullptr;
-    CaptionMeasure() {
-        current = this;
-        previous = KMessageBox::SetResponder([](KControl& box) {
-            current->dialog = dynamic_cast<KDialogWindow*>(&box);
-            KControlEventArgs args{nullptr, &box};
-            current->Later.Post(&GetMainEventQueue(), args);
-        });
-        Later.AddHandler(this, &CaptionMeasure::Act);
+// The user of a dialog: types a text into the main editor and ends the
+// dialog with a button's value.
+struct DialogUser : DialogLoopUser {
+    DialogUser(KString typed, int32_t button) : typed(std::move(typed)), button(button) {}
+    void Act(KDialogWindow& shown) override {
+        shownText = shown.GetEditor()->GetShownText();
+        selectedAll = shown.GetEditor()->GetSelectedText() == shown.GetEditor()->GetText();
+        shown.GetEditor()->SetText(typed);
+        shown.EndModal(button);
     }
-    ~CaptionMeasure() override { KMessageBox::SetResponder(previous); }
-    void Act(const KControlEventArgs&) {
-        for (int32_t i = 0; i < dialog->ChildCount(); ++i) {
-            KControl* bar = dialog->Child(i);
+    KString typed;
+    int32_t button;
+    KString shownText;
+    bool selectedAll = false;
+};
+
+// Measures a dialog: its width, its caption bar's and its field's.
+struct CaptionMeasure : DialogLoopUser {
+    void Act(KDialogWindow& shown) override {
+        for (int32_t i = 0; i < shown.ChildCount(); ++i) {
+            KControl* bar = shown.Child(i);
             if (!bar->IsCaptionBarControl() || !bar->IsOverlay()) continue;
             found = true;
             barMinimum = bar->GetMinimalSize().width;
             barWidth = bar->GetWidth();
         }
-        windowWidth = dialog->GetWidth();
-        fieldWidth = dialog->GetEditor()->GetWidth();
-        clientWidth = dialog->GetClientRect().Width();
-        dialog->EndModal(2);
+        windowWidth = shown.GetWidth();
+        fieldWidth = shown.GetEditor()->GetWidth();
+        clientWidth = shown.GetClientRect().Width();
+        shown.EndModal(2);
     }
-    KDialogWindow* dialog = nullptr;
     bool found = false;
     int32_t barMinimum = 0, barWidth = 0, windowWidth = 0, fieldWidth = 0, clientWidth = 0;
-    KMessageBox::Responder previous;
-    KEvent<KControlEventArgs> Later;
 };
 
 }  // namespace
