@@ -1,12 +1,9 @@
-#include "core/events/KEventQueue.h"
 #include "gui/controls/containers/KPanel.h"
 #include "gui/controls/dialogs/KDialogWindow.h"
-#include "gui/controls/dialogs/KMessageBox.h"
 #include "gui/controls/edits/KEditControl.h"
 #include "gui/controls/pickers/KPianoNotePicker.h"
 #include "gui/controls/standard/KButton.h"
 #include "gui/controls/values/KValueControl.h"
-#include "gui/style/elements/KCaptionButtonBar.h"
 #include "platform/window/NativeMessages.h"
 #include "plugin/values/numbers/KNoteNumberValue.h"
 #include "plugin/values/units/KValueLogFrequency.h"
@@ -14,6 +11,7 @@
 #include "support/ControlTreePicture.h"
 #include "support/OwnerWindowRig.h"
 #include "support/PictureCompare.h"
+#include "support/ScriptedModals.h"
 
 #include <gtest/gtest.h>
 
@@ -21,60 +19,44 @@
 
 namespace {
 
-// Acts on the dialog once its loop runs (from the GUI tick): what a user
-// does with it is the subclass's Act.
-struct DialogLoopUser : KEventReceiver {
-    static inline DialogLoopUser* current = nullptr;
-    DialogLoopUser() {
-        current = this;
-        previous = KMessageBox::SetResponder([](KControl& box) {
-            current->dialog = dynamic_cast<KDialogWindow*>(&box);
-            KControlEventArgs args{nullptr, &box};
-            current->Later.Post(&GetMainEventQueue(), args);
-        });
-        Later.AddHandler(this, &DialogLoopUser::Run);
-    }
-    ~DialogLoopUser() override { KMessageBox::SetResponder(previous); }
-    void Run(const KControlEventArgs&) { Act(*dialog); }
-    virtual void Act(KDialogWindow& shown) = 0;
-    KDialogWindow* dialog = nullptr;
-    KMessageBox::Responder previous;
-    KEvent<KControlEventArgs> Later;
-};
-
-// The user of a dialog: types a text into the main editor and ends the
-// dialog with a button's value.
-struct DialogUser : DialogLoopUser {
-    DialogUser(KString typed, int32_t button) : typed(std::move(typed)), button(button) {}
-    void Act(KDialogWindow& shown) override {
-        shownText = shown.GetEditor()->GetShownText();
-        selectedAll = shown.GetEditor()->GetSelectedText() == shown.GetEditor()->GetText();
-        shown.GetEditor()->SetText(typed);
-        shown.EndModal(button);
-    }
-    KString typed;
-    int32_t button;
+// What a dialog showed its user before the user typed over it.
+struct DialogSeen {
     KString shownText;
     bool selectedAll = false;
 };
 
-// Measures a dialog: its width, its caption bar's and its field's.
-struct CaptionMeasure : DialogLoopUser {
-    void Act(KDialogWindow& shown) override {
-        for (int32_t i = 0; i < shown.ChildCount(); ++i) {
-            KControl* bar = shown.Child(i);
-            if (!bar->IsCaptionBarControl() || !bar->IsOverlay()) continue;
-            found = true;
-            barMinimum = bar->GetMinimalSize().width;
-            barWidth = bar->GetWidth();
-        }
-        windowWidth = shown.GetWidth();
-        fieldWidth = shown.GetEditor()->GetWidth();
-        clientWidth = shown.GetClientRect().Width();
-        shown.EndModal(2);
-    }
+// The user of a dialog: types a text into the main editor and ends the
+// dialog with a button's value, noting first what the field showed.
+ScriptedModals::BoxAction TypeAndEnd(KString typed, int32_t button, DialogSeen& seen) {
+    return [typed, button, &seen](KControl& box) {
+        KEditControl& editor = *dynamic_cast<KDialogWindow&>(box).GetEditor();
+        seen.shownText = editor.GetShownText();
+        seen.selectedAll = editor.GetSelectedText() == editor.GetText();
+        editor.SetText(typed);
+        box.EndModal(button);
+    };
+}
+
+// A dialog's width, its caption bar's and its field's, measured once it is shown.
+struct CaptionMeasure {
     bool found = false;
     int32_t barMinimum = 0, barWidth = 0, windowWidth = 0, fieldWidth = 0, clientWidth = 0;
+    ScriptedModals::BoxAction Take() {
+        return [this](KControl& box) {
+            auto& shown = dynamic_cast<KDialogWindow&>(box);
+            for (int32_t i = 0; i < shown.ChildCount(); ++i) {
+                KControl* bar = shown.Child(i);
+                if (!bar->IsCaptionBarControl() || !bar->IsOverlay()) continue;
+                found = true;
+                barMinimum = bar->GetMinimalSize().width;
+                barWidth = bar->GetWidth();
+            }
+            windowWidth = shown.GetWidth();
+            fieldWidth = shown.GetEditor()->GetWidth();
+            clientWidth = shown.GetClientRect().Width();
+            shown.EndModal(2);
+        };
+    }
 };
 
 }  // namespace
@@ -82,24 +64,29 @@ struct CaptionMeasure : DialogLoopUser {
 TEST(KDialogWindow, OkWritesTheTextBackAndCancelLeavesItAlone) {
     OwnerWindowRig rig;
     KString text("Old name");
+    ScriptedModals user(rig);
     {
-        DialogUser user(KString("New name"), 2);
+        DialogSeen seen;
+        user.AnswerBox(TypeAndEnd(KString("New name"), 2, seen));
         EXPECT_FALSE(ShowEditDialog(rig.owner.get(), KString("Rename"), text, true, KEditControl::kAnyText, false));
         EXPECT_EQ(text, KString("Old name"));
-        EXPECT_TRUE(user.selectedAll);
+        EXPECT_TRUE(seen.selectedAll);
     }
     {
-        DialogUser user(KString("New name"), 1);
+        DialogSeen seen;
+        user.AnswerBox(TypeAndEnd(KString("New name"), 1, seen));
         EXPECT_TRUE(ShowEditDialog(rig.owner.get(), KString("Rename"), text, true, KEditControl::kAnyText, true));
         EXPECT_EQ(text, KString("New name"));
-        EXPECT_EQ(user.shownText, KString("########"));
+        EXPECT_EQ(seen.shownText, KString("########"));
     }
 }
 
 TEST(KDialogWindow, TheInformationKindWritesBothTextsBack) {
     OwnerWindowRig rig;
     KString name("Preset"), info("About it");
-    DialogUser user(KString("Renamed"), 1);
+    ScriptedModals user(rig);
+    DialogSeen seen;
+    user.AnswerBox(TypeAndEnd(KString("Renamed"), 1, seen));
     EXPECT_TRUE(ShowEditDialogWithInfo(rig.owner.get(), KString("Save"), name, KString("Information"), info, true,
                                        KEditControl::kAnyText, false));
     EXPECT_EQ(name, KString("Renamed"));
@@ -112,7 +99,9 @@ TEST(KDialogWindow, TheInformationKindWritesBothTextsBack) {
 // typed shows (it was as narrow as its caret).
 TEST(KDialogWindow, ANameDialogIsWideEnoughForItsCaptionAndItsFieldSpansIt) {
     OwnerWindowRig rig;
+    ScriptedModals user(rig);
     CaptionMeasure measure;
+    user.AnswerBox(measure.Take());
     KString name;
     ShowEditDialog(rig.owner.get(), KString("Create new preset"), name, true, KEditControl::kAnyText, false);
     ASSERT_TRUE(measure.found) << "the dialog has no caption bar";

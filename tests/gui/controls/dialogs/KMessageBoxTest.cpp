@@ -57,29 +57,6 @@ struct BoxScript {
 
 KTextLabel Message() { return KTextLabel(KString("Something happened.")); }
 
-// Where the box is once its loop runs; then it closes.
-struct BoxPlace : KEventReceiver {
-    static inline BoxPlace* current = nullptr;
-    BoxPlace() {
-        current = this;
-        previous = KMessageBox::SetResponder([](KControl& box) {
-            current->box = &box;
-            KControlEventArgs args{nullptr, &box};
-            current->Later.Post(&GetMainEventQueue(), args);
-        });
-        Later.AddHandler(this, &BoxPlace::Act);
-    }
-    ~BoxPlace() override { KMessageBox::SetResponder(previous); }
-    void Act(const KControlEventArgs&) {
-        shown = KWindows::Get()->GetWindowSystem()->GetWindowRect(box);
-        box->EndModal(1);
-    }
-    KControl* box = nullptr;
-    KRect shown = KRect::Empty();
-    KMessageBox::Responder previous;
-    KEvent<KControlEventArgs> Later;
-};
-
 }  // namespace
 
 TEST(KMessageBox, QuestionsAnswerYesAsThreeAndNoAsFourAndIgnoreEscape) {
@@ -275,14 +252,18 @@ TEST(KMessageBox, TheCloseQuestionIsAFrameworkQuestionBox) {
 TEST(KMessageBox, ABoxOpensInTheMiddleOfItsOwnersWorkArea) {
     OwnerWindowRig rig;
     rig.SetWorkArea(1600, 1000);
-    BoxPlace where;
+    ScriptedModals user(rig);
     KWindowSystem* system = KWindows::Get()->GetWindowSystem();
     for (const KPoint at : {KPoint{900, 200}, KPoint{1400, 850}}) {
         system->SetWindowPosition(rig.owner.get(), at);
         rig.Pump();
-        where.shown = KRect::Empty();
+        // Where the box is once its loop runs; then it closes.
+        KRect shown = KRect::Empty();
+        user.AnswerBox([&](KControl& box) {
+            shown = system->GetWindowRect(&box);
+            box.EndModal(1);
+        });
         ShowErrorMessage(rig.owner.get(), Message());
-        const KRect shown = where.shown;
         ASSERT_FALSE(shown.IsEmpty());
         const std::string what = std::to_string(at.x) + "," + std::to_string(at.y);
         EXPECT_GE(shown.left, 0) << what;
