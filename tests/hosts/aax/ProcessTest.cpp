@@ -5,12 +5,11 @@
 #include "AaxFakeHost.h"
 #include "support/AllocationCounter.h"
 #include "support/CompressorTestPlugin.h"
+#include "support/ThreadActor.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -184,22 +183,16 @@ TEST_F(AaxProcess, DenseMidiHeldByALongLoadAllPlays) {
     auto instance = session.Create(2, 2);
     ASSERT_TRUE(instance->effect);
     constexpr int32_t kFrames = 32, kHeldBlocks = 1500, kAfter = 40;
-    std::atomic<int32_t> phase{0};
-    std::thread load([&] {
-        KLock& processing = instance->Adapter().GetPlugin()->ProcessingLock();
-        processing.Lock(true, true, false);
-        phase.store(1);
-        while (phase.load() != 2) std::this_thread::yield();
-        processing.Unlock(true);
-    });
-    while (phase.load() != 1) std::this_thread::yield();
+    // The load's thread holds the processing until it is told to let go.
+    KLock& processing = instance->Adapter().GetPlugin()->ProcessingLock();
+    testsupport::ThreadActor load;
+    load.Run([&] { processing.Lock(true, true, false); });
     for (uint32_t k = 0; k < 8; ++k) instance->midiIn.input.push_back(NoteOn(k * 4, static_cast<uint8_t>(60 + k)));
     auto in = Tone(2, kFrames, 0.5f);
     auto out = Tone(2, kFrames, 0.0f);
     for (int32_t b = 0; b < kHeldBlocks; ++b) instance->Run(session.process, in, out, kFrames);
     EXPECT_EQ(Compressor(*instance).notes, 0);
-    phase.store(2);
-    load.join();
+    load.Run([&] { processing.Unlock(true); });
     for (int32_t b = 0; b < kAfter; ++b) instance->Run(session.process, in, out, kFrames);
     instance->midiIn.input.clear();
     for (int32_t b = 0; b < kAfter; ++b) instance->Run(session.process, in, out, kFrames);

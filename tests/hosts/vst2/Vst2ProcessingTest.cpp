@@ -3,16 +3,15 @@
 #include "Vst2FakeHost.h"
 #include "plugin/base/KAudioPlugin.h"
 #include "support/AllocationCounter.h"
+#include "support/ThreadActor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
-#include <thread>
 #include <vector>
 
 using namespace vst2test;
@@ -136,15 +135,10 @@ TEST_F(Vst2ProcessingTest, MidiRecordsAreReadNoFurtherThanTheirByteSize) {
 // also where that is more than the plug-in's own queue takes in one block.
 TEST_F(Vst2ProcessingTest, DenseMidiHeldByALongLoadAllPlays) {
     Start();
-    std::atomic<int32_t> phase{0};
-    std::thread load([&] {
-        KLock& processing = Plugin().ProcessingLock();
-        processing.Lock(true, true, false);
-        phase.store(1);
-        while (phase.load() != 2) std::this_thread::yield();
-        processing.Unlock(true);
-    });
-    while (phase.load() != 1) std::this_thread::yield();
+    // The load's thread holds the processing until it is told to let go.
+    KLock& processing = Plugin().ProcessingLock();
+    testsupport::ThreadActor load;
+    load.Run([&] { processing.Lock(true, true, false); });
     float* in[2] = {left.data(), right.data()};
     float* out[2] = {outLeft.data(), outRight.data()};
     std::array<vst2::VstMidiEvent, 8> notes{};
@@ -163,8 +157,7 @@ TEST_F(Vst2ProcessingTest, DenseMidiHeldByALongLoadAllPlays) {
         a->processReplacing(a, in, out, 32);
     }
     EXPECT_EQ(Plugin().notes, 0);
-    phase.store(2);
-    load.join();
+    load.Run([&] { processing.Unlock(true); });
     for (int32_t b = 0; b < kAfter; ++b) {
         a->dispatcher(a, vst2::kEffProcessEvents, 0, 0, &block, 0.0f);
         a->processReplacing(a, in, out, 32);

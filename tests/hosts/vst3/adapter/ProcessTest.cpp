@@ -2,6 +2,7 @@
 // in both directions, and what a block costs the allocator.
 #include "AdapterFixture.h"
 #include "support/AllocationCounter.h"
+#include "support/ThreadActor.h"
 
 #include <gtest/gtest.h>
 
@@ -336,9 +337,6 @@ TEST(Vst3Process, ChannelTablesTakeOnlyWhatThePluginHasRoomFor) {
     EXPECT_EQ(f.Adapter().process(data), kResultOk);
 }
 
-// MIDI controller points of every block while another thread loads the state
-// back to back: each value reaches the plug-in once, in order, whether its
-// block ran or met the plug-in held by a load.
 // A load that holds the plug-in for a long time while the host goes on
 // sending dense MIDI (eight controller points in every block of 32 samples,
 // 1,500 blocks: one second at 48 kHz): every message reaches the plug-in
@@ -359,15 +357,9 @@ TEST(Vst3Process, DenseMidiHeldByALongLoadComesOutWholeAndInOrder) {
     recorder.values.reserve(16384);
     f.Plugin().MIDIProcessor().AddChild(recorder);
     // The load's thread holds the processing until it is told to let go.
-    std::atomic<int32_t> phase{0};
-    std::thread load([&] {
-        KLock& processing = f.Plugin().ProcessingLock();
-        processing.Lock(true, true, false);
-        phase.store(1);
-        while (phase.load() != 2) std::this_thread::yield();
-        processing.Unlock(true);
-    });
-    while (phase.load() != 1) std::this_thread::yield();
+    KLock& processing = f.Plugin().ProcessingLock();
+    testsupport::ThreadActor load;
+    load.Run([&] { processing.Lock(true, true, false); });
     auto changes = Vst3Ptr<render::ParameterChangeList>::Adopt(new render::ParameterChangeList);
     std::vector<int32_t> sent;
     const auto sendBlock = [&](int32_t b) {
@@ -382,8 +374,7 @@ TEST(Vst3Process, DenseMidiHeldByALongLoadComesOutWholeAndInOrder) {
     int32_t b = 0;
     for (; b < 1500; ++b) sendBlock(b);
     EXPECT_TRUE(recorder.values.empty());
-    phase.store(2);
-    load.join();
+    load.Run([&] { processing.Unlock(true); });
     // The host goes on sending while the held MIDI comes out.
     for (int32_t i = 0; i < 40; ++i) sendBlock(b++);
     for (int32_t i = 0; i < 40; ++i) ASSERT_EQ(f.Block(32, nullptr, nullptr), kResultOk);
@@ -393,6 +384,9 @@ TEST(Vst3Process, DenseMidiHeldByALongLoadComesOutWholeAndInOrder) {
     EXPECT_EQ(recorder.values, sent);
 }
 
+// MIDI controller points of every block while another thread loads the state
+// back to back: each value reaches the plug-in once, in order, whether its
+// block ran or met the plug-in held by a load.
 TEST(Vst3Process, MidiAcrossLoadsIsNeitherLostNorRepeated) {
     // A general-purpose controller: no 14-bit pair, no meaning of its own.
     static constexpr int8_t kController = 80;
