@@ -20,6 +20,7 @@
 #include "plugin/values/numbers/KValueDouble.h"
 #include "plugin/values/numbers/KValueFloat.h"
 #include "plugin/values/numbers/KValueInt.h"
+#include "plugin/values/numbers/KValueIntegerOf.h"
 #include "plugin/values/numbers/KValueList.h"
 #include "plugin/values/units/KValueAmplitude.h"
 #include "plugin/values/units/KValuePercent.h"
@@ -346,6 +347,36 @@ TEST(ValueFloatLoadXML, ValueIsTheDefaultAndIncrementsFollowTheRange) {
         EXPECT_FLOAT_EQ(v.GetDefault(), c.fallback) << c.attributes.size();
         EXPECT_FLOAT_EQ(v.GetInc(), c.inc) << c.attributes.size();
         EXPECT_FLOAT_EQ(v.GetMaxInc(), c.maxInc) << c.attributes.size();
+    }
+}
+
+// An integer value of another width keeps the increments its description
+// gives ("inc" at least 1); without them they follow the range.
+TEST(ValueIntegerOfLoadXML, TheDescriptionsIncrementsStand) {
+    // -1: what the range gives (as a value made with that range has).
+    const KValueInt64 ranged(0, 0, 400000);
+    const int64_t rangeInc = ranged.GetInc(), rangeMaxInc = ranged.GetMaxInc();
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> attributes;
+        int64_t inc, maxInc;
+    };
+    const Case cases[] = {
+        {{{"min", "0"}, {"max", "400000"}}, -1, -1},
+        {{{"min", "0"}, {"max", "400000"}, {"inc", "50"}, {"maxinc", "400"}}, 50, 400},
+        {{{"min", "0"}, {"max", "400000"}, {"inc", "0"}}, 1, -1},
+        {{{"min", "0"}, {"max", "400000"}, {"inc", "2000"}}, 2000, 2000},
+    };
+    for (const Case& c : cases) {
+        KXmlNode node(KString("v"));
+        KVariant t;
+        for (const auto& [key, text] : c.attributes) {
+            t.SetText(KString::FromLatin1(text));
+            node.SetAttribute(KXmlName(KString::FromLatin1(key)), t);
+        }
+        KValueInt64 v(0, 0, 10);
+        v.LoadXML(node);
+        EXPECT_EQ(v.GetInc(), c.inc < 0 ? rangeInc : c.inc) << c.attributes.size();
+        EXPECT_EQ(v.GetMaxInc(), c.maxInc < 0 ? rangeMaxInc : c.maxInc) << c.attributes.size();
     }
 }
 

@@ -61,10 +61,12 @@ protected:
     // "inc", "maxinc" (absent: the larger of MaxInc and Inc) and "format";
     // a floating default that is not finite becomes the minimum. Last runs
     // RangeChanged, which sets both increments from the range again, so the
-    // two increments read have no lasting effect. read(node) gives the
-    // current attribute at T's width.
+    // two increments read have no lasting effect; with incrementsLast the
+    // range sets them first and the description's "inc" (at least 1) and
+    // "maxinc" stand (the integer values of other widths). read(node) gives
+    // the current attribute at T's width.
     template <typename Read, typename Check>
-    void LoadNumberXML(KXmlNode& node, Read read, Check check);
+    void LoadNumberXML(KXmlNode& node, Read read, Check check, bool incrementsLast = false);
 
     T own_;
     T* value_ = &own_;

@@ -13,7 +13,7 @@
 
 template <typename T>
 template <typename Read, typename Check>
-void KNumericValueOf<T>::LoadNumberXML(KXmlNode& node, Read read, Check check) {
+void KNumericValueOf<T>::LoadNumberXML(KXmlNode& node, Read read, Check check, bool incrementsLast) {
     LoadId(node);
     T min = min_, max = max_;
     if (node.HasAttribute("min")) min = read(node);
@@ -33,7 +33,8 @@ void KNumericValueOf<T>::LoadNumberXML(KXmlNode& node, Read read, Check check) {
     if constexpr (std::is_floating_point_v<T>) {
         if (!std::isfinite(default_)) default_ = min_;
     }
-    if (node.HasAttribute("inc")) inc_ = read(node);
+    if (incrementsLast) RangeChanged();
+    if (node.HasAttribute("inc")) inc_ = incrementsLast ? std::max<T>(read(node), T{1}) : read(node);
     if (node.HasAttribute("maxinc"))
         maxInc_ = read(node);
     else
@@ -43,5 +44,5 @@ void KNumericValueOf<T>::LoadNumberXML(KXmlNode& node, Read read, Check check) {
         node.GetAttribute().GetText(format);
         format_ = format;
     }
-    RangeChanged();
+    if (!incrementsLast) RangeChanged();
 }

@@ -56,7 +56,7 @@ public:
         return before != Base::Get();
     }
     bool IsDefault() const override { return Base::Get() == this->default_; }
-    void LoadXML(KXmlNode& node) override { this->LoadNumberXML(node, &Read, &CheckRange); }
+    void LoadXML(KXmlNode& node) override { this->LoadNumberXML(node, &Read, &CheckRange, true); }
     const KValueCharacterFilter& GetCharacterFilter() const override { return KValueCharacterFilter::Integer(); }
     KString GetText() const override { return KString::FromInteger(Base::Get()); }
     bool SetText(const KString& text) override { return StoreValidated(ParseLeading(text)); }
