@@ -10,6 +10,7 @@
 // ProcessReplacing and GenerateMIDIEvent on the audio thread, where nothing
 // allocates and no lock is waited for; ProcessEvents on any thread.
 #include "core/memory/KUntouchedBlock.h"
+#include "hosts/shared/KHeldMidi.h"
 #include "hosts/shared/KHostParameterReader.h"
 #include "hosts/shared/editor/KHostEditor.h"
 #include "hosts/vst2/KVst2MidiQueue.h"
@@ -149,14 +150,13 @@ private:
     int32_t parkedCount_ = 0;
     std::atomic<bool> anyParked_{false};
     KMemoryStream chunk_;
-    // The host's MIDI waits here while a set-up or load holds the plug-in:
-    // room for a second and more of a dense host's MIDI (eight events in
-    // every block of 32 samples at 48 kHz); beyond it an event is counted
-    // (Dropped). Pages are written only as far as events go.
-    static constexpr int32_t kIncomingMidiCapacity = 16384;
+    // The host's MIDI waits here while a set-up or load holds the plug-in,
+    // with the room the other formats' held MIDI has; beyond it an event is
+    // counted (Dropped). Pages are written only as far as events go.
+    static constexpr int32_t kIncomingMidiCapacity = KHeldMidi::kCapacity;
     // At most this much goes to the plug-in's queue in one block (half its
     // room); the rest of what was taken, and what came since, follows.
-    static constexpr std::size_t kIncomingMidiPerBlock = 512;
+    static constexpr std::size_t kIncomingMidiPerBlock = KHeldMidi::kPerBlock;
     KVst2MidiQueue incoming_{kIncomingMidiCapacity};
     std::span<const vst2::VstMidiEvent> takenMidi_;
     std::size_t takenMidiNext_ = 0;
