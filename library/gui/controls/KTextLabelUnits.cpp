@@ -17,16 +17,3 @@ KSize TextLabelUnits(KControl& control, const KTextLabel& label) {
     const double scale = style->GetScale() > 0.0 ? style->GetScale() : 1.0;
     return KSize{static_cast<int32_t>(std::ceil(width / scale)), static_cast<int32_t>(std::ceil(height / scale))};
 }
-
-void PaintTextLabelCentred(KControl& control, KDrawer& drawer, const KTextLabel& label) {
-    const KTextLabelData* data = label.Data();
-    KStyleInterface* style = control.GetWindowStyle();
-    if (!data || !style) return;
-    KRect frame, client;
-    style->GetInnerRects(&control, frame, client);
-    int32_t width = 0, height = 0;
-    data->GetSize(drawer, width, height);
-    const int32_t room = client.right - client.left + 1 - width;
-    if (room > 0) client.left += room / 2;
-    data->Paint(drawer, client, -1, 255);
-}

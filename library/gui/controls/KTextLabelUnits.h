@@ -5,12 +5,7 @@
 #include "gui/drawing/geometry/KRect.h"
 
 class KControl;
-class KDrawer;
 class KTextLabel;
 
 // {0, 0} when the control has no window style or the label no text.
 KSize TextLabelUnits(KControl& control, const KTextLabel& label);
-
-// Paints the label centred across the client area the control's frame
-// leaves (from its left edge when it is wider); nothing without a style.
-void PaintTextLabelCentred(KControl& control, KDrawer& drawer, const KTextLabel& label);

@@ -1,10 +1,11 @@
 #pragma once
 // The host's MIDI of blocks that met the plug-in held by a set-up or load,
 // kept in order for the blocks that run next (VST 3, AAX; the VST 2 queue,
-// which the host fills from another thread, holds its own with the same room). Sized for a load of a second and more at a dense host's
-// rate: an event every 4 samples at 48 kHz (12,000 a second, eight in every
-// block of 32). Beyond that room a message is not kept and is counted (Lost).
-// When the plug-in runs again the messages go to its queue at most half that
+// which the host fills from another thread, holds its own with the same
+// room). Sized for a load of a second and more at a dense host's rate: an
+// event every 4 samples at 48 kHz (12,000 a second, eight in every block of
+// 32). Beyond that room a message is not kept and is counted (Lost). When
+// the plug-in runs again the messages go to its queue at most half that
 // queue's room a block, and a block's own MIDI waits behind what is still
 // held, so the plug-in's queue never overflows and nothing is reordered.
 //

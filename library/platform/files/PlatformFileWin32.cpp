@@ -66,6 +66,8 @@ bool IsFolder(HANDLE handle) {
 }  // namespace
 
 FileHandle* FileOpen(const char* path, FileMode mode) {
+    // Reading never waits: a pipe or device under the name is refused.
+    if (mode == FileMode::ReadOnly) return FileOpenRegular(path, -1);
     // Handed to the caller only when the file is open.
     auto handle = std::make_unique<FileHandle>();
     if (mode == FileMode::CreateReplace) {
@@ -84,11 +86,10 @@ FileHandle* FileOpen(const char* path, FileMode mode) {
         return handle.release();
     }
     handle->path = SystemPathFromUtf8(path);
-    const bool write = mode == FileMode::ReadWrite;
     // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, which is then refused
     // with the error a folder gets.
-    HANDLE system = ::CreateFileW(handle->path.c_str(), write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, kShare,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE system = ::CreateFileW(handle->path.c_str(), GENERIC_READ | GENERIC_WRITE, kShare, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (system == INVALID_HANDLE_VALUE) {
         RecordWin32Error();
         return nullptr;
@@ -98,7 +99,7 @@ FileHandle* FileOpen(const char* path, FileMode mode) {
         SetLastErrorCode(EISDIR);
         return nullptr;
     }
-    handle->file = StreamOver(system, write);
+    handle->file = StreamOver(system, true);
     if (!handle->file) {
         SetLastErrorCode(EIO);
         return nullptr;

@@ -44,12 +44,9 @@ KString RunSystemFileDialog(KControl* owner, bool save, const KString& title, co
         KControl* window = owner != nullptr && owner->GetWindow() != nullptr ? owner->GetWindow() : owner;
         if (system != nullptr && window != nullptr) request.owner = system->GetNativeHandle(window);
         request.save = save;
-        for (int32_t i = 0; i < title.Length(); ++i) request.title.push_back(title[i]);
+        request.title = title.ToUtf16();
         request.filter = BuildSystemFilterString(filters);
-        const std::u16string path = platform::RunSystemFileDialog(request);
-        KString chosen;
-        for (const char16_t c : path) chosen.AppendChar(c);
-        return chosen;
+        return KString(std::u16string_view(platform::RunSystemFileDialog(request)));
     }
     KFileSelectionWindow window(owner, KString("SystemDialog"), save, 0, filters, KString(),
                                 KFileSelector::kTreeIcons | KFileSelector::kFileIcons | KFileSelector::kTreeToolBar);

@@ -4,7 +4,6 @@
 
 #include "core/locks/KLockGuard.h"
 #include "gui/controls/KStyleInterface.h"
-#include "gui/controls/KTextLabelUnits.h"
 #include "gui/drawing/labels/KTextLabel.h"
 #include "plugin/parameters/base/KParameter.h"
 #include "plugin/values/base/KRangedValue.h"
@@ -175,7 +174,7 @@ KValueButton::KValueButton(KControl* parent, const KString& name, KRangedValue* 
 }
 
 void KValueButton::PaintContent(KDrawer& drawer) {
-    if (KRangedValue* value = GetValue()) PaintTextLabelCentred(*this, drawer, KTextLabel(value->GetText(), 24));
+    if (KRangedValue* value = GetValue()) PaintLabel(drawer, true, KTextLabel(value->GetText(), 24));
 }
 
 KRotator* CreateRotator(KControl* parent, const char* caption, const KString& name, KRangedValue* value,

@@ -54,7 +54,7 @@ public:
         // puts it; these centre it in their room instead.
         if constexpr (std::is_base_of_v<KParameterControl, Base>) Base::PaintContent(drawer);
         // A value button paints its own value text there already.
-        if constexpr (!std::is_base_of_v<KValueButton, Base>) PaintTextLabelCentred(*this, drawer, text_(*this));
+        if constexpr (!std::is_base_of_v<KValueButton, Base>) this->PaintLabel(drawer, true, text_(*this));
     }
 
 private:
