@@ -330,6 +330,24 @@ def main():
     write_if_changed(output, '\n'.join(text) + '\n')
 
 
+def c_byte_lines(data):
+    """The bytes as string literal lines of about 100 characters: compiles
+    far quicker than a list of numbers. Octal escapes are always three
+    digits, so a digit after one never joins it; '?' is escaped too, so no
+    trigraph forms."""
+    lines, line, length = [], [], 0
+    for b in data:
+        token = chr(b) if 32 <= b < 127 and b not in (34, 92, 63) else '\\%03o' % b
+        line.append(token)
+        length += len(token)
+        if length >= 100:
+            lines.append('"%s"' % ''.join(line))
+            line, length = [], 0
+    if line:
+        lines.append('"%s"' % ''.join(line))
+    return lines
+
+
 def write_if_changed(path, content):
     """Writes content unless the file holds it already, so builds stay quiet."""
     try:

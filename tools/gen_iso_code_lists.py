@@ -12,6 +12,9 @@ import json
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gen_builtin_resources import write_if_changed  # noqa: E402
+
 
 def entries(folder, file_name, key):
     with open(os.path.join(folder, file_name), encoding="utf-8") as f:
@@ -59,13 +62,8 @@ def main():
         "",
     ])
     os.makedirs(os.path.dirname(output), exist_ok=True)
-    previous = None
-    if os.path.exists(output):
-        with open(output, encoding="utf-8") as f:
-            previous = f.read()
-    if previous != text:
-        with open(output, "w", encoding="utf-8") as f:
-            f.write(text)
+    # The text is ASCII (c_string escapes the rest).
+    write_if_changed(output, text)
 
 
 if __name__ == "__main__":

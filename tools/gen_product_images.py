@@ -33,7 +33,7 @@ except ImportError as missing:  # the Debian packages python3-cairo, python3-pil
     raise SystemExit('gen_product_images.py needs python3-cairo and python3-pil: %s' % missing)
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_builtin_resources import write_if_changed  # noqa: E402
+from gen_builtin_resources import c_byte_lines, write_if_changed  # noqa: E402
 
 TAU = 2 * math.pi
 
@@ -924,24 +924,7 @@ def header(w, h, period, kind, colour_length, alpha_length):
 
 
 def c_bytes(name, data):
-    """A string literal of the bytes: compiles far quicker than a list of
-    numbers. Octal escapes are always three digits, so a digit after one
-    never joins it."""
-    lines, line = [], []
-    length = 0
-    for b in data:
-        if 32 <= b < 127 and b not in (34, 92, 63):
-            token = chr(b)
-        else:
-            token = '\\%03o' % b
-        line.append(token)
-        length += len(token)
-        if length >= 100:
-            lines.append('"%s"' % ''.join(line))
-            line, length = [], 0
-    if line:
-        lines.append('"%s"' % ''.join(line))
-    return 'const unsigned char %s[] =\n%s;\n' % (name, '\n'.join(lines))
+    return 'const unsigned char %s[] =\n%s;\n' % (name, '\n'.join(c_byte_lines(data)))
 
 
 def render_all(folder):
