@@ -22,6 +22,8 @@
 namespace testsupport {
 
 enum class HostileFile { Fifo, EndlessDevice, Huge, Folder, Bomb };
+// The three a read without its guards would wait on or read without end.
+inline constexpr HostileFile kHangingFiles[] = {HostileFile::Fifo, HostileFile::EndlessDevice, HostileFile::Huge};
 
 inline const char* HostileFileName(HostileFile kind) {
     switch (kind) {

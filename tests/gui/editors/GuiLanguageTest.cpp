@@ -9,6 +9,7 @@
 #include "gui/windows/KWindows.h"
 #include "io/xml/KXmlNode.h"
 #include "plugin/values/base/KRangedValue.h"
+#include "support/ControlNamed.h"
 #include "support/DescribedWindow.h"
 #include "support/HeadlessWindowRig.h"
 #include "support/XmlRoundTrip.h"
@@ -25,16 +26,12 @@ using namespace xmltest;
 
 namespace {
 
+using testsupport::ChildNamed;
+
 std::string Attr(KXmlNode& node, const char* name) { return testsupport::DescribedAttr(node, name); }
 
 std::unique_ptr<KControl> Build(HeadlessWindowRig& rig, const std::string& description) {
     return testsupport::BuildDescribedWindow(rig, description);
-}
-
-KControl* ChildNamed(KControl& parent, const std::string& name) {
-    for (int32_t i = 0; i < parent.ChildCount(); ++i)
-        if (parent.Child(i)->GetName().ToUtf8() == name) return parent.Child(i);
-    return nullptr;
 }
 
 // The windows of their own whose owner is the given window.

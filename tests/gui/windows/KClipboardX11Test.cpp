@@ -11,6 +11,7 @@
 #include "platform/window/WindowBackend.h"
 #include "platform/window/X11WindowBackend.h"
 #include "support/DataHome.h"
+#include "support/StreamTestSupport.h"
 #include "support/Watchdog.h"
 
 #include <X11/Xatom.h>
@@ -58,12 +59,8 @@ private:
 std::string PasteIntoKeptTree(const std::string& what) {
     KXmlNode tree(KString("Kept"));
     tree.AddSubItem(KString("Child"));
-    const std::string message = testsupport::ReturnsInTime(what, [&] {
-        try {
-            PasteXmlFromClipboard(tree);
-        } catch (const KException& e) { return e.Message().ToUtf8(); }
-        return std::string("(a tree pasted)");
-    });
+    const std::string message = testsupport::ReturnsInTime(
+        what, [&] { return testsupport::ExceptionMessage([&] { PasteXmlFromClipboard(tree); }); });
     EXPECT_EQ(tree.GetName(), KString("Kept"));
     EXPECT_EQ(tree.GetChildCount(), 1);
     return message;

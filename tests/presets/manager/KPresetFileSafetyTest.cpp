@@ -95,7 +95,7 @@ TEST(KPresetFileSafety, AFileThatCannotBeReadLeavesTheTreeAndTheStampAsTheyWere)
 TEST(KPresetFileSafety, APresetFileThatIsNoSmallRegularFileIsRefusedAtOnce) {
     using testsupport::HostileFile;
     namespace fs = std::filesystem;
-    for (HostileFile kind : {HostileFile::Fifo, HostileFile::EndlessDevice, HostileFile::Huge}) {
+    for (HostileFile kind : testsupport::kHangingFiles) {
         const std::string what = testsupport::HostileFileName(kind);
         SCOPED_TRACE(what);
         KeptLibrary library;

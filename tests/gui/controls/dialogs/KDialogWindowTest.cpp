@@ -8,6 +8,7 @@
 #include "plugin/values/numbers/KNoteNumberValue.h"
 #include "plugin/values/units/KValueLogFrequency.h"
 #include "plugin/values/units/KValuePercent.h"
+#include "support/ControlNamed.h"
 #include "support/ControlTreePicture.h"
 #include "support/OwnerWindowRig.h"
 #include "support/PictureCompare.h"
@@ -18,6 +19,8 @@
 #include <cmath>
 
 namespace {
+
+using testsupport::ChildNamed;
 
 // What a dialog showed its user before the user typed over it.
 struct DialogSeen {
@@ -146,12 +149,6 @@ TEST(KDialogWindow, ANonModalDialogConfirmsOnlyWithOk) {
 }
 
 namespace {
-
-const KControl* ChildNamed(const KControl& parent, const char* name) {
-    for (int32_t i = 0; i < parent.ChildCount(); ++i)
-        if (parent.Child(i)->GetName() == KString::FromLatin1(name)) return parent.Child(i);
-    return nullptr;
-}
 
 // A knob over value in the rig's window, its value dialog opened: the one
 // window that opening added, or null.

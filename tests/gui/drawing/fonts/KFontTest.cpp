@@ -148,7 +148,7 @@ TEST(KFont, AFontPathThatIsNoRegularFileWithinTheCapIsRefusedAtOnce) {
     using testsupport::HostileFile;
     FontTestHome home;
     TempFolder dir;
-    for (HostileFile kind : {HostileFile::Fifo, HostileFile::EndlessDevice, HostileFile::Huge}) {
+    for (HostileFile kind : testsupport::kHangingFiles) {
         const std::string what = testsupport::HostileFileName(kind);
         const std::string path = dir.Path(std::to_string(static_cast<int>(kind)) + ".ttf");
         testsupport::PlaceHostileFile(kind, path);

@@ -18,6 +18,7 @@
 #include "modulation/generator/KSignalGenerator.h"
 #include "presets/manager/KPresetManager.h"
 #include "support/AudioFileBytes.h"
+#include "support/ControlNamed.h"
 #include "support/ControlTreePicture.h"
 #include "support/OwnerWindowRig.h"
 #include "support/PictureCompare.h"
@@ -303,13 +304,6 @@ TEST(GeneratorValues, DetectionModeTexts) {
 
 namespace {
 
-KControl* Named(KControl& root, const KString& name) {
-    if (root.GetName() == name) return &root;
-    for (int32_t i = 0; i < root.ChildCount(); ++i)
-        if (KControl* found = Named(*root.Child(i), name)) return found;
-    return nullptr;
-}
-
 struct SettingLog : KEventReceiver {
     int32_t On(const KGeneratorEditArgs& args) {
         senders.push_back(args.sender);
@@ -342,7 +336,7 @@ TEST_F(Windows, TheKnobsForwardTheirChangesToTheirSettingsEvents) {
     std::vector<SettingLog> logs(std::size(settings));
     for (size_t i = 0; i < std::size(settings); ++i) settings[i].event->AddHandler(&logs[i], &SettingLog::On);
     for (size_t i = 0; i < std::size(settings); ++i) {
-        auto* knob = dynamic_cast<KRotator*>(Named(window, KString::FromLatin1(settings[i].knob)));
+        auto* knob = dynamic_cast<KRotator*>(testsupport::ControlNamed(window, settings[i].knob));
         ASSERT_NE(knob, nullptr) << settings[i].knob;
         knob->EditOnce(0.3);
         // The knob's change is posted, and handed on posted again.

@@ -10,6 +10,7 @@
 #include "gui/controls/standard/KButton.h"
 #include "gui/graphs/envelope/KEnvelopeGraphMenu.h"
 #include "gui/style/elements/KCaptionButtonBar.h"
+#include "support/ControlNamed.h"
 #include "support/ControlTreePicture.h"
 #include "support/FontTestHome.h"
 #include "support/OwnerWindowRig.h"
@@ -251,13 +252,6 @@ TEST(EnvelopeGraphMenu, GridDivisionsReachTheEditor) {
 
 namespace {
 
-KControl* FindNamed(KControl& root, const char* name) {
-    if (root.GetName() == KString::FromLatin1(name)) return &root;
-    for (int32_t i = 0; i < root.ChildCount(); ++i)
-        if (KControl* found = FindNamed(*root.Child(i), name)) return found;
-    return nullptr;
-}
-
 void Toggle(KControl& box) {
     KInputEvent click;
     click.target = &box;
@@ -272,7 +266,7 @@ TEST(EnvelopeGraphMenu, CheckBoxesChangeTheGraph) {
     MenuRig r;
     KEnvelope& e = r.Envelope();
     auto menu = r.Menu(r.Points({1, 2}));
-    KControl* locked = FindNamed(menu, "Locked");
+    KControl* locked = testsupport::ControlNamed(menu, "Locked");
     ASSERT_NE(locked, nullptr);
     Toggle(*locked);
     EXPECT_TRUE(e.GetPoint(1).flags & kEnvelopePointLocked);
@@ -288,7 +282,7 @@ TEST(EnvelopeGraphMenu, CheckBoxesChangeTheGraph) {
     };
     for (const Case& c : {Case{"DrawingMode", &KEnvelope::drawingMode}, Case{"SnaptogridX", &KEnvelope::snapToGridX},
                           Case{"SnaptogridY", &KEnvelope::snapToGridY}}) {
-        KControl* box = FindNamed(menu, c.box);
+        KControl* box = testsupport::ControlNamed(menu, c.box);
         ASSERT_NE(box, nullptr) << c.box;
         const uint8_t before = e.*c.option;
         Toggle(*box);
@@ -360,9 +354,9 @@ TEST(EnvelopeGraphMenu, PropertySectionsFollowTheFirstPoint) {
     e.GetPoint(3).curvature = 0.4;
     e.GetPoint(3).smoothLeft = 0.1;
     for (const char* section : {"Curvature", "Smoothing"}) {
-        KControl* panel = FindNamed(menu, section);
+        KControl* panel = testsupport::ControlNamed(menu, section);
         ASSERT_NE(panel, nullptr) << section;
-        auto* clear = dynamic_cast<KButton*>(FindNamed(*panel, "Clear"));
+        auto* clear = dynamic_cast<KButton*>(testsupport::ControlNamed(*panel, "Clear"));
         ASSERT_NE(clear, nullptr) << section;
         KMouseEventArgs click{nullptr, clear, nullptr, KPoint{1, 1}};
         clear->OnClick.ExecuteImmediately(&click);
@@ -372,7 +366,7 @@ TEST(EnvelopeGraphMenu, PropertySectionsFollowTheFirstPoint) {
     EXPECT_EQ(e.GetPoint(3).type, kPointTypeTriangles);
 
     // The step sequencer button reaches its handler (no editor installed: the steps are only prepared).
-    auto* steps = dynamic_cast<KButton*>(FindNamed(menu, "StepSequencer"));
+    auto* steps = dynamic_cast<KButton*>(testsupport::ControlNamed(menu, "StepSequencer"));
     ASSERT_NE(steps, nullptr);
     r.graph.stepCount = -1;
     KMouseEventArgs click{nullptr, steps, nullptr, KPoint{1, 1}};
@@ -382,9 +376,9 @@ TEST(EnvelopeGraphMenu, PropertySectionsFollowTheFirstPoint) {
     // Without points there are no sections.
     auto none = r.Menu({});
     EXPECT_EQ(none.GetCurvatureSelector(), nullptr);
-    EXPECT_EQ(FindNamed(none, "Curvature"), nullptr);
+    EXPECT_EQ(testsupport::ControlNamed(none, "Curvature"), nullptr);
     EXPECT_EQ(ItemNamed(none, "LockSides"), nullptr);
-    EXPECT_NE(FindNamed(none, "StepSequencer"), nullptr);
+    EXPECT_NE(testsupport::ControlNamed(none, "StepSequencer"), nullptr);
 }
 
 // The menu as a window of the built-in style: its picture, and the entries
@@ -411,7 +405,7 @@ TEST(EnvelopeGraphMenuWindow, PictureAndSectionEntriesAsCaptionButtons) {
 
     KMenuItem* item = ItemNamed(menu, "LockSides");
     ASSERT_NE(item, nullptr);
-    KControl* panel = FindNamed(menu, "Smoothing");
+    KControl* panel = testsupport::ControlNamed(menu, "Smoothing");
     ASSERT_NE(panel, nullptr);
     KCaptionButtonBar* bar = KCaptionButtonBar::Find(panel);
     ASSERT_NE(bar, nullptr);

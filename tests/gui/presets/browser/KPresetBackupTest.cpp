@@ -212,7 +212,7 @@ TEST_F(PresetBackup, AFileThatIsNoRegularFileWithinItsCapIsRefusedAtOnceAndWrite
     auto refusal = [](const std::string& what, const std::function<void()>& call) {
         return testsupport::ReturnsInTime(what, [&] { return MessageOf(call); });
     };
-    for (HostileFile kind : {HostileFile::Fifo, HostileFile::EndlessDevice, HostileFile::Huge}) {
+    for (HostileFile kind : testsupport::kHangingFiles) {
         const std::string what = testsupport::HostileFileName(kind);
         SCOPED_TRACE(what);
         testsupport::PlaceHostileFile(kind, temp.Path("hostile"));

@@ -14,6 +14,7 @@
 #include "plugin/product/shell/KPluginPresetWindow.h"
 #include "plugin/product/shell/KPresetSelector.h"
 #include "plugin/values/base/KRangedValue.h"
+#include "support/ControlNamed.h"
 #include "support/FontTestHome.h"
 #include "support/HeadlessWindowRig.h"
 #include "support/PaintedClicks.h"
@@ -26,6 +27,8 @@
 #include <string>
 
 namespace {
+
+using testsupport::ChildNamed;
 
 // The product's editor as a host opens it; scale 1 or 2: in the software
 // paint pass at that window scale (0: as the rig leaves it).
@@ -136,15 +139,7 @@ TEST_F(ProductKnobMenu, EveryPublicControlHasAHelpTextOfItsOwn) {
     EXPECT_GE(controls, 12) << "the editor's controls were not found by their targets";
 }
 
-namespace {
-
-const KControl* ChildNamed(const KControl& parent, const char* name) {
-    for (int32_t i = 0; i < parent.ChildCount(); ++i)
-        if (parent.Child(i)->GetName().ToUtf8() == name) return parent.Child(i);
-    return nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // The value dialogs of "LP" and "Attack" offer their pickers; "LP" at "Off"
 // offers the piano too, and a key brings the filter in at that key's
@@ -169,7 +164,7 @@ TEST_F(ProductKnobMenu, TheValueDialogsOfferTheirPickersAndAKeyBringsLPInFromOff
         const KEditControl& field = *dialog->GetEditor();
         if (multi == kLP) {
             EXPECT_EQ(field.GetText(), KString("Off"));
-            auto* piano = dynamic_cast<KPianoControl*>(const_cast<KControl*>(ChildNamed(*picker, "Piano")));
+            auto* piano = dynamic_cast<KPianoControl*>(ChildNamed(*picker, "Piano"));
             ASSERT_NE(piano, nullptr);
             piano->UpdateRectangles();
             // The highest white key in view.

@@ -9,6 +9,7 @@
 #include "support/DataHome.h"
 #include "support/HostileFiles.h"
 #include "support/ProductHost.h"
+#include "support/StreamTestSupport.h"
 #include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -134,15 +135,12 @@ TEST_F(SettingsFiles, ClipboardTextAndTextXmlLoadAsWell) {
 TEST_F(SettingsFiles, AFileThatIsNoRegularFileWithinTheCapIsRefusedAtOnceWithTheValuesKept) {
     using testsupport::HostileFile;
     product.SetMulti(1, 0.375);
-    for (HostileFile kind : {HostileFile::Fifo, HostileFile::EndlessDevice, HostileFile::Huge}) {
+    for (HostileFile kind : testsupport::kHangingFiles) {
         const std::string what = testsupport::HostileFileName(kind);
         const std::string name = "hostile" + std::to_string(static_cast<int>(kind)) + ".settings";
         testsupport::PlaceHostileFile(kind, home.Vendor() + "/" + name);
         const std::string message = testsupport::ReturnsInTime("Loading settings from " + what, [&] {
-            try {
-                LoadSettingsFile(plugin(), Path(name.c_str()));
-            } catch (const KException& e) { return e.Message().ToUtf8(); }
-            return std::string();
+            return testsupport::ExceptionMessage([&] { LoadSettingsFile(plugin(), Path(name.c_str())); });
         });
         EXPECT_NE(message.find("could not be opened"), std::string::npos) << what << ": " << message;
         EXPECT_NEAR(Value(1), 0.375, 1e-12) << what;

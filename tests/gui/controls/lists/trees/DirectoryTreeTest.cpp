@@ -28,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using testsupport::HostileFile;
-constexpr HostileFile kHostileFiles[] = {HostileFile::Fifo, HostileFile::EndlessDevice, HostileFile::Huge};
 
 std::vector<std::string> DirNames(const KDirectoryNode* node) {
     std::vector<std::string> names;
@@ -115,7 +114,7 @@ TEST(KDirectoryNode, FolderSettingsThatAreNoSmallRegularFileAreSkippedAtOnce) {
     DirTreeRig rig(true);
     rig.MakeFolders({"plain"});
     rig.folder.WriteFile("plain/.dirsettings", "<s priority=\"1\" font=\"bold\"/>");
-    for (HostileFile kind : kHostileFiles) {
+    for (HostileFile kind : testsupport::kHangingFiles) {
         const std::string name = "f" + std::to_string(static_cast<int>(kind));
         rig.MakeFolders({name.c_str()});
         testsupport::PlaceHostileFile(kind, rig.folder.Path(name + "/.dirsettings"));
@@ -129,7 +128,7 @@ TEST(KDirectoryNode, FolderSettingsThatAreNoSmallRegularFileAreSkippedAtOnce) {
     EXPECT_EQ(root->Child(3)->GetName(), KString("plain"));  // its own settings still count
     EXPECT_EQ(root->Child(3)->GetFontSlot(), 1);
     for (int32_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(testsupport::HostileFileName(kHostileFiles[i]));
+        SCOPED_TRACE(testsupport::HostileFileName(testsupport::kHangingFiles[i]));
         EXPECT_EQ(root->Child(i)->GetPriority(), 0);
         EXPECT_EQ(root->Child(i)->GetFontSlot(), -1);
     }
@@ -478,7 +477,7 @@ TEST(KDirectoryTreeTools, AFavouriteThatIsGoneIsRemovedOnYesKeepingADuplicate) {
 // reads as no favourites at once: the menu shows only its two commands, a
 // removal says the file could not be read, and the file stays as it was.
 TEST(KDirectoryTreeTools, AFavouritesFileThatIsNoSmallRegularFileReadsAsNoneAtOnce) {
-    for (HostileFile kind : kHostileFiles) {
+    for (HostileFile kind : testsupport::kHangingFiles) {
         SCOPED_TRACE(testsupport::HostileFileName(kind));
         DirToolRig rig;
         rig.MakeFolders({"Work"});
@@ -531,7 +530,7 @@ TEST(PlatformMounts, ListsDeviceAndNetworkMountsOnceWithEscapesDecoded) {
     EXPECT_EQ(platform::ListMountPoints(folder.Path("missing").c_str()), (std::vector<std::string>{"/"}));
     // A table in place of which lies a FIFO, an endless device or a 2 GiB
     // file gives "/" at once; the kernel's own table (of size 0) still reads.
-    for (HostileFile kind : kHostileFiles) {
+    for (HostileFile kind : testsupport::kHangingFiles) {
         const std::string what = testsupport::HostileFileName(kind);
         testsupport::PlaceHostileFile(kind, folder.Path(what));
         EXPECT_EQ(testsupport::ReturnsInTime("The mount table as " + what,
