@@ -321,6 +321,19 @@ TEST(ValueLoadXML, ReadsTheDefinitionAndRefusesAnInvertedRange) {
     EXPECT_EQ(v.GetMin(), -12.0);
 }
 
+namespace {
+
+// Gives a description node these attributes.
+void SetAttributes(KXmlNode& node, const std::vector<std::pair<const char*, const char*>>& attributes) {
+    KVariant t;
+    for (const auto& [key, text] : attributes) {
+        t.SetText(KString::FromLatin1(text));
+        node.SetAttribute(KXmlName(KString::FromLatin1(key)), t);
+    }
+}
+
+}  // namespace
+
 // The single-precision value reads the definition as the double one does:
 // "value" alone is the default too, and the increments always come from the
 // range, whatever "inc" and "maxinc" say.
@@ -336,11 +349,7 @@ TEST(ValueFloatLoadXML, ValueIsTheDefaultAndIncrementsFollowTheRange) {
     };
     for (const Case& c : cases) {
         KXmlNode node(KString("v"));
-        KVariant t;
-        for (const auto& [key, text] : c.attributes) {
-            t.SetText(KString::FromLatin1(text));
-            node.SetAttribute(KXmlName(KString::FromLatin1(key)), t);
-        }
+        SetAttributes(node, c.attributes);
         KValueFloat v(0.0f, 0.0f, 1.0f);
         v.LoadXML(node);
         EXPECT_FLOAT_EQ(v.Get(), c.value) << c.attributes.size();
@@ -368,11 +377,7 @@ TEST(ValueIntegerOfLoadXML, TheDescriptionsIncrementsStand) {
     };
     for (const Case& c : cases) {
         KXmlNode node(KString("v"));
-        KVariant t;
-        for (const auto& [key, text] : c.attributes) {
-            t.SetText(KString::FromLatin1(text));
-            node.SetAttribute(KXmlName(KString::FromLatin1(key)), t);
-        }
+        SetAttributes(node, c.attributes);
         KValueInt64 v(0, 0, 10);
         v.LoadXML(node);
         EXPECT_EQ(v.GetInc(), c.inc < 0 ? rangeInc : c.inc) << c.attributes.size();
